@@ -1,0 +1,26 @@
+// Small numeric helpers of the engine core.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/vec3.h"
+
+// The value limited to the range between the bounds, which may come in either order.
+std::int32_t clampInt(std::int32_t value, std::int32_t bound1, std::int32_t bound2);
+float clampFloat(float value, float bound1, float bound2);
+
+// Component-wise minimum or maximum written into a; on equal components a keeps its own.
+void vec3Min(Vec3& a, const Vec3& b);
+void vec3Max(Vec3& a, const Vec3& b);
+
+// Angles in radians (pitch, yaw, 0) that turn the +z axis toward the direction.
+Vec3 directionToAngles(const Vec3& direction);
+
+// Double-precision atan2 rounded to float.
+float atan2Float(float y, float x);
+
+struct WordPair {
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+};
+void setPair(WordPair& pair, std::uint32_t first, std::uint32_t second);
