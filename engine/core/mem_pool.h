@@ -1,0 +1,78 @@
+// Named fixed-block pools behind the allocation of frequently created classes. While a pool is
+// inactive its class allocates from heap 0; every block remembers where it came from, so it is
+// always returned to its own pool or to heap 0.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+class RMemPool {
+public:
+    // Modes 0 and 1 grow on demand; mode 2 never grows after its first chunk.
+    static constexpr int MODE_GROWABLE = 0;
+    static constexpr int MODE_FIXED = 2;
+    static constexpr std::size_t NAME_CAPACITY = 32; // 31 characters and the terminator
+    // Blocks and their header words are pointer-aligned.
+    static constexpr std::size_t ALIGNMENT = alignof(void*);
+    static constexpr std::size_t HEADER_SIZE = sizeof(void*);
+
+    RMemPool();
+    ~RMemPool();
+    RMemPool(const RMemPool&) = delete;
+    RMemPool& operator=(const RMemPool&) = delete;
+
+    // Configures and activates the pool and carves its first chunk; false when the heap cannot
+    // supply it (the pool is then active but empty) or when blocks of another size are still
+    // alive from an earlier configuration.
+    bool init(const char* name, int mode, int heapId, std::size_t blockSize,
+              std::size_t blocksPerChunk);
+    // A block of the pool, or null when the pool is exhausted (mode 2) or cannot grow.
+    void* alloc();
+    bool grow();
+    // Deactivates the pool. Chunks go back to their heap at once when no block is in use,
+    // otherwise when the last block in use comes back.
+    void release();
+
+    // The pooled-class allocation: a block of this pool while it is active and the object
+    // fits, else a heap-0 block. Null when neither can be had.
+    void* allocObject(std::size_t size);
+    // Returns a block from allocObject to the pool or heap it came from; null is ignored.
+    static void freeObject(void* block);
+
+    bool isActive() const;
+    const char* name() const { return m_name; }
+    std::size_t blockSize() const;
+    std::size_t totalBlocks() const;
+    std::size_t usedBlocks() const;
+    std::size_t chunkCount() const;
+
+private:
+    struct FreeBlock;
+    void freeBlock(void* header);
+    void freeChunksLocked();
+    bool growLocked();
+    void* allocLocked();
+
+    friend void releaseAllPools();
+    friend std::size_t poolCount();
+
+    mutable std::mutex m_lock;
+    bool m_active = false;
+    bool m_noGrow = false;
+    int m_heapId = 0;
+    void* m_chunks = nullptr; // newest first, linked through each chunk's first word
+    std::size_t m_blockSize = 0;
+    std::size_t m_blocksPerChunk = 0;
+    std::size_t m_totalBlocks = 0;
+    std::size_t m_usedBlocks = 0;
+    FreeBlock* m_freeList = nullptr;
+    char m_name[NAME_CAPACITY] = {};
+    RMemPool* m_previous = nullptr; // the global ring of every constructed pool
+    RMemPool* m_next = nullptr;
+};
+
+// Releases every pool of the ring (the application's termination).
+void releaseAllPools();
+// Number of pools in the ring.
+std::size_t poolCount();

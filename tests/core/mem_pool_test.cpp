@@ -1,0 +1,122 @@
+// Fixed-block pools: chunks, the never-growing mode, the heap-0 fallback and release with
+// blocks still alive.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/heap_table.h"
+#include "engine/core/mem_pool.h"
+#include "tests/support/small_heaps.h"
+
+namespace {
+
+RMemPool& testPool() {
+    static RMemPool pool;
+    return pool;
+}
+
+struct Pooled {
+    static void* operator new(std::size_t size) noexcept { return testPool().allocObject(size); }
+    static void operator delete(void* block) noexcept { RMemPool::freeObject(block); }
+    char payload[40];
+};
+
+class MemPoolTest : public ::testing::Test {
+protected:
+    SmallHeaps heaps;
+};
+
+TEST_F(MemPoolTest, GrowablePoolCarvesASecondChunkAtBlocksPerChunkPlusOne) {
+    RMemPool pool;
+    ASSERT_TRUE(pool.init("grow", RMemPool::MODE_GROWABLE, 0, 24, 8));
+    EXPECT_EQ(pool.totalBlocks(), 8u);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 8; ++i)
+        blocks.push_back(pool.alloc());
+    EXPECT_EQ(pool.chunkCount(), 1u);
+    blocks.push_back(pool.alloc());
+    ASSERT_NE(blocks.back(), nullptr);
+    EXPECT_EQ(pool.chunkCount(), 2u);
+    EXPECT_EQ(pool.totalBlocks(), 16u);
+    EXPECT_EQ(pool.usedBlocks(), 9u);
+    for (void* b : blocks) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % RMemPool::ALIGNMENT, 0u);
+        std::memset(b, 0x5A, 24); // every block is writable over its whole size
+    }
+    for (void* b : blocks)
+        RMemPool::freeObject(b);
+    EXPECT_EQ(pool.usedBlocks(), 0u);
+}
+
+TEST_F(MemPoolTest, FixedModeAnswersNullOnceItsChunkIsUsedUp) {
+    RMemPool pool;
+    ASSERT_TRUE(pool.init("fixed", RMemPool::MODE_FIXED, 0, 16, 3));
+    void* a = pool.alloc();
+    void* b = pool.alloc();
+    void* c = pool.alloc();
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(pool.alloc(), nullptr);
+    RMemPool::freeObject(b);
+    EXPECT_EQ(pool.alloc(), b) << "a returned block is reused first";
+    RMemPool::freeObject(a);
+    RMemPool::freeObject(b);
+    RMemPool::freeObject(c);
+}
+
+TEST_F(MemPoolTest, NameIsCutToThirtyOneCharacters) {
+    RMemPool pool;
+    ASSERT_TRUE(pool.init("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 0, 0, 8, 1));
+    EXPECT_STREQ(pool.name(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234");
+}
+
+TEST_F(MemPoolTest, HeapThatCannotSupplyAChunkFailsInit) {
+    RMemPool pool;
+    EXPECT_FALSE(pool.init("huge", 0, 0, 1 << 20, 64)); // 64 MiB from a 4 MiB heap
+    EXPECT_EQ(pool.alloc(), nullptr);
+    EXPECT_FALSE(pool.init("empty slot", 0, 3, 16, 4));
+}
+
+TEST_F(MemPoolTest, InactivePoolFallsBackToHeapZeroBothWays) {
+    const std::size_t usedBefore = heapTable()->slots[0]->getStats().usedBytes;
+    Pooled* early = new Pooled; // pool not configured yet: heap 0
+    ASSERT_NE(early, nullptr);
+    EXPECT_GT(heapTable()->slots[0]->getStats().usedBytes, usedBefore);
+
+    ASSERT_TRUE(testPool().init("Pooled", 0, 0, sizeof(Pooled), 4));
+    Pooled* pooled = new Pooled;
+    EXPECT_EQ(testPool().usedBlocks(), 1u);
+    delete early; // goes back to heap 0 although the pool is now active
+    EXPECT_EQ(testPool().usedBlocks(), 1u);
+
+    releaseAllPools();
+    EXPECT_FALSE(testPool().isActive());
+    EXPECT_EQ(testPool().chunkCount(), 1u) << "a live object keeps its chunk";
+    Pooled* late = new Pooled; // released pool: heap 0 again
+    EXPECT_EQ(testPool().usedBlocks(), 1u);
+    delete pooled; // the last pooled object comes home; the chunk goes back to heap 0
+    EXPECT_EQ(testPool().chunkCount(), 0u);
+    delete late;
+    EXPECT_EQ(heapTable()->slots[0]->getStats().usedBytes, usedBefore);
+}
+
+TEST_F(MemPoolTest, ObjectLargerThanTheBlockTakesHeapZero) {
+    RMemPool pool;
+    ASSERT_TRUE(pool.init("small", 0, 0, 8, 4));
+    void* big = pool.allocObject(64);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(pool.usedBlocks(), 0u);
+    std::memset(big, 1, 64);
+    RMemPool::freeObject(big);
+}
+
+TEST(MemPoolRing, PoolsJoinAndLeaveTheRing) {
+    const std::size_t before = poolCount();
+    {
+        RMemPool a, b, c;
+        EXPECT_EQ(poolCount(), before + 3);
+    }
+    EXPECT_EQ(poolCount(), before);
+}
+
+} // namespace
