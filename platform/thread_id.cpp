@@ -4,10 +4,23 @@
 
 namespace kq::platform {
 
+namespace {
+std::atomic<std::uint32_t> nextId{1};
+thread_local std::uint32_t threadId = NO_THREAD_ID;
+} // namespace
+
+std::uint32_t allocateThreadId() {
+    return nextId.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::uint32_t currentThreadId() {
-    static std::atomic<std::uint32_t> nextId{1};
-    thread_local const std::uint32_t id = nextId.fetch_add(1, std::memory_order_relaxed);
-    return id;
+    if (threadId == NO_THREAD_ID)
+        threadId = allocateThreadId();
+    return threadId;
+}
+
+void adoptThreadId(std::uint32_t id) {
+    threadId = id;
 }
 
 } // namespace kq::platform

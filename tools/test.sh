@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sanitizer test configuration (benchmarks included, not
 # run) and the fuzz configuration, runs every fuzz target briefly on its seed corpus, then runs
-# every test. Exits non-zero on any failure.
+# every test, the threaded suites also under ThreadSanitizer. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +15,16 @@ cmake --build --preset test -j "$jobs"
 
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
+
+# The suites with threads also run under ThreadSanitizer (death tests fork, so they stay out).
+tsan_suites=(platform/platform_tests core/core_tests)
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs" --target "${tsan_suites[@]##*/}"
+for suite in "${tsan_suites[@]}"; do
+  echo "ThreadSanitizer: $suite"
+  TSAN_OPTIONS="halt_on_error=1" "build/tsan/tests/$suite" --gtest_filter='-*DeathTest*' \
+    --gtest_brief=1
+done
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -1,0 +1,45 @@
+#include "engine/core/app_worker_thread.h"
+
+#include "engine/core/platform_state.h"
+#include "platform/clock.h"
+#include "platform/thread_id.h"
+
+namespace {
+std::atomic<WorkerUpdateHook> workerUpdateHook{nullptr};
+std::atomic<std::uint32_t> runningWorkerId{0};
+} // namespace
+
+void setWorkerUpdateHook(WorkerUpdateHook hook) {
+    workerUpdateHook = hook;
+}
+
+std::uint32_t RAppWorkerThread::workerThreadId() {
+    return runningWorkerId.load();
+}
+
+std::uint32_t RAppWorkerThread::sleepBeforeNextLoop(std::uint64_t nowUs,
+                                                    std::uint64_t previousWakeUs) {
+    double wait = STEP_PERIOD_MS - static_cast<double>(nowUs - previousWakeUs) / 1000.0;
+    if (wait < 1.0)
+        wait = 1.0;
+    if (wait > STEP_PERIOD_MS)
+        wait = STEP_PERIOD_MS;
+    return static_cast<std::uint32_t>(wait);
+}
+
+void RAppWorkerThread::run() {
+    const std::uint32_t id = kq::platform::currentThreadId();
+    runningWorkerId = id;
+    RTaskQueue queue(id, u"RAppWorkerThread's taskQueue");
+    m_stop = false;
+    std::uint64_t previousWakeUs = 0;
+    while (!m_stop) {
+        ++m_frames;
+        kq::platform::sleepMilliseconds(sleepBeforeNextLoop(currentMicroseconds(), previousWakeUs));
+        previousWakeUs = currentMicroseconds();
+        if (WorkerUpdateHook hook = workerUpdateHook.load())
+            hook();
+        queue.runPending();
+    }
+    runningWorkerId = 0;
+}

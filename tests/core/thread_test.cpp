@@ -1,0 +1,170 @@
+// Threads: the start hand-off, release on the main thread, shutdown with live threads, the
+// worker thread and the frame-rate meter.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine/core/app_worker_thread.h"
+#include "engine/core/frame_rate_meter.h"
+#include "engine/core/platform_state.h"
+#include "engine/core/thread.h"
+#include "platform/thread_id.h"
+
+namespace {
+
+std::atomic<int> liveThreads{0};
+std::atomic<std::uint32_t> destroyedOnThread{0};
+
+class QuickThread : public RThread {
+public:
+    QuickThread() { ++liveThreads; }
+    ~QuickThread() override {
+        destroyedOnThread = kq::platform::currentThreadId();
+        --liveThreads;
+    }
+    std::atomic<std::uint32_t> ranOn{0};
+
+protected:
+    void run() override { ranOn = kq::platform::currentThreadId(); }
+};
+
+class WaitingThread : public RThread {
+public:
+    WaitingThread() { ++liveThreads; }
+    ~WaitingThread() override { --liveThreads; }
+    std::atomic<bool> stop{false};
+
+protected:
+    void run() override {
+        while (!stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+
+class CountingTask : public RTask {
+public:
+    std::int32_t run() override {
+        ++runs;
+        return FINISHED;
+    }
+    std::atomic<int> runs{0};
+};
+
+template <class Predicate> bool waitUntil(Predicate done) {
+    for (int i = 0; i < 5000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+class ThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlatformFacts facts{{"Linux", 6, 1, true}, {13, true, true}};
+        ASSERT_TRUE(startPlatformWith(facts));
+        mainId = platformState().mainThreadId;
+        liveThreads = 0;
+    }
+    void TearDown() override { shutdownPlatform(); }
+    std::uint32_t mainId = 0;
+};
+
+TEST_F(ThreadTest, ThreadWhoseBodyReturnsAtOnceIsReleasedByTheMainQueue) {
+    RTaskQueue mainQueue(mainId, u"MainThread's taskQueue");
+    auto* thread = new QuickThread;
+    const std::uint32_t id = thread->startDefault();
+    EXPECT_NE(id, 0u);
+    EXPECT_NE(id, mainId);
+    EXPECT_EQ(thread->name(), u"RThread");
+    ASSERT_TRUE(waitUntil([&] { return mainQueue.pendingCount() == 1; }));
+    EXPECT_EQ(thread->ranOn.load(), id);
+    EXPECT_EQ(liveThreads, 1);
+    mainQueue.runPending();
+    EXPECT_EQ(liveThreads, 0);
+    EXPECT_EQ(destroyedOnThread.load(), mainId) << "destroyed on the main thread";
+}
+
+TEST_F(ThreadTest, StartReturnsWhileTheBodyRunsAndJoinWaitsForIt) {
+    RTaskQueue mainQueue(mainId, u"MainThread's taskQueue");
+    RRef<WaitingThread> thread(new WaitingThread);
+    thread->start(u"Waiter", 1, 0);
+    EXPECT_EQ(thread->name(), u"Waiter");
+    EXPECT_TRUE(thread->isRunning());
+    thread->stop = true;
+    thread->join();
+    EXPECT_FALSE(thread->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return mainQueue.pendingCount() == 1; }));
+    mainQueue.runPending();
+    EXPECT_EQ(liveThreads, 1) << "the caller still holds a reference";
+    thread.reset();
+    EXPECT_EQ(liveThreads, 0);
+}
+
+TEST_F(ThreadTest, ShutdownWithLiveThreadsAndQueuedTasksDoesNotHang) {
+    auto* mainQueue = new RTaskQueue(mainId, u"MainThread's taskQueue");
+    auto* waiting = new WaitingThread;
+    waiting->startDefault();
+    auto* quick = new QuickThread;
+    quick->startDefault();
+    ASSERT_TRUE(waitUntil([&] { return mainQueue->pendingCount() == 1; }));
+    RRef<CountingTask> queued(new CountingTask);
+    ASSERT_TRUE(mainQueue->post(queued));
+    delete mainQueue; // releases the queued task and the quick thread's release task
+    EXPECT_EQ(queued->referenceCount(), 1);
+    waiting->stop = true; // finishes with no main queue: it is released on its own thread
+    EXPECT_TRUE(waitUntil([] { return liveThreads == 0; }));
+}
+
+TEST_F(ThreadTest, WorkerRunsItsQueueAndTheUpdateHookUntilStopped) {
+    static std::atomic<int> hookCalls{0};
+    hookCalls = 0;
+    setWorkerUpdateHook([] { ++hookCalls; });
+    RTaskQueue mainQueue(mainId, u"MainThread's taskQueue");
+    RRef<RAppWorkerThread> worker(new RAppWorkerThread);
+    worker->start(u"RAppWorkerThread", 1, 0);
+    ASSERT_TRUE(waitUntil([] { return RAppWorkerThread::workerThreadId() != 0; }));
+    RRef<CountingTask> task(new CountingTask);
+    task->setTargetThreadId(RAppWorkerThread::workerThreadId());
+    ASSERT_TRUE(postTask(task));
+    EXPECT_TRUE(waitForTaskOnTarget(task, 2000));
+    EXPECT_EQ(task->runs, 1);
+    worker->requestStop();
+    worker->join();
+    EXPECT_GT(hookCalls.load(), 0);
+    EXPECT_GE(worker->frameCount(), 1);
+    EXPECT_EQ(RAppWorkerThread::workerThreadId(), 0u);
+    setWorkerUpdateHook(nullptr);
+    ASSERT_TRUE(waitUntil([&] { return mainQueue.pendingCount() == 1; }));
+    mainQueue.runPending();
+}
+
+TEST(AppWorkerPacing, SleepFillsTheRestOfTheStepWithinOneMillisecondAndAStep) {
+    struct Case {
+        std::uint64_t now, previous;
+        std::uint32_t expected;
+    } cases[] = {
+        {10000, 10000, 16}, // woke just now: a whole step
+        {15000, 10000, 11}, // 5 ms gone
+        {26000, 10000, 1},  // a step and more gone: at least 1 ms
+        {5000000, 0, 1},    // first loop after start
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RAppWorkerThread::sleepBeforeNextLoop(c.now, c.previous), c.expected);
+}
+
+TEST(FrameRateMeterTest, AveragesOverSixtyFrames) {
+    FrameRateMeter meter;
+    meter.update(0);
+    for (int i = 1; i <= 60; ++i)
+        meter.update(static_cast<std::uint64_t>(i) * 16683);
+    EXPECT_NEAR(meter.lastFrameMs, 16.683f, 0.001f);
+    // The first sample (no previous time stamp) counts with a zero duration.
+    EXPECT_NEAR(meter.framesPerSecond, 61.0f / (60 * 16683 * 1e-6f), 0.01f);
+    EXPECT_EQ(meter.sampleCount, 61);
+    meter.update(60 * 16683 + 50049);
+    EXPECT_EQ(meter.sampleCount, 1) << "the window restarts after sixty samples";
+    EXPECT_NEAR(meter.framesPerSecond, 19.98f, 0.01f);
+}
+
+} // namespace
