@@ -1,5 +1,5 @@
-// UTF-8 and UTF-16 conversion at the edges: system calls, logs, the platform seam.
-// Never fails: every ill-formed sequence becomes '?'.
+// UTF-8 and UTF-16 conversion at the edges: system calls, logs, the platform seam. Strict and
+// never failing: every ill-formed, overlong or surrogate sequence becomes '?'.
 #pragma once
 
 #include <string>

@@ -60,8 +60,9 @@ TEST_F(ByteCodecTest, Base64WideDecodeRules) {
         const std::size_t n = std::char_traits<char16_t>::length(c.text);
         RRef<RMemBlock> block = base64DecodeWide(c.text, n);
         ASSERT_EQ(bool(block), c.valid) << std::string(c.text, c.text + n);
-        if (block)
+        if (block) {
             EXPECT_EQ(bytesOf(block), c.bytes);
+        }
     }
     RRef<RMemBlock> two = base64DecodeWide(u"Zm8=", 4);
     EXPECT_EQ(two->size(), 2u);
@@ -149,6 +150,25 @@ TEST_F(ByteCodecTest, RZHeaderClaimsAreCheckedAndCapped) {
     EXPECT_FALSE(inflateToMemBlock("RZ", 2, true, 0, 0, 4));
     EXPECT_FALSE(inflateToMemBlock("XZ\0\0\0\1xx", 8, true, 0, 0, 4));
     EXPECT_FALSE(inflateRZInto(nullptr, 0, "RZ\0\0\0", 5));
+}
+
+} // namespace
+
+#include "engine/core/transcode.h"
+
+namespace {
+
+TEST_F(ByteCodecTest, TranscodeIntoABlock) {
+    const char* text = "\xE6\x97\xA5\xE6\x9C\xAC"; // two kanji in UTF-8
+    RRef<RMemBlock> sjis = transcode(TEXT_ENCODING_UTF8, text, 6, TEXT_ENCODING_SHIFT_JIS);
+    ASSERT_TRUE(sjis);
+    EXPECT_EQ(bytesOf(sjis), "\x93\xFA\x96\x7B");
+    EXPECT_EQ(sjis->heapId(), 0);
+    RRef<RMemBlock> empty = transcode(TEXT_ENCODING_UTF8, "", 0, TEXT_ENCODING_UTF16LE);
+    ASSERT_TRUE(empty) << "empty input gives an empty block, not null";
+    EXPECT_EQ(empty->size(), 0u);
+    EXPECT_FALSE(transcode(TEXT_ENCODING_UTF8, text, 6, TEXT_ENCODING_DETECT));
+    EXPECT_FALSE(transcode(static_cast<TextEncoding>(9), text, 6, TEXT_ENCODING_UTF8));
 }
 
 } // namespace
