@@ -1,0 +1,34 @@
+// An ordered record of the calls made into the sound, movie and input services, for tests
+// that check when the frame loop and the program entry drive them. Costs one atomic load per
+// call while nothing records.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Records while it exists; one at a time (a second one records nothing).
+class MediaCallLog {
+public:
+    MediaCallLog();
+    ~MediaCallLog();
+    MediaCallLog(const MediaCallLog&) = delete;
+    MediaCallLog& operator=(const MediaCallLog&) = delete;
+
+    // Every call in order, e.g. "RInputManager::pollDevices" or "RInputManager::setSlot(2)".
+    std::vector<std::string> calls() const;
+    // The calls without those named name (the worker's update, which runs on its own clock).
+    std::vector<std::string> callsExcept(std::string_view name) const;
+    int count(std::string_view call) const;
+    void clear();
+    // Adds one entry (the services go through recordMediaCall).
+    void append(std::string call);
+
+private:
+    std::vector<std::string> m_calls;
+};
+
+// Called by the services on entry; does nothing while no log records. Safe from any thread.
+void recordMediaCall(const char* name);
+// Recorded as "name(argument)".
+void recordMediaCall(const char* name, int argument);
