@@ -8,13 +8,15 @@ kq::platform::RecursiveMutex& soundDataLock() {
     return lock;
 }
 
+// Lock order: the manager's lock, then the sound-data lock (as the channels take them).
 void RSoundData::stop(std::uint32_t fadeMilliseconds, bool immediate) {
-    kq::platform::RecursiveLock guard(soundDataLock());
     RSoundManager* manager = soundManager();
-    if (!manager || m_activePlays <= 0)
+    if (!manager)
+        return;
+    kq::platform::RecursiveLock managerGuard(manager->lock());
+    if (activePlays() <= 0)
         return;
     const RRef<RSoundData> keepAlive(this); // a channel may hold the last other reference
-    kq::platform::RecursiveLock managerGuard(manager->lock());
     for (int index = 0; index < RSoundManager::CHANNEL_COUNT; ++index) {
         RSoundChannel* channel = manager->channel(index);
         if (!channel || channel->sound() != this)
