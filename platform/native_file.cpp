@@ -1,0 +1,271 @@
+// Native files over POSIX descriptors: loops that finish whole buffers, the error number kept
+// per thread, and the temporaries beside a file that saves are written into.
+#include "platform/native_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace kq::platform {
+
+namespace {
+
+thread_local int lastError = 0;
+std::atomic<NativeWriteHook> writeHook{nullptr};
+std::atomic<std::uint32_t> temporarySerial{0};
+
+// Largest single transfer the kernel performs; bigger requests come back short anyway.
+constexpr std::size_t MAX_CHUNK = 0x7FFFF000;
+
+bool fail(int error) {
+    lastError = error;
+    return false;
+}
+
+bool failWithErrno() {
+    return fail(errno);
+}
+
+int openFlags(unsigned access) {
+    const bool read = access & NATIVE_READ;
+    const bool write = access & NATIVE_WRITE;
+    int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+    if (write && (access & NATIVE_CREATE)) {
+        flags |= O_CREAT;
+        flags |= (access & NATIVE_EXCLUSIVE) ? O_EXCL : O_TRUNC;
+    }
+    return flags;
+}
+
+int openRetrying(const std::string& path, int flags, mode_t permissions) {
+    for (;;) {
+        const int descriptor = ::open(path.c_str(), flags, permissions);
+        if (descriptor >= 0 || errno != EINTR)
+            return descriptor;
+    }
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+} // namespace
+
+NativeErrorKind nativeErrorKind(int systemError) {
+    switch (systemError) {
+    case ENOENT:
+    case ENOTDIR:
+        return NativeErrorKind::notFound;
+    case EEXIST:
+        return NativeErrorKind::alreadyExists;
+    case ENOSPC:
+    case EDQUOT:
+        return NativeErrorKind::diskFull;
+    default:
+        return NativeErrorKind::other;
+    }
+}
+
+int lastNativeError() {
+    return lastError;
+}
+
+NativeFile::~NativeFile() {
+    close();
+}
+
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        m_descriptor = std::exchange(other.m_descriptor, -1);
+    }
+    return *this;
+}
+
+bool NativeFile::open(const std::string& path, unsigned access) {
+    close();
+    if (!(access & (NATIVE_READ | NATIVE_WRITE)))
+        return fail(EINVAL);
+    if (path.find('\0') != std::string::npos)
+        return fail(ENOENT);
+    const int descriptor = openRetrying(path, openFlags(access), 0666);
+    if (descriptor < 0)
+        return failWithErrno();
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(descriptor);
+        return fail(error);
+    }
+    m_descriptor = descriptor;
+    return true;
+}
+
+bool NativeFile::createTemporaryBeside(const std::string& target, bool readable,
+                                       std::string& temporaryPath) {
+    close();
+    struct stat targetInfo {};
+    const bool targetExists = ::stat(target.c_str(), &targetInfo) == 0;
+    const unsigned access =
+        NATIVE_WRITE | NATIVE_CREATE | NATIVE_EXCLUSIVE | (readable ? NATIVE_READ : 0);
+    // A name taken by a leftover of another process is skipped.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = temporaryPathBeside(target);
+        if (open(candidate, access)) {
+            if (targetExists)
+                ::fchmod(m_descriptor, targetInfo.st_mode & 07777);
+            temporaryPath = candidate;
+            return true;
+        }
+        if (lastError != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool NativeFile::close() {
+    if (m_descriptor < 0)
+        return true;
+    const int descriptor = std::exchange(m_descriptor, -1);
+    // The descriptor is gone even when close reports an error, so it is never retried.
+    if (::close(descriptor) != 0 && errno != EINTR)
+        return failWithErrno();
+    return true;
+}
+
+std::int64_t NativeFile::read(void* destination, std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(destination);
+    std::size_t done = 0;
+    while (done < size) {
+        const std::size_t chunk = size - done < MAX_CHUNK ? size - done : MAX_CHUNK;
+        const ssize_t got = ::read(m_descriptor, bytes + done, chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            failWithErrno();
+            return -1;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+bool NativeFile::write(const void* source, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(source);
+    std::size_t done = 0;
+    while (done < size) {
+        std::size_t chunk = size - done < MAX_CHUNK ? size - done : MAX_CHUNK;
+        if (NativeWriteHook hook = writeHook.load()) {
+            std::size_t limit = chunk;
+            if (const int injected = hook(done, limit))
+                return fail(injected);
+            if (limit > 0 && limit < chunk)
+                chunk = limit;
+        }
+        const ssize_t put = ::write(m_descriptor, bytes + done, chunk);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return failWithErrno();
+        if (put == 0)
+            return fail(EIO); // no progress and no reason: never loop for ever
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+std::int64_t NativeFile::seek(std::int64_t offset, int origin) {
+    static constexpr int WHENCE[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (origin < NATIVE_SEEK_BEGIN || origin > NATIVE_SEEK_END) {
+        fail(EINVAL);
+        return -1;
+    }
+    const off_t position = ::lseek(m_descriptor, static_cast<off_t>(offset), WHENCE[origin]);
+    if (position < 0) {
+        failWithErrno();
+        return -1;
+    }
+    return static_cast<std::int64_t>(position);
+}
+
+std::int64_t NativeFile::size() const {
+    struct stat info {};
+    if (::fstat(m_descriptor, &info) != 0) {
+        failWithErrno();
+        return -1;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+bool NativeFile::sync() {
+    for (;;) {
+        if (::fsync(m_descriptor) == 0)
+            return true;
+        if (errno != EINTR)
+            return failWithErrno();
+    }
+}
+
+NativePathKind nativePathKind(const std::string& path) {
+    struct stat info {};
+    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0)
+        return NativePathKind::missing;
+    if (S_ISREG(info.st_mode))
+        return NativePathKind::regular;
+    return S_ISDIR(info.st_mode) ? NativePathKind::folder : NativePathKind::other;
+}
+
+std::string resolvedNativePath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        failWithErrno();
+        return {};
+    }
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+bool renameNativeFile(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 || failWithErrno();
+}
+
+bool removeNativeFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || failWithErrno();
+}
+
+bool syncFolderOf(const std::string& path) {
+    const int descriptor = openRetrying(folderOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (descriptor < 0)
+        return failWithErrno();
+    const bool synced = ::fsync(descriptor) == 0 || failWithErrno();
+    ::close(descriptor);
+    return synced;
+}
+
+std::string temporaryPathBeside(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder + "." + name + "." + std::to_string(::getpid()) + "." +
+           std::to_string(temporarySerial.fetch_add(1) + 1) + ".tmp";
+}
+
+void setNativeWriteHook(NativeWriteHook hook) {
+    writeHook = hook;
+}
+
+} // namespace kq::platform

@@ -1,0 +1,170 @@
+// Native files: whole-buffer transfers, seeks, errors by number, the write seam and the
+// temporaries beside a file.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+
+#include "platform/native_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kq::platform;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class NativeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("native_file_test." + std::to_string(std::random_device()()));
+        ASSERT_TRUE(fs::create_directory(folder));
+    }
+    void TearDown() override {
+        setNativeWriteHook(nullptr);
+        fs::remove_all(folder);
+    }
+    std::string at(const std::string& name) const { return (folder / name).string(); }
+    fs::path folder;
+};
+
+TEST(NativeFileErrors, NumbersSortIntoKinds) {
+    struct Case {
+        int error;
+        NativeErrorKind kind;
+    } cases[] = {
+        {ENOENT, NativeErrorKind::notFound},      {ENOTDIR, NativeErrorKind::notFound},
+        {EEXIST, NativeErrorKind::alreadyExists}, {ENOSPC, NativeErrorKind::diskFull},
+        {EDQUOT, NativeErrorKind::diskFull},      {EACCES, NativeErrorKind::other},
+        {EISDIR, NativeErrorKind::other},         {0, NativeErrorKind::other},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nativeErrorKind(c.error), c.kind) << "errno " << c.error;
+}
+
+TEST_F(NativeFileTest, WriteSeekReadAndSizeRoundTrip) {
+    NativeFile file;
+    ASSERT_TRUE(file.open(at("a.bin"), NATIVE_READ | NATIVE_WRITE | NATIVE_CREATE));
+    ASSERT_TRUE(file.write("0123456789", 10));
+    EXPECT_EQ(file.size(), 10);
+    EXPECT_EQ(file.seek(-4, NATIVE_SEEK_END), 6);
+    char buffer[8] = {};
+    EXPECT_EQ(file.read(buffer, 8), 4) << "stops at the end";
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(file.seek(2, NATIVE_SEEK_BEGIN), 2);
+    EXPECT_EQ(file.seek(3, NATIVE_SEEK_CURRENT), 5);
+    EXPECT_EQ(file.seek(0, 3), -1);
+    EXPECT_EQ(lastNativeError(), EINVAL);
+    EXPECT_EQ(file.seek(-1, NATIVE_SEEK_BEGIN), -1);
+    EXPECT_TRUE(file.sync());
+    EXPECT_TRUE(file.close());
+    EXPECT_TRUE(file.close()) << "closing a closed file";
+
+    ASSERT_TRUE(file.open(at("a.bin"), NATIVE_WRITE | NATIVE_CREATE));
+    EXPECT_EQ(file.size(), 0) << "create truncates";
+}
+
+TEST_F(NativeFileTest, OpenFailuresKeepTheirErrorNumber) {
+    fs::create_directories(folder / "sub");
+    std::ofstream(folder / "plain") << "x";
+    struct Case {
+        std::string path;
+        unsigned access;
+        int error;
+    } cases[] = {
+        {at("missing"), NATIVE_READ, ENOENT},
+        {at("nowhere/a"), NATIVE_WRITE | NATIVE_CREATE, ENOENT},
+        {at("plain/a"), NATIVE_READ, ENOTDIR},
+        {at("sub"), NATIVE_READ, EISDIR},
+        {at("plain"), NATIVE_CREATE, EINVAL},
+        {at("plain"), NATIVE_WRITE | NATIVE_CREATE | NATIVE_EXCLUSIVE, EEXIST},
+        {at("plain") + std::string(1, '\0') + "x", NATIVE_READ, ENOENT},
+    };
+    for (const Case& c : cases) {
+        NativeFile file;
+        EXPECT_FALSE(file.open(c.path, c.access)) << c.path;
+        EXPECT_EQ(lastNativeError(), c.error) << c.path;
+        EXPECT_FALSE(file.isOpen());
+    }
+    EXPECT_EQ(slurp(folder / "plain"), "x") << "an exclusive create leaves the file alone";
+}
+
+TEST_F(NativeFileTest, WritesContinueAfterShortWritesAndHonourInjectedErrors) {
+    static std::size_t calls = 0;
+    calls = 0;
+    setNativeWriteHook([](std::size_t, std::size_t& chunk) {
+        ++calls;
+        chunk = 3;
+        return 0;
+    });
+    NativeFile file;
+    ASSERT_TRUE(file.open(at("short.bin"), NATIVE_WRITE | NATIVE_CREATE));
+    const std::string text = "the quick brown fox";
+    ASSERT_TRUE(file.write(text.data(), text.size()));
+    EXPECT_EQ(calls, (text.size() + 2) / 3);
+    file.close();
+    EXPECT_EQ(slurp(folder / "short.bin"), text);
+
+    setNativeWriteHook([](std::size_t done, std::size_t& chunk) {
+        chunk = 4;
+        return done >= 8 ? ENOSPC : 0;
+    });
+    ASSERT_TRUE(file.open(at("full.bin"), NATIVE_WRITE | NATIVE_CREATE));
+    EXPECT_FALSE(file.write(text.data(), text.size()));
+    EXPECT_EQ(lastNativeError(), ENOSPC);
+    EXPECT_EQ(file.size(), 8) << "the part before the failure was written";
+}
+
+TEST_F(NativeFileTest, FullDeviceReportsNoSpace) {
+    NativeFile file;
+    if (!file.open("/dev/full", NATIVE_WRITE))
+        GTEST_SKIP() << "no /dev/full here";
+    EXPECT_FALSE(file.write("abc", 3));
+    EXPECT_EQ(lastNativeError(), ENOSPC);
+    EXPECT_EQ(nativePathKind("/dev/full"), NativePathKind::other);
+}
+
+TEST_F(NativeFileTest, TemporariesAreUniqueHiddenSiblingsThatReplaceTheirTarget) {
+    const std::string target = at("save.dat");
+    std::ofstream(target) << "old";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    std::set<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = temporaryPathBeside(target);
+        EXPECT_EQ(fs::path(name).parent_path(), folder);
+        EXPECT_EQ(fs::path(name).filename().string().rfind(".save.dat.", 0), 0u) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 3u);
+
+    NativeFile file;
+    std::string temporary;
+    ASSERT_TRUE(file.createTemporaryBeside(target, false, temporary));
+    EXPECT_EQ(fs::path(temporary).parent_path(), folder);
+    EXPECT_EQ(fs::status(temporary).permissions(), fs::status(target).permissions());
+    ASSERT_TRUE(file.write("new", 3));
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(slurp(target), "old");
+    ASSERT_TRUE(renameNativeFile(temporary, target));
+    EXPECT_TRUE(syncFolderOf(target));
+    EXPECT_EQ(slurp(target), "new");
+    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_EQ(nativePathKind(target), NativePathKind::regular);
+    EXPECT_EQ(nativePathKind(folder.string()), NativePathKind::folder);
+    EXPECT_EQ(resolvedNativePath(at("./save.dat")), fs::canonical(target).string());
+    ASSERT_TRUE(removeNativeFile(target));
+    EXPECT_EQ(nativePathKind(target), NativePathKind::missing);
+    EXPECT_FALSE(removeNativeFile(target));
+    EXPECT_EQ(lastNativeError(), ENOENT);
+}
+
+} // namespace
