@@ -5,24 +5,10 @@
 #include <vector>
 #include <zlib.h>
 
-#include "engine/core/heap_table.h"
+#include "bench/bench_documents.h"
 #include "engine/core/rz_block.h"
 
 namespace {
-
-HeapTableSetup& benchHeaps() {
-    static HeapTableSetup* setup = [] {
-        HeapTableConfig config;
-        config.mainRegionSize = 64 << 20;
-        config.deviceRegionSize = 1 << 20;
-        config.bgmRegionSize = 1 << 20;
-        config.animeRegionSize = 1 << 20;
-        auto* s = new HeapTableSetup(config);
-        s->create();
-        return s;
-    }();
-    return *setup;
-}
 
 // About 1 MiB of text-like data that compresses to roughly a quarter.
 const std::string& sampleData() {
@@ -40,7 +26,7 @@ const std::string& sampleData() {
 }
 
 void BM_Inflate_RZBlock(benchmark::State& state) {
-    benchHeaps();
+    ensureBenchHeaps();
     RRef<RMemBlock> packed = deflateToRZBlock(sampleData().data(), sampleData().size());
     for (auto _ : state) {
         RRef<RMemBlock> out = inflateRZBlock(packed, true, 0, 0, 4);
@@ -50,7 +36,7 @@ void BM_Inflate_RZBlock(benchmark::State& state) {
 }
 
 void BM_Inflate_ZlibUncompress(benchmark::State& state) {
-    benchHeaps();
+    ensureBenchHeaps();
     RRef<RMemBlock> packed = deflateToRZBlock(sampleData().data(), sampleData().size());
     std::vector<Bytef> out(sampleData().size());
     for (auto _ : state) {

@@ -1,0 +1,93 @@
+// The RSON binary image of a data tree: the writer, the in-place reader and the element routines
+// of packed views, all checked against the image so damaged bytes give failures and nulls only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/mem_block.h"
+#include "engine/core/object.h"
+#include "engine/core/text_encoding.h"
+#include "engine/core/variant.h"
+
+// Header: magic "RSON" (or "RBIN"), total size, root position (0 = null root), string
+// encoding (0 UTF-8, 1 UTF-16LE, 2 UTF-16BE); all u32 little-endian.
+constexpr std::uint32_t RSON_HEADER_SIZE = 16;
+// What the document saver uses: binaries aligned to 4, strings in UTF-16LE.
+constexpr std::uint32_t RSON_DOCUMENT_ALIGNMENT = 4;
+
+// The image bytes a packed view reads: data is null when the holder is no sound image.
+struct RsonImageView {
+    const std::uint8_t* data = nullptr;
+    std::uint32_t size = 0; // the header's total size, never more than the block
+    TextEncoding encoding = TEXT_ENCODING_UTF16LE;
+
+    bool valid() const { return data != nullptr; }
+    // True when element points at a byte after the header and inside the image.
+    bool contains(const std::uint8_t* element) const;
+    std::uint32_t positionOf(const std::uint8_t* element) const {
+        return static_cast<std::uint32_t>(element - data);
+    }
+};
+
+// The header of an image block: magic, total size within the block, a known encoding.
+RsonImageView rsonImageOf(const RRef<RMemBlock>& holder);
+TextEncoding rsonStringEncoding(const RRef<RMemBlock>& holder);
+
+// True when the bytes start with a sound RSON or RBIN header (length, magic, total size not
+// beyond length, root inside the image, encoding 0-2).
+bool isRsonImage(const void* bytes, std::size_t length);
+
+// The image of value, binaries aligned to alignment (0 counts as 1), strings in
+// stringEncoding (0-2). Null when the encoding is not 0-2, the tree nests deeper than
+// RVARIANT_MAX_DEPTH, the image would pass 4 GiB, or heap 0 cannot hold it.
+RRef<RMemBlock> writeRsonDocument(const RVariant& value, std::uint32_t alignment,
+                                  TextEncoding stringEncoding);
+
+// Wraps an image: root becomes the root element (a packed view keeping block alive for
+// binaries, arrays and tables), or null for a null root. False, with root null, when block is
+// no sound image (wrong magic, short header, total size beyond the block, unknown encoding,
+// root outside the image, a damaged root element).
+bool readRsonImage(const RRef<RMemBlock>& block, RVariant& root);
+// The same where failure and a null root need not be told apart.
+RVariant readRsonDocument(const RRef<RMemBlock>& block);
+
+// Writer helpers: the bytes of an int element, and the tag and count bytes of a string,
+// binary, array or table (typeBits 0x80, 0xA0, 0xC0 or 0xE0; count > 0). They return the
+// number of bytes written to out (at most 5).
+std::size_t encodeRsonInt(std::int32_t value, std::uint8_t* out);
+std::size_t encodeRsonCount(std::uint8_t typeBits, std::uint32_t count, std::uint8_t* out);
+
+// Element routines behind the packed views; positions are tag-byte positions in the image.
+struct RsonPayload {
+    std::uint32_t count = 0;    // class 0 gives 0
+    std::uint32_t position = 0; // the byte after the count bytes
+};
+bool rsonPayload(const RsonImageView& image, std::uint32_t position, RsonPayload& out);
+bool decodeRsonInt(const RsonImageView& image, std::uint32_t position, std::int32_t& value);
+// Classes 1 and 2 read as 0.0.
+bool decodeRsonFloat(const RsonImageView& image, std::uint32_t position, float& value);
+// The value of the element at position; null for a damaged element.
+RVariant rsonElementValue(const RsonImageView& image, std::uint32_t position,
+                          const RRef<RMemBlock>& holder);
+RVariant rsonArrayElement(const RsonImageView& image, std::uint32_t array, std::uint32_t index,
+                          const RRef<RMemBlock>& holder);
+// The index of key among the table's entries, or -1.
+std::int64_t rsonFindKey(const RsonImageView& image, std::uint32_t table, const char16_t* key,
+                         std::uint32_t keyLength);
+// The member under key and whether it exists: one search and one value read.
+RVariant rsonFindMember(const RsonImageView& image, std::uint32_t table, const char16_t* key,
+                        std::uint32_t keyLength, const RRef<RMemBlock>& holder, bool* found);
+RVariant rsonTableValue(const RsonImageView& image, std::uint32_t table, std::uint32_t index,
+                        const RRef<RMemBlock>& holder);
+// The key text of one entry; false (out empty) when the entry or its key is damaged.
+bool rsonTableKey(const RsonImageView& image, std::uint32_t table, std::uint32_t index,
+                  std::u16string& out);
+// A string element's text; false (out empty) when it is no string or runs past the image.
+bool decodeRsonString(const RsonImageView& image, std::uint32_t position, std::u16string& out);
+// Text in an image encoding (0-2), as stored and hashed; false for another encoding.
+bool keyBytesForEncoding(TextEncoding encoding, const char16_t* chars, std::uint32_t length,
+                         std::string& out);
+// The bytes of a packed binary as a window into its image; null when empty or damaged.
+RRef<RMemBlock> rsonBinaryBlock(const std::uint8_t* element, const RRef<RMemBlock>& holder);

@@ -1,0 +1,499 @@
+// Reading RSON images in place: the header check and the element routines behind packed views;
+// every count, list and offset is checked before use, and offsets only point backwards.
+#include <bit>
+#include <cstring>
+
+#include "engine/core/crc16.h"
+#include "engine/core/rson.h"
+
+namespace {
+
+constexpr std::int32_t SMALL_INTS[8] = {0, 1, -1, 2, -2, 3, -3, 4};
+constexpr std::uint32_t SMALL_FLOAT_BITS[8] = {0x00000000, 0x3F800000, 0xBF800000, 0x40000000,
+                                               0xC0000000, 0x3DCCCCCD, 0x3E4CCCCD, 0x3F000000};
+constexpr std::uint32_t CLASS_BYTES[4] = {0, 1, 2, 4};
+
+std::uint32_t typeOf(std::uint8_t tag) {
+    return tag >> 5;
+}
+std::uint32_t classOf(std::uint8_t tag) {
+    return (tag >> 3) & 3;
+}
+
+std::uint16_t loadU16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+std::uint32_t loadU24Big(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+}
+std::uint32_t loadU32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+std::uint32_t loadU32Big(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           p[3];
+}
+
+// True when count items of itemSize bytes from position lie inside the image.
+bool fits(const RsonImageView& image, std::uint32_t position, std::uint64_t count,
+          std::uint64_t itemSize) {
+    return position <= image.size && count * itemSize <= image.size - position;
+}
+
+bool knownEncoding(std::uint32_t encoding) {
+    return encoding <= TEXT_ENCODING_UTF16BE;
+}
+
+bool knownMagic(const std::uint8_t* bytes) {
+    return std::memcmp(bytes, "RSON", 4) == 0 || std::memcmp(bytes, "RBIN", 4) == 0;
+}
+
+// The element a stored offset designates from the container at position; 0 when the offset is
+// 0 (null) or reaches into the header.
+std::uint32_t childPosition(std::uint32_t container, std::uint32_t offset) {
+    if (offset == 0 || offset > container - RSON_HEADER_SIZE)
+        return 0;
+    return container - offset;
+}
+
+// Where an array's entries are: descriptor kind and widths, checked to fit the image.
+struct ArrayLayout {
+    std::uint32_t count = 0;
+    std::uint32_t kind = 0;
+    std::uint32_t width = 0; // bytes per entry
+    bool bigEndian24 = false;
+    std::uint32_t list = 0;
+};
+
+bool arrayLayout(const RsonImageView& image, std::uint32_t array, ArrayLayout& out) {
+    RsonPayload payload;
+    if (typeOf(image.data[array]) != RVariant::TYPE_ARRAY || !rsonPayload(image, array, payload))
+        return false;
+    if (payload.count == 0 || payload.position >= image.size)
+        return false;
+    const std::uint8_t descriptor = image.data[payload.position];
+    out.count = payload.count;
+    out.kind = descriptor >> 4;
+    out.list = payload.position + 1;
+    static constexpr std::uint32_t TYPED_WIDTHS[5] = {0, 4, 4, 2, 1};
+    if (out.kind > 4)
+        return false;
+    if (out.kind == 0) {
+        out.width = (descriptor & 1) ? 2 : (descriptor & 2) ? 3 : 4;
+        out.bigEndian24 = out.width == 3;
+    } else {
+        out.width = TYPED_WIDTHS[out.kind];
+    }
+    return fits(image, out.list, out.count, out.width);
+}
+
+struct TableLayout {
+    std::uint32_t count = 0;
+    std::uint32_t valueWidth = 2;
+    std::uint32_t keyWidth = 2;
+    std::uint32_t values = 0;
+    std::uint32_t keys = 0;
+    std::uint32_t hashes = 0;
+};
+
+bool tableLayout(const RsonImageView& image, std::uint32_t table, TableLayout& out) {
+    RsonPayload payload;
+    if (typeOf(image.data[table]) != RVariant::TYPE_TABLE || !rsonPayload(image, table, payload))
+        return false;
+    if (payload.count == 0 || payload.position >= image.size)
+        return false;
+    const std::uint8_t flags = image.data[payload.position];
+    out.count = payload.count;
+    out.valueWidth = (flags & 1) ? 4 : 2;
+    out.keyWidth = (flags & 2) ? 4 : 2;
+    out.values = payload.position + 1;
+    if (!fits(image, out.values, out.count, out.valueWidth + out.keyWidth + 2))
+        return false;
+    out.keys = out.values + out.count * out.valueWidth;
+    out.hashes = out.keys + out.count * out.keyWidth;
+    return true;
+}
+
+std::uint32_t loadOffset(const std::uint8_t* at, std::uint32_t width) {
+    return width == 2 ? loadU16(at) : loadU32(at);
+}
+
+// The bytes and byte count of a string element.
+bool stringBytes(const RsonImageView& image, std::uint32_t position, const std::uint8_t*& bytes,
+                 std::uint32_t& length) {
+    RsonPayload payload;
+    if (typeOf(image.data[position]) != RVariant::TYPE_STRING ||
+        !rsonPayload(image, position, payload) || !fits(image, payload.position, payload.count, 1))
+        return false;
+    bytes = image.data + payload.position;
+    length = payload.count;
+    return true;
+}
+
+RVariant containerValue(const RsonImageView& image, std::uint32_t position,
+                        const RRef<RMemBlock>& holder) {
+    const std::uint32_t type = typeOf(image.data[position]);
+    RsonPayload payload;
+    if (!rsonPayload(image, position, payload))
+        return RVariant();
+    RVariant value;
+    if (payload.count == 0) {
+        // Stored empty containers become ordinary ones, independent of the image.
+        if (type == RVariant::TYPE_ARRAY)
+            value.setEmptyArray();
+        else
+            value.setEmptyTable();
+        return value;
+    }
+    ArrayLayout array;
+    TableLayout table;
+    if (type == RVariant::TYPE_ARRAY && arrayLayout(image, position, array))
+        value.setPackedArray(image.data + position, array.count, holder);
+    else if (type == RVariant::TYPE_TABLE && tableLayout(image, position, table))
+        value.setPackedTable(image.data + position, table.count, holder);
+    return value;
+}
+
+RVariant stringValue(const RsonImageView& image, std::uint32_t position) {
+    std::u16string text;
+    if (!decodeRsonString(image, position, text))
+        return RVariant();
+    return RVariant(std::u16string_view(text));
+}
+
+} // namespace
+
+bool RsonImageView::contains(const std::uint8_t* element) const {
+    const auto address = reinterpret_cast<std::uintptr_t>(element);
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    return data && address >= start + RSON_HEADER_SIZE && address < start + size;
+}
+
+RsonImageView rsonImageOf(const RRef<RMemBlock>& holder) {
+    RsonImageView image;
+    if (!holder || !holder->data() || holder->size() < RSON_HEADER_SIZE)
+        return image;
+    const std::uint8_t* bytes = holder->data();
+    const std::uint32_t total = loadU32(bytes + 4);
+    if (!knownMagic(bytes) || total < RSON_HEADER_SIZE || total > holder->size() ||
+        !knownEncoding(bytes[12]))
+        return image;
+    image.data = bytes;
+    image.size = total;
+    image.encoding = static_cast<TextEncoding>(bytes[12]);
+    return image;
+}
+
+TextEncoding rsonStringEncoding(const RRef<RMemBlock>& holder) {
+    return rsonImageOf(holder).encoding;
+}
+
+bool isRsonImage(const void* bytes, std::size_t length) {
+    if (!bytes || length < RSON_HEADER_SIZE)
+        return false;
+    const auto* header = static_cast<const std::uint8_t*>(bytes);
+    const std::uint32_t total = loadU32(header + 4);
+    const std::uint32_t root = loadU32(header + 8);
+    return knownMagic(header) && total >= RSON_HEADER_SIZE && total <= length &&
+           knownEncoding(header[12]) && (root == 0 || (root >= RSON_HEADER_SIZE && root < total));
+}
+
+bool readRsonImage(const RRef<RMemBlock>& block, RVariant& root) {
+    root.clear();
+    if (!block || !isRsonImage(block->data(), block->size()))
+        return false;
+    const RsonImageView image = rsonImageOf(block);
+    const std::uint32_t position = loadU32(image.data + 8);
+    if (position == 0)
+        return true;
+    root = rsonElementValue(image, position, block);
+    return !root.isNull();
+}
+
+RVariant readRsonDocument(const RRef<RMemBlock>& block) {
+    RVariant root;
+    readRsonImage(block, root);
+    return root;
+}
+
+bool rsonPayload(const RsonImageView& image, std::uint32_t position, RsonPayload& out) {
+    if (position >= image.size)
+        return false;
+    const std::uint8_t tag = image.data[position];
+    const std::uint32_t extra = CLASS_BYTES[classOf(tag)];
+    if (!fits(image, position + 1, extra, 1))
+        return false;
+    const std::uint8_t* bytes = image.data + position + 1;
+    const std::uint32_t high = tag & 7;
+    switch (classOf(tag)) {
+    case 0:
+        out.count = 0;
+        break;
+    case 1:
+        out.count = (high << 8) | bytes[0];
+        break;
+    case 2:
+        out.count = (high << 16) | (std::uint32_t(bytes[0]) << 8) | bytes[1];
+        break;
+    default:
+        out.count = loadU32Big(bytes);
+        break;
+    }
+    out.position = position + 1 + extra;
+    return true;
+}
+
+bool decodeRsonInt(const RsonImageView& image, std::uint32_t position, std::int32_t& value) {
+    RsonPayload payload;
+    if (!rsonPayload(image, position, payload))
+        return false;
+    const std::uint8_t tag = image.data[position];
+    switch (classOf(tag)) {
+    case 0:
+        value = SMALL_INTS[tag & 7];
+        break;
+    case 1: // sign-extend from 11 bits
+        value = static_cast<std::int32_t>(payload.count << 21) >> 21;
+        break;
+    case 2: // sign-extend from 19 bits
+        value = static_cast<std::int32_t>(payload.count << 13) >> 13;
+        break;
+    default:
+        value = static_cast<std::int32_t>(payload.count);
+        break;
+    }
+    return true;
+}
+
+bool decodeRsonFloat(const RsonImageView& image, std::uint32_t position, float& value) {
+    RsonPayload payload;
+    if (!rsonPayload(image, position, payload))
+        return false;
+    const std::uint8_t tag = image.data[position];
+    switch (classOf(tag)) {
+    case 0:
+        value = std::bit_cast<float>(SMALL_FLOAT_BITS[tag & 7]);
+        break;
+    case 3:
+        value = std::bit_cast<float>(payload.count);
+        break;
+    default:
+        value = 0.0f;
+        break;
+    }
+    return true;
+}
+
+RVariant rsonElementValue(const RsonImageView& image, std::uint32_t position,
+                          const RRef<RMemBlock>& holder) {
+    if (position < RSON_HEADER_SIZE || position >= image.size)
+        return RVariant();
+    const std::uint8_t tag = image.data[position];
+    switch (typeOf(tag)) {
+    case RVariant::TYPE_BOOL:
+        return RVariant(tag != 0x20);
+    case RVariant::TYPE_INT: {
+        std::int32_t value = 0;
+        return decodeRsonInt(image, position, value) ? RVariant(value) : RVariant();
+    }
+    case RVariant::TYPE_FLOAT: {
+        float value = 0.0f;
+        return decodeRsonFloat(image, position, value) ? RVariant(value) : RVariant();
+    }
+    case RVariant::TYPE_STRING:
+        return stringValue(image, position);
+    case RVariant::TYPE_BINARY: {
+        RsonPayload payload;
+        RVariant value;
+        if (rsonPayload(image, position, payload) &&
+            fits(image, payload.position, payload.count, 1))
+            value.setPackedBinary(image.data + position, holder);
+        return value;
+    }
+    case RVariant::TYPE_ARRAY:
+    case RVariant::TYPE_TABLE:
+        return containerValue(image, position, holder);
+    default:
+        return RVariant();
+    }
+}
+
+RVariant rsonArrayElement(const RsonImageView& image, std::uint32_t array, std::uint32_t index,
+                          const RRef<RMemBlock>& holder) {
+    ArrayLayout layout;
+    if (array < RSON_HEADER_SIZE || array >= image.size || !arrayLayout(image, array, layout) ||
+        index >= layout.count)
+        return RVariant();
+    const std::uint8_t* entry = image.data + layout.list + std::size_t(index) * layout.width;
+    switch (layout.kind) {
+    case 1:
+        return RVariant(std::bit_cast<float>(loadU32(entry)));
+    case 2:
+        return RVariant(static_cast<std::int32_t>(loadU32(entry)));
+    case 3:
+        return RVariant(static_cast<std::int32_t>(loadU16(entry)));
+    case 4:
+        return RVariant(static_cast<std::int32_t>(entry[0]));
+    default:
+        break;
+    }
+    const std::uint32_t offset = layout.width == 2    ? loadU16(entry)
+                                 : layout.bigEndian24 ? loadU24Big(entry)
+                                                      : loadU32(entry);
+    const std::uint32_t child = childPosition(array, offset);
+    return child ? rsonElementValue(image, child, holder) : RVariant();
+}
+
+bool keyBytesForEncoding(TextEncoding encoding, const char16_t* chars, std::uint32_t length,
+                         std::string& out) {
+    out.clear();
+    if (encoding == TEXT_ENCODING_UTF16LE) {
+        out.resize(std::size_t(length) * 2);
+        for (std::uint32_t i = 0; i < length; ++i) {
+            out[2 * i] = static_cast<char>(chars[i] & 0xFF);
+            out[2 * i + 1] = static_cast<char>(chars[i] >> 8);
+        }
+        return true;
+    }
+    if (encoding != TEXT_ENCODING_UTF8 && encoding != TEXT_ENCODING_UTF16BE)
+        return false;
+    return encodeWide(out, chars, length, encoding);
+}
+
+namespace {
+
+// A key in the image's encoding: UTF-16LE keys on a little-endian host are their own bytes,
+// other keys are converted once.
+struct KeyBytes {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::string converted;
+
+    bool set(TextEncoding encoding, const char16_t* key, std::uint32_t keyLength) {
+        if (encoding == TEXT_ENCODING_UTF16LE && std::endian::native == std::endian::little) {
+            data = reinterpret_cast<const std::uint8_t*>(key);
+            size = std::size_t(keyLength) * 2;
+            return true;
+        }
+        if (!keyBytesForEncoding(encoding, key, keyLength, converted))
+            return false;
+        data = reinterpret_cast<const std::uint8_t*>(converted.data());
+        size = converted.size();
+        return true;
+    }
+};
+
+// Binary search for the first entry of the key's hash, then a walk over the equal-hash range
+// comparing whole keys. A damaged (unsorted) hash list only makes keys go unfound.
+std::int64_t findKeyIndex(const RsonImageView& image, std::uint32_t table,
+                          const TableLayout& layout, const KeyBytes& key) {
+    const std::uint16_t hash = crc16Ccitt(key.data, key.size);
+    const std::uint8_t* hashes = image.data + layout.hashes;
+    std::uint32_t low = 0;
+    std::uint32_t high = layout.count;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (loadU16(hashes + 2 * middle) < hash)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (std::uint32_t i = low; i < layout.count && loadU16(hashes + 2 * i) == hash; ++i) {
+        const std::uint32_t keyAt = childPosition(
+            table, loadOffset(image.data + layout.keys + i * layout.keyWidth, layout.keyWidth));
+        const std::uint8_t* bytes = nullptr;
+        std::uint32_t length = 0;
+        if (keyAt && stringBytes(image, keyAt, bytes, length) && length == key.size &&
+            (length == 0 || std::memcmp(bytes, key.data, length) == 0))
+            return i;
+    }
+    return -1;
+}
+
+RVariant valueAt(const RsonImageView& image, std::uint32_t table, const TableLayout& layout,
+                 std::uint32_t index, const RRef<RMemBlock>& holder) {
+    const std::uint32_t offset =
+        loadOffset(image.data + layout.values + index * layout.valueWidth, layout.valueWidth);
+    const std::uint32_t child = childPosition(table, offset);
+    return child ? rsonElementValue(image, child, holder) : RVariant();
+}
+
+} // namespace
+
+std::int64_t rsonFindKey(const RsonImageView& image, std::uint32_t table, const char16_t* key,
+                         std::uint32_t keyLength) {
+    TableLayout layout;
+    KeyBytes bytes;
+    if (table < RSON_HEADER_SIZE || table >= image.size || !tableLayout(image, table, layout) ||
+        !bytes.set(image.encoding, key, keyLength))
+        return -1;
+    return findKeyIndex(image, table, layout, bytes);
+}
+
+RVariant rsonFindMember(const RsonImageView& image, std::uint32_t table, const char16_t* key,
+                        std::uint32_t keyLength, const RRef<RMemBlock>& holder, bool* found) {
+    TableLayout layout;
+    KeyBytes bytes;
+    if (found)
+        *found = false;
+    if (table < RSON_HEADER_SIZE || table >= image.size || !tableLayout(image, table, layout) ||
+        !bytes.set(image.encoding, key, keyLength))
+        return RVariant();
+    const std::int64_t index = findKeyIndex(image, table, layout, bytes);
+    if (index < 0)
+        return RVariant();
+    if (found)
+        *found = true;
+    return valueAt(image, table, layout, static_cast<std::uint32_t>(index), holder);
+}
+
+RVariant rsonTableValue(const RsonImageView& image, std::uint32_t table, std::uint32_t index,
+                        const RRef<RMemBlock>& holder) {
+    TableLayout layout;
+    if (table < RSON_HEADER_SIZE || table >= image.size || !tableLayout(image, table, layout) ||
+        index >= layout.count)
+        return RVariant();
+    return valueAt(image, table, layout, index, holder);
+}
+
+bool rsonTableKey(const RsonImageView& image, std::uint32_t table, std::uint32_t index,
+                  std::u16string& out) {
+    out.clear();
+    TableLayout layout;
+    if (table < RSON_HEADER_SIZE || table >= image.size || !tableLayout(image, table, layout) ||
+        index >= layout.count)
+        return false;
+    const std::uint32_t keyAt = childPosition(
+        table, loadOffset(image.data + layout.keys + index * layout.keyWidth, layout.keyWidth));
+    return keyAt && decodeRsonString(image, keyAt, out);
+}
+
+bool decodeRsonString(const RsonImageView& image, std::uint32_t position, std::u16string& out) {
+    out.clear();
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t length = 0;
+    if (position < RSON_HEADER_SIZE || position >= image.size ||
+        !stringBytes(image, position, bytes, length))
+        return false;
+    if (image.encoding == TEXT_ENCODING_UTF16LE) {
+        out.resize(length / 2);
+        for (std::uint32_t i = 0; i < length / 2; ++i)
+            out[i] = static_cast<char16_t>(loadU16(bytes + 2 * i));
+        return true;
+    }
+    return decodeToWide(out, bytes, length, image.encoding);
+}
+
+RRef<RMemBlock> rsonBinaryBlock(const std::uint8_t* element, const RRef<RMemBlock>& holder) {
+    const RsonImageView image = rsonImageOf(holder);
+    RsonPayload payload;
+    if (!image.valid() || !image.contains(element))
+        return nullptr;
+    const std::uint32_t position = image.positionOf(element);
+    if (typeOf(image.data[position]) != RVariant::TYPE_BINARY ||
+        !rsonPayload(image, position, payload) || payload.count == 0 ||
+        !fits(image, payload.position, payload.count, 1))
+        return nullptr;
+    return RMemBlock_ref::create(holder, payload.position, payload.count);
+}

@@ -1,0 +1,381 @@
+// The data-tree value: shared payload records, copying and clearing, setters, tests and the
+// scalar conversions. Containers and iterators are in variant_containers.cpp.
+#include "engine/core/variant.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
+
+#include "engine/core/format.h"
+#include "engine/core/heap_table.h"
+#include "engine/core/number_scan.h"
+#include "engine/core/rson.h"
+#include "engine/core/variant_records.h"
+
+namespace {
+
+std::uintptr_t wordOf(const void* pointer) {
+    return reinterpret_cast<std::uintptr_t>(pointer);
+}
+
+} // namespace
+
+RVariant::RVariant(const char16_t* text) {
+    if (text)
+        setString(std::u16string_view(text));
+}
+
+RVariant::RVariant(std::u16string_view text) {
+    setString(text);
+}
+
+RVariant::RVariant(RVariant&& other) noexcept
+    : m_tag(std::exchange(other.m_tag, 0)), m_payload(std::exchange(other.m_payload, 0)),
+      m_holder(std::move(other.m_holder)) {}
+
+RVariant& RVariant::operator=(const RVariant& other) {
+    if (this != &other) {
+        RVariant copy(other); // other may live inside what clear() releases
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+RVariant& RVariant::operator=(RVariant&& other) noexcept {
+    if (this != &other) {
+        clear();
+        m_tag = std::exchange(other.m_tag, 0);
+        m_payload = std::exchange(other.m_payload, 0);
+        m_holder = std::move(other.m_holder);
+    }
+    return *this;
+}
+
+void RVariant::copyConstruct(const RVariant& other) {
+    const std::uint32_t code = other.type();
+    if (code == TYPE_NULL || code > TYPE_TABLE)
+        return; // invalid codes copy as null
+    m_tag = other.m_tag;
+    m_payload = code == TYPE_BOOL ? (other.m_payload & 0xFF) : other.m_payload;
+    m_holder = other.m_holder;
+    if (!hasRecord())
+        return;
+    switch (code) {
+    case TYPE_STRING:
+        ++reinterpret_cast<StringRecord*>(m_payload)->shareCount;
+        break;
+    case TYPE_BINARY:
+        ++reinterpret_cast<BinaryRecord*>(m_payload)->shareCount;
+        break;
+    case TYPE_ARRAY:
+        ++arrayRecord()->shareCount;
+        break;
+    default:
+        ++tableRecord()->shareCount;
+        break;
+    }
+}
+
+RVariant RVariant::fromRawTag(std::uint32_t tag) {
+    RVariant value;
+    const std::uint32_t code = tag & TYPE_MASK;
+    if (code >= TYPE_STRING && code <= TYPE_TABLE)
+        return value;
+    value.m_tag = tag;
+    return value;
+}
+
+bool RVariant::hasRecord() const {
+    const std::uint32_t code = type();
+    return !isPacked() && code >= TYPE_STRING && code <= TYPE_TABLE && m_payload != 0;
+}
+
+void RVariant::clear() {
+    m_holder.reset();
+    releasePayload();
+    m_tag = 0;
+    m_payload = 0;
+}
+
+void RVariant::releasePayload() {
+    if (!hasRecord())
+        return;
+    switch (type()) {
+    case TYPE_STRING: {
+        auto* record = reinterpret_cast<StringRecord*>(m_payload);
+        if (record->shareCount > 1)
+            --record->shareCount;
+        else
+            heapFree(MAIN_HEAP_ID, record);
+        break;
+    }
+    case TYPE_BINARY: {
+        auto* record = reinterpret_cast<BinaryRecord*>(m_payload);
+        if (record->shareCount > 1)
+            --record->shareCount;
+        else
+            delete record;
+        break;
+    }
+    case TYPE_ARRAY:
+        if (arrayRecord()->shareCount > 1)
+            --arrayRecord()->shareCount;
+        else
+            delete arrayRecord();
+        break;
+    default:
+        if (tableRecord()->shareCount > 1)
+            --tableRecord()->shareCount;
+        else
+            delete tableRecord();
+        break;
+    }
+}
+
+void RVariant::install(std::uint32_t tag, std::uintptr_t payload, RRef<RMemBlock> holder) {
+    clear();
+    m_tag = tag;
+    m_payload = payload;
+    m_holder = std::move(holder);
+}
+
+RVariant::ArrayRecord* RVariant::arrayRecord() const {
+    return reinterpret_cast<ArrayRecord*>(m_payload);
+}
+
+RVariant::TableRecord* RVariant::tableRecord() const {
+    return reinterpret_cast<TableRecord*>(m_payload);
+}
+
+const std::uint8_t* RVariant::packedElement() const {
+    return reinterpret_cast<const std::uint8_t*>(m_payload);
+}
+
+void RVariant::setBool(bool value) {
+    install(TYPE_BOOL, value ? 1 : 0, nullptr);
+}
+
+void RVariant::setInt(std::int32_t value) {
+    install(TYPE_INT, std::bit_cast<std::uint32_t>(value), nullptr);
+}
+
+void RVariant::setFloat(float value) {
+    install(TYPE_FLOAT, std::bit_cast<std::uint32_t>(value), nullptr);
+}
+
+void RVariant::setString(std::u16string_view text) {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max() / 2 - 8) {
+        clear();
+        return;
+    }
+    setString(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+void RVariant::setString(const char16_t* chars, std::uint32_t length) {
+    // One heap-0 piece: share count, length, the units and a terminating 0.
+    const std::size_t bytes = 12 + 2 * static_cast<std::size_t>(length);
+    void* memory = heapAlloc(MAIN_HEAP_ID, bytes, 4);
+    if (!memory) {
+        clear();
+        return;
+    }
+    auto* record = new (memory) StringRecord{1, length};
+    if (length > 0)
+        std::memcpy(record->chars(), chars, 2 * static_cast<std::size_t>(length));
+    record->chars()[length] = 0;
+    install(TYPE_STRING, wordOf(record), nullptr);
+}
+
+void RVariant::setBinary(const RRef<RMemBlock>& block) {
+    auto* record = new (std::nothrow) BinaryRecord{1, block};
+    if (!record) {
+        clear();
+        return;
+    }
+    install(TYPE_BINARY, wordOf(record), nullptr);
+}
+
+void RVariant::setEmptyArray() {
+    auto* record = new (std::nothrow) ArrayRecord;
+    if (!record) {
+        clear();
+        return;
+    }
+    install(TYPE_ARRAY, wordOf(record), nullptr);
+}
+
+void RVariant::setEmptyTable() {
+    auto* record = new (std::nothrow) TableRecord;
+    if (!record) {
+        clear();
+        return;
+    }
+    install(TYPE_TABLE, wordOf(record), nullptr);
+}
+
+void RVariant::setPackedString(const char16_t* chars, std::uint32_t length,
+                               const RRef<RMemBlock>& holder) {
+    if (length > MAX_PACKED_COUNT || (!chars && length > 0)) {
+        clear();
+        return;
+    }
+    install(TYPE_STRING | PACKED_FLAG | (length << COUNT_SHIFT), wordOf(chars), holder);
+}
+
+void RVariant::setPackedBinary(const std::uint8_t* element, const RRef<RMemBlock>& holder) {
+    install(TYPE_BINARY | PACKED_FLAG, wordOf(element), holder);
+}
+
+void RVariant::setPackedArray(const std::uint8_t* element, std::uint32_t count,
+                              const RRef<RMemBlock>& holder) {
+    if (count > MAX_PACKED_COUNT) {
+        clear();
+        return;
+    }
+    install(TYPE_ARRAY | PACKED_FLAG | (count << COUNT_SHIFT), wordOf(element), holder);
+}
+
+void RVariant::setPackedTable(const std::uint8_t* element, std::uint32_t count,
+                              const RRef<RMemBlock>& holder) {
+    if (count > MAX_PACKED_COUNT) {
+        clear();
+        return;
+    }
+    install(TYPE_TABLE | PACKED_FLAG | (count << COUNT_SHIFT), wordOf(element), holder);
+}
+
+RVariant::operator bool() const {
+    if (type() == TYPE_BOOL)
+        return (m_payload & 0xFF) != 0;
+    return type() != TYPE_NULL;
+}
+
+bool RVariant::toBool() const {
+    switch (type()) {
+    case TYPE_BOOL:
+        return (m_payload & 0xFF) != 0;
+    case TYPE_INT:
+        return static_cast<std::uint32_t>(m_payload) != 0;
+    case TYPE_FLOAT:
+        return std::bit_cast<float>(static_cast<std::uint32_t>(m_payload)) != 0.0f;
+    case TYPE_STRING:
+        return stringLength() > 0;
+    default:
+        return false;
+    }
+}
+
+std::int32_t RVariant::toInt() const {
+    switch (type()) {
+    case TYPE_BOOL:
+        return (m_payload & 0xFF) != 0 ? 1 : 0;
+    case TYPE_INT:
+        return std::bit_cast<std::int32_t>(static_cast<std::uint32_t>(m_payload));
+    case TYPE_FLOAT: {
+        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(m_payload));
+        if (std::isnan(value))
+            return 0;
+        if (value >= 2147483648.0f)
+            return std::numeric_limits<std::int32_t>::max();
+        if (value < -2147483648.0f)
+            return std::numeric_limits<std::int32_t>::min();
+        return static_cast<std::int32_t>(value);
+    }
+    case TYPE_STRING:
+        return parseNumber(stringChars(), static_cast<std::int32_t>(std::min<std::uint32_t>(
+                                              stringLength(), NUMBER_SCAN_MAX_UNITS)))
+            .intValue;
+    default:
+        return 0;
+    }
+}
+
+float RVariant::toFloat() const {
+    switch (type()) {
+    case TYPE_BOOL:
+        return (m_payload & 0xFF) != 0 ? 1.0f : 0.0f;
+    case TYPE_INT:
+        return static_cast<float>(toInt());
+    case TYPE_FLOAT:
+        return std::bit_cast<float>(static_cast<std::uint32_t>(m_payload));
+    case TYPE_STRING:
+        return parseNumber(stringChars(), static_cast<std::int32_t>(std::min<std::uint32_t>(
+                                              stringLength(), NUMBER_SCAN_MAX_UNITS)))
+            .floatValue;
+    default:
+        return 0.0f;
+    }
+}
+
+namespace {
+
+// "%g", with ".0" when the text reads back as a plain integer; zero, subnormals, infinities
+// and NaN print as 0.0.
+std::u16string floatText(float value) {
+    const std::uint32_t exponent = (std::bit_cast<std::uint32_t>(value) >> 23) & 0xFF;
+    if (exponent == 0 || exponent == 0xFF)
+        value = 0.0f;
+    std::u16string text = formatString(u"%g", static_cast<double>(value));
+    if (parseNumber(text.data(), static_cast<std::int32_t>(text.size())).isInteger)
+        text += u".0";
+    return text;
+}
+
+std::u16string storageText(const char16_t* format, const void* address) {
+    return formatString(format, static_cast<unsigned long long>(wordOf(address)));
+}
+
+} // namespace
+
+std::u16string RVariant::toString() const {
+    switch (type()) {
+    case TYPE_BOOL:
+        return (m_payload & 0xFF) != 0 ? u"true" : u"false";
+    case TYPE_INT:
+        return formatString(u"%d", toInt());
+    case TYPE_FLOAT:
+        return floatText(toFloat());
+    case TYPE_STRING:
+        return std::u16string(stringView());
+    case TYPE_BINARY: {
+        const RRef<RMemBlock> block = binary();
+        return storageText(u"(binary: 0x%08llX)", block ? block->data() : nullptr);
+    }
+    case TYPE_ARRAY:
+        return storageText(u"(array: 0x%08llX)", reinterpret_cast<const void*>(m_payload));
+    case TYPE_TABLE:
+        return storageText(u"(table: 0x%08llX)", reinterpret_cast<const void*>(m_payload));
+    default:
+        return u"null";
+    }
+}
+
+const char16_t* RVariant::stringChars() const {
+    if (type() != TYPE_STRING || m_payload == 0)
+        return u"";
+    if (isPacked())
+        return reinterpret_cast<const char16_t*>(m_payload);
+    return reinterpret_cast<StringRecord*>(m_payload)->chars();
+}
+
+std::uint32_t RVariant::stringLength() const {
+    if (type() != TYPE_STRING || m_payload == 0)
+        return 0;
+    if (isPacked())
+        return packedCount();
+    return reinterpret_cast<StringRecord*>(m_payload)->length;
+}
+
+RRef<RMemBlock> RVariant::binary() const {
+    if (type() != TYPE_BINARY)
+        return nullptr;
+    if (isPacked())
+        return rsonBinaryBlock(packedElement(), m_holder);
+    if (m_payload == 0)
+        return nullptr;
+    return reinterpret_cast<BinaryRecord*>(m_payload)->block;
+}

@@ -1,0 +1,211 @@
+// The data-tree value behind every document (null, bool, int, float, string, binary, array,
+// table): ordinary values share payload records, packed views read an RSON image in place.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/core/mem_block.h"
+#include "engine/core/object.h"
+
+// Deepest nesting of arrays and tables that the recursive readers and writers of data trees
+// accept; deeper trees make them fail instead of exhausting the stack.
+constexpr std::uint32_t RVARIANT_MAX_DEPTH = 512;
+
+// Three words: the tag, the payload (a scalar in its low bits, or a pointer to a shared record
+// or into an RSON image) and the holder (the image a packed view reads from, else null).
+// Copies share records: arrays and tables changed through one copy change for all of them.
+// Share counts are not locked, so a tree is used by one thread at a time.
+class RVariant {
+public:
+    // Type codes (tag bits 0-3). Codes 8-15 are invalid: copies of them are null.
+    static constexpr std::uint32_t TYPE_NULL = 0;
+    static constexpr std::uint32_t TYPE_BOOL = 1;
+    static constexpr std::uint32_t TYPE_INT = 2;
+    static constexpr std::uint32_t TYPE_FLOAT = 3;
+    static constexpr std::uint32_t TYPE_STRING = 4;
+    static constexpr std::uint32_t TYPE_BINARY = 5;
+    static constexpr std::uint32_t TYPE_ARRAY = 6;
+    static constexpr std::uint32_t TYPE_TABLE = 7;
+    static constexpr std::uint32_t TYPE_MASK = 0x0F;
+    // Tag bit 4: the payload points into an RSON image; bits 5-31 then carry the count
+    // (string length, array or table count).
+    static constexpr std::uint32_t PACKED_FLAG = 0x10;
+    static constexpr std::uint32_t COUNT_SHIFT = 5;
+    // Largest count a packed view can carry in its tag.
+    static constexpr std::uint32_t MAX_PACKED_COUNT = 0xFFFFFFFFu >> COUNT_SHIFT;
+
+    class ArrayIterator;
+    class TableIterator;
+
+    RVariant() = default;
+    RVariant(const char16_t* text);
+    RVariant(std::u16string_view text);
+    RVariant(const std::u16string& text) : RVariant(std::u16string_view(text)) {}
+    explicit RVariant(bool value) { setBool(value); }
+    explicit RVariant(std::int32_t value) { setInt(value); }
+    explicit RVariant(float value) { setFloat(value); }
+    RVariant(const char*) = delete; // program text is UTF-16
+    RVariant(const RVariant& other) { copyConstruct(other); }
+    RVariant(RVariant&& other) noexcept;
+    RVariant& operator=(const RVariant& other);
+    RVariant& operator=(RVariant&& other) noexcept;
+    ~RVariant() { clear(); }
+
+    // Makes this a copy of other; this must be null (cleared) beforehand.
+    void copyConstruct(const RVariant& other);
+    // The value of the RSON element whose tag byte is at element, inside the image held by
+    // holder. Damaged elements (outside the image, lists that overrun it) give null.
+    static RVariant fromPackedElement(const std::uint8_t* element, const RRef<RMemBlock>& holder);
+    // A value with that raw tag and no payload, for codes without a record (null, bool false,
+    // int 0, float 0.0, invalid codes 8-15); any other code gives null. Models damaged values.
+    static RVariant fromRawTag(std::uint32_t tag);
+
+    // Releases the holder and the payload share; the value becomes null.
+    void clear();
+
+    // Every setter releases what the value held before (the new payload is made first, so
+    // the argument may come from this value). setString leaves the value null when heap 0
+    // cannot supply the record.
+    void setBool(bool value);
+    void setInt(std::int32_t value);
+    void setFloat(float value);
+    void setString(const char16_t* chars, std::uint32_t length);
+    void setString(std::u16string_view text);
+    // A binary sharing block (a null block is a binary without bytes).
+    void setBinary(const RRef<RMemBlock>& block);
+    void setEmptyArray();
+    void setEmptyTable();
+    // The same on a value that is already null; kept for callers that build fresh values.
+    void initArray() { setEmptyArray(); }
+    void initTable() { setEmptyTable(); }
+    // Packed views into an RSON image; element is the element's tag byte inside holder.
+    void setPackedString(const char16_t* chars, std::uint32_t length,
+                         const RRef<RMemBlock>& holder);
+    void setPackedBinary(const std::uint8_t* element, const RRef<RMemBlock>& holder);
+    void setPackedArray(const std::uint8_t* element, std::uint32_t count,
+                        const RRef<RMemBlock>& holder);
+    void setPackedTable(const std::uint8_t* element, std::uint32_t count,
+                        const RRef<RMemBlock>& holder);
+
+    std::uint32_t tag() const { return m_tag; }
+    std::uint32_t type() const { return m_tag & TYPE_MASK; }
+    bool isPacked() const { return (m_tag & PACKED_FLAG) != 0; }
+    // The whole tag word is 0 (so an invalid code is not null, but copies of it are).
+    bool isNull() const { return m_tag == 0; }
+    bool isBool() const { return type() == TYPE_BOOL; }
+    bool isInt() const { return type() == TYPE_INT; }
+    bool isFloat() const { return type() == TYPE_FLOAT; }
+    bool isString() const { return type() == TYPE_STRING; }
+    bool isBinary() const { return type() == TYPE_BINARY; }
+    bool isArray() const { return type() == TYPE_ARRAY; }
+    bool isTable() const { return type() == TYPE_TABLE; }
+    // A bool gives its value; every other value is true unless it is null.
+    explicit operator bool() const;
+    bool operator!() const { return !static_cast<bool>(*this); }
+
+    // bool: value; int: != 0; float: != 0.0; string: not empty; everything else false.
+    bool toBool() const;
+    // Floats truncate toward zero (saturating); strings go through parseNumber.
+    std::int32_t toInt() const;
+    float toFloat() const;
+    // "true", "%d", "%g" (".0" added to integral texts), the string itself, "null", or the
+    // storage address of a binary, array or table (diagnostics only).
+    std::u16string toString() const;
+
+    // The characters of a string (terminated for ordinary strings); "" for other types.
+    const char16_t* stringChars() const;
+    std::uint32_t stringLength() const;
+    std::u16string_view stringView() const { return {stringChars(), stringLength()}; }
+    // The bytes of a binary: the stored block, or for a packed binary a window into the image
+    // that keeps the image alive. Null for other types and for a packed binary of length 0.
+    RRef<RMemBlock> binary() const;
+
+    // Element count of an array (0 for other types).
+    std::uint32_t arraySize() const;
+    // A copy of the element; null for non-arrays and for an index outside the array.
+    RVariant get(std::int64_t index) const;
+    // The same for a value known to be an array.
+    RVariant elementAt(std::int64_t index) const;
+    // Adds a copy at the end of an ordinary array; no effect on anything else.
+    void append(const RVariant& value);
+    ArrayIterator arrayBegin() const;
+
+    // Entry count of a table (0 for other types).
+    std::uint32_t tableSize() const;
+    // A copy of the member; null for non-tables and missing keys.
+    RVariant get(std::u16string_view key) const;
+    // The member or null; *found (when given) tells whether the key exists at all.
+    RVariant findMember(std::u16string_view key, bool* found = nullptr) const;
+    // Stores a copy under key in an ordinary table, replacing an existing entry; no effect on
+    // anything else.
+    void set(std::u16string_view key, const RVariant& value);
+    TableIterator tableBegin() const;
+    TableIterator tableEnd() const;
+
+private:
+    struct StringRecord;
+    struct BinaryRecord;
+    struct ArrayRecord;
+    struct TableRecord;
+
+    void releasePayload();
+    bool hasRecord() const;
+    std::uint32_t packedCount() const { return m_tag >> COUNT_SHIFT; }
+    const std::uint8_t* packedElement() const;
+    ArrayRecord* arrayRecord() const;
+    TableRecord* tableRecord() const;
+    void install(std::uint32_t tag, std::uintptr_t payload, RRef<RMemBlock> holder);
+
+    std::uint32_t m_tag = 0;
+    std::uintptr_t m_payload = 0;
+    RRef<RMemBlock> m_holder;
+};
+
+// Entries of an ordinary table, ordered by UTF-16 code units (a proper prefix first).
+using RVariantTableMap = std::map<std::u16string, RVariant, std::less<>>;
+
+// A position in an array; it shares the array, so it stays usable after the value it came
+// from is gone. Loops stop after arraySize() elements; past the end get() is null.
+class RVariant::ArrayIterator {
+public:
+    ArrayIterator() = default;
+    // A copy of the position as it was; the position then moves to the next element.
+    ArrayIterator next();
+    RVariant get() const { return m_array.elementAt(m_index); }
+    std::uint32_t index() const { return m_index; }
+
+private:
+    friend class RVariant;
+    RVariant m_array;
+    std::uint32_t m_index = 0;
+};
+
+// A position in a table: ordinary tables run in key order (UTF-16 code units), packed ones
+// in stored (key-hash) order. A packed key is decoded once per position and cached.
+class RVariant::TableIterator {
+public:
+    TableIterator() = default;
+    TableIterator(const TableIterator& other);
+    TableIterator& operator=(const TableIterator& other);
+    ~TableIterator() = default;
+
+    bool differs(const TableIterator& other) const;
+    void advance();
+    // The key of the current entry; "" at the end. Valid until the position moves.
+    const char16_t* key() const;
+    std::uint32_t keyLength() const;
+    RVariant value() const;
+
+private:
+    friend class RVariant;
+    void decodeKey() const;
+
+    RVariant m_table;
+    RVariantTableMap::const_iterator m_position{};
+    std::uint32_t m_index = 0;
+    mutable std::u16string m_keyCache;
+    mutable bool m_keyCached = false;
+};

@@ -1,0 +1,82 @@
+// Fuzz target: RSON images read in place. Every reachable value is visited; a readable tree is
+// written again, and that image must read back and rewrite to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/core/mem_block.h"
+#include "engine/core/rson.h"
+#include "engine/core/variant.h"
+#include "fuzz/fuzz_heaps.h"
+
+namespace {
+
+constexpr std::size_t MAX_IMAGE_BYTES = 1 << 16;
+// Shared children make a tree larger than its image; past this many visits it is not
+// rewritten.
+constexpr std::uint32_t VISIT_BUDGET = 20000;
+
+// Visits like the writer does; false when the budget or the depth limit runs out.
+bool visit(const RVariant& value, std::uint32_t depth, std::uint32_t& visits) {
+    if (++visits > VISIT_BUDGET || depth > RVARIANT_MAX_DEPTH)
+        return false;
+    (void)value.toString();
+    (void)value.toInt();
+    if (value.isBinary()) {
+        const RRef<RMemBlock> bytes = value.binary();
+        if (bytes && bytes->size() > 0)
+            visits += bytes->data()[bytes->size() - 1] & 1; // touch the last byte
+    } else if (value.isArray()) {
+        RVariant::ArrayIterator position = value.arrayBegin();
+        for (std::uint32_t i = 0; i < value.arraySize(); ++i)
+            if (!visit(position.next().get(), depth + 1, visits))
+                return false;
+    } else if (value.isTable()) {
+        for (auto it = value.tableBegin(), end = value.tableEnd(); it.differs(end); it.advance()) {
+            bool found = false;
+            (void)value.findMember(std::u16string_view(it.key(), it.keyLength()), &found);
+            if (!visit(it.value(), depth + 1, visits))
+                return false;
+        }
+    }
+    return true;
+}
+
+RRef<RMemBlock> copyToBlock(const std::uint8_t* data, std::size_t size) {
+    RRef<RMemBlock> block =
+        RMemBlock_heap::create(static_cast<std::uint32_t>(size), 4, MAIN_HEAP_ID);
+    if (block && size > 0)
+        std::memcpy(block->data(), data, size);
+    return block;
+}
+
+bool sameBytes(const RRef<RMemBlock>& a, const RRef<RMemBlock>& b) {
+    return a->size() == b->size() && std::memcmp(a->data(), b->data(), a->size()) == 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ensureFuzzHeaps();
+    if (size > MAX_IMAGE_BYTES)
+        return 0;
+    const RRef<RMemBlock> block = copyToBlock(data, size);
+    RVariant root;
+    if (!block || !readRsonImage(block, root))
+        return 0;
+    std::uint32_t visits = 0;
+    if (!visit(root, 0, visits))
+        return 0;
+
+    const TextEncoding encoding = rsonStringEncoding(block);
+    const RRef<RMemBlock> first = writeRsonDocument(root, 4, encoding);
+    if (!first)
+        return 0; // heap 0 exhausted
+    RVariant again;
+    if (!readRsonImage(first, again))
+        __builtin_trap(); // the writer's own image must read
+    const RRef<RMemBlock> second = writeRsonDocument(again, 4, encoding);
+    if (!second || !sameBytes(first, second))
+        __builtin_trap(); // a written image is a fixed point of read-then-write
+    return 0;
+}
