@@ -77,6 +77,8 @@ void publishFileSystem(RFileSystem* system) {
     publishedFileSystem = system;
 }
 
+RFileSystem::RFileSystem() = default;
+
 RFileSystem::~RFileSystem() {
     stop();
     RFileSystem* self = this;

@@ -47,7 +47,7 @@ constexpr std::int32_t FILE_ERROR_OTHER = 7;
 // before any other subsystem; stopped after the application has ended.
 class RFileSystem {
 public:
-    RFileSystem() = default;
+    RFileSystem();
     // Stops a running file system and withdraws the published pointer when it is this one.
     ~RFileSystem();
     RFileSystem(const RFileSystem&) = delete;

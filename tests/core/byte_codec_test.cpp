@@ -21,6 +21,13 @@ TEST(Crc16, KnownValues) {
     EXPECT_EQ(crc16Ccitt("", 0), 0xFFFF);
     EXPECT_EQ(crc16Ccitt("abc", 3), 0x514A);
     EXPECT_EQ(crc16Ccitt("123456789", 9), 0x29B1);
+    // Even lengths take the two-bytes-a-step path only.
+    EXPECT_EQ(crc16Ccitt("ab", 2), 0x69F0);
+    EXPECT_EQ(crc16Ccitt("12345678", 8), 0xA12B);
+    std::uint8_t all[256];
+    for (int i = 0; i < 256; ++i)
+        all[i] = static_cast<std::uint8_t>(i);
+    EXPECT_EQ(crc16Ccitt(all, 256), 0x3FBD);
 }
 
 class ByteCodecTest : public ::testing::Test {

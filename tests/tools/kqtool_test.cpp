@@ -1,0 +1,117 @@
+// kqtool round trips: pack a folder, list, unpack and compare; documents JSON → RSON → JSON.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+#include "tools/kqtool/kqtool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class KqtoolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        folder = fs::temp_directory_path() / ("kqtool_test." + std::to_string(random()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    int run(std::vector<std::string> arguments) {
+        out.str("");
+        err.str("");
+        return runKqtool(arguments, out, err);
+    }
+
+    void makeContent() {
+        writeBytes(folder / "src/readme.txt", "plain text\n");
+        writeBytes(folder / "src/sub/looks_rz.bin", std::string("RZ\0\0\0\x10payload", 13));
+        std::string noise;
+        std::mt19937 random(7);
+        for (int i = 0; i < 5000; ++i)
+            noise += static_cast<char>(random());
+        writeBytes(folder / "src/sub/deep/noise.bin", noise);
+        writeBytes(folder / "src/empty.dat", "");
+    }
+
+    void expectSameTree(const fs::path& a, const fs::path& b) {
+        std::size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(a)) {
+            if (!entry.is_regular_file())
+                continue;
+            ++files;
+            const fs::path relative = fs::relative(entry.path(), a);
+            EXPECT_EQ(readBytes(entry.path()), readBytes(b / relative)) << relative;
+        }
+        EXPECT_EQ(files, 4u);
+    }
+
+    fs::path folder;
+    std::ostringstream out, err;
+};
+
+TEST_F(KqtoolTest, PackListUnpackRoundTrips) {
+    makeContent();
+    struct Case {
+        std::vector<std::string> flags;
+        bool body;
+    } cases[] = {
+        {{}, false}, {{"--compress"}, false}, {{"--body"}, true}, {{"--body", "--compress"}, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string archive = (folder / ("pack" + std::to_string(n) + ".memfs")).string();
+        std::vector<std::string> arguments = {"pack", (folder / "src").string(), archive};
+        arguments.insert(arguments.end(), c.flags.begin(), c.flags.end());
+        ASSERT_EQ(run(arguments), 0) << err.str();
+        EXPECT_EQ(fs::exists(fs::path(archive).replace_extension(".membody")), c.body);
+
+        ASSERT_EQ(run({"list", archive}), 0) << err.str();
+        EXPECT_NE(out.str().find("/sub/looks_rz.bin\t13\n"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("/empty.dat\t0\n"), std::string::npos) << out.str();
+
+        const fs::path unpacked = folder / ("out" + std::to_string(n++));
+        ASSERT_EQ(run({"unpack", archive, unpacked.string()}), 0) << err.str();
+        expectSameTree(folder / "src", unpacked);
+    }
+}
+
+TEST_F(KqtoolTest, DocumentConversionRoundTrips) {
+    writeBytes(folder / "in.json",
+               "// comment\n{\"name\": \"テスト\", \"list\": [1, 2.5, true,],}\n");
+    ASSERT_EQ(run({"doc", (folder / "in.json").string(), (folder / "mid.rson").string()}), 0)
+        << err.str();
+    EXPECT_EQ(readBytes(folder / "mid.rson").substr(0, 4), "RSON");
+    ASSERT_EQ(run({"doc", (folder / "mid.rson").string(), (folder / "a.json").string()}), 0);
+    ASSERT_EQ(run({"doc", (folder / "a.json").string(), (folder / "b.rson").string()}), 0);
+    ASSERT_EQ(run({"doc", (folder / "b.rson").string(), (folder / "b.json").string()}), 0);
+    EXPECT_EQ(readBytes(folder / "a.json"), readBytes(folder / "b.json"));
+    EXPECT_NE(readBytes(folder / "a.json").find("テスト"), std::string::npos);
+}
+
+TEST_F(KqtoolTest, BadInputIsReportedWithANonZeroExit) {
+    writeBytes(folder / "bad.json", "[1 2]");
+    EXPECT_NE(run({"doc", (folder / "bad.json").string(), (folder / "x.rson").string()}), 0);
+    EXPECT_NE(err.str().find("行目"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(folder / "x.rson"));
+    EXPECT_NE(run({"list", (folder / "bad.json").string()}), 0);
+    EXPECT_NE(run({"pack", (folder / "missing").string(), (folder / "y.memfs").string()}), 0);
+    EXPECT_EQ(run({"frobnicate"}), 2);
+    EXPECT_NE(err.str().find("usage:"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,293 @@
+#include "tools/kqtool/kqtool.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "engine/core/file_loader.h"
+#include "engine/core/file_system.h"
+#include "engine/core/heap_table.h"
+#include "engine/core/platform_state.h"
+#include "engine/core/rson.h"
+#include "engine/core/rz_block.h"
+#include "engine/core/task.h"
+#include "engine/core/utf.h"
+#include "engine/core/value_document.h"
+#include "engine/core/variant.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: kqtool pack FOLDER OUT.memfs [--body] [--compress]\n"
+    "       kqtool unpack ARCHIVE FOLDER\n"
+    "       kqtool list ARCHIVE\n"
+    "       kqtool doc IN OUT    (JSON or RSON by OUT's extension: .json is text)\n";
+constexpr std::int32_t ARCHIVE_VERSION = 102;
+constexpr std::uint32_t BODY_ALIGNMENT = 4;
+
+// The engine services the tool's commands stand on: platform, heaps, the file thread.
+class ToolRuntime {
+public:
+    ToolRuntime() : m_heaps(config()) {
+        startPlatform();
+        m_heaps.create();
+        m_mainQueue = new RTaskQueue(platformState().mainThreadId, u"MainThread's taskQueue");
+        publishFileSystem(&m_files);
+        m_files.start();
+    }
+    ~ToolRuntime() {
+        m_files.stop();
+        m_mainQueue->runPending(); // releases the finished file thread
+        delete m_mainQueue;
+        m_heaps.releaseRegions();
+        shutdownPlatform();
+        m_heaps.destroyHeaps();
+    }
+
+private:
+    static HeapTableConfig config() {
+        HeapTableConfig c;
+        c.mainRegionSize = std::size_t{1} << 30; // whole archives and documents live here
+        c.deviceRegionSize = 16 << 20;
+        c.bgmRegionSize = 1 << 20;
+        c.animeRegionSize = 1 << 20;
+        return c;
+    }
+    HeapTableSetup m_heaps;
+    RTaskQueue* m_mainQueue = nullptr;
+    RFileSystem m_files;
+};
+
+RRef<RMemBlock> readHostFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    const auto size = fs::file_size(path);
+    if (size > UINT32_MAX)
+        return nullptr;
+    RRef<RMemBlock> block = RMemBlock_heap::create(static_cast<std::uint32_t>(size), 4, 0);
+    if (block && size && !in.read(reinterpret_cast<char*>(block->data()), size))
+        return nullptr;
+    return block;
+}
+
+// Written aside and renamed, so a failed run never leaves half a file under the name.
+bool writeHostFile(const fs::path& path, const void* bytes, std::size_t size) {
+    const fs::path temporary = path.string() + ".kqtool-tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out || !out.write(static_cast<const char*>(bytes), size))
+            return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    return !error;
+}
+
+std::u16string virtualPathOf(const fs::path& relative) {
+    return u"/" + utf8ToUtf16(relative.generic_string());
+}
+
+// A payload as stored: RZ-wrapped when compressing, and always when the raw bytes would be
+// taken for an RZ block on reading.
+RRef<RMemBlock> storedPayload(const RRef<RMemBlock>& raw, bool compress) {
+    if (compress || isRZBlock(raw))
+        return deflateToRZBlock(raw->data(), raw->size());
+    return raw;
+}
+
+std::vector<fs::path> filesUnder(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.push_back(fs::relative(entry.path(), folder));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int pack(const fs::path& folder, const fs::path& output, bool body, bool compress,
+         std::ostream& err) {
+    if (!fs::is_directory(folder)) {
+        err << "kqtool: not a folder: " << folder.string() << "\n";
+        return 1;
+    }
+    RVariant root, paths, bin;
+    root.setEmptyTable();
+    paths.setEmptyTable();
+    bin.setEmptyArray();
+    std::string bodyBytes;
+    for (const fs::path& relative : filesUnder(folder)) {
+        RRef<RMemBlock> raw = readHostFile(folder / relative);
+        RRef<RMemBlock> stored = raw ? storedPayload(raw, compress) : nullptr;
+        if (!stored) {
+            err << "kqtool: cannot read " << (folder / relative).string() << "\n";
+            return 1;
+        }
+        RVariant entry;
+        if (body) {
+            bodyBytes.resize((bodyBytes.size() + BODY_ALIGNMENT - 1) / BODY_ALIGNMENT *
+                             BODY_ALIGNMENT);
+            entry.setEmptyArray();
+            entry.append(RVariant(static_cast<std::int32_t>(bodyBytes.size())));
+            entry.append(RVariant(static_cast<std::int32_t>(stored->size())));
+            bodyBytes.append(reinterpret_cast<const char*>(stored->data()), stored->size());
+        } else {
+            entry = RVariant(static_cast<std::int32_t>(bin.arraySize()));
+            RVariant payload;
+            payload.setBinary(stored);
+            bin.append(payload);
+        }
+        paths.set(virtualPathOf(relative), entry);
+    }
+    root.set(u"@fileType", RVariant(u"kqlib/memfs"));
+    root.set(u"@version", RVariant(ARCHIVE_VERSION));
+    root.set(u"hasSeparateBody", RVariant(body));
+    root.set(u"alignBytes", RVariant(static_cast<std::int32_t>(BODY_ALIGNMENT)));
+    root.set(u"path", paths);
+    if (!body)
+        root.set(u"bin", bin);
+    RRef<RMemBlock> image = writeRsonDocument(root, BODY_ALIGNMENT, TEXT_ENCODING_UTF16LE);
+    if (!image || !writeHostFile(output, image->data(), image->size())) {
+        err << "kqtool: cannot write " << output.string() << "\n";
+        return 1;
+    }
+    if (body) {
+        fs::path bodyPath = output;
+        bodyPath.replace_extension(".membody");
+        if (!writeHostFile(bodyPath, bodyBytes.data(), bodyBytes.size())) {
+            err << "kqtool: cannot write " << bodyPath.string() << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// An archive opened for reading: its bytes, its document and, when it has one, its body.
+struct OpenArchive {
+    RRef<RMemBlock> bytes;
+    RVariant root;
+    RFile body;
+};
+
+bool openArchive(const fs::path& path, OpenArchive& archive, std::ostream& err) {
+    archive.bytes = readHostFile(path);
+    archive.root = archive.bytes ? parseValueDocument(archive.bytes) : RVariant();
+    if (!archive.root.isTable() || archive.root.get(u"@fileType").toString() != u"kqlib/memfs") {
+        err << "kqtool: not a memfs archive: " << path.string() << "\n";
+        return false;
+    }
+    // The tool names the body itself, beside the archive it was given.
+    fs::path bodyPath = fs::absolute(path);
+    bodyPath.replace_extension(".membody");
+    if (memfsHasSeparateBody(archive.bytes) &&
+        !archive.body.open(utf8ToUtf16(bodyPath.string()), FILE_MODE_READ_NATIVE)) {
+        err << "kqtool: cannot open " << bodyPath.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::u16string> archivePaths(const OpenArchive& archive) {
+    std::vector<std::u16string> keys;
+    const RVariant paths = archive.root.get(u"path");
+    for (auto it = paths.tableBegin(); it.differs(paths.tableEnd()); it.advance())
+        keys.emplace_back(it.key(), it.keyLength());
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+int list(const fs::path& path, std::ostream& out, std::ostream& err) {
+    OpenArchive archive;
+    if (!openArchive(path, archive, err))
+        return 1;
+    for (const std::u16string& key : archivePaths(archive)) {
+        RRef<RMemBlock> payload = memfsOpenFile(archive.bytes, &archive.body, key);
+        out << utf16ToUtf8(key) << "\t" << (payload ? std::to_string(payload->size()) : "?")
+            << "\n";
+    }
+    return 0;
+}
+
+// The archive's key as a path inside the output folder; empty when it would climb out.
+fs::path safeRelative(const std::u16string& key) {
+    const fs::path relative = fs::path(utf16ToUtf8(key)).relative_path().lexically_normal();
+    if (relative.empty() || *relative.begin() == "..")
+        return fs::path();
+    return relative;
+}
+
+int unpack(const fs::path& path, const fs::path& folder, std::ostream& err) {
+    OpenArchive archive;
+    if (!openArchive(path, archive, err))
+        return 1;
+    for (const std::u16string& key : archivePaths(archive)) {
+        const fs::path relative = safeRelative(key);
+        RRef<RMemBlock> payload =
+            relative.empty() ? nullptr : memfsOpenFile(archive.bytes, &archive.body, key);
+        if (!payload) {
+            err << "kqtool: cannot extract " << utf16ToUtf8(key) << "\n";
+            return 1;
+        }
+        const fs::path target = folder / relative;
+        fs::create_directories(target.parent_path());
+        if (!writeHostFile(target, payload->data(), payload->size())) {
+            err << "kqtool: cannot write " << target.string() << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int convertDocument(const fs::path& input, const fs::path& output, std::ostream& err) {
+    RRef<RMemBlock> bytes = readHostFile(input);
+    if (!bytes) {
+        err << "kqtool: cannot read " << input.string() << "\n";
+        return 1;
+    }
+    std::u16string message;
+    RVariant value = parseValueDocument(bytes, &message);
+    if (value.isNull()) {
+        err << "kqtool: " << input.string() << ": "
+            << (message.empty() ? std::string("not a data document") : utf16ToUtf8(message))
+            << "\n";
+        return 1;
+    }
+    std::string extension = output.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+    RRef<RMemBlock> encoded = encodeValueDocument(value, extension == ".json");
+    if (!encoded || !writeHostFile(output, encoded->data(), encoded->size())) {
+        err << "kqtool: cannot write " << output.string() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    const std::string command = arguments.empty() ? "" : arguments[0];
+    const std::size_t count = arguments.size();
+    auto hasFlag = [&arguments](const char* flag) {
+        return std::find(arguments.begin() + 3, arguments.end(), flag) != arguments.end();
+    };
+    ToolRuntime runtime;
+    try {
+        if (command == "pack" && count >= 3 && count <= 5)
+            return pack(arguments[1], arguments[2], hasFlag("--body"), hasFlag("--compress"), err);
+        if (command == "unpack" && count == 3)
+            return unpack(arguments[1], arguments[2], err);
+        if (command == "list" && count == 2)
+            return list(arguments[1], out, err);
+        if (command == "doc" && count == 3)
+            return convertDocument(arguments[1], arguments[2], err);
+    } catch (const fs::filesystem_error& error) {
+        err << "kqtool: " << error.what() << "\n";
+        return 1;
+    }
+    err << USAGE;
+    return 2;
+}

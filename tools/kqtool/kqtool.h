@@ -1,0 +1,11 @@
+// kqtool: packs folders into memfs archives, lists and unpacks them, and converts data
+// documents between JSON text and RSON. Used by tests, the build and content makers.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Runs one command (arguments without the program name); answers the exit code. Messages go
+// to out and errors to err.
+int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
