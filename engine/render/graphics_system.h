@@ -1,0 +1,174 @@
+// The process's single graphics state: viewports with their layout and window mappings, the
+// current viewport and camera, scene-draw parameters, the draw counter and renderer switches.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "engine/core/object.h"
+#include "engine/core/vec3.h"
+#include "engine/render/camera.h"
+#include "engine/render/matrix44.h"
+
+// A rectangle by its corners, in layout pixels (x0, y0 the top left once normalised).
+struct LayoutRect {
+    std::int32_t x0 = 0;
+    std::int32_t y0 = 0;
+    std::int32_t x1 = 0;
+    std::int32_t y1 = 0;
+
+    std::int32_t width() const { return x1 - x0; }
+    std::int32_t height() const { return y1 - y0; }
+    bool operator==(const LayoutRect&) const = default;
+};
+
+// A rectangle by origin and size, in window pixels with the origin at the top left.
+struct WindowRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const WindowRect&) const = default;
+};
+
+// How the window mapping places one viewport; read by the application's resize handling.
+struct ViewportOptions {
+    // Flag bits: 1 fill the whole window, 2 fit inside it, 4 cover it, 8 keep the viewport out of
+    // the base layout rectangle.
+    static constexpr std::uint32_t WHOLE_WINDOW = 0x1;
+    static constexpr std::uint32_t FIT = 0x2;
+    static constexpr std::uint32_t COVER = 0x4;
+    static constexpr std::uint32_t NOT_IN_BASE_LAYOUT = 0x8;
+
+    std::int32_t reserved = 0; // carried along; nothing reads it
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    std::uint32_t flags = 0;
+};
+
+// Read by the scene graph's world passes. The extra pass is the planar-shadow repetition: while
+// it runs, flagged mesh nodes are flattened onto the plane y = planeHeight + planeOffset.
+struct SceneDrawParameters {
+    std::uint32_t drawPassMask = 1;
+    bool extraPassEnabled = false;
+    bool extraPassActive = false;
+    float planeHeight = 0.0f;
+    float planeOffset = 0.25f;
+};
+
+// The bounding rectangle of a and b (minimum x0, y0; maximum x1, y1) into result; true when it
+// is at least 1 wide and 1 high. result may be a or b.
+bool unionRect(LayoutRect& result, const LayoutRect& a, const LayoutRect& b);
+
+class RGraphicsSystem {
+public:
+    static constexpr int MAX_VIEWPORTS = 4;
+    static constexpr std::uint32_t DRAW_COUNTER_LIMIT = 0xFFFFFFFFu;
+
+    struct Viewport {
+        float aspectRatio = 0.0f; // layout width / height
+        std::int32_t layoutWidth = 0;
+        std::int32_t layoutHeight = 0;
+        // Normalised device coordinates to layout pixels (y down), and back.
+        Matrix44 layoutTransform;
+        Matrix44 inverseLayoutTransform;
+        WindowRect windowRect;
+        // Normalised device coordinates to window pixels, and back.
+        Matrix44 windowTransform;
+        Matrix44 inverseWindowTransform;
+        LayoutRect layoutRect;
+        ViewportOptions options;
+    };
+
+    // Publishes this object as the graphics state.
+    RGraphicsSystem();
+    // Withdraws the published pointer (when it is this object) and releases the current camera.
+    ~RGraphicsSystem();
+    RGraphicsSystem(const RGraphicsSystem&) = delete;
+    RGraphicsSystem& operator=(const RGraphicsSystem&) = delete;
+
+    // One rectangle per viewport, corners in either order; each viewport's options are reset,
+    // its window rectangle starts equal to its layout rectangle, and the base layout rectangle
+    // is recomputed. False, changing nothing, for no rectangles or more than MAX_VIEWPORTS.
+    bool setScreenLayout(std::span<const LayoutRect> rectangles);
+    bool isLayoutSet() const { return m_layoutSet; }
+    int viewportCount() const { return m_viewportCount; }
+
+    // Viewport i, 0 <= i < MAX_VIEWPORTS; viewports past the count hold their defaults. Any
+    // other index is a programmer error and aborts.
+    const Viewport& viewport(int i) const;
+    // The viewport index drawn at that position of the frame (positions as for viewport).
+    int viewportOrder(int position) const;
+
+    // Rebuild the transforms of viewport i from its layout size and its window rectangle.
+    // Out-of-range indices are ignored.
+    void updateLayoutTransform(int i);
+    void updateViewportTransform(int i);
+    // Stores viewport i's window rectangle and rebuilds its window transform.
+    void setWindowRect(int i, const WindowRect& rect);
+    // Stores viewport i's options and recomputes the base layout rectangle, which the
+    // NOT_IN_BASE_LAYOUT flag affects.
+    void setViewportOptions(int i, const ViewportOptions& options);
+
+    // The union of (0, 0, 0, 0) and every layout rectangle not kept out of it; its size is the
+    // base layout size (1280 x 720) that the adapter and the window mapping use.
+    const LayoutRect& baseLayoutRect() const { return m_baseLayoutRect; }
+    std::int32_t baseLayoutWidth() const { return m_baseLayoutRect.width(); }
+    std::int32_t baseLayoutHeight() const { return m_baseLayoutRect.height(); }
+
+    // Frames a texture or a vertex or index buffer waits, once only its own list holds it,
+    // before it is released; copied into each one's countdown when it is created.
+    std::int32_t textureReleaseDelay() const { return m_textureReleaseDelay; }
+    void setTextureReleaseDelay(std::int32_t frames) { m_textureReleaseDelay = frames; }
+
+    // -1 outside a viewport pass; between frames it keeps the last value.
+    int currentViewport() const { return m_currentViewport; }
+    void setCurrentViewport(int i) { m_currentViewport = i; }
+
+    // The camera that 3D drawing uses, or null.
+    RRef<RCamera> currentCamera() const { return m_currentCamera; }
+    void setCurrentCamera(RRef<RCamera> camera) { m_currentCamera = std::move(camera); }
+
+    SceneDrawParameters& sceneDrawParameters() { return m_sceneDraw; }
+    const SceneDrawParameters& sceneDrawParameters() const { return m_sceneDraw; }
+
+    // Every draw and every target clear counts one; the count stops at DRAW_COUNTER_LIMIT.
+    std::uint32_t drawCounter() const { return m_drawCounter; }
+    void incrementDrawCounter();
+    // Restarts the count (the renderer's resource set-up starts it at 0).
+    void setDrawCounter(std::uint32_t count) { m_drawCounter = count; }
+
+    // On only when the context offers GLSL 1.3 or later and the shader slots have been built.
+    bool shaderProgramsEnabled() const { return m_shaderProgramsEnabled; }
+    void setShaderProgramsEnabled(bool enabled) { m_shaderProgramsEnabled = enabled; }
+
+    // The point in layout pixels from the top left of viewport 0, with z the clip-space depth
+    // (not divided by w); (0, 0, -1) when the point projects with w exactly 0.
+    Vec3 worldToScreen(RCamera& camera, const Vec3& point) const;
+    // The world points under layout pixel (x, y) of viewport 0 at normalised depth 0 and 1 (a
+    // picking ray). False, with both points (0, 0, 0), when the camera's view-projection has no
+    // inverse; a point whose w comes out exactly 0 is (0, 0, 0).
+    bool screenToWorld(RCamera& camera, float x, float y, Vec3& nearPoint, Vec3& farPoint) const;
+
+private:
+    void recomputeBaseLayoutRect();
+
+    bool m_layoutSet = false;
+    int m_viewportCount = 0;
+    std::array<Viewport, MAX_VIEWPORTS> m_viewports;
+    LayoutRect m_baseLayoutRect;
+    std::array<int, MAX_VIEWPORTS> m_viewportOrder = {0, 1, 2, 3};
+    std::int32_t m_textureReleaseDelay = 0;
+    int m_currentViewport = -1;
+    RRef<RCamera> m_currentCamera;
+    SceneDrawParameters m_sceneDraw;
+    std::uint32_t m_drawCounter = 0;
+    bool m_shaderProgramsEnabled = false;
+};
+
+// The published graphics state, null while there is none.
+RGraphicsSystem* graphicsSystem();
