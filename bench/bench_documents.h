@@ -18,12 +18,7 @@ inline void ensureBenchHeaps() {
     static HeapTableSetup* setup = [] {
         if (heapTable())
             return static_cast<HeapTableSetup*>(nullptr);
-        HeapTableConfig config;
-        config.mainRegionSize = 256 << 20;
-        config.deviceRegionSize = 1 << 20;
-        config.bgmRegionSize = 1 << 20;
-        config.animeRegionSize = 1 << 20;
-        auto* s = new HeapTableSetup(config);
+        auto* s = new HeapTableSetup(HeapTableConfig::sized(256 << 20, 1 << 20));
         s->create();
         return s;
     }();

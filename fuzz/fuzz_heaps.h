@@ -5,12 +5,7 @@
 
 inline void ensureFuzzHeaps() {
     static HeapTableSetup* setup = [] {
-        HeapTableConfig config;
-        config.mainRegionSize = 64 << 20;
-        config.deviceRegionSize = 16 << 20;
-        config.bgmRegionSize = 1 << 20;
-        config.animeRegionSize = 1 << 20;
-        auto* s = new HeapTableSetup(config);
+        auto* s = new HeapTableSetup(HeapTableConfig::sized(64 << 20, 16 << 20));
         s->create();
         return s;
     }();

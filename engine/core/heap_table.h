@@ -54,6 +54,11 @@ struct HeapTableConfig {
     std::size_t deviceRegionSize = 0x28000000; // "Device Heap", id 1
     std::size_t bgmRegionSize = 0x480000;      // "BGM", id 2
     std::size_t animeRegionSize = 0x1C000000;  // "RANI Anime Data", id 5
+
+    // Regions for tests and tools: heap 0 of mainSize, the other three of otherSize each.
+    static HeapTableConfig sized(std::size_t mainSize, std::size_t otherSize) {
+        return {mainSize, otherSize, otherSize, otherSize};
+    }
 };
 
 // The program entry's heap table: create() at start-up fills slots 0, 1, 2, 5 and 15 (the

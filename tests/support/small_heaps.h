@@ -8,7 +8,7 @@
 class SmallHeaps {
 public:
     explicit SmallHeaps(std::size_t mainSize = 4 << 20, std::size_t otherSize = 1 << 20)
-        : m_setup(config(mainSize, otherSize)) {
+        : m_setup(HeapTableConfig::sized(mainSize, otherSize)) {
         m_setup.create();
     }
     ~SmallHeaps() {
@@ -20,13 +20,5 @@ public:
     SmallHeaps& operator=(const SmallHeaps&) = delete;
 
 private:
-    static HeapTableConfig config(std::size_t mainSize, std::size_t otherSize) {
-        HeapTableConfig c;
-        c.mainRegionSize = mainSize;
-        c.deviceRegionSize = otherSize;
-        c.bgmRegionSize = otherSize;
-        c.animeRegionSize = otherSize;
-        return c;
-    }
     HeapTableSetup m_setup;
 };

@@ -32,7 +32,8 @@ constexpr std::uint32_t BODY_ALIGNMENT = 4;
 // The engine services the tool's commands stand on: platform, heaps, the file thread.
 class ToolRuntime {
 public:
-    ToolRuntime() : m_heaps(config()) {
+    // Whole archives and documents live in heap 0.
+    ToolRuntime() : m_heaps(HeapTableConfig::sized(std::size_t{1} << 30, 16 << 20)) {
         startPlatform();
         m_heaps.create();
         m_mainQueue = new RTaskQueue(platformState().mainThreadId, u"MainThread's taskQueue");
@@ -49,14 +50,6 @@ public:
     }
 
 private:
-    static HeapTableConfig config() {
-        HeapTableConfig c;
-        c.mainRegionSize = std::size_t{1} << 30; // whole archives and documents live here
-        c.deviceRegionSize = 16 << 20;
-        c.bgmRegionSize = 1 << 20;
-        c.animeRegionSize = 1 << 20;
-        return c;
-    }
     HeapTableSetup m_heaps;
     RTaskQueue* m_mainQueue = nullptr;
     RFileSystem m_files;
