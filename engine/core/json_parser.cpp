@@ -1,0 +1,752 @@
+// The relaxed JSON reader: comments, trailing commas, "$binary" tables, line-numbered messages.
+// Where the text is UTF-8 the hot loops (blanks, strings, numbers, words) scan bytes directly;
+// everything else goes through the source one code point at a time.
+#include "engine/core/json_parser.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "engine/core/base64.h"
+#include "engine/core/format.h"
+#include "engine/core/json.h"
+#include "engine/core/number_scan.h"
+#include "engine/core/rz_block.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Every message starts with the line number (%d); %ls receives a character or word as text.
+constexpr const char16_t* NO_ROOT = u"%d行目 : 内容がテーブルでも配列でもありません";
+constexpr const char16_t* UNKNOWN_CHARACTER = u"%d行目 : '%ls' が分かりません";
+constexpr const char16_t* UNKNOWN_SLASH = u"%d行目 : '/' が分かりません";
+constexpr const char16_t* UNKNOWN_WORD = u"%d行目 : '%ls' 不明な識別子です";
+constexpr const char16_t* BAD_ESCAPE = u"%d行目 : '\\%ls' 不正なエスケープシーケンスです";
+constexpr const char16_t* BAD_HEX = u"%d行目 : '\\u' の後は4文字の数字が必要です";
+constexpr const char16_t* UNEXPECTED_END = u"%d行目 : 予期せぬEOFです";
+constexpr const char16_t* EXTRA_COMMA = u"%d行目 : 余分な ',' です";
+constexpr const char16_t* COMMA_NEEDED = u"%d行目 : ',' が必要です";
+constexpr const char16_t* COLON_NEEDED = u"%d行目 : ':' が必要です";
+constexpr const char16_t* BAD_COMPRESSED = u"%d行目 : 圧縮バイナリデータが壊れています";
+constexpr const char16_t* TOO_DEEP = u"%d行目 : 入れ子の深さが %d を超えています";
+
+constexpr std::int32_t MAX_NUMBER_TOKEN = NUMBER_SCAN_MAX_UNITS;
+constexpr std::u16string_view BINARY_KEY = u"$binary";
+constexpr std::u16string_view COMPRESSED_WORD = u"cmpz";
+
+// Bytes a string literal copies as they are: ASCII except the quote and the backslash.
+constexpr std::array<bool, 256> makePlainStringBytes() {
+    std::array<bool, 256> plain{};
+    for (int b = 0; b < 0x80; ++b)
+        plain[b] = b != '"' && b != '\\';
+    return plain;
+}
+constexpr std::array<bool, 256> PLAIN_STRING_BYTE = makePlainStringBytes();
+
+bool isDigit(std::int32_t c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isLetter(std::int32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isWordCharacter(std::int32_t c) {
+    return isLetter(c) || isDigit(c) || c == '_';
+}
+
+int hexValue(std::int32_t c) {
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The number token: '-'? digits ('.' digits)? ([eE] [+-]? digits)?, every part optional.
+enum class NumberPart { INTEGER, FRACTION, EXPONENT_SIGN, EXPONENT };
+
+bool takesNumberCharacter(NumberPart& part, std::int32_t c) {
+    if (isDigit(c)) {
+        if (part == NumberPart::EXPONENT_SIGN)
+            part = NumberPart::EXPONENT;
+        return true;
+    }
+    if (c == '.' && part == NumberPart::INTEGER) {
+        part = NumberPart::FRACTION;
+        return true;
+    }
+    if ((c == 'e' || c == 'E') && (part == NumberPart::INTEGER || part == NumberPart::FRACTION)) {
+        part = NumberPart::EXPONENT_SIGN;
+        return true;
+    }
+    if ((c == '+' || c == '-') && part == NumberPart::EXPONENT_SIGN) {
+        part = NumberPart::EXPONENT;
+        return true;
+    }
+    return false;
+}
+
+// The integer part of a token, saturated to the 32-bit range.
+std::int32_t saturatedInteger(const char* token, std::int32_t length) {
+    constexpr std::uint64_t LIMIT = 2147483648u;
+    std::int32_t i = 0;
+    const bool negative = length > 0 && token[0] == '-';
+    if (negative)
+        ++i;
+    std::uint64_t magnitude = 0;
+    for (; i < length && isDigit(token[i]); ++i)
+        magnitude = std::min<std::uint64_t>(magnitude * 10 + (token[i] - '0'), LIMIT);
+    if (negative)
+        return static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(magnitude, LIMIT - 1));
+}
+
+constexpr int MAX_INTEGER_DIGITS = 18; // what the number scanner accumulates
+constexpr int MAX_FRACTION_DIGITS = 9;
+
+// The value the number scanner gives "-12.375" (integer 12, fraction 375, 3 digits): the same
+// single-precision steps in the same order, so both paths agree to the bit.
+float decimalFloat(bool negative, std::int64_t integer, std::int64_t fraction, int digits) {
+    constexpr std::int64_t POWERS_OF_TEN[MAX_FRACTION_DIGITS + 1] = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    if (negative)
+        integer = -integer, fraction = -fraction;
+    return static_cast<float>(integer) +
+           static_cast<float>(fraction) / static_cast<float>(POWERS_OF_TEN[digits]);
+}
+
+// A code point as message text: one unit, a surrogate pair, or the low 16 bits of a value
+// beyond U+10FFFF (the same rule strings follow).
+std::u16string characterText(std::int32_t c) {
+    if (c >= 0x10000 && c <= 0x10FFFF) {
+        const std::int32_t offset = c - 0x10000;
+        return {static_cast<char16_t>(0xD800 + (offset >> 10)),
+                static_cast<char16_t>(0xDC00 + (offset & 0x3FF))};
+    }
+    return std::u16string(1, static_cast<char16_t>(c));
+}
+
+} // namespace
+
+void logJsonWarning(std::uint32_t line, const char* what) {
+    std::fprintf(stderr, "JSON line %u: %s\n", line, what);
+}
+
+void JsonParser::UnitBuffer::grow(std::size_t count) {
+    m_units.resize(std::max({m_units.size() * 2, m_size + count, std::size_t{64}}));
+}
+
+void JsonParser::UnitBuffer::pushCodePoint(std::int32_t c) {
+    if (c >= 0x10000 && c <= 0x10FFFF) {
+        const std::int32_t offset = c - 0x10000;
+        char16_t* units = extend(2);
+        units[0] = static_cast<char16_t>(0xD800 + (offset >> 10));
+        units[1] = static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
+        return;
+    }
+    push(static_cast<char16_t>(c));
+}
+
+void JsonParser::fail(const char16_t* format) {
+    if (!failed())
+        m_error = formatString(format, static_cast<int>(m_line));
+}
+
+void JsonParser::failWithChar(const char16_t* format, std::int32_t c) {
+    failWithText(format, characterText(c));
+}
+
+void JsonParser::failWithText(const char16_t* format, std::u16string_view text) {
+    if (!failed()) {
+        const std::u16string terminated(text);
+        m_error = formatString(format, static_cast<int>(m_line), terminated.c_str());
+    }
+}
+
+RVariant JsonParser::readDocument(std::u16string* errorText) {
+    RVariant root;
+    readRoot(root);
+    if (!failed())
+        checkRest();
+    if (failed()) {
+        if (errorText)
+            *errorText = m_error;
+        return RVariant();
+    }
+    return root;
+}
+
+void JsonParser::readRoot(RVariant& out) {
+    const std::int32_t c = skipSpace(true);
+    if (c == FAILED)
+        return;
+    if (c < 0)
+        fail(NO_ROOT);
+    else if (c == '[')
+        readArray(out);
+    else if (c == '{')
+        readTable(out);
+    else
+        failWithChar(UNKNOWN_CHARACTER, c);
+}
+
+// Only blanks and comments may follow the root; the end of the bytes, or bytes that decode to
+// nothing, end the text.
+void JsonParser::checkRest() {
+    const std::int32_t c = skipSpace(true);
+    if (c >= 0)
+        failWithChar(UNKNOWN_CHARACTER, c);
+}
+
+// The first character that is no blank, line break or comment (consumed), END_OF_TEXT,
+// BAD_SEQUENCE, or FAILED. A '/' that starts no comment is an error where slashIsError is set;
+// elsewhere (around a member's ':') it is returned, and the character after it is lost.
+std::int32_t JsonParser::skipSpace(bool slashIsError) {
+    for (;;) {
+        std::int32_t c;
+        if (!m_source.canScanBytes() || !scanSpaceBytes(c))
+            c = m_source.next();
+        if (c == ' ' || c == '\t')
+            continue;
+        if (c == '\n' || c == '\r') {
+            ++m_line;
+            if (c == '\r')
+                takeLineFeedAfterReturn();
+            continue;
+        }
+        if (c != '/')
+            return c;
+        const std::int32_t second = m_source.next();
+        if (second == '/' || second == '*') {
+            if (!(second == '/' ? skipLineComment() : skipBlockComment()))
+                return FAILED;
+            continue;
+        }
+        if (!slashIsError)
+            return '/';
+        fail(UNKNOWN_SLASH);
+        return FAILED;
+    }
+}
+
+// Blanks and line breaks straight from the bytes, then the next ASCII character (consumed, into
+// c). False where the general path must go on: at a '/', a non-ASCII byte or the end.
+bool JsonParser::scanSpaceBytes(std::int32_t& c) {
+    const std::uint8_t* p = m_source.cursor();
+    const std::uint8_t* end = m_source.end();
+    std::uint32_t line = m_line;
+    bool found = false;
+    for (; p < end; ++p) {
+        const std::uint8_t b = *p;
+        if (b == ' ' || b == '\t')
+            continue;
+        if (b == '\n' || b == '\r') {
+            ++line;
+            if (b == '\r' && p + 1 < end && p[1] == '\n')
+                ++p;
+            continue;
+        }
+        if (b < 0x80 && b != '/') {
+            c = b;
+            found = true;
+            ++p;
+        }
+        break;
+    }
+    m_line = line;
+    m_source.setCursor(p);
+    return found;
+}
+
+// A carriage return takes a line feed right after it into the same line break.
+void JsonParser::takeLineFeedAfterReturn() {
+    const std::int32_t c = m_source.next();
+    if (c != '\n' && c != JsonTextSource::END_OF_TEXT)
+        m_source.pushBack(c);
+}
+
+// After "//": up to and including the next line break. The end of the text ends the comment;
+// undecodable bytes inside it are an error.
+bool JsonParser::skipLineComment() {
+    for (;;) {
+        if (m_source.canScanBytes()) {
+            const std::uint8_t* p = m_source.cursor();
+            const std::uint8_t* end = m_source.end();
+            while (p < end && *p != '\n' && *p != '\r' && *p < 0x80)
+                ++p;
+            m_source.setCursor(p);
+        }
+        const std::int32_t c = m_source.next();
+        if (c == JsonTextSource::END_OF_TEXT)
+            return true;
+        if (c == JsonTextSource::BAD_SEQUENCE) {
+            fail(UNEXPECTED_END);
+            return false;
+        }
+        if (c == '\n' || c == '\r') {
+            ++m_line;
+            if (c == '\r')
+                takeLineFeedAfterReturn();
+            return true;
+        }
+    }
+}
+
+// After "/*": up to and including "*/", counting the line breaks inside.
+bool JsonParser::skipBlockComment() {
+    for (;;) {
+        const std::int32_t c = m_source.next();
+        if (c == JsonTextSource::END_OF_TEXT)
+            return true;
+        if (c == JsonTextSource::BAD_SEQUENCE) {
+            fail(UNEXPECTED_END);
+            return false;
+        }
+        if (c == '\n' || c == '\r') {
+            ++m_line;
+            if (c == '\r')
+                takeLineFeedAfterReturn();
+        } else if (c == '*') {
+            const std::int32_t next = m_source.next();
+            if (next == '/')
+                return true;
+            if (next != JsonTextSource::END_OF_TEXT)
+                m_source.pushBack(next);
+        }
+    }
+}
+
+void JsonParser::readValue(std::int32_t first, RVariant& out) {
+    if (first == '"') {
+        if (readString())
+            out.setString(m_text.view());
+    } else if (first == '-' || isDigit(first)) {
+        readNumber(first, out);
+    } else if (first == '[') {
+        readArray(out);
+    } else if (first == '{') {
+        readTable(out);
+    } else if (first < 0) {
+        fail(UNEXPECTED_END);
+    } else {
+        readIdentifier(first, out);
+    }
+}
+
+// null, true or false, exactly; the character after the word is left unread.
+void JsonParser::readIdentifier(std::int32_t first, RVariant& out) {
+    if (!isLetter(first)) {
+        failWithChar(UNKNOWN_CHARACTER, first);
+        return;
+    }
+    m_text.clear();
+    m_text.push(static_cast<char16_t>(first));
+    if (m_source.canScanBytes()) {
+        const std::uint8_t* p = m_source.cursor();
+        const std::uint8_t* end = m_source.end();
+        for (; p < end && isWordCharacter(*p); ++p)
+            m_text.push(*p);
+        m_source.setCursor(p);
+    } else {
+        std::int32_t c;
+        while (isWordCharacter(c = m_source.next()))
+            m_text.push(static_cast<char16_t>(c));
+        if (c != JsonTextSource::END_OF_TEXT)
+            m_source.pushBack(c);
+    }
+    const std::u16string_view word = m_text.view();
+    if (word == u"null")
+        out.clear();
+    else if (word == u"true")
+        out.setBool(true);
+    else if (word == u"false")
+        out.setBool(false);
+    else
+        failWithText(UNKNOWN_WORD, word);
+}
+
+// The token is collected (at most MAX_NUMBER_TOKEN characters) and converted in place.
+// Fraction or exponent digits make a float; anything else is an integer, saturated.
+void JsonParser::readNumber(std::int32_t first, RVariant& out) {
+    if (m_source.canScanBytes() && scanNumberBytes(first, out))
+        return;
+    char token[MAX_NUMBER_TOKEN];
+    std::int32_t length = 0;
+    token[length++] = static_cast<char>(first);
+    NumberPart part = NumberPart::INTEGER;
+    if (m_source.canScanBytes()) {
+        const std::uint8_t* p = m_source.cursor();
+        const std::uint8_t* end = m_source.end();
+        for (; length < MAX_NUMBER_TOKEN && p < end && takesNumberCharacter(part, *p); ++p)
+            token[length++] = static_cast<char>(*p);
+        m_source.setCursor(p);
+    } else {
+        while (length < MAX_NUMBER_TOKEN) {
+            const std::int32_t c = m_source.next();
+            if (!takesNumberCharacter(part, c)) {
+                if (c != JsonTextSource::END_OF_TEXT)
+                    m_source.pushBack(c);
+                break;
+            }
+            token[length++] = static_cast<char>(c);
+        }
+    }
+    if (part != NumberPart::INTEGER) {
+        const NumberScanResult scanned = parseNumberBytes(token, length);
+        if (scanned.isFloat) {
+            out.setFloat(scanned.floatValue);
+            return;
+        }
+    }
+    out.setInt(saturatedInteger(token, length));
+}
+
+// The common forms "-123" and "-12.375" converted straight from the bytes, with the results of
+// the general path. False, with nothing consumed, for every other form.
+bool JsonParser::scanNumberBytes(std::int32_t first, RVariant& out) {
+    const std::uint8_t* start = m_source.cursor();
+    const std::uint8_t* end = m_source.end();
+    const bool negative = first == '-';
+    const std::uint8_t* p = start;
+    std::uint64_t magnitude = negative ? 0 : static_cast<std::uint64_t>(first - '0');
+    for (; p < end && isDigit(*p); ++p)
+        magnitude = magnitude * 10 + (*p - '0'); // wraps only past the digit limit
+    const std::ptrdiff_t integerDigits = (p - start) + (negative ? 0 : 1);
+    if (integerDigits == 0 || integerDigits > MAX_INTEGER_DIGITS)
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E'))
+        return false;
+    if (p < end && *p == '.') {
+        std::int64_t fraction = 0;
+        int fractionDigits = 0;
+        for (++p; p < end && isDigit(*p); ++p) {
+            if (++fractionDigits > MAX_FRACTION_DIGITS)
+                return false;
+            fraction = fraction * 10 + (*p - '0');
+        }
+        if (fractionDigits == 0 || (p < end && (*p == 'e' || *p == 'E')))
+            return false;
+        out.setFloat(
+            decimalFloat(negative, static_cast<std::int64_t>(magnitude), fraction, fractionDigits));
+        m_source.setCursor(p);
+        return true;
+    }
+    constexpr std::uint64_t LIMIT = 2147483648u;
+    if (negative)
+        out.setInt(magnitude >= LIMIT ? INT32_MIN : -static_cast<std::int32_t>(magnitude));
+    else
+        out.setInt(magnitude >= LIMIT ? INT32_MAX : static_cast<std::int32_t>(magnitude));
+    m_source.setCursor(p);
+    return true;
+}
+
+// After the opening quote: the characters up to the closing quote, escapes resolved, into
+// m_text. Line breaks inside strings are not counted.
+bool JsonParser::readString() {
+    m_text.clear();
+    for (;;) {
+        if (m_source.canScanBytes() && scanStringBytes())
+            return true;
+        const std::int32_t c = m_source.next();
+        if (c == '"')
+            return true;
+        if (c < 0) {
+            fail(UNEXPECTED_END);
+            return false;
+        }
+        if (c == '\\') {
+            if (!readEscape())
+                return false;
+        } else {
+            m_text.pushCodePoint(c);
+        }
+    }
+}
+
+// Copies ASCII runs and two- and three-byte UTF-8 characters straight from the bytes; true when
+// it reached the closing quote, false at anything else (escapes, longer sequences, the end).
+bool JsonParser::scanStringBytes() {
+    const std::uint8_t* p = m_source.cursor();
+    const std::uint8_t* end = m_source.end();
+    for (;;) {
+        p = copyPlainRun(p, end);
+        if (p >= end)
+            break;
+        const std::uint8_t b = *p;
+        if (b == '"') {
+            m_source.setCursor(p + 1);
+            return true;
+        }
+        if ((b & 0xE0) == 0xC0 && end - p >= 2) {
+            m_text.push(static_cast<char16_t>(((b & 0x1F) << 6) | (p[1] & 0x3F)));
+            p += 2;
+        } else if ((b & 0xF0) == 0xE0 && end - p >= 3) {
+            m_text.push(
+                static_cast<char16_t>(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
+            p += 3;
+        } else {
+            break;
+        }
+    }
+    m_source.setCursor(p);
+    return false;
+}
+
+// Widens the run of plain bytes from p into m_text; answers where the run stops. Sixteen bytes
+// at a time where SSE2 is there (every x86-64), never reading at or past end.
+const std::uint8_t* JsonParser::copyPlainRun(const std::uint8_t* p, const std::uint8_t* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i special =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        // High bits: the special bytes, and every byte of 0x80 or more.
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, bytes)));
+        char16_t* units = m_text.extend(16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 8), _mm_unpackhi_epi8(bytes, zero));
+        if (stops != 0) {
+            const int plain = __builtin_ctz(stops);
+            m_text.dropLast(static_cast<std::size_t>(16 - plain));
+            return p + plain;
+        }
+        p += 16;
+    }
+#endif
+    const std::uint8_t* run = p;
+    while (p < end && PLAIN_STRING_BYTE[*p])
+        ++p;
+    if (p != run) {
+        char16_t* units = m_text.extend(static_cast<std::size_t>(p - run));
+        for (const std::uint8_t* q = run; q < p; ++q)
+            *units++ = *q;
+    }
+    return p;
+}
+
+bool JsonParser::readEscape() {
+    const std::int32_t c = m_source.next();
+    char16_t unit;
+    switch (c) {
+    case '"':
+    case '/':
+    case '\\':
+        unit = static_cast<char16_t>(c);
+        break;
+    case 'b':
+        unit = u'\b';
+        break;
+    case 'f':
+        unit = u'\f';
+        break;
+    case 'n':
+        unit = u'\n';
+        break;
+    case 'r':
+        unit = u'\r';
+        break;
+    case 't':
+        unit = u'\t';
+        break;
+    case 'u':
+        if (!readHex4(unit))
+            return false;
+        break;
+    default:
+        if (c < 0)
+            fail(UNEXPECTED_END);
+        else
+            failWithChar(BAD_ESCAPE, c);
+        return false;
+    }
+    m_text.push(unit);
+    return true;
+}
+
+// Exactly four hex digits after "\u", in either case: one UTF-16 unit.
+bool JsonParser::readHex4(char16_t& unit) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::int32_t c = m_source.next();
+        const int digit = hexValue(c);
+        if (digit < 0) {
+            fail(c < 0 ? UNEXPECTED_END : BAD_HEX);
+            return false;
+        }
+        value = (value << 4) | static_cast<std::uint32_t>(digit);
+    }
+    unit = static_cast<char16_t>(value);
+    return true;
+}
+
+bool JsonParser::enterContainer() {
+    if (++m_depth <= RVARIANT_MAX_DEPTH)
+        return true;
+    --m_depth;
+    if (!failed())
+        m_error =
+            formatString(TOO_DEEP, static_cast<int>(m_line), static_cast<int>(RVARIANT_MAX_DEPTH));
+    return false;
+}
+
+// After '[': elements separated by commas; a comma may follow the last one.
+void JsonParser::readArray(RVariant& out) {
+    if (!enterContainer())
+        return;
+    out.setEmptyArray();
+    bool afterElement = false;
+    RVariant element;
+    for (;;) {
+        const std::int32_t c = skipSpace(true);
+        if (c == FAILED)
+            return;
+        if (c < 0)
+            return fail(UNEXPECTED_END);
+        if (c == ']')
+            break;
+        if (c == ',') {
+            if (!afterElement)
+                return fail(EXTRA_COMMA);
+            afterElement = false;
+            continue;
+        }
+        if (afterElement)
+            return fail(COMMA_NEEDED);
+        element.clear();
+        readValue(c, element);
+        if (failed())
+            return;
+        out.append(element);
+        afterElement = true;
+    }
+    --m_depth;
+}
+
+// After '{': "key": value members separated by commas; a comma may follow the last one.
+void JsonParser::readTable(RVariant& out) {
+    if (!enterContainer())
+        return;
+    out.setEmptyTable();
+    bool afterMember = false;
+    bool converted = false; // a "$binary" member has replaced the table
+    if (m_keys.size() < m_depth)
+        m_keys.resize(m_depth);
+    std::u16string& key = m_keys[m_depth - 1];
+    RVariant value;
+    for (;;) {
+        const std::int32_t c = skipSpace(true);
+        if (c == FAILED)
+            return;
+        if (c < 0)
+            return fail(UNEXPECTED_END);
+        if (c == '}')
+            break;
+        if (c == ',') {
+            if (!afterMember)
+                return fail(EXTRA_COMMA);
+            afterMember = false;
+            continue;
+        }
+        if (c != '"')
+            return failWithChar(UNKNOWN_CHARACTER, c);
+        if (afterMember)
+            return fail(COMMA_NEEDED);
+        if (!readMember(key, value))
+            return;
+        storeMember(out, key, value, converted);
+        if (failed())
+            return;
+        afterMember = true;
+    }
+    --m_depth;
+}
+
+// After a member's opening quote: the key, ':' and the value.
+bool JsonParser::readMember(std::u16string& key, RVariant& value) {
+    if (!readString())
+        return false;
+    key.assign(m_text.view());
+    std::int32_t c = skipSpace(false);
+    if (c == FAILED)
+        return false;
+    if (c != ':') {
+        fail(c < 0 ? UNEXPECTED_END : COLON_NEEDED);
+        return false;
+    }
+    c = skipSpace(false);
+    if (c == FAILED)
+        return false;
+    value.clear();
+    readValue(c, value);
+    return !failed();
+}
+
+// A later member replaces an earlier one with the same key. A "$binary" string turns the whole
+// table into that binary; the table's other members after it are dropped.
+void JsonParser::storeMember(RVariant& table, const std::u16string& key, const RVariant& value,
+                             bool& converted) {
+    if (key == BINARY_KEY && value.isString()) {
+        readBinaryMember(value.stringView(), table);
+        converted = true;
+    } else if (!converted) {
+        table.set(key, value);
+    }
+}
+
+// "base64;<text>" or "base64/cmpz;<text of an RZ block>". Text without ';' or bad base64 gives
+// null (logged, since a save must still load); a compressed block that does not inflate is an
+// error.
+void JsonParser::readBinaryMember(std::u16string_view text, RVariant& out) {
+    out.clear();
+    const std::size_t semicolon = text.find(u';');
+    if (semicolon == std::u16string_view::npos)
+        return;
+    bool compressed = false;
+    for (std::u16string_view words = text.substr(0, semicolon);;) {
+        const std::size_t slash = words.find(u'/');
+        compressed = compressed || words.substr(0, slash) == COMPRESSED_WORD;
+        if (slash == std::u16string_view::npos)
+            break;
+        words.remove_prefix(slash + 1);
+    }
+    const std::u16string_view base64 = text.substr(semicolon + 1);
+    RRef<RMemBlock> block = base64DecodeWide(base64.data(), base64.size());
+    if (!block) {
+        logJsonWarning(m_line, "a \"$binary\" member holds no base64 text; its value is null");
+        return;
+    }
+    if (compressed) {
+        block = inflateToMemBlock(block->data(), block->size(), true, 0, 0, 4);
+        if (!block)
+            return fail(BAD_COMPRESSED);
+    }
+    out.setBinary(block);
+}
+
+RVariant parseJsonBytes(const void* data, std::size_t length, std::u16string* errorText,
+                        TextEncoding encoding) {
+    const auto* begin = static_cast<const std::uint8_t*>(data);
+    if (begin == nullptr)
+        length = 0;
+    const std::uint8_t* start = begin;
+    if (encoding == TEXT_ENCODING_DETECT)
+        start = skipByteOrderMark(encoding, begin, length);
+    JsonParser parser(JsonTextSource(start, begin + length, encoding));
+    return parser.readDocument(errorText);
+}
+
+RVariant parseJsonDocument(const RRef<RMemBlock>& block, TextEncoding encoding,
+                           std::u16string* errorText) {
+    if (!block)
+        return parseJsonBytes(nullptr, 0, errorText, encoding);
+    return parseJsonBytes(block->data(), block->size(), errorText, encoding);
+}
