@@ -1,6 +1,7 @@
-// Fuzzes both base64 decoders and checks that what decodes re-encodes to the same text.
+// Fuzzes both base64 decoders; what decodes must agree between them and survive a round trip.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (block && text.find('\0') == std::string::npos) {
         if (!narrowOk || length != block->size())
             std::abort();
-        if (base64EncodeWide(block->data(), block->size()) != wide)
+        // Unused low bits of the last character may differ, so compare the bytes again.
+        const std::u16string again = base64EncodeWide(block->data(), block->size());
+        RRef<RMemBlock> redecoded = base64DecodeWide(again.data(), again.size());
+        if (!redecoded || redecoded->size() != block->size() ||
+            std::memcmp(redecoded->data(), block->data(), block->size()) != 0)
             std::abort();
     }
     return 0;
