@@ -104,7 +104,7 @@ enum class LengthModifier {
     Int64,       // I64
 };
 
-struct ConversionSpec {
+struct Conversion {
     bool leftAlign = false;
     bool forceSign = false;
     bool spaceSign = false;
@@ -137,23 +137,23 @@ struct NumberField {
 };
 
 template <class Unit>
-void emitField(FormatBuffer<Unit>& out, const ConversionSpec& spec, const NumberField& field) {
+void emitField(FormatBuffer<Unit>& out, const Conversion& conv, const NumberField& field) {
     const std::size_t length = field.prefix.size() + field.leadingZeros + field.body.size() +
                                field.innerZeros + field.tail.size();
-    const std::size_t padding = spec.width > length ? spec.width - length : 0;
-    const bool padWithZeros = spec.zeroPad && !spec.leftAlign && field.zeroPadAllowed;
-    if (!spec.leftAlign && !padWithZeros)
+    const std::size_t padding = conv.width > length ? conv.width - length : 0;
+    const bool padWithZeros = conv.zeroPad && !conv.leftAlign && field.zeroPadAllowed;
+    if (!conv.leftAlign && !padWithZeros)
         out.repeat(' ', padding);
     out.putAscii(field.prefix);
     out.repeat('0', field.leadingZeros + (padWithZeros ? padding : 0));
     out.putAscii(field.body);
     out.repeat('0', field.innerZeros);
     out.putAscii(field.tail);
-    if (spec.leftAlign)
+    if (conv.leftAlign)
         out.repeat(' ', padding);
 }
 
-// ---- Parsing a conversion specification ----
+// ---- Parsing a conversion ----
 
 template <class Unit> int parseDecimal(const Unit*& p) {
     int value = 0;
@@ -165,23 +165,23 @@ template <class Unit> int parseDecimal(const Unit*& p) {
     return value;
 }
 
-template <class Unit> const Unit* parseFlags(const Unit* p, ConversionSpec& spec) {
+template <class Unit> const Unit* parseFlags(const Unit* p, Conversion& conv) {
     for (;; ++p) {
         switch (*p) {
         case '-':
-            spec.leftAlign = true;
+            conv.leftAlign = true;
             break;
         case '+':
-            spec.forceSign = true;
+            conv.forceSign = true;
             break;
         case ' ':
-            spec.spaceSign = true;
+            conv.spaceSign = true;
             break;
         case '#':
-            spec.alternate = true;
+            conv.alternate = true;
             break;
         case '0':
-            spec.zeroPad = true;
+            conv.zeroPad = true;
             break;
         default:
             return p;
@@ -190,24 +190,24 @@ template <class Unit> const Unit* parseFlags(const Unit* p, ConversionSpec& spec
 }
 
 template <class Unit>
-const Unit* parseWidthAndPrecision(const Unit* p, ConversionSpec& spec, ArgumentList& args) {
+const Unit* parseWidthAndPrecision(const Unit* p, Conversion& conv, ArgumentList& args) {
     if (*p == '*') {
         const long long width = va_arg(args.list, int);
-        spec.leftAlign = spec.leftAlign || width < 0;
-        spec.width = static_cast<std::size_t>(width < 0 ? -width : width);
+        conv.leftAlign = conv.leftAlign || width < 0;
+        conv.width = static_cast<std::size_t>(width < 0 ? -width : width);
         ++p;
     } else {
-        spec.width = static_cast<std::size_t>(parseDecimal(p));
+        conv.width = static_cast<std::size_t>(parseDecimal(p));
     }
     if (*p != '.')
         return p;
     ++p;
     if (*p == '*') {
         const int precision = va_arg(args.list, int);
-        spec.precision = precision < 0 ? -1 : precision;
+        conv.precision = precision < 0 ? -1 : precision;
         ++p;
     } else {
-        spec.precision = parseDecimal(p);
+        conv.precision = parseDecimal(p);
     }
     return p;
 }
@@ -306,17 +306,17 @@ void upperCaseAscii(char* first, char* last) {
 }
 
 template <class Unit>
-void formatInteger(FormatBuffer<Unit>& out, const ConversionSpec& spec, ArgumentList& args) {
-    const char conversion = spec.conversion;
+void formatInteger(FormatBuffer<Unit>& out, const Conversion& conv, ArgumentList& args) {
+    const char conversion = conv.conversion;
     const bool isSigned = conversion == 'd' || conversion == 'i';
     bool negative = false;
     std::uint64_t magnitude = 0;
     if (isSigned) {
-        const std::int64_t value = readSigned(args, spec.length);
+        const std::int64_t value = readSigned(args, conv.length);
         negative = value < 0;
         magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : value;
     } else {
-        magnitude = readUnsigned(args, spec.length);
+        magnitude = readUnsigned(args, conv.length);
     }
     const int base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
     char digits[24];
@@ -324,32 +324,32 @@ void formatInteger(FormatBuffer<Unit>& out, const ConversionSpec& spec, Argument
     if (conversion == 'X')
         upperCaseAscii(digits, end);
     std::size_t count = static_cast<std::size_t>(end - digits);
-    if (spec.precision == 0 && magnitude == 0)
+    if (conv.precision == 0 && magnitude == 0)
         count = 0;
-    const std::size_t precision = spec.precision < 0 ? 0 : static_cast<std::size_t>(spec.precision);
+    const std::size_t precision = conv.precision < 0 ? 0 : static_cast<std::size_t>(conv.precision);
     std::size_t zeros = precision > count ? precision - count : 0;
-    if (conversion == 'o' && spec.alternate && zeros == 0 && (count == 0 || digits[0] != '0'))
+    if (conversion == 'o' && conv.alternate && zeros == 0 && (count == 0 || digits[0] != '0'))
         zeros = 1;
     std::string_view prefix;
     if (negative)
         prefix = "-";
-    else if (isSigned && spec.forceSign)
+    else if (isSigned && conv.forceSign)
         prefix = "+";
-    else if (isSigned && spec.spaceSign)
+    else if (isSigned && conv.spaceSign)
         prefix = " ";
-    else if (spec.alternate && base == 16 && magnitude != 0)
+    else if (conv.alternate && base == 16 && magnitude != 0)
         prefix = conversion == 'X' ? "0X" : "0x";
-    emitField(out, spec, {prefix, zeros, {digits, count}, 0, {}, spec.precision < 0});
+    emitField(out, conv, {prefix, zeros, {digits, count}, 0, {}, conv.precision < 0});
 }
 
 // Pointers print as 16 upper-case hexadecimal digits, zero-padded.
 template <class Unit>
-void formatPointer(FormatBuffer<Unit>& out, const ConversionSpec& spec, ArgumentList& args) {
+void formatPointer(FormatBuffer<Unit>& out, const Conversion& conv, ArgumentList& args) {
     const auto address = reinterpret_cast<std::uintptr_t>(va_arg(args.list, void*));
     char digits[16];
     for (int i = 15, shift = 0; i >= 0; --i, shift += 4)
         digits[i] = "0123456789ABCDEF"[(static_cast<std::uint64_t>(address) >> shift) & 0xF];
-    emitField(out, spec, {{}, 0, {digits, sizeof digits}, 0, {}, false});
+    emitField(out, conv, {{}, 0, {digits, sizeof digits}, 0, {}, false});
 }
 
 // ---- Floating point ----
@@ -423,8 +423,8 @@ int decimalExponent(const FloatDigits& digits) {
     return exponent;
 }
 
-void generalDigits(FloatDigits& digits, double value, const ConversionSpec& spec) {
-    const int significant = spec.precision < 0 ? 6 : std::max(spec.precision, 1);
+void generalDigits(FloatDigits& digits, double value, const Conversion& conv) {
+    const int significant = conv.precision < 0 ? 6 : std::max(conv.precision, 1);
     const int clamped = clampPrecision(significant, digits);
     int exponent = 0;
     if (value != 0.0) {
@@ -435,7 +435,7 @@ void generalDigits(FloatDigits& digits, double value, const ConversionSpec& spec
         convertDigits(digits, value, std::chars_format::fixed, clamped - 1 - exponent);
     else
         convertDigits(digits, value, std::chars_format::scientific, clamped - 1);
-    if (!spec.alternate) {
+    if (!conv.alternate) {
         stripTrailingZeros(digits);
         digits.innerZeros = 0;
     } else {
@@ -443,55 +443,55 @@ void generalDigits(FloatDigits& digits, double value, const ConversionSpec& spec
     }
 }
 
-void floatDigits(FloatDigits& digits, double value, const ConversionSpec& spec) {
-    const char conversion = static_cast<char>(spec.conversion | 0x20);
+void floatDigits(FloatDigits& digits, double value, const Conversion& conv) {
+    const char conversion = static_cast<char>(conv.conversion | 0x20);
     if (conversion == 'g') {
-        generalDigits(digits, value, spec);
+        generalDigits(digits, value, conv);
         return;
     }
     if (conversion == 'a') {
-        const int precision = spec.precision < 0 ? -1 : clampPrecision(spec.precision, digits);
+        const int precision = conv.precision < 0 ? -1 : clampPrecision(conv.precision, digits);
         convertDigits(digits, value, std::chars_format::hex, precision);
     } else {
-        const int precision = clampPrecision(spec.precision < 0 ? 6 : spec.precision, digits);
+        const int precision = clampPrecision(conv.precision < 0 ? 6 : conv.precision, digits);
         convertDigits(digits, value,
                       conversion == 'f' ? std::chars_format::fixed : std::chars_format::scientific,
                       precision);
     }
-    if (spec.alternate)
+    if (conv.alternate)
         insertPoint(digits);
 }
 
 template <class Unit>
-void formatFloat(FormatBuffer<Unit>& out, const ConversionSpec& spec, ArgumentList& args) {
-    const double value = spec.length == LengthModifier::LongDouble
+void formatFloat(FormatBuffer<Unit>& out, const Conversion& conv, ArgumentList& args) {
+    const double value = conv.length == LengthModifier::LongDouble
                              ? static_cast<double>(va_arg(args.list, long double))
                              : va_arg(args.list, double);
-    const bool upper = spec.conversion >= 'A' && spec.conversion <= 'Z';
+    const bool upper = conv.conversion >= 'A' && conv.conversion <= 'Z';
     const bool isNan = std::isnan(value);
     char prefix[3];
     std::size_t prefixLength = 0;
     if (std::signbit(value) && !isNan)
         prefix[prefixLength++] = '-';
-    else if (spec.forceSign)
+    else if (conv.forceSign)
         prefix[prefixLength++] = '+';
-    else if (spec.spaceSign)
+    else if (conv.spaceSign)
         prefix[prefixLength++] = ' ';
     if (!std::isfinite(value)) {
         const std::string_view word = isNan ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
-        emitField(out, spec, {{prefix, prefixLength}, 0, word, 0, {}, false});
+        emitField(out, conv, {{prefix, prefixLength}, 0, word, 0, {}, false});
         return;
     }
-    if ((spec.conversion | 0x20) == 'a') {
+    if ((conv.conversion | 0x20) == 'a') {
         prefix[prefixLength++] = '0';
         prefix[prefixLength++] = upper ? 'X' : 'x';
     }
     FloatDigits digits;
-    floatDigits(digits, std::fabs(value), spec);
+    floatDigits(digits, std::fabs(value), conv);
     if (upper)
         upperCaseAscii(digits.text, digits.text + digits.length);
     const std::string_view text(digits.text, digits.length);
-    emitField(out, spec,
+    emitField(out, conv,
               {{prefix, prefixLength},
                0,
                text.substr(0, digits.tailStart),
@@ -504,73 +504,73 @@ void formatFloat(FormatBuffer<Unit>& out, const ConversionSpec& spec, ArgumentLi
 
 // In the wide formatter s/c take wide text and S/C narrow; the narrow formatter the reverse.
 // h always selects narrow and l wide.
-template <class Unit> bool takesWideArgument(const ConversionSpec& spec) {
-    if (spec.length == LengthModifier::Short)
+template <class Unit> bool takesWideArgument(const Conversion& conv) {
+    if (conv.length == LengthModifier::Short)
         return false;
-    if (spec.length == LengthModifier::Long)
+    if (conv.length == LengthModifier::Long)
         return true;
-    const bool natural = spec.conversion == 's' || spec.conversion == 'c';
+    const bool natural = conv.conversion == 's' || conv.conversion == 'c';
     return natural == std::is_same_v<Unit, char16_t>;
 }
 
 template <class Unit>
-void formatCharacter(FormatBuffer<Unit>& out, const ConversionSpec& spec, ArgumentList& args) {
+void formatCharacter(FormatBuffer<Unit>& out, const Conversion& conv, ArgumentList& args) {
     const int argument = va_arg(args.list, int);
-    const Unit unit = takesWideArgument<Unit>(spec)
+    const Unit unit = takesWideArgument<Unit>(conv)
                           ? unitFromWide<Unit>(static_cast<char16_t>(argument))
                           : unitFromNarrow<Unit>(static_cast<char>(argument));
-    const std::size_t padding = spec.width > 1 ? spec.width - 1 : 0;
-    if (!spec.leftAlign)
+    const std::size_t padding = conv.width > 1 ? conv.width - 1 : 0;
+    if (!conv.leftAlign)
         out.repeat(' ', padding);
     out.put(unit);
-    if (spec.leftAlign)
+    if (conv.leftAlign)
         out.repeat(' ', padding);
 }
 
 template <class Unit, class Source>
-void emitText(FormatBuffer<Unit>& out, const ConversionSpec& spec, const Source* text) {
+void emitText(FormatBuffer<Unit>& out, const Conversion& conv, const Source* text) {
     static constexpr Source NULL_TEXT[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
     if (!text)
         text = NULL_TEXT;
     const std::size_t limit =
-        spec.precision >= 0 ? static_cast<std::size_t>(spec.precision) : SIZE_MAX;
+        conv.precision >= 0 ? static_cast<std::size_t>(conv.precision) : SIZE_MAX;
     // Padding only needs to know whether the text is shorter than the width.
     std::size_t padding = 0;
-    if (spec.width > 0) {
-        const std::size_t scan = std::min(limit, spec.width);
+    if (conv.width > 0) {
+        const std::size_t scan = std::min(limit, conv.width);
         std::size_t length = 0;
         while (length < scan && text[length] != 0)
             ++length;
-        padding = spec.width - length;
+        padding = conv.width - length;
     }
-    if (!spec.leftAlign)
+    if (!conv.leftAlign)
         out.repeat(' ', padding);
     out.appendTerminated(text, limit);
-    if (spec.leftAlign)
+    if (conv.leftAlign)
         out.repeat(' ', padding);
 }
 
 template <class Unit>
-void formatText(FormatBuffer<Unit>& out, const ConversionSpec& spec, ArgumentList& args) {
-    if (takesWideArgument<Unit>(spec))
-        emitText(out, spec, va_arg(args.list, const char16_t*));
+void formatText(FormatBuffer<Unit>& out, const Conversion& conv, ArgumentList& args) {
+    if (takesWideArgument<Unit>(conv))
+        emitText(out, conv, va_arg(args.list, const char16_t*));
     else
-        emitText(out, spec, va_arg(args.list, const char*));
+        emitText(out, conv, va_arg(args.list, const char*));
 }
 
 // ---- The driver ----
 
 // Returns false for an unknown conversion, which is then copied as it stands.
 template <class Unit>
-bool formatConversion(FormatBuffer<Unit>& out, const ConversionSpec& spec, ArgumentList& args) {
-    switch (spec.conversion) {
+bool formatConversion(FormatBuffer<Unit>& out, const Conversion& conv, ArgumentList& args) {
+    switch (conv.conversion) {
     case 'd':
     case 'i':
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-        formatInteger(out, spec, args);
+        formatInteger(out, conv, args);
         return true;
     case 'f':
     case 'F':
@@ -580,18 +580,18 @@ bool formatConversion(FormatBuffer<Unit>& out, const ConversionSpec& spec, Argum
     case 'G':
     case 'a':
     case 'A':
-        formatFloat(out, spec, args);
+        formatFloat(out, conv, args);
         return true;
     case 'c':
     case 'C':
-        formatCharacter(out, spec, args);
+        formatCharacter(out, conv, args);
         return true;
     case 's':
     case 'S':
-        formatText(out, spec, args);
+        formatText(out, conv, args);
         return true;
     case 'p':
-        formatPointer(out, spec, args);
+        formatPointer(out, conv, args);
         return true;
     case 'n': // the count is never written; its pointer is only taken off the list
         static_cast<void>(va_arg(args.list, void*));
@@ -617,16 +617,16 @@ void formatInto(FormatBuffer<Unit>& out, const Unit* format, ArgumentList& args)
             continue;
         }
         const Unit* const start = format;
-        ConversionSpec spec;
-        format = parseFlags(format + 1, spec);
-        format = parseWidthAndPrecision(format, spec, args);
-        format = parseLength(format, spec.length);
+        Conversion conv;
+        format = parseFlags(format + 1, conv);
+        format = parseWidthAndPrecision(format, conv, args);
+        format = parseLength(format, conv.length);
         const bool complete = *format != 0;
         if (complete) {
-            spec.conversion = *format < 128 ? static_cast<char>(*format) : 0;
+            conv.conversion = *format < 128 ? static_cast<char>(*format) : 0;
             ++format;
         }
-        if (!complete || !formatConversion(out, spec, args)) {
+        if (!complete || !formatConversion(out, conv, args)) {
             out.append(start, static_cast<std::size_t>(format - start));
         }
     }
