@@ -17,7 +17,7 @@ cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
 
 # The suites with threads also run under ThreadSanitizer (death tests fork, so they stay out).
-tsan_suites=(platform/platform_tests core/core_tests media/media_tests app/app_tests)
+tsan_suites=(platform/platform_tests core/core_tests media/media_tests app_base/app_base_tests app/app_tests)
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs" --target "${tsan_suites[@]##*/}"
 for suite in "${tsan_suites[@]}"; do

@@ -31,7 +31,8 @@ void RAppWorkerThread::run() {
     const std::uint32_t id = kq::platform::currentThreadId();
     runningWorkerId = id;
     RTaskQueue queue(id, u"RAppWorkerThread's taskQueue");
-    m_stop = false;
+    // The stop flag starts clear at construction; it is not cleared here, so a stop asked
+    // before the first loop is kept.
     std::uint64_t previousWakeUs = 0;
     while (!m_stop) {
         ++m_frames;

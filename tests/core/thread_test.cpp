@@ -94,8 +94,11 @@ TEST_F(ThreadTest, StartReturnsWhileTheBodyRunsAndJoinWaitsForIt) {
     thread->stop = true;
     thread->join();
     EXPECT_FALSE(thread->isRunning());
-    ASSERT_TRUE(waitUntil([&] { return mainQueue.pendingCount() == 1; }));
-    mainQueue.runPending();
+    // join runs the caller's queue meanwhile, so the release task may already have run.
+    ASSERT_TRUE(waitUntil([&] {
+        mainQueue.runPending();
+        return thread->referenceCount() == 1;
+    }));
     EXPECT_EQ(liveThreads, 1) << "the caller still holds a reference";
     thread.reset();
     EXPECT_EQ(liveThreads, 0);
@@ -135,8 +138,10 @@ TEST_F(ThreadTest, WorkerRunsItsQueueAndTheUpdateHookUntilStopped) {
     EXPECT_GE(worker->frameCount(), 1);
     EXPECT_EQ(RAppWorkerThread::workerThreadId(), 0u);
     setWorkerUpdateHook(nullptr);
-    ASSERT_TRUE(waitUntil([&] { return mainQueue.pendingCount() == 1; }));
-    mainQueue.runPending();
+    ASSERT_TRUE(waitUntil([&] {
+        mainQueue.runPending();
+        return worker->referenceCount() == 1;
+    }));
 }
 
 TEST(AppWorkerPacing, SleepFillsTheRestOfTheStepWithinOneMillisecondAndAStep) {
@@ -165,6 +170,25 @@ TEST(FrameRateMeterTest, AveragesOverSixtyFrames) {
     meter.update(60 * 16683 + 50049);
     EXPECT_EQ(meter.sampleCount, 1) << "the window restarts after sixty samples";
     EXPECT_NEAR(meter.framesPerSecond, 19.98f, 0.01f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ThreadTest, WorkerStoppedBeforeItsFirstLoopStillEnds) {
+    RTaskQueue mainQueue(mainId, u"MainThread's taskQueue");
+    for (int round = 0; round < 20; ++round) {
+        RRef<RAppWorkerThread> worker(new RAppWorkerThread);
+        worker->start(u"RAppWorkerThread", 1, 0);
+        worker->requestStop(); // may come before the loop has begun
+        worker->join();
+        EXPECT_FALSE(worker->isRunning());
+        ASSERT_TRUE(waitUntil([&] {
+            mainQueue.runPending();
+            return worker->referenceCount() == 1;
+        }));
+    }
 }
 
 } // namespace
