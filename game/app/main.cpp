@@ -1,29 +1,56 @@
 // Program entry: the engine's start-up and teardown around the application. With
-// "--steps N" it also runs the frame loop headless for N logic steps and reports its pacing.
+// "--steps N" the application runs the frame loop for N logic steps and reports its pacing.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "engine/app/app_base.h"
-#include "engine/app/headless_adapter.h"
-#include "engine/core/program_entry.h"
+#include "engine/app/program_entry.h"
 #include "engine/core/startup_report.h"
-#include "engine/media/media_hooks.h"
 #include "game/app/language.h"
 
 namespace {
 
-// Logic steps of the headless run; 0 when the program runs without one.
-int headlessSteps = 0;
-bool headlessRunFailed = false;
+// Logic steps of the run; 0 when the program only starts, reports and ends.
+int stepLimit = 0;
 
-// Ends the loop after a fixed number of logic steps, cutting that frame's further steps.
-class StepLimitedApp : public RAppBase {
+// Prints the start-up report once the engine is up and ends the loop after the step limit,
+// cutting that frame's further steps; without a limit it ends in its first frame.
+class ProgramApp : public RAppBase {
 public:
-    explicit StepLimitedApp(int limit) : m_limit(limit) {}
+    explicit ProgramApp(int limit) : m_limit(limit) {}
+
+    void onInit() override {
+        RAppBase::onInit();
+        const std::string report = buildStartupReport();
+        std::fputs(report.c_str(), stdout);
+        std::fflush(stdout);
+        setFramePacing(PACING_SLEEP);
+    }
+
+    void onTerm() override {
+        if (m_limit > 0) {
+            std::printf("headless run: %d logic steps in %d frames, %.2f frames per second, "
+                        "average update load %.4f\n",
+                        logicStepCounter(), updateCounter(),
+                        static_cast<double>(frameRateMeter().framesPerSecond),
+                        static_cast<double>(loadStatistics().averageUpdateLoad));
+            std::fflush(stdout);
+        }
+        RAppBase::onTerm();
+    }
+
+    void preUpdate(float /*scaled*/, float /*raw*/) override {
+        if (m_limit == 0) {
+            requestQuit();
+            requestStopStepping();
+        }
+    }
 
     void logicStep() override {
-        if (logicStepCounter() + 1 >= m_limit) {
+        if (m_limit > 0 && logicStepCounter() + 1 >= m_limit) {
             requestQuit();
             requestStopStepping();
         }
@@ -33,33 +60,8 @@ private:
     int m_limit;
 };
 
-bool runHeadless(int argc, char** argv, int steps) {
-    installMediaHooks();
-    RHeadlessAdapter adapter;
-    StepLimitedApp app(steps);
-    if (!app.init(argc, argv, &adapter)) {
-        std::fputs("morvane: the application could not be initialised\n", stderr);
-        return false;
-    }
-    app.setFramePacing(RAppBase::PACING_SLEEP);
-    app.run();
-    const AppLoadStatistics& load = app.loadStatistics();
-    std::printf("headless run: %d logic steps in %d frames, %.2f frames per second, "
-                "average update load %.4f\n",
-                app.logicStepCounter(), app.updateCounter(),
-                static_cast<double>(app.frameRateMeter().framesPerSecond),
-                static_cast<double>(load.averageUpdateLoad));
-    app.term();
-    return true;
-}
-
-void runApplication(int argc, char** argv) {
-    const std::string report = buildStartupReport();
-    std::fputs(report.c_str(), stdout);
-    std::fflush(stdout);
-    if (headlessSteps > 0)
-        headlessRunFailed = !runHeadless(argc, argv, headlessSteps);
-    std::fflush(stdout);
+std::unique_ptr<RAppBase> createProgramApp() {
+    return std::unique_ptr<RAppBase>(new (std::nothrow) ProgramApp(stepLimit));
 }
 
 // Reads "--steps N" (N from 1 to 1000000); false, with a message, for a bad count. Other
@@ -74,7 +76,7 @@ bool parseOptions(int argc, char** argv) {
             std::fputs("morvane: --steps needs a step count from 1 to 1000000\n", stderr);
             return false;
         }
-        headlessSteps = static_cast<int>(steps);
+        stepLimit = static_cast<int>(steps);
         ++i;
     }
     return true;
@@ -87,7 +89,6 @@ int main(int argc, char** argv) {
         return 2;
     ProgramConfig config;
     config.hooks.isJapaneseLanguage = &isJapaneseLanguage;
-    config.hooks.runApplication = &runApplication;
-    const int code = runProgram(argc, argv, config);
-    return code == 0 && headlessRunFailed ? 1 : code;
+    config.hooks.createApplication = &createProgramApp;
+    return runProgram(argc, argv, config);
 }
