@@ -27,9 +27,12 @@ std::uint32_t RAppWorkerThread::sleepBeforeNextLoop(std::uint64_t nowUs,
     return static_cast<std::uint32_t>(wait);
 }
 
+void RAppWorkerThread::beforeRun() {
+    runningWorkerId = kq::platform::currentThreadId();
+}
+
 void RAppWorkerThread::run() {
     const std::uint32_t id = kq::platform::currentThreadId();
-    runningWorkerId = id;
     RTaskQueue queue(id, u"RAppWorkerThread's taskQueue");
     // The stop flag starts clear at construction; it is not cleared here, so a stop asked
     // before the first loop is kept.

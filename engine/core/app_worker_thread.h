@@ -27,6 +27,7 @@ public:
     static std::uint32_t sleepBeforeNextLoop(std::uint64_t nowUs, std::uint64_t previousWakeUs);
 
 protected:
+    void beforeRun() override;
     void run() override;
 
 private:

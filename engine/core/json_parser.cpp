@@ -602,9 +602,11 @@ bool JsonParser::enterContainer() {
 void JsonParser::readArray(RVariant& out) {
     if (!enterContainer())
         return;
-    out.setEmptyArray();
+    if (m_elements.size() < m_depth)
+        m_elements.resize(m_depth);
+    std::vector<RVariant>& elements = m_elements[m_depth - 1];
+    elements.clear();
     bool afterElement = false;
-    RVariant element;
     for (;;) {
         const std::int32_t c = skipSpace(true);
         if (c == FAILED)
@@ -621,27 +623,27 @@ void JsonParser::readArray(RVariant& out) {
         }
         if (afterElement)
             return fail(COMMA_NEEDED);
-        element.clear();
-        readValue(c, element);
+        readValue(c, elements.emplace_back());
         if (failed())
             return;
-        out.append(element);
         afterElement = true;
     }
+    out.setArrayFrom(elements);
     --m_depth;
 }
 
-// After '{': "key": value members separated by commas; a comma may follow the last one.
+// After '{': "key": value members separated by commas; a comma may follow the last one. A later
+// member replaces an earlier one with the same key. A "$binary" string turns the whole table
+// into that binary; the table's other members after it are dropped.
 void JsonParser::readTable(RVariant& out) {
     if (!enterContainer())
         return;
-    out.setEmptyTable();
+    if (m_members.size() < m_depth)
+        m_members.resize(m_depth);
+    RVariantTableEntries& members = m_members[m_depth - 1];
+    members.clear();
     bool afterMember = false;
     bool converted = false; // a "$binary" member has replaced the table
-    if (m_keys.size() < m_depth)
-        m_keys.resize(m_depth);
-    std::u16string& key = m_keys[m_depth - 1];
-    RVariant value;
     for (;;) {
         const std::int32_t c = skipSpace(true);
         if (c == FAILED)
@@ -660,21 +662,31 @@ void JsonParser::readTable(RVariant& out) {
             return failWithChar(UNKNOWN_CHARACTER, c);
         if (afterMember)
             return fail(COMMA_NEEDED);
-        if (!readMember(key, value))
+        if (!readMember(members))
             return;
-        storeMember(out, key, value, converted);
-        if (failed())
-            return;
+        const RVariantTableEntry& member = members.back();
+        if (member.key == BINARY_KEY && member.value.isString()) {
+            readBinaryMember(member.value.stringView(), out);
+            converted = true;
+            members.clear();
+            if (failed())
+                return;
+        } else if (converted) {
+            members.pop_back();
+        }
         afterMember = true;
     }
+    if (!converted)
+        out.setTableFrom(members);
     --m_depth;
 }
 
-// After a member's opening quote: the key, ':' and the value.
-bool JsonParser::readMember(std::u16string& key, RVariant& value) {
+// After a member's opening quote: the key, ':' and the value, added to members.
+bool JsonParser::readMember(RVariantTableEntries& members) {
     if (!readString())
         return false;
-    key.assign(m_text.view());
+    RVariantTableEntry& member = members.emplace_back();
+    member.key.assign(m_text.view());
     std::int32_t c = skipSpace(false);
     if (c == FAILED)
         return false;
@@ -685,21 +697,8 @@ bool JsonParser::readMember(std::u16string& key, RVariant& value) {
     c = skipSpace(false);
     if (c == FAILED)
         return false;
-    value.clear();
-    readValue(c, value);
+    readValue(c, member.value);
     return !failed();
-}
-
-// A later member replaces an earlier one with the same key. A "$binary" string turns the whole
-// table into that binary; the table's other members after it are dropped.
-void JsonParser::storeMember(RVariant& table, const std::u16string& key, const RVariant& value,
-                             bool& converted) {
-    if (key == BINARY_KEY && value.isString()) {
-        readBinaryMember(value.stringView(), table);
-        converted = true;
-    } else if (!converted) {
-        table.set(key, value);
-    }
 }
 
 // "base64;<text>" or "base64/cmpz;<text of an RZ block>". Text without ';' or bad base64 gives

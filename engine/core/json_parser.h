@@ -76,9 +76,7 @@ private:
     bool readHex4(char16_t& unit);
     void readArray(RVariant& out);
     void readTable(RVariant& out);
-    bool readMember(std::u16string& key, RVariant& value);
-    void storeMember(RVariant& table, const std::u16string& key, const RVariant& value,
-                     bool& converted);
+    bool readMember(RVariantTableEntries& members);
     void readBinaryMember(std::u16string_view text, RVariant& out);
     bool enterContainer();
 
@@ -87,7 +85,8 @@ private:
     std::uint32_t m_depth = 0;
     std::u16string m_error;
     UnitBuffer m_text;
-    // The key being stored at each table depth, kept so its storage is reused (a deque, so
-    // deeper levels never move the outer ones).
-    std::deque<std::u16string> m_keys;
+    // Elements and members collected at each container depth before the container is built,
+    // kept so their storage is reused (deques, so deeper levels never move the outer ones).
+    std::deque<std::vector<RVariant>> m_elements;
+    std::deque<RVariantTableEntries> m_members;
 };

@@ -51,6 +51,7 @@ void RThread::threadEntry(std::uint32_t id) {
         self = std::move(h.slot);
     }
     self->m_running = true;
+    self->beforeRun();
     h.started.signal();
     self->run();
     self->m_running = false;

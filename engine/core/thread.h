@@ -31,6 +31,8 @@ public:
 
 protected:
     virtual void run() = 0;
+    // Runs on the new thread before start returns, so what it records is seen by the starter.
+    virtual void beforeRun() {}
 
 private:
     static void threadEntry(std::uint32_t id);

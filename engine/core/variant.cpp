@@ -33,10 +33,6 @@ RVariant::RVariant(std::u16string_view text) {
     setString(text);
 }
 
-RVariant::RVariant(RVariant&& other) noexcept
-    : m_tag(std::exchange(other.m_tag, 0)), m_payload(std::exchange(other.m_payload, 0)),
-      m_holder(std::move(other.m_holder)) {}
-
 RVariant& RVariant::operator=(const RVariant& other) {
     if (this != &other) {
         RVariant copy(other); // other may live inside what clear() releases
@@ -125,13 +121,13 @@ void RVariant::releasePayload() {
         if (arrayRecord()->shareCount > 1)
             --arrayRecord()->shareCount;
         else
-            delete arrayRecord();
+            destroyVariantRecord(arrayRecord());
         break;
     default:
         if (tableRecord()->shareCount > 1)
             --tableRecord()->shareCount;
         else
-            delete tableRecord();
+            destroyVariantRecord(tableRecord());
         break;
     }
 }
@@ -200,7 +196,7 @@ void RVariant::setBinary(const RRef<RMemBlock>& block) {
 }
 
 void RVariant::setEmptyArray() {
-    auto* record = new (std::nothrow) ArrayRecord;
+    auto* record = createVariantRecord<ArrayRecord>(0);
     if (!record) {
         clear();
         return;
@@ -209,7 +205,7 @@ void RVariant::setEmptyArray() {
 }
 
 void RVariant::setEmptyTable() {
-    auto* record = new (std::nothrow) TableRecord;
+    auto* record = createVariantRecord<TableRecord>(0);
     if (!record) {
         clear();
         return;

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/mem_block.h"
 #include "engine/core/object.h"
@@ -13,6 +14,8 @@
 // Deepest nesting of arrays and tables that the recursive readers and writers of data trees
 // accept; deeper trees make them fail instead of exhausting the stack.
 constexpr std::uint32_t RVARIANT_MAX_DEPTH = 512;
+
+struct RVariantTableEntry;
 
 // Three words: the tag, the payload (a scalar in its low bits, or a pointer to a shared record
 // or into an RSON image) and the holder (the image a packed view reads from, else null).
@@ -49,10 +52,16 @@ public:
     explicit RVariant(float value) { setFloat(value); }
     RVariant(const char*) = delete; // program text is UTF-16
     RVariant(const RVariant& other) { copyConstruct(other); }
-    RVariant(RVariant&& other) noexcept;
+    RVariant(RVariant&& other) noexcept
+        : m_tag(std::exchange(other.m_tag, 0)), m_payload(std::exchange(other.m_payload, 0)),
+          m_holder(std::move(other.m_holder)) {}
     RVariant& operator=(const RVariant& other);
     RVariant& operator=(RVariant&& other) noexcept;
-    ~RVariant() { clear(); }
+    // Only holders and records need releasing; scalars and moved-from values skip clear().
+    ~RVariant() {
+        if (m_holder || (m_payload != 0 && (m_tag & TYPE_MASK) >= TYPE_STRING))
+            clear();
+    }
 
     // Makes this a copy of other; this must be null (cleared) beforehand.
     void copyConstruct(const RVariant& other);
@@ -81,6 +90,11 @@ public:
     // The same on a value that is already null; kept for callers that build fresh values.
     void initArray() { setEmptyArray(); }
     void initTable() { setEmptyTable(); }
+    // Bulk builders for readers: this becomes an ordinary array of the elements, or an
+    // ordinary table of the entries (sorted by key; of equal keys the last one wins). The
+    // values are taken over; the vector is left empty with its capacity kept for reuse.
+    void setArrayFrom(std::vector<RVariant>& elements);
+    void setTableFrom(std::vector<RVariantTableEntry>& entries);
     // Packed views into an RSON image; element is the element's tag byte inside holder.
     void setPackedString(const char16_t* chars, std::uint32_t length,
                          const RRef<RMemBlock>& holder);
@@ -131,6 +145,8 @@ public:
     RVariant elementAt(std::int64_t index) const;
     // Adds a copy at the end of an ordinary array; no effect on anything else.
     void append(const RVariant& value);
+    // The same, taking value over (it is left null).
+    void append(RVariant&& value);
     ArrayIterator arrayBegin() const;
 
     // Entry count of a table (0 for other types).
@@ -142,6 +158,8 @@ public:
     // Stores a copy under key in an ordinary table, replacing an existing entry; no effect on
     // anything else.
     void set(std::u16string_view key, const RVariant& value);
+    // The same, taking value over (it is left null).
+    void set(std::u16string_view key, RVariant&& value);
     TableIterator tableBegin() const;
     TableIterator tableEnd() const;
 
@@ -164,8 +182,13 @@ private:
     RRef<RMemBlock> m_holder;
 };
 
-// Entries of an ordinary table, ordered by UTF-16 code units (a proper prefix first).
-using RVariantTableMap = std::map<std::u16string, RVariant, std::less<>>;
+// One entry of an ordinary table. A table keeps its entries sorted by key in UTF-16 code units
+// (a proper prefix first), with no two keys equal; readers collect them in such a vector.
+struct RVariantTableEntry {
+    std::u16string key;
+    RVariant value;
+};
+using RVariantTableEntries = std::vector<RVariantTableEntry>;
 
 // A position in an array; it shares the array, so it stays usable after the value it came
 // from is gone. Loops stop after arraySize() elements; past the end get() is null.
@@ -204,8 +227,7 @@ private:
     void decodeKey() const;
 
     RVariant m_table;
-    RVariantTableMap::const_iterator m_position{};
-    std::uint32_t m_index = 0;
+    std::uint32_t m_index = 0; // entry index; at or past the count is the end
     mutable std::u16string m_keyCache;
     mutable bool m_keyCached = false;
 };

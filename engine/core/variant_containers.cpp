@@ -1,10 +1,28 @@
 // Arrays and tables of the data-tree value, ordinary and packed, and their iterators. Packed
 // views reach their elements through the RSON element routines.
+#include <algorithm>
+#include <iterator>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "engine/core/rson.h"
 #include "engine/core/variant.h"
 #include "engine/core/variant_records.h"
+
+namespace {
+
+bool keyBefore(const RVariantTableEntry& entry, std::u16string_view key) {
+    return std::u16string_view(entry.key) < key;
+}
+
+// The entry holding key, or null.
+template <class Entries> RVariantTableEntry* findEntry(Entries& entries, std::u16string_view key) {
+    const auto at = std::lower_bound(entries.begin(), entries.end(), key, keyBefore);
+    return at != entries.end() && at->key == key ? &*at : nullptr;
+}
+
+} // namespace
 
 RVariant RVariant::fromPackedElement(const std::uint8_t* element, const RRef<RMemBlock>& holder) {
     const RsonImageView image = rsonImageOf(holder);
@@ -18,7 +36,7 @@ std::uint32_t RVariant::arraySize() const {
         return 0;
     if (isPacked())
         return packedCount();
-    return m_payload ? static_cast<std::uint32_t>(arrayRecord()->elements.size()) : 0;
+    return m_payload ? static_cast<std::uint32_t>(arrayRecord()->items.size()) : 0;
 }
 
 RVariant RVariant::get(std::int64_t index) const {
@@ -29,7 +47,7 @@ RVariant RVariant::elementAt(std::int64_t index) const {
     if (type() != TYPE_ARRAY || index < 0 || index >= arraySize())
         return RVariant();
     if (!isPacked())
-        return arrayRecord()->elements[static_cast<std::size_t>(index)];
+        return arrayRecord()->items[static_cast<std::size_t>(index)];
     const RsonImageView image = rsonImageOf(m_holder);
     if (!image.valid() || !image.contains(packedElement()))
         return RVariant();
@@ -39,7 +57,55 @@ RVariant RVariant::elementAt(std::int64_t index) const {
 
 void RVariant::append(const RVariant& value) {
     if (type() == TYPE_ARRAY && hasRecord())
-        arrayRecord()->elements.push_back(value);
+        arrayRecord()->items.push_back(RVariant(value)); // copied first: value may be an element
+}
+
+void RVariant::append(RVariant&& value) {
+    if (type() == TYPE_ARRAY && hasRecord())
+        arrayRecord()->items.push_back(std::move(value));
+}
+
+void RVariant::setArrayFrom(std::vector<RVariant>& elements) {
+    // Exactly sized: the scratch vector keeps its capacity for the next array.
+    auto* record = createVariantRecord<ArrayRecord>(static_cast<std::uint32_t>(elements.size()));
+    if (!record) {
+        elements.clear();
+        clear();
+        return;
+    }
+    for (RVariant& element : elements)
+        record->items.push_back(std::move(element));
+    elements.clear();
+    install(TYPE_ARRAY, reinterpret_cast<std::uintptr_t>(record), nullptr);
+}
+
+void RVariant::setTableFrom(RVariantTableEntries& entries) {
+    const auto byKey = [](const RVariantTableEntry& a, const RVariantTableEntry& b) {
+        return a.key < b.key;
+    };
+    // Text written by our writers is already in key order; otherwise sort, keeping the
+    // reading order of equal keys so that the last one can win.
+    const auto notAfter = [](const RVariantTableEntry& a, const RVariantTableEntry& b) {
+        return !(a.key < b.key);
+    };
+    const bool strictlyOrdered =
+        std::adjacent_find(entries.begin(), entries.end(), notAfter) == entries.end();
+    if (!strictlyOrdered)
+        std::stable_sort(entries.begin(), entries.end(), byKey);
+    auto* record = createVariantRecord<TableRecord>(static_cast<std::uint32_t>(entries.size()));
+    if (!record) {
+        entries.clear();
+        clear();
+        return;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!strictlyOrdered && i + 1 < entries.size() && entries[i + 1].key == entries[i].key)
+            continue; // a later entry has the same key
+        record->items.push_back(std::move(entries[i]));
+    }
+    record->sortedCount = static_cast<std::uint32_t>(record->items.size());
+    entries.clear();
+    install(TYPE_TABLE, reinterpret_cast<std::uintptr_t>(record), nullptr);
 }
 
 RVariant::ArrayIterator RVariant::arrayBegin() const {
@@ -60,7 +126,7 @@ std::uint32_t RVariant::tableSize() const {
         return 0;
     if (isPacked())
         return packedCount();
-    return m_payload ? static_cast<std::uint32_t>(tableRecord()->entries.size()) : 0;
+    return m_payload ? static_cast<std::uint32_t>(tableRecord()->items.size()) : 0;
 }
 
 RVariant RVariant::get(std::u16string_view key) const {
@@ -73,12 +139,13 @@ RVariant RVariant::findMember(std::u16string_view key, bool* found) const {
     if (type() != TYPE_TABLE || m_payload == 0)
         return RVariant();
     if (!isPacked()) {
-        const auto entry = tableRecord()->entries.find(key);
-        if (entry == tableRecord()->entries.end())
+        tableRecord()->settle();
+        const RVariantTableEntry* entry = findEntry(tableRecord()->items, key);
+        if (!entry)
             return RVariant();
         if (found)
             *found = true;
-        return entry->second;
+        return entry->value;
     }
     const RsonImageView image = rsonImageOf(m_holder);
     if (!image.valid() || !image.contains(packedElement()) || key.size() > UINT32_MAX)
@@ -89,16 +156,42 @@ RVariant RVariant::findMember(std::u16string_view key, bool* found) const {
 
 void RVariant::set(std::u16string_view key, const RVariant& value) {
     if (type() == TYPE_TABLE && hasRecord())
-        tableRecord()->entries.insert_or_assign(std::u16string(key), value);
+        set(key, RVariant(value)); // copied first: value may live in this table
+}
+
+void RVariant::set(std::u16string_view key, RVariant&& value) {
+    if (type() != TYPE_TABLE || !hasRecord())
+        return;
+    TableRecord* record = tableRecord();
+    auto& entries = record->items;
+    RVariantTableEntry* sortedEnd = entries.begin() + record->sortedCount;
+    RVariantTableEntry* at = std::lower_bound(entries.begin(), sortedEnd, key, keyBefore);
+    if (at != sortedEnd && at->key == key) {
+        at->value = std::move(value);
+        return;
+    }
+    for (RVariantTableEntry* waiting = sortedEnd; waiting != entries.end(); ++waiting) {
+        if (waiting->key == key) {
+            waiting->value = std::move(value);
+            return;
+        }
+    }
+    // After every key with nothing waiting: the entry joins the sorted part at once.
+    const bool inOrder = at == sortedEnd && sortedEnd == entries.end();
+    entries.push_back(RVariantTableEntry{std::u16string(key), std::move(value)});
+    if (inOrder)
+        record->sortedCount = static_cast<std::uint32_t>(entries.size());
+    else if (entries.size() - record->sortedCount > record->waitingLimit())
+        record->settle();
 }
 
 RVariant::TableIterator RVariant::tableBegin() const {
     TableIterator position;
     if (type() != TYPE_TABLE || m_payload == 0)
         return position;
-    position.m_table = *this;
     if (!isPacked())
-        position.m_position = tableRecord()->entries.begin();
+        tableRecord()->settle();
+    position.m_table = *this;
     return position;
 }
 
@@ -107,20 +200,16 @@ RVariant::TableIterator RVariant::tableEnd() const {
     if (type() != TYPE_TABLE || m_payload == 0)
         return position;
     position.m_table = *this;
-    if (isPacked())
-        position.m_index = packedCount();
-    else
-        position.m_position = tableRecord()->entries.end();
+    position.m_index = tableSize();
     return position;
 }
 
 RVariant::TableIterator::TableIterator(const TableIterator& other)
-    : m_table(other.m_table), m_position(other.m_position), m_index(other.m_index) {}
+    : m_table(other.m_table), m_index(other.m_index) {}
 
 RVariant::TableIterator& RVariant::TableIterator::operator=(const TableIterator& other) {
     if (this != &other) {
         m_table = other.m_table;
-        m_position = other.m_position;
         m_index = other.m_index;
         m_keyCache.clear();
         m_keyCached = false;
@@ -133,20 +222,19 @@ bool RVariant::TableIterator::differs(const TableIterator& other) const {
         return true;
     if (m_table.type() != TYPE_TABLE)
         return false;
-    if (!m_table.isPacked())
-        return m_position != other.m_position;
+    if (!m_table.isPacked()) {
+        // Every position at or past the count is the end.
+        const std::uint32_t count = m_table.tableSize();
+        return std::min(m_index, count) != std::min(other.m_index, count);
+    }
     return m_table.m_holder.get() != other.m_table.m_holder.get() || m_index != other.m_index;
 }
 
 void RVariant::TableIterator::advance() {
     if (m_table.type() != TYPE_TABLE)
         return;
-    if (!m_table.isPacked()) {
-        if (m_position != m_table.tableRecord()->entries.end())
-            ++m_position;
-    } else if (m_index < m_table.packedCount()) {
+    if (m_index < m_table.tableSize())
         ++m_index;
-    }
     m_keyCache.clear();
     m_keyCached = false;
 }
@@ -165,9 +253,10 @@ const char16_t* RVariant::TableIterator::key() const {
     if (m_table.type() != TYPE_TABLE)
         return u"";
     if (!m_table.isPacked()) {
-        if (m_position == m_table.tableRecord()->entries.end())
+        if (m_index >= m_table.tableSize())
             return u"";
-        return m_position->first.c_str();
+        m_table.tableRecord()->settle();
+        return m_table.tableRecord()->items[m_index].key.c_str();
     }
     if (!m_keyCached)
         decodeKey();
@@ -178,9 +267,10 @@ std::uint32_t RVariant::TableIterator::keyLength() const {
     if (m_table.type() != TYPE_TABLE)
         return 0;
     if (!m_table.isPacked()) {
-        if (m_position == m_table.tableRecord()->entries.end())
+        if (m_index >= m_table.tableSize())
             return 0;
-        return static_cast<std::uint32_t>(m_position->first.size());
+        m_table.tableRecord()->settle();
+        return static_cast<std::uint32_t>(m_table.tableRecord()->items[m_index].key.size());
     }
     if (!m_keyCached)
         decodeKey();
@@ -191,9 +281,10 @@ RVariant RVariant::TableIterator::value() const {
     if (m_table.type() != TYPE_TABLE)
         return RVariant();
     if (!m_table.isPacked()) {
-        if (m_position == m_table.tableRecord()->entries.end())
+        if (m_index >= m_table.tableSize())
             return RVariant();
-        return m_position->second;
+        m_table.tableRecord()->settle();
+        return m_table.tableRecord()->items[m_index].value;
     }
     if (m_index >= m_table.packedCount())
         return RVariant();

@@ -2,8 +2,13 @@
 // starts with a share count of 1; the release that finds 1 frees the record.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/variant.h"
 
@@ -19,12 +24,104 @@ struct RVariant::BinaryRecord {
     RRef<RMemBlock> block;
 };
 
-struct RVariant::ArrayRecord {
-    std::uint32_t shareCount = 1;
-    std::vector<RVariant> elements;
+// The items of an array or table record. A record built with a known count is one allocation:
+// the items start right after it; growing past that capacity moves them to their own buffer.
+template <class Item> class RVariantRecordItems {
+public:
+    RVariantRecordItems(Item* inlineItems, std::uint32_t inlineCapacity)
+        : m_items(inlineItems), m_inline(inlineItems), m_capacity(inlineCapacity) {}
+    RVariantRecordItems(const RVariantRecordItems&) = delete;
+    RVariantRecordItems& operator=(const RVariantRecordItems&) = delete;
+    ~RVariantRecordItems() {
+        std::destroy(m_items, m_items + m_size);
+        if (m_items != m_inline)
+            ::operator delete(m_items);
+    }
+
+    std::size_t size() const { return m_size; }
+    Item* begin() { return m_items; }
+    Item* end() { return m_items + m_size; }
+    Item& operator[](std::size_t index) { return m_items[index]; }
+
+    void push_back(Item&& item) {
+        if (m_size == m_capacity)
+            grow();
+        new (m_items + m_size) Item(std::move(item));
+        ++m_size;
+    }
+    // Inserts before position (an index up to size()).
+    void insert(std::size_t position, Item&& item) {
+        push_back(std::move(item));
+        std::rotate(m_items + position, m_items + m_size - 1, m_items + m_size);
+    }
+
+private:
+    void grow() {
+        const std::uint32_t capacity = m_capacity < 4 ? 4 : m_capacity * 2;
+        Item* items = static_cast<Item*>(::operator new(sizeof(Item) * capacity));
+        std::uninitialized_move(m_items, m_items + m_size, items);
+        std::destroy(m_items, m_items + m_size);
+        if (m_items != m_inline)
+            ::operator delete(m_items);
+        m_items = items;
+        m_capacity = capacity;
+    }
+
+    Item* m_items;
+    Item* m_inline;
+    std::uint32_t m_size = 0;
+    std::uint32_t m_capacity;
 };
 
-struct RVariant::TableRecord {
+// An array or table record followed by room for capacity items, or null when memory is short.
+template <class Record> Record* createVariantRecord(std::uint32_t capacity) {
+    using Item = std::remove_reference_t<decltype(*std::declval<Record&>().items.begin())>;
+    static_assert(sizeof(Record) % alignof(Item) == 0);
+    void* memory = ::operator new(sizeof(Record) + sizeof(Item) * capacity, std::nothrow);
+    if (!memory)
+        return nullptr;
+    auto* record = static_cast<Record*>(memory);
+    return new (memory) Record(reinterpret_cast<Item*>(record + 1), capacity);
+}
+
+template <class Record> void destroyVariantRecord(Record* record) {
+    record->~Record();
+    ::operator delete(record);
+}
+
+struct RVariant::ArrayRecord {
+    ArrayRecord(RVariant* inlineItems, std::uint32_t capacity) : items(inlineItems, capacity) {}
     std::uint32_t shareCount = 1;
-    RVariantTableMap entries;
+    RVariantRecordItems<RVariant> items;
+};
+
+// Entries [0, sortedCount) are sorted by key; members set out of order wait after them until
+// enough have gathered (about the square root of the sorted count) or the table is read, and
+// are then merged in. So building a table member by member costs O(n^1.5), not O(n^2). Keys are
+// unique across both parts.
+struct RVariant::TableRecord {
+    TableRecord(RVariantTableEntry* inlineItems, std::uint32_t capacity)
+        : items(inlineItems, capacity) {}
+    std::uint32_t shareCount = 1;
+    std::uint32_t sortedCount = 0;
+    RVariantRecordItems<RVariantTableEntry> items;
+
+    // Merges the waiting entries in, so every entry is in key order.
+    void settle() {
+        if (sortedCount == items.size())
+            return;
+        auto byKey = [](const RVariantTableEntry& a, const RVariantTableEntry& b) {
+            return a.key < b.key;
+        };
+        RVariantTableEntry* middle = items.begin() + sortedCount;
+        std::sort(middle, items.end(), byKey);
+        std::inplace_merge(items.begin(), middle, items.end(), byKey);
+        sortedCount = static_cast<std::uint32_t>(items.size());
+    }
+    std::size_t waitingLimit() const {
+        std::size_t root = 16;
+        while (root * root < sortedCount)
+            root *= 2;
+        return root;
+    }
 };

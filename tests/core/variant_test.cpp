@@ -279,3 +279,34 @@ TEST_F(VariantTest, BinarySharesItsBlock) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(VariantTableOrder, MembersSetOutOfOrderReadBackInKeyOrder) {
+    SmallHeaps heaps;
+    RVariant table;
+    table.setEmptyTable();
+    // Enough members, in a scrambled order, to pass the point where waiting members merge.
+    std::vector<std::u16string> keys;
+    for (int i = 0; i < 600; ++i)
+        keys.push_back(u"key" + std::u16string(1, char16_t(u'a' + (i * 37) % 26)) +
+                       std::u16string(1, char16_t(u'a' + i % 23)) + char16_t(u'0' + i % 10) +
+                       char16_t(u'A' + i / 26));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        table.set(keys[i], RVariant(static_cast<std::int32_t>(i)));
+    table.set(keys[5], RVariant(std::int32_t(-5))); // replacing keeps one entry
+    std::vector<std::u16string> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(table.tableSize(), sorted.size());
+    std::size_t index = 0;
+    for (auto it = table.tableBegin(); it.differs(table.tableEnd()); it.advance())
+        ASSERT_EQ(std::u16string(it.key(), it.keyLength()), sorted[index++]);
+    EXPECT_EQ(index, sorted.size());
+    EXPECT_EQ(table.get(keys[5]).toInt(), -5);
+    EXPECT_EQ(table.get(keys[599]).toInt(), 599);
+    table.set(u"", RVariant(std::int32_t(1))); // a proper prefix of everything sorts first
+    EXPECT_EQ(table.tableBegin().keyLength(), 0u);
+}
+
+} // namespace
