@@ -45,5 +45,7 @@ function(morvane_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # A folder may set MORVANE_TEST_ENVIRONMENT before calling, e.g. for sanitizer options.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT "${MORVANE_TEST_ENVIRONMENT}")
 endfunction()
