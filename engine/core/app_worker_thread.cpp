@@ -27,13 +27,14 @@ std::uint32_t RAppWorkerThread::sleepBeforeNextLoop(std::uint64_t nowUs,
     return static_cast<std::uint32_t>(wait);
 }
 
+// The id and the queue exist before start returns, so tasks can be posted to the worker at once.
 void RAppWorkerThread::beforeRun() {
-    runningWorkerId = kq::platform::currentThreadId();
+    const std::uint32_t id = kq::platform::currentThreadId();
+    m_queue = std::make_unique<RTaskQueue>(id, u"RAppWorkerThread's taskQueue");
+    runningWorkerId = id;
 }
 
 void RAppWorkerThread::run() {
-    const std::uint32_t id = kq::platform::currentThreadId();
-    RTaskQueue queue(id, u"RAppWorkerThread's taskQueue");
     // The stop flag starts clear at construction; it is not cleared here, so a stop asked
     // before the first loop is kept.
     std::uint64_t previousWakeUs = 0;
@@ -43,7 +44,8 @@ void RAppWorkerThread::run() {
         previousWakeUs = currentMicroseconds();
         if (WorkerUpdateHook hook = workerUpdateHook.load())
             hook();
-        queue.runPending();
+        m_queue->runPending();
     }
     runningWorkerId = 0;
+    m_queue.reset();
 }

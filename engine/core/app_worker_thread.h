@@ -33,4 +33,5 @@ protected:
 private:
     std::atomic<bool> m_stop{false};
     std::atomic<std::int32_t> m_frames{0};
+    std::unique_ptr<RTaskQueue> m_queue; // "RAppWorkerThread's taskQueue", while running
 };

@@ -126,10 +126,10 @@ TEST_F(ThreadTest, WorkerRunsItsQueueAndTheUpdateHookUntilStopped) {
     RTaskQueue mainQueue(mainId, u"MainThread's taskQueue");
     RRef<RAppWorkerThread> worker(new RAppWorkerThread);
     worker->start(u"RAppWorkerThread", 1, 0);
-    ASSERT_TRUE(waitUntil([] { return RAppWorkerThread::workerThreadId() != 0; }));
+    EXPECT_NE(RAppWorkerThread::workerThreadId(), 0u) << "known once start returns";
     RRef<CountingTask> task(new CountingTask);
     task->setTargetThreadId(RAppWorkerThread::workerThreadId());
-    ASSERT_TRUE(postTask(task));
+    EXPECT_TRUE(postTask(task)) << "the worker's queue exists once start returns";
     EXPECT_TRUE(waitForTaskOnTarget(task, 2000));
     EXPECT_EQ(task->runs, 1);
     worker->requestStop();
