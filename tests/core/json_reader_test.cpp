@@ -158,6 +158,7 @@ TEST_F(JsonReader, ReadsTheRelaxedSyntax) {
         {"[1,]", "[1]"},
         {"{\"a\":1,}", "{a:1}"},
         {"{\"a\":1,\"a\":2}", "{a:2}"},
+        {"{\"b\":1,\"a\":2,\"b\":3,\"c\":4,\"a\":5}", "{a:5,b:3,c:4}"}, // last wins, key order
         {"{\"b\":[{}],\"a\":{\"x\":[[]]}}", "{a:{x:[[]]},b:[{}]}"},
         {"[true,false,null]", "[true,false,null]"},
         {"// lead\n[1 /* inner */ , 2] // trailing", "[1,2]"},
