@@ -10,6 +10,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/platform_state.h"
 #include "engine/media/default_input.h"
+#include "engine/media/default_inputs.h"
 #include "engine/media/input_device.h"
 #include "engine/media/input_manager.h"
 #include "engine/media/media_hooks.h"
@@ -138,12 +139,10 @@ void ProgramServices::createInputs() {
     m_inputManager.emplace();
     for (std::optional<RDefaultInput>& input : m_inputs)
         input.emplace();
-    m_inputManager->clear();
-    enumerateInputDevices();
+    RDefaultInput* inputs[INPUT_COUNT];
     for (int i = 0; i < INPUT_COUNT; ++i)
-        m_inputs[i]->init(i == 0);
-    for (int i = 0; i < INPUT_COUNT; ++i)
-        m_inputManager->setSlot(i, &*m_inputs[i]);
+        inputs[i] = &*m_inputs[i];
+    installDefaultInputs(*m_inputManager, inputs, INPUT_COUNT);
 }
 
 void ProgramServices::createSound() {

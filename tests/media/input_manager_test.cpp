@@ -2,6 +2,8 @@
 // polled slots, the queries by slot and the teardown passes.
 #include <gtest/gtest.h>
 
+#include "engine/media/default_inputs.h"
+
 #include "engine/media/default_input.h"
 #include "engine/media/input_device.h"
 #include "engine/media/input_manager.h"
@@ -20,12 +22,8 @@ public:
 class InputManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        manager.clear();
-        enumerateInputDevices();
-        for (int i = 0; i < 4; ++i) {
-            inputs[i].init(i == 0);
-            manager.setSlot(i, &inputs[i]);
-        }
+        RDefaultInput* slots[] = {&inputs[0], &inputs[1], &inputs[2], &inputs[3]};
+        installDefaultInputs(manager, slots, 4);
     }
 
     void step() {

@@ -2,6 +2,8 @@
 // movie and its three-frame close delay, stopping, skipping by input and closing.
 #include <gtest/gtest.h>
 
+#include "engine/media/default_inputs.h"
+
 #include <mutex>
 
 #include "engine/media/default_input.h"
@@ -16,12 +18,8 @@ namespace {
 class MoviePlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        manager.clear();
-        enumerateInputDevices();
-        for (int i = 0; i < 4; ++i) {
-            inputs[i].init(i == 0);
-            manager.setSlot(i, &inputs[i]);
-        }
+        RDefaultInput* slots[] = {&inputs[0], &inputs[1], &inputs[2], &inputs[3]};
+        installDefaultInputs(manager, slots, 4);
         ASSERT_TRUE(createMoviePlayer());
         player = moviePlayer();
         player->playing = true;
