@@ -50,11 +50,11 @@ bool japaneseLanguage(const ProgramConfig& config) {
     return config.hooks.isJapaneseLanguage && config.hooks.isJapaneseLanguage();
 }
 
-void showStartFailure(bool japanese, const FailureText& text) {
-    if (japanese)
-        showMessageBox(u"初期化エラー\n", text.japanese);
-    else
-        showMessageBox(u"Initialization Error\n", text.english);
+void showStartFailure(bool japanese, const FailureText& text, const std::u16string& detail) {
+    std::u16string body = japanese ? text.japanese : text.english;
+    if (!detail.empty())
+        body += u"\n\n" + detail;
+    showMessageBox(japanese ? u"初期化エラー\n" : u"Initialization Error\n", body);
 }
 
 // The objects the entry owns for the run, constructed in start-up order in the entry's frame
@@ -73,7 +73,7 @@ public:
     void destroyHeaps();
 
 private:
-    int fail(const FailureText& text);
+    int fail(const FailureText& text, const std::u16string& detail = {});
     void createHeaps();
     bool createFileSystem();
     void createInputs();
@@ -109,14 +109,18 @@ int ProgramServices::run(int argc, char** argv) {
     recordProgramEvent("installMediaHooks");
     installMediaHooks();
     createGraphics();
-    if (!createAdapter())
-        return fail(WINDOW_FAILURE);
+    if (!createAdapter()) {
+        const ProgramAdapterFactory& factory = m_config.adapter;
+        return fail(WINDOW_FAILURE, m_adapter && factory.creationError
+                                        ? factory.creationError(*m_adapter)
+                                        : std::u16string());
+    }
     createOnlineServices();
     return runApplication(argc, argv);
 }
 
-int ProgramServices::fail(const FailureText& text) {
-    showStartFailure(japaneseLanguage(m_config), text);
+int ProgramServices::fail(const FailureText& text, const std::u16string& detail) {
+    showStartFailure(japaneseLanguage(m_config), text, detail);
     return PROGRAM_EXIT_START_FAILED;
 }
 
@@ -182,6 +186,7 @@ bool ProgramServices::createAdapter() {
         return true;
     recordProgramEvent("createWindow");
     m_windowCreated = factory.createWindow(*m_adapter, WINDOW_SCALE, WINDOW_SCALE);
+    m_graphics->setReady(m_windowCreated);
     return m_windowCreated;
 }
 
@@ -243,6 +248,8 @@ void ProgramServices::stopServices() {
         m_config.adapter.destroyWindow(*m_adapter);
         m_windowCreated = false;
     }
+    if (m_graphics)
+        m_graphics->setReady(false);
     if (m_sounds) {
         m_sounds->stopAll();
         m_sounds->shutdown();
@@ -301,6 +308,8 @@ void showPlatformServiceFailure(bool japanese) {
 }
 
 int runProgram(int argc, char** argv, const ProgramConfig& config) {
+    if (config.hooks.installMessageBox)
+        config.hooks.installMessageBox();
     recordProgramEvent("startPlatform");
     if (!startPlatform())
         return PROGRAM_EXIT_PLATFORM_FAILED;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/core/heap_table.h"
 
@@ -19,10 +20,14 @@ struct ProgramAdapterFactory {
     bool (*createWindow)(RGraphicApiAdapter& adapter, float scaleX, float scaleY) = nullptr;
     // Destroys what createWindow created; called only after a successful createWindow.
     void (*destroyWindow)(RGraphicApiAdapter& adapter) = nullptr;
+    // Why createWindow failed, added to the entry's failure box; null or empty adds nothing.
+    std::u16string (*creationError)(RGraphicApiAdapter& adapter) = nullptr;
 };
 
 // What the entry needs of the application layer above the engine.
 struct ProgramHooks {
+    // Replaces the message-box backend before anything can fail; null keeps standard error.
+    void (*installMessageBox)() = nullptr;
     // Chooses the language of the entry's failure boxes; null answers English.
     bool (*isJapaneseLanguage)() = nullptr;
     // The application object, constructed after every engine service; null when it cannot be

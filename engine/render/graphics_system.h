@@ -142,6 +142,10 @@ public:
     // Restarts the count (the renderer's resource set-up starts it at 0).
     void setDrawCounter(std::uint32_t count) { m_drawCounter = count; }
 
+    // Set while the window and its context exist; the program entry clears it with the window.
+    bool isReady() const { return m_ready; }
+    void setReady(bool ready) { m_ready = ready; }
+
     // On only when the context offers GLSL 1.3 or later and the shader slots have been built.
     bool shaderProgramsEnabled() const { return m_shaderProgramsEnabled; }
     void setShaderProgramsEnabled(bool enabled) { m_shaderProgramsEnabled = enabled; }
@@ -168,6 +172,7 @@ private:
     SceneDrawParameters m_sceneDraw;
     std::uint32_t m_drawCounter = 0;
     bool m_shaderProgramsEnabled = false;
+    bool m_ready = false;
 };
 
 // The published graphics state, null while there is none.

@@ -1,27 +1,42 @@
-// Program entry: the engine's start-up and teardown around the application. With
-// "--steps N" the application runs the frame loop for N logic steps and reports its pacing.
+// Program entry: the engine's start-up and teardown around the application. With a display the
+// game window opens and the frame loop runs until it is closed; without one the program runs
+// headless. Options:
+//   --steps N          run the frame loop for N logic steps, then report its pacing and exit
+//   --frames N         run N frames, then exit
+//   --screenshot FILE  save the last presented frame as a PNG file at exit (needs a display)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "engine/app/app_base.h"
 #include "engine/app/program_entry.h"
+#include "engine/app/window_adapter_factory.h"
 #include "engine/core/startup_report.h"
 #include "game/app/language.h"
 
 namespace {
 
-// Logic steps of the run; 0 when the program only starts, reports and ends.
-int stepLimit = 0;
+constexpr int EXIT_BAD_OPTIONS = 2;
+constexpr int EXIT_SCREENSHOT_FAILED = 3;
+constexpr long MAX_COUNT = 1000000;
 
-// Prints the start-up report once the engine is up and ends the loop after the step limit,
-// cutting that frame's further steps; without a limit it ends in its first frame.
+struct ProgramOptions {
+    int stepLimit = 0;  // 0: no step limit
+    int frameLimit = 0; // 0: no frame limit
+    std::string screenshotPath;
+    bool headless = false; // no display: end in the first frame unless a limit is given
+};
+
+ProgramOptions options;
+bool screenshotFailed = false;
+
+// Prints the start-up report once the engine is up, ends the loop at the step or frame limit
+// (cutting that frame's further steps), and saves the screenshot before the window goes.
 class ProgramApp : public RAppBase {
 public:
-    explicit ProgramApp(int limit) : m_limit(limit) {}
-
     void onInit() override {
         RAppBase::onInit();
         const std::string report = buildStartupReport();
@@ -31,53 +46,77 @@ public:
     }
 
     void onTerm() override {
-        if (m_limit > 0) {
-            std::printf("headless run: %d logic steps in %d frames, %.2f frames per second, "
+        if (options.stepLimit > 0 || options.frameLimit > 0) {
+            std::printf("run: %d logic steps in %d frames, %.2f frames per second, "
                         "average update load %.4f\n",
                         logicStepCounter(), updateCounter(),
                         static_cast<double>(frameRateMeter().framesPerSecond),
                         static_cast<double>(loadStatistics().averageUpdateLoad));
             std::fflush(stdout);
         }
+        if (!options.screenshotPath.empty()) {
+            if (saveLastFrame(adapter(), options.screenshotPath)) {
+                std::printf("screenshot: %s\n", options.screenshotPath.c_str());
+            } else {
+                std::fprintf(stderr, "morvane: could not save the screenshot to %s\n",
+                             options.screenshotPath.c_str());
+                screenshotFailed = true;
+            }
+        }
         RAppBase::onTerm();
     }
 
     void preUpdate(float /*scaled*/, float /*raw*/) override {
-        if (m_limit == 0) {
-            requestQuit();
-            requestStopStepping();
-        }
+        const bool noLimit = options.stepLimit == 0 && options.frameLimit == 0;
+        if ((noLimit && options.headless) ||
+            (options.frameLimit > 0 && updateCounter() >= options.frameLimit))
+            finish();
     }
 
     void logicStep() override {
-        if (m_limit > 0 && logicStepCounter() + 1 >= m_limit) {
-            requestQuit();
-            requestStopStepping();
-        }
+        if (options.stepLimit > 0 && logicStepCounter() + 1 >= options.stepLimit)
+            finish();
     }
 
 private:
-    int m_limit;
+    void finish() {
+        requestQuit();
+        requestStopStepping();
+    }
 };
 
 std::unique_ptr<RAppBase> createProgramApp() {
-    return std::unique_ptr<RAppBase>(new (std::nothrow) ProgramApp(stepLimit));
+    return std::unique_ptr<RAppBase>(new (std::nothrow) ProgramApp);
 }
 
-// Reads "--steps N" (N from 1 to 1000000); false, with a message, for a bad count. Other
-// arguments are left to the application.
+// A count from 1 to MAX_COUNT after the option at i; false, with a message, otherwise.
+bool readCount(int argc, char** argv, int i, int& count) {
+    char* end = nullptr;
+    const long value = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+    if (i + 1 >= argc || *end != '\0' || value < 1 || value > MAX_COUNT) {
+        std::fprintf(stderr, "morvane: %s needs a count from 1 to %ld\n", argv[i], MAX_COUNT);
+        return false;
+    }
+    count = static_cast<int>(value);
+    return true;
+}
+
+// Reads the program's own options; other arguments are left to the application.
 bool parseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--steps") != 0)
-            continue;
-        char* end = nullptr;
-        const long steps = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
-        if (i + 1 >= argc || *end != '\0' || steps < 1 || steps > 1000000) {
-            std::fputs("morvane: --steps needs a step count from 1 to 1000000\n", stderr);
-            return false;
+        if (std::strcmp(argv[i], "--steps") == 0) {
+            if (!readCount(argc, argv, i++, options.stepLimit))
+                return false;
+        } else if (std::strcmp(argv[i], "--frames") == 0) {
+            if (!readCount(argc, argv, i++, options.frameLimit))
+                return false;
+        } else if (std::strcmp(argv[i], "--screenshot") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fputs("morvane: --screenshot needs a file name\n", stderr);
+                return false;
+            }
+            options.screenshotPath = argv[++i];
         }
-        stepLimit = static_cast<int>(steps);
-        ++i;
     }
     return true;
 }
@@ -86,9 +125,22 @@ bool parseOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (!parseOptions(argc, argv))
-        return 2;
+        return EXIT_BAD_OPTIONS;
     ProgramConfig config;
     config.hooks.isJapaneseLanguage = &isJapaneseLanguage;
     config.hooks.createApplication = &createProgramApp;
-    return runProgram(argc, argv, config);
+    if (windowSystemAvailable()) {
+        config.hooks.installMessageBox = &installWindowMessageBox;
+        config.adapter = windowAdapterFactory(!options.screenshotPath.empty());
+    } else {
+        if (!options.screenshotPath.empty()) {
+            std::fputs("morvane: --screenshot needs a display\n", stderr);
+            return EXIT_BAD_OPTIONS;
+        }
+        options.headless = true;
+    }
+    const int code = runProgram(argc, argv, config);
+    if (code == PROGRAM_EXIT_OK && screenshotFailed)
+        return EXIT_SCREENSHOT_FAILED;
+    return code;
 }

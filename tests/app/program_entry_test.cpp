@@ -88,6 +88,10 @@ void destroyTestWindow(RGraphicApiAdapter&) {
     TestWindow::open = false;
 }
 
+std::u16string testCreationError(RGraphicApiAdapter&) {
+    return u"no GL context";
+}
+
 // What the application saw of the engine: each entry names a fact that did not hold.
 struct Probe {
     static inline int created = 0;
@@ -122,7 +126,8 @@ public:
                    !RInvitationBox::instance() && !RRankingMan::instance(),
                "the online services are gone");
         expect(p, !TestWindow::open, "the window is destroyed");
-        expect(p, graphicsSystem() != nullptr, "the graphics system still exists");
+        expect(p, graphicsSystem() != nullptr && !graphicsSystem()->isReady(),
+               "the graphics system still exists, its ready mark cleared");
         expect(p, soundManager() && !soundManager()->isReady(), "the sound is shut down");
         expect(p, inputManager() && !inputManager()->initialised && !inputManager()->querySlot(0),
                "the inputs are terminated");
@@ -171,6 +176,7 @@ private:
                graphics && graphics->baseLayoutWidth() == 1280 &&
                    graphics->baseLayoutHeight() == 720,
                "the screen layout is 1280 x 720");
+        expect(p, graphics && graphics->isReady(), "the graphics system is ready");
         expect(p, adapter() && adapter() == TestWindow::adapter && TestWindow::open,
                "the application draws through the factory's open window");
         expect(p, TestWindow::scaleX == 1.0f && TestWindow::scaleY == 1.0f,
@@ -191,7 +197,8 @@ ProgramConfig probeConfig() {
     ProgramConfig config;
     config.heaps = smallHeaps();
     config.hooks.createApplication = &createProbeApp;
-    config.adapter = {&createTestAdapter, &createTestWindow, &destroyTestWindow};
+    config.adapter = {&createTestAdapter, &createTestWindow, &destroyTestWindow,
+                      &testCreationError};
     return config;
 }
 
@@ -307,11 +314,13 @@ TEST_F(ProgramEntry, DestroysTheApplicationOnlyOnceEveryServiceHasStopped) {
 TEST_F(ProgramEntry, RunsOverTheHeadlessAdapterWithoutAFactory) {
     ProgramConfig config = probeConfig();
     config.adapter = {};
-    // The probe expects the test window; without it only that part of its check fails.
+    // The probe expects the test window; without it only that part of its check fails, and
+    // with no GL context the graphics system is never marked ready.
     EXPECT_EQ(runProgram(0, nullptr, config), 0);
     EXPECT_EQ(Probe::stepsRun, 3);
     EXPECT_EQ(Probe::duringRun,
-              std::vector<std::string>({"the application draws through the factory's open window",
+              std::vector<std::string>({"the graphics system is ready",
+                                        "the application draws through the factory's open window",
                                         "the window is created at scale 1"}));
     EXPECT_TRUE(nothingLeft());
 }
@@ -354,7 +363,9 @@ TEST_F(ProgramEntry, AWindowOrApplicationThatCannotStartEndsWithOneAfterTheTeard
         {"no adapter", true, false, false,
          "The game window could not be created.\nThe game can not be continued.", false},
         {"no window", false, true, false,
-         "The game window could not be created.\nThe game can not be continued.", false},
+         "The game window could not be created.\nThe game can not be continued.\n\n"
+         "no GL context",
+         false},
         {"init refused", false, false, true,
          "The game could not be initialized.\nThe game can not be continued.", true},
     };

@@ -1,0 +1,99 @@
+// The program entry over the real window adapter: the window opens at 1280 x 720, the first
+// frame is kept and saved as a black PNG, and the window is gone once the entry returns.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/app_base.h"
+#include "engine/app/program_entry.h"
+#include "engine/app/window_adapter_factory.h"
+#include "engine/render/graphics_system.h"
+#include "platform/message_box.h"
+
+namespace {
+
+std::vector<kq::platform::MessageBoxRequest> boxes;
+void recordBox(const kq::platform::MessageBoxRequest& request) {
+    boxes.push_back(request);
+}
+
+struct Seen {
+    static inline bool ready = false;
+    static inline bool saved = false;
+    static inline std::string path;
+};
+
+// Ends after two frames and saves the kept frame while the window still exists.
+class ShotApp : public RAppBase {
+public:
+    void preUpdate(float, float) override {
+        Seen::ready = graphicsSystem() && graphicsSystem()->isReady();
+        if (updateCounter() >= 2) {
+            requestQuit();
+            requestStopStepping();
+        }
+    }
+    void onTerm() override {
+        Seen::saved = saveLastFrame(adapter(), Seen::path);
+        RAppBase::onTerm();
+    }
+};
+
+std::unique_ptr<RAppBase> createShotApp() {
+    return std::make_unique<ShotApp>();
+}
+
+// Decodes an 8-bit RGBA PNG; false when it can't be read.
+bool readPng(const std::string& path, png_uint_32& width, png_uint_32& height,
+             std::vector<unsigned char>& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    const bool ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+    width = image.width;
+    height = image.height;
+    return ok;
+}
+
+TEST(ProgramWindow, OpensTheWindowAndSavesTheBlackFirstFrame) {
+    if (!windowSystemAvailable())
+        GTEST_SKIP() << "no display";
+    boxes.clear();
+    const auto previous = kq::platform::setMessageBoxBackend(&recordBox);
+    Seen::path = ::testing::TempDir() + "program_window_shot.png";
+    std::remove(Seen::path.c_str());
+
+    ProgramConfig config;
+    config.heaps = HeapTableConfig::sized(1 << 20, 1 << 20);
+    config.hooks.createApplication = &createShotApp;
+    config.adapter = windowAdapterFactory(true);
+    const int code = runProgram(0, nullptr, config);
+    kq::platform::setMessageBoxBackend(previous);
+
+    ASSERT_EQ(code, PROGRAM_EXIT_OK) << (boxes.empty() ? "" : boxes[0].text);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Seen::ready);
+    ASSERT_TRUE(Seen::saved);
+    EXPECT_EQ(graphicsSystem(), nullptr);
+
+    png_uint_32 width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    ASSERT_TRUE(readPng(Seen::path, width, height, rgba));
+    EXPECT_EQ(width, 1280u);
+    EXPECT_EQ(height, 720u);
+    std::size_t notBlack = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        notBlack += rgba[i] != 0 || rgba[i + 1] != 0 || rgba[i + 2] != 0 || rgba[i + 3] != 255;
+    EXPECT_EQ(notBlack, 0u);
+    std::remove(Seen::path.c_str());
+}
+
+} // namespace
