@@ -11,6 +11,7 @@
 #include "engine/core/task.h"
 #include "engine/media/movie_player.h"
 #include "engine/render/graphic_api_adapter.h"
+#include "engine/render/graphics_system.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 
@@ -174,8 +175,17 @@ void RAppBase::showErrorBox(const std::u16string& caption, const std::u16string&
 }
 
 void RAppBase::onInit() {
-    if (m_adapter)
+    RGraphicsSystem* graphics = graphicsSystem();
+    if (graphics) {
+        m_baseScreenWidth = m_windowWidth = graphics->baseLayoutWidth();
+        m_baseScreenHeight = m_windowHeight = graphics->baseLayoutHeight();
+    }
+    m_centre = true;
+    if (m_adapter) {
         m_adapter->setTickCallback(&RAppBase::tick);
+        // Called at once with the client size when the window already has one.
+        m_adapter->setResizeCallback(&RAppBase::onWindowResized);
+    }
 }
 
 void RAppBase::onTerm() {

@@ -85,6 +85,23 @@ public:
     static void tick();
     // The fixed steps of one frame; factor is the frame's length in steps.
     void update(float factor);
+    // The adapter's resize callback: maps the base layout onto a client area of width x height,
+    // viewport by viewport. Does nothing off the main thread, without an application or before
+    // it is initialised.
+    static void onWindowResized(std::int32_t width, std::int32_t height);
+
+    // The window mapping's settings: fixed scale keeps layout pixels 1:1, keep aspect scales
+    // both axes alike, centre splits the slack evenly.
+    bool fixedScale() const { return m_fixedScale; }
+    void setFixedScale(bool on) { m_fixedScale = on; }
+    bool keepAspect() const { return m_keepAspect; }
+    void setKeepAspect(bool on) { m_keepAspect = on; }
+    bool centre() const { return m_centre; }
+    void setCentre(bool on) { m_centre = on; }
+    std::int32_t baseScreenWidth() const { return m_baseScreenWidth; }
+    std::int32_t baseScreenHeight() const { return m_baseScreenHeight; }
+    std::int32_t windowWidth() const { return m_windowWidth; }
+    std::int32_t windowHeight() const { return m_windowHeight; }
 
     // Asked by the main window when it is destroyed; honoured only while running.
     void requestQuit();
@@ -151,6 +168,7 @@ private:
     void finishLoadStatistics();
     void runLogicSteps(float scaled);
     void runOneStep();
+    void mapViewports(std::int32_t width, std::int32_t height);
 
     RGraphicApiAdapter* m_adapter = nullptr;
     RRef<RAppWorkerThread> m_worker;
@@ -177,6 +195,11 @@ private:
     bool m_lastStep = false;
     bool m_keepAspect = true;
     bool m_fixedScale = false;
+    bool m_centre = false;
+    std::int32_t m_baseScreenWidth = 0;
+    std::int32_t m_baseScreenHeight = 0;
+    std::int32_t m_windowWidth = 0;
+    std::int32_t m_windowHeight = 0;
     AppLoadStatistics m_loadStatistics;
     RRef<RFileLoader> m_archiveLoader;
     AppClock m_clock;
