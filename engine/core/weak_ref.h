@@ -2,7 +2,9 @@
 // has been destroyed. The shared record lives in the "RWeakPtrSharedData" pool.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "engine/core/mem_pool.h"
 #include "engine/core/object.h"
@@ -53,4 +55,10 @@ public:
     // The object with a new reference while it lives; null once it is gone.
     RRef<T> lock() const { return RRef<T>(static_cast<T*>(lockRaw()), AdoptReference{}); }
     void reset() { release(); }
+
+    // The element at index of a list of weak references, locked; null when that object is gone
+    // or the index lies outside the list.
+    static RRef<T> lockAt(std::span<const RWeakRef<T>> list, std::size_t index) {
+        return index < list.size() ? list[index].lock() : RRef<T>();
+    }
 };

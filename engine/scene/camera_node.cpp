@@ -6,56 +6,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/render/vec3_ops.h"
+
 namespace {
 constexpr float MIN_FIELD_OF_VIEW = 0.0001f;
 constexpr float MAX_FIELD_OF_VIEW = std::numbers::pi_v<float>;
 
-Vec3 minus(const Vec3& a, const Vec3& b) {
-    return Vec3{a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float dot(const Vec3& a, const Vec3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-float length(const Vec3& v) {
-    return std::sqrt(dot(v, v));
-}
-
-// A zero vector stays zero.
-Vec3 normalised(const Vec3& v) {
-    const float l = length(v);
-    if (l == 0.0f)
-        return v;
-    return Vec3{v.x / l, v.y / l, v.z / l};
-}
-
 bool operator!=(const Vec3& a, const Vec3& b) {
-    return a.x != b.x || a.y != b.y || a.z != b.z;
-}
-
-void setRow(Matrix34& m, int row, const Vec3& axis, const Vec3& eye) {
-    m.at(row, 0) = axis.x;
-    m.at(row, 1) = axis.y;
-    m.at(row, 2) = axis.z;
-    m.at(row, 3) = -dot(axis, eye);
-}
-
-// The view of an eye looking toward target: rows s, u, f with f = eye - target, s = up x f and
-// u = f x s, each row's translation minus its axis dotted with the eye.
-Matrix34 lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
-    const Vec3 f = normalised(minus(eye, target));
-    const Vec3 s = normalised(cross(up, f));
-    const Vec3 u = cross(f, s);
-    Matrix34 m;
-    setRow(m, 0, s, eye);
-    setRow(m, 1, u, eye);
-    setRow(m, 2, f, eye);
-    return m;
+    return !vec3Equal(a, b);
 }
 
 // Stores value into field and reports whether it changed.
@@ -73,7 +31,50 @@ RMemPool& RCameraNode::pool() {
 }
 
 RCameraNode::RCameraNode(int kind)
-    : m_state(static_cast<std::uint16_t>((kind & KIND_MASK) | MATRICES_DIRTY)) {}
+    : m_state(static_cast<std::uint16_t>((kind & KIND_MASK) | MATRICES_DIRTY)) {
+    setNodeType(TYPE_CAMERA);
+    setFlags(FLAG_ENABLED, true);
+    setPosition(Vec3{0.0f, 0.0f, 5.0f});
+}
+
+RCameraNode::RCameraNode(const RCameraNode& other)
+    : RNode(other), m_state(static_cast<std::uint16_t>(other.projectionKind() | MATRICES_DIRTY)),
+      m_viewportWidth(other.m_viewportWidth), m_viewportHeight(other.m_viewportHeight),
+      m_near(other.m_near), m_far(other.m_far), m_fieldOfView(other.m_fieldOfView),
+      m_zoom(other.m_zoom), m_targetNode(other.m_targetNode), m_targetPoint(other.m_targetPoint),
+      m_up(other.m_up), m_autoRefresh(false), m_depthOffset(other.m_depthOffset),
+      m_depthScale(other.m_depthScale) {
+    m_aspect = m_viewportHeight != 0
+                   ? static_cast<float>(m_viewportWidth) / static_cast<float>(m_viewportHeight)
+                   : 1.0f;
+}
+
+RCameraNode::~RCameraNode() = default;
+
+RRef<RNode> RCameraNode::clone() const {
+    return RRef<RNode>(new RCameraNode(*this));
+}
+
+void RCameraNode::updateTransform(bool refreshBounds, RCameraNode* camera) {
+    RNode::updateTransform(refreshBounds, camera);
+    markMatricesDirty();
+}
+
+void RCameraNode::setTargetNode(const RRef<RNode>& node) {
+    if (m_targetNode.lock().get() == node.get())
+        return;
+    m_targetNode = RWeakRef<RNode>(node);
+    if (node)
+        m_targetPoint = node->worldPosition();
+    markMatricesDirty();
+}
+
+void RCameraNode::followTarget() {
+    if (RRef<RNode> target = m_targetNode.lock()) {
+        m_targetPoint = target->worldPosition();
+        markMatricesDirty();
+    }
+}
 
 void RCameraNode::setProjectionKind(int kind) {
     const auto bits = static_cast<std::uint16_t>(kind & KIND_MASK);
@@ -82,12 +83,9 @@ void RCameraNode::setProjectionKind(int kind) {
     m_state = static_cast<std::uint16_t>((m_state & ~KIND_MASK) | bits | MATRICES_DIRTY);
 }
 
-void RCameraNode::setPosition(const Vec3& position) {
-    if (assignChanged(m_position, position))
-        markMatricesDirty();
-}
-
 void RCameraNode::setTargetPoint(const Vec3& point) {
+    if (m_targetNode.lock())
+        return;
     if (assignChanged(m_targetPoint, point))
         markMatricesDirty();
 }
@@ -149,8 +147,8 @@ float RCameraNode::clampedFieldOfView() const {
     return std::clamp(m_fieldOfView * m_zoom, MIN_FIELD_OF_VIEW, MAX_FIELD_OF_VIEW);
 }
 
-float RCameraNode::lookAtDistance() const {
-    return length(minus(m_targetPoint, m_position));
+float RCameraNode::lookAtDistance() {
+    return vec3Length(vec3Sub(m_targetPoint, worldPosition()));
 }
 
 void RCameraNode::buildProjection(float lookDistance) {
@@ -175,8 +173,8 @@ void RCameraNode::buildProjection(float lookDistance) {
 
 void RCameraNode::updateMatrices() {
     const Vec3 eye = worldPosition();
-    m_view = lookAt(eye, m_targetPoint, m_up);
-    buildProjection(lookAtDistance());
+    m_view = Matrix34::lookAt(eye, m_targetPoint, m_up);
+    buildProjection(vec3Length(vec3Sub(m_targetPoint, eye)));
     m_viewProjection.multiplyAffine(m_projection, m_view);
     m_state = static_cast<std::uint16_t>(m_state & ~MATRICES_DIRTY);
 }
@@ -199,7 +197,7 @@ const Matrix44& RCameraNode::viewProjectionMatrix() {
     return m_viewProjection;
 }
 
-RCameraNode::Extent RCameraNode::viewExtentAt(float d) const {
+RCameraNode::Extent RCameraNode::viewExtentAt(float d) {
     const int kind = projectionKind();
     const bool orthographic =
         kind == PROJECTION_ORTHO_BY_DISTANCE || kind == PROJECTION_ORTHO_VIEWPORT;

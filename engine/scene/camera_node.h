@@ -8,15 +8,18 @@
 #include "engine/core/mem_pool.h"
 #include "engine/core/object.h"
 #include "engine/core/vec3.h"
+#include "engine/core/weak_ref.h"
 #include "engine/render/camera.h"
 #include "engine/render/matrix34.h"
 #include "engine/render/matrix44.h"
+#include "engine/scene/node.h"
 
-// The camera stands at its own position: it does not hang in a node tree, so its world position
-// is its position and only its own setters make its matrices stale.
-class RCameraNode : public RObject, public RCamera {
+// The eye is the node's world position (position (0, 0, 5) by default), so moving the camera
+// or any ancestor makes the matrices stale as surely as its own setters do. The renderer sees
+// the camera through RCamera.
+class RCameraNode : public RNode, public RCamera {
 public:
-    static constexpr std::uint8_t NODE_TYPE = 6;
+    static constexpr std::uint8_t NODE_TYPE = TYPE_CAMERA;
 
     // Projection kinds, the low four bits of the camera state.
     static constexpr int PROJECTION_PERSPECTIVE = 0;
@@ -35,6 +38,7 @@ public:
     // The kind's low four bits are kept; everything else takes its default and the matrices
     // start out of date.
     explicit RCameraNode(int kind);
+    ~RCameraNode() override;
 
     // Camera objects come from the "RCameraNode" pool while it is active, else from heap 0;
     // new answers null when neither can supply one.
@@ -45,16 +49,29 @@ public:
     void retain() override { RObject::retain(); }
     void release() override { RObject::release(); }
 
-    std::uint8_t nodeType() const { return NODE_TYPE; }
+    // A copy with its own weak reference to the same target node, auto refresh off and the
+    // matrices out of date.
+    RRef<RNode> clone() const override;
+    // The node transform, then the matrices are out of date.
+    void updateTransform(bool refreshBounds, RCameraNode* camera) override;
+
     int projectionKind() const { return m_state & KIND_MASK; }
     void setProjectionKind(int kind);
-    bool matricesDirty() const { return (m_state & MATRICES_DIRTY) != 0; }
+    // The next matrix read rebuilds: the dirty bit is set, or the camera or an ancestor has
+    // moved.
+    bool matricesDirty() const { return (m_state & MATRICES_DIRTY) != 0 || isTransformStale(); }
     void markMatricesDirty() { m_state |= MATRICES_DIRTY; }
 
+    // While the target node lives, the look-at point follows its world position. Setting a
+    // different node (or null) takes its position at once when it lives.
+    void setTargetNode(const RRef<RNode>& node);
+    RRef<RNode> targetNode() const { return m_targetNode.lock(); }
+    // Once per logic step: the target point takes the live target node's world position.
+    virtual void followTarget();
+
     // Every setter below marks the matrices out of date only when the value changes.
-    const Vec3& position() const { return m_position; }
-    void setPosition(const Vec3& position);
     const Vec3& targetPoint() const { return m_targetPoint; }
+    // Ignored while a target node lives.
     void setTargetPoint(const Vec3& point);
     const Vec3& up() const { return m_up; }
     void setUp(const Vec3& up);
@@ -88,7 +105,7 @@ public:
     bool autoRefresh() const { return m_autoRefresh; }
     void setAutoRefresh(bool on);
     // Once per frame with the frame's time step.
-    void advanceCamera(float dt);
+    virtual void advanceCamera(float dt);
 
     // eye = the world position; view = look-at from eye to the target point with up; the
     // projection by kind; view-projection = projection x view. Clears the dirty bit.
@@ -97,24 +114,27 @@ public:
     const Matrix44& projectionMatrix() override;
     const Matrix34& viewMatrix() override;
     const Matrix44& viewProjectionMatrix() override;
-    Vec3 worldPosition() override { return m_position; }
+    Vec3 worldPosition() override { return RNode::worldPosition(); }
 
     // Width and height of the view at distance d: kinds 0 and 2 at d itself, the orthographic
-    // kinds at the look-at distance.
+    // kinds at the look-at distance from the world position.
     struct Extent {
         float width = 0.0f;
         float height = 0.0f;
     };
-    Extent viewExtentAt(float d) const;
+    Extent viewExtentAt(float d);
 
     // Rebuilds the matrices, then fills DEPTH_TABLE_SIZE entries for eye depths from..to:
     // (e - depth offset) x depth scale / e with e the depth past the near plane, -1 where e is 0.
     // Answers the depth scale; a null table is left alone and the answer is 1.0.
     float buildDepthTable(float from, float* table, float to);
 
+protected:
+    RCameraNode(const RCameraNode& other);
+
 private:
     float clampedFieldOfView() const;
-    float lookAtDistance() const;
+    float lookAtDistance();
     void buildProjection(float lookDistance);
 
     std::uint16_t m_state;
@@ -125,7 +145,7 @@ private:
     float m_fieldOfView = 0.5235988f; // pi / 6
     float m_zoom = 1.0f;
     float m_aspect = 320.0f / 240.0f;
-    Vec3 m_position{0.0f, 0.0f, 5.0f};
+    RWeakRef<RNode> m_targetNode;
     Vec3 m_targetPoint{};
     Vec3 m_up{0.0f, 1.0f, 0.0f};
     Matrix44 m_projection;

@@ -11,6 +11,7 @@
 #include "engine/render/graphics_system.h"
 #include "engine/render/matrix44.h"
 #include "engine/scene/camera_node.h"
+#include "engine/scene/node.h"
 #include "tests/support/small_heaps.h"
 
 namespace {
@@ -250,6 +251,92 @@ TEST(CameraNode, ComesFromItsPoolWhileThePoolIsActive) {
     EXPECT_EQ(RCameraNode::pool().usedBlocks(), 1u);
     camera.reset();
     EXPECT_EQ(RCameraNode::pool().usedBlocks(), 0u);
+}
+
+TEST(CameraNode, IsAnEnabledNodeThatSeesThroughItsParents) {
+    SmallHeaps heaps;
+    RRef<RNode> rig(new RNode);
+    RRef<RCameraNode> camera(new RCameraNode(0));
+    EXPECT_TRUE(camera->hasFlags(RNode::FLAG_ENABLED));
+    EXPECT_FALSE(camera->isVisible());
+    rig->addChild(camera);
+    camera->updateMatrices();
+    EXPECT_FALSE(camera->matricesDirty());
+
+    rig->setPosition(Vec3{0, 3, 0}); // moving the parent moves the eye
+    EXPECT_TRUE(camera->matricesDirty());
+    const Matrix34& view = camera->viewMatrix();
+    EXPECT_FALSE(camera->matricesDirty());
+    expectNear(view.transformPoint(Vec3{0, 3, 5}), Vec3{0, 0, 0}, 1e-5f);
+    expectNear(camera->worldPosition(), Vec3{0, 3, 5}, 0.0f);
+    expectNear(camera->position(), Vec3{0, 0, 5}, 0.0f);
+}
+
+TEST(CameraNode, TargetNodeDrivesTheLookAtPointWhileItLives) {
+    SmallHeaps heaps;
+    RRef<RCameraNode> camera(new RCameraNode(0));
+    RRef<RNode> target(new RNode);
+    target->setPosition(Vec3{1, 2, 3});
+    camera->setTargetNode(target);
+    expectNear(camera->targetPoint(), Vec3{1, 2, 3}, 0.0f);
+    EXPECT_EQ(camera->targetNode().get(), target.get());
+
+    camera->setTargetPoint(Vec3{9, 9, 9}); // ignored while the target lives
+    expectNear(camera->targetPoint(), Vec3{1, 2, 3}, 0.0f);
+
+    camera->updateMatrices();
+    target->setPosition(Vec3{4, 0, 0});
+    camera->followTarget();
+    EXPECT_TRUE(camera->matricesDirty());
+    expectNear(camera->targetPoint(), Vec3{4, 0, 0}, 0.0f);
+
+    target.reset();
+    EXPECT_FALSE(camera->targetNode());
+    camera->updateMatrices();
+    camera->followTarget(); // nothing to follow: the point keeps its last value
+    EXPECT_FALSE(camera->matricesDirty());
+    expectNear(camera->targetPoint(), Vec3{4, 0, 0}, 0.0f);
+    camera->setTargetPoint(Vec3{0, 0, -1});
+    expectNear(camera->targetPoint(), Vec3{0, 0, -1}, 0.0f);
+
+    camera->setTargetNode(nullptr); // already none
+    EXPECT_FALSE(camera->targetNode());
+}
+
+TEST(CameraNode, CloneCopiesTheViewButNotAutoRefresh) {
+    SmallHeaps heaps;
+    RRef<RNode> target(new RNode);
+    RRef<RCameraNode> camera(new RCameraNode(RCameraNode::PROJECTION_ORTHO_VIEWPORT));
+    camera->setViewportSize(1280, 720);
+    camera->setNearDistance(0.5f);
+    camera->setFarDistance(50.0f);
+    camera->setFieldOfView(1.0f);
+    camera->setZoom(2.0f);
+    camera->setRoll(PI / 2.0f);
+    camera->setDepthOffset(48.0f);
+    camera->setDepthScale(3.0f);
+    camera->setAutoRefresh(true);
+    camera->setTargetNode(target);
+    camera->updateMatrices();
+
+    RRef<RCameraNode> copy = nodeCast<RCameraNode>(camera->clone());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->projectionKind(), RCameraNode::PROJECTION_ORTHO_VIEWPORT);
+    EXPECT_EQ(copy->viewportWidth(), 1280);
+    EXPECT_FLOAT_EQ(copy->aspect(), 16.0f / 9.0f);
+    EXPECT_EQ(copy->nearDistance(), 0.5f);
+    EXPECT_EQ(copy->farDistance(), 50.0f);
+    EXPECT_EQ(copy->fieldOfView(), 1.0f);
+    EXPECT_EQ(copy->zoom(), 2.0f);
+    expectNear(copy->up(), camera->up(), 0.0f);
+    EXPECT_EQ(copy->depthOffset(), 48.0f);
+    EXPECT_EQ(copy->depthScale(), 3.0f);
+    EXPECT_FALSE(copy->autoRefresh());
+    EXPECT_TRUE(copy->matricesDirty());
+    EXPECT_EQ(copy->targetNode().get(), target.get());
+    expectNear(copy->worldPosition(), Vec3{0, 0, 5}, 0.0f);
+    target.reset();
+    EXPECT_FALSE(copy->targetNode());
 }
 
 } // namespace
