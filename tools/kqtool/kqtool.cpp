@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <vector>
 
 #include "engine/core/file_loader.h"
 #include "engine/core/file_system.h"
@@ -16,6 +17,10 @@
 #include "engine/core/utf.h"
 #include "engine/core/value_document.h"
 #include "engine/core/variant.h"
+#include "engine/render/image_heaps.h"
+#include "engine/render/image_reader.h"
+#include "engine/render/pixel_convert.h"
+#include "engine/render/png_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -25,15 +30,16 @@ constexpr const char* USAGE =
     "usage: kqtool pack FOLDER OUT.memfs [--body] [--compress]\n"
     "       kqtool unpack ARCHIVE FOLDER\n"
     "       kqtool list ARCHIVE\n"
-    "       kqtool doc IN OUT    (JSON or RSON by OUT's extension: .json is text)\n";
+    "       kqtool doc IN OUT    (JSON or RSON by OUT's extension: .json is text)\n"
+    "       kqtool image IN OUT.png    (IN: RTEX, BMP, TGA, PNG or JPEG)\n";
 constexpr std::int32_t ARCHIVE_VERSION = 102;
 constexpr std::uint32_t BODY_ALIGNMENT = 4;
 
 // The engine services the tool's commands stand on: platform, heaps, the file thread.
 class ToolRuntime {
 public:
-    // Whole archives and documents live in heap 0.
-    ToolRuntime() : m_heaps(HeapTableConfig::sized(std::size_t{1} << 30, 16 << 20)) {
+    // Whole archives and documents live in heap 0; decoded images in the device heap.
+    ToolRuntime() : m_heaps(HeapTableConfig::sized(std::size_t{1} << 30, 256 << 20)) {
         startPlatform();
         m_heaps.create();
         m_mainQueue = new RTaskQueue(platformState().mainThreadId, u"MainThread's taskQueue");
@@ -259,6 +265,47 @@ int convertDocument(const fs::path& input, const fs::path& output, std::ostream&
     return 0;
 }
 
+// Decodes any image file the readers know and writes it as an 8-bit RGBA PNG.
+int convertImageFile(const fs::path& input, const fs::path& output, std::ostream& err) {
+    RRef<RMemBlock> bytes = readHostFile(input);
+    if (!bytes) {
+        err << "kqtool: cannot read " << input.string() << "\n";
+        return 1;
+    }
+    RRef<RImageFileReader> reader = createImageReader(bytes);
+    if (!reader) {
+        err << "kqtool: " << input.string()
+            << ": not a readable RTEX, BMP, TGA, PNG or JPEG file\n";
+        return 1;
+    }
+    if (reader->needsDecode() && !reader->decode(defaultHeapId)) {
+        err << "kqtool: " << input.string() << ": the pixel data cannot be decoded\n";
+        return 1;
+    }
+    ImageBuffer image;
+    RRef<RMemBlock> owner = reader->getImage(image);
+    std::vector<std::uint8_t> rgba;
+    ImageBuffer target;
+    if (owner) {
+        rgba.resize(std::size_t(image.width) * image.height * 4);
+        target.init(2, image.width, image.height);
+        target.pixels = rgba.data();
+    }
+    if (!owner || !convertImage(target, 0, 0, image, 0, 0, static_cast<std::int32_t>(image.width),
+                                static_cast<std::int32_t>(image.height), nullptr)) {
+        err << "kqtool: " << input.string() << ": pixel format 0x" << std::hex
+            << (owner ? image.format : reader->pixelFormat()) << std::dec
+            << " cannot be converted to RGBA\n";
+        return 1;
+    }
+    if (!writePngFile(output.string(), static_cast<std::int32_t>(image.width),
+                      static_cast<std::int32_t>(image.height), rgba)) {
+        err << "kqtool: cannot write " << output.string() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -277,6 +324,8 @@ int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std:
             return list(arguments[1], out, err);
         if (command == "doc" && count == 3)
             return convertDocument(arguments[1], arguments[2], err);
+        if (command == "image" && count == 3)
+            return convertImageFile(arguments[1], arguments[2], err);
     } catch (const fs::filesystem_error& error) {
         err << "kqtool: " << error.what() << "\n";
         return 1;

@@ -1,5 +1,6 @@
-// kqtool: packs folders into memfs archives, lists and unpacks them, and converts data
-// documents between JSON text and RSON. Used by tests, the build and content makers.
+// kqtool: packs folders into memfs archives, lists and unpacks them, converts data documents
+// between JSON text and RSON, and decodes image files into PNG. Used by tests, the build and
+// content makers.
 #pragma once
 
 #include <iosfwd>

@@ -1,0 +1,9 @@
+// Fuzz target: BMP files, opened, decoded and converted to RGBA.
+#include "engine/render/bmp_reader.h"
+#include "fuzz/fuzz_image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    RBmpReader reader;
+    fuzzReader(reader, data, size);
+    return 0;
+}

@@ -1,0 +1,108 @@
+// kqtool image: files of every reader kind decoded into RGBA PNGs, and refusals reported.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <png.h>
+#include <random>
+#include <sstream>
+
+#include "tests/support/image_fixtures.h"
+#include "tools/kqtool/kqtool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using image_fixtures::Bytes;
+
+void writeBytes(const fs::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// The RGBA pixels of a PNG file, through libpng's simplified reader.
+bool readPng(const fs::path& path, int& width, int& height, Bytes& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.string().c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+
+class KqtoolImageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        folder = fs::temp_directory_path() / ("kqtool_image_test." + std::to_string(random()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    int run(const Bytes& input, const char* name) {
+        writeBytes(folder / name, input);
+        err.str("");
+        return runKqtool({"image", (folder / name).string(), (folder / "out.png").string()}, out,
+                         err);
+    }
+
+    fs::path folder;
+    std::ostringstream out, err;
+};
+
+TEST_F(KqtoolImageTest, DecodesEachKindToRgba) {
+    image_fixtures::BmpFixture bmp;
+    bmp.width = 2;
+    bmp.height = 2;
+    bmp.data = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}; // bottom row first
+    ASSERT_EQ(run(image_fixtures::encodeBmp(bmp), "in.bmp"), 0) << err.str();
+    int width = 0, height = 0;
+    Bytes rgba;
+    ASSERT_TRUE(readPng(folder / "out.png", width, height, rgba));
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(rgba, (Bytes{0, 0, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255}));
+
+    // An RTEX file of one DXT1 block: red with a blue top row.
+    Bytes rtex(32, 0);
+    std::memcpy(rtex.data(), "RTEX", 4);
+    for (std::size_t at : {8, 10, 12, 14})
+        image_fixtures::put16(rtex, at, 4);
+    image_fixtures::put32(rtex, 16, 32);
+    image_fixtures::put32(rtex, 24, 0x81002);
+    image_fixtures::put16(rtex, 28, 2);
+    rtex.insert(rtex.end(), {0x00, 0xF8, 0x1F, 0x00, 0x55, 0x00, 0x00, 0x00});
+    ASSERT_EQ(run(rtex, "in.rtex"), 0) << err.str();
+    ASSERT_TRUE(readPng(folder / "out.png", width, height, rgba));
+    EXPECT_EQ(Bytes(rgba.begin(), rgba.begin() + 4), (Bytes{0, 0, 255, 255}));
+    EXPECT_EQ(Bytes(rgba.end() - 4, rgba.end()), (Bytes{255, 0, 0, 255}));
+
+    const Bytes png = image_fixtures::encodePngRgba(1, 1, {10, 20, 30, 40});
+    ASSERT_EQ(run(png, "in.png"), 0) << err.str();
+    ASSERT_TRUE(readPng(folder / "out.png", width, height, rgba));
+    EXPECT_EQ(rgba, (Bytes{10, 20, 30, 40}));
+}
+
+TEST_F(KqtoolImageTest, RefusalsAreReported) {
+    EXPECT_EQ(run(Bytes(64, 'x'), "noise.bin"), 1);
+    EXPECT_NE(err.str().find("not a readable"), std::string::npos) << err.str();
+    image_fixtures::TgaFixture grey;
+    grey.imageType = 3;
+    grey.pixelDepth = 8;
+    grey.data = {1};
+    EXPECT_EQ(run(image_fixtures::encodeTga(grey), "grey.tga"), 1);
+    EXPECT_NE(err.str().find("cannot be converted"), std::string::npos) << err.str();
+    image_fixtures::TgaFixture cut;
+    cut.imageType = 10;
+    cut.data = {0x00};
+    EXPECT_EQ(run(image_fixtures::encodeTga(cut), "cut.tga"), 1);
+    EXPECT_NE(err.str().find("cannot be decoded"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(folder / "out.png"));
+    EXPECT_EQ(runKqtool({"image", "only-one"}, out, err), 2);
+}
+
+} // namespace
