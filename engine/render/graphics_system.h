@@ -11,6 +11,8 @@
 #include "engine/core/vec3.h"
 #include "engine/render/camera.h"
 #include "engine/render/matrix44.h"
+#include "engine/render/render_state.h"
+#include "engine/render/shader_registry.h"
 
 // A rectangle by its corners, in layout pixels (x0, y0 the top left once normalised).
 struct LayoutRect {
@@ -150,6 +152,11 @@ public:
     bool shaderProgramsEnabled() const { return m_shaderProgramsEnabled; }
     void setShaderProgramsEnabled(bool enabled) { m_shaderProgramsEnabled = enabled; }
 
+    // The built-in shader slots; released with the graphics state.
+    RShaderRegistry& shaderRegistry() { return m_shaderRegistry; }
+    // The cached GL render state that draws send their changes through.
+    RenderState& renderState() { return m_renderState; }
+
     // The point in layout pixels from the top left of viewport 0, with z the clip-space depth
     // (not divided by w); (0, 0, -1) when the point projects with w exactly 0.
     Vec3 worldToScreen(RCamera& camera, const Vec3& point) const;
@@ -173,6 +180,8 @@ private:
     std::uint32_t m_drawCounter = 0;
     bool m_shaderProgramsEnabled = false;
     bool m_ready = false;
+    RShaderRegistry m_shaderRegistry;
+    RenderState m_renderState;
 };
 
 // The published graphics state, null while there is none.

@@ -1,0 +1,89 @@
+// Vertex buffers: interleaved vertex bytes laid out by a shader slot's vertex layout, kept in
+// the device heap and mirrored into a GL buffer object when the context has them (GL 1.5 on;
+// else GL reads the CPU bytes as client arrays at draw time).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/object.h"
+#include "engine/render/intrusive_list.h"
+#include "engine/render/shader_tables.h"
+
+// The CPU-side vertex bytes: attribute of usage u of vertex i lies at
+// attribute(u) + i x stride(u).
+struct VertexStorage {
+    static constexpr std::uint8_t HEAP_UNALLOCATED = 255;
+
+    std::uint8_t* base = nullptr;
+    std::uint32_t vertexCount = 0;
+    std::uint8_t heapChoice = HEAP_UNALLOCATED; // 0: the device heap; else heap 0
+    std::int32_t format = 0;                    // the shader slot whose layout is used
+    std::uint8_t* pointers[VERTEX_USAGE_COUNT] = {};
+    std::uint32_t byteSize = 0;
+    std::uint32_t strides[VERTEX_USAGE_COUNT] = {};
+
+    // Refused when bytes are already held, for a format without a layout, when the size
+    // exceeds 32 bits, and when the heap cannot supply the bytes (size = count x stride,
+    // rounded up to a multiple of 4).
+    bool allocate(std::uint32_t count, std::int32_t formatIndex, std::uint8_t heap);
+    // Returns the bytes to their heap.
+    void release();
+
+    // Usage codes 1..VERTEX_USAGE_COUNT; null (stride 0) for a usage the layout lacks.
+    std::uint8_t* attribute(int usage) const;
+    std::uint32_t stride(int usage) const;
+    int heapId() const;
+};
+
+class RVertexBuffer : public RObject, public RIntrusiveListNode<RVertexBuffer> {
+public:
+    static constexpr std::uint8_t FLAG_CHANGED = 0x01;
+    static constexpr std::uint8_t FLAG_UPLOADING = 0x02;
+
+    // Links the buffer into the list with its keep-alive reference and the graphics state's
+    // release delay, then allocates. Callers test storage().base: null means unusable.
+    RVertexBuffer(std::uint32_t vertexCount, std::int32_t format, std::uint8_t heapChoice = 0);
+    ~RVertexBuffer() override;
+    RVertexBuffer(const RVertexBuffer&) = delete;
+    RVertexBuffer& operator=(const RVertexBuffer&) = delete;
+
+    // The object itself comes from heap 0; null when it cannot.
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
+
+    // The storage, then (with buffer objects) a GL buffer of the full size with no data; false
+    // when either fails (a GL name of 0 leaves the storage allocated). Marks the buffer changed.
+    bool allocate(std::uint32_t vertexCount, std::int32_t format, std::uint8_t heapChoice);
+    // Sends the whole byte range to the GL buffer when marked changed; nothing otherwise, and
+    // nothing without buffer objects.
+    void upload();
+
+    VertexStorage& storage() { return m_storage; }
+    const VertexStorage& storage() const { return m_storage; }
+    std::uint8_t flags() const { return m_flags; }
+    void markChanged() { m_flags |= FLAG_CHANGED; }
+    void clearFlags() { m_flags = 0; }
+    std::uint32_t glName() const { return m_name; }
+
+    // The deferred release (releaseUnusedVertexBuffers).
+    std::uint8_t releaseCountdown() const { return m_countdown; }
+    void countDown() { --m_countdown; }
+    void dropKeepAlive();
+
+private:
+    void linkIntoList();
+
+    VertexStorage m_storage;
+    std::uint8_t m_flags = 0;
+    std::uint32_t m_name = 0;
+    RRef<RVertexBuffer> m_keepAlive;
+    std::uint8_t m_countdown = 0;
+};
+
+// Every live vertex buffer, newest first.
+const RIntrusiveList<RVertexBuffer>& vertexBufferList();
+// Once per rendered frame, after presenting.
+void releaseUnusedVertexBuffers();
+// At resource release.
+void purgeUnusedVertexBuffers();

@@ -1,0 +1,55 @@
+// Test helper for shader tests: a file source over the built-in archive in which single paths
+// can be hidden or replaced, and blocks made from text.
+#pragma once
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/app/builtin_archive.h"
+#include "engine/core/file_loader.h"
+#include "engine/core/heap_table.h"
+#include "engine/core/mem_block.h"
+
+inline RRef<RMemBlock> blockOf(std::string_view bytes) {
+    RRef<RMemBlock> block =
+        RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, MAIN_HEAP_ID);
+    if (block && !bytes.empty())
+        std::memcpy(block->data(), bytes.data(), bytes.size());
+    return block;
+}
+
+class OverridingLoader : public RFileLoader {
+public:
+    // Over the built-in archive as the program embeds it.
+    static RRef<OverridingLoader> overBuiltinArchive() {
+        return RRef<OverridingLoader>(
+            new OverridingLoader(RExpandedMemfsFileLoader::create(builtInShaderArchive())));
+    }
+
+    // Reads of path answer bytes instead (null: the file is missing).
+    void replace(std::u16string path, RRef<RMemBlock> bytes) {
+        m_overrides[std::move(path)] = std::move(bytes);
+    }
+    void hide(std::u16string path) { replace(std::move(path), nullptr); }
+
+    RRef<RMemBlock> read(std::u16string_view path, int heapId, std::uint32_t alignment) override {
+        auto it = m_overrides.find(std::u16string(path));
+        if (it != m_overrides.end())
+            return it->second;
+        return m_inner ? m_inner->read(path, heapId, alignment) : nullptr;
+    }
+    bool exists(std::u16string_view path) override {
+        auto it = m_overrides.find(std::u16string(path));
+        if (it != m_overrides.end())
+            return static_cast<bool>(it->second);
+        return m_inner && m_inner->exists(path);
+    }
+    bool hasArchive() const { return static_cast<bool>(m_inner); }
+
+private:
+    explicit OverridingLoader(RRef<RFileLoader> inner) : m_inner(std::move(inner)) {}
+    RRef<RFileLoader> m_inner;
+    std::map<std::u16string, RRef<RMemBlock>> m_overrides;
+};
