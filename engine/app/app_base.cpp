@@ -179,10 +179,12 @@ void RAppBase::onInit() {
     if (graphics) {
         m_baseScreenWidth = m_windowWidth = graphics->baseLayoutWidth();
         m_baseScreenHeight = m_windowHeight = graphics->baseLayoutHeight();
+        graphics->setWindowClientSize(m_windowWidth, m_windowHeight);
     }
     m_centre = true;
     if (m_adapter) {
         m_adapter->setTickCallback(&RAppBase::tick);
+        m_adapter->setRenderCallback(&RAppBase::render);
         // Called at once with the client size when the window already has one.
         m_adapter->setResizeCallback(&RAppBase::onWindowResized);
     }

@@ -89,6 +89,14 @@ public:
     // viewport by viewport. Does nothing off the main thread, without an application or before
     // it is initialised.
     static void onWindowResized(std::int32_t width, std::int32_t height);
+    // The adapter's render callback: clears the frame, begins and draws every viewport in the
+    // graphics state's order, presents, then releases the textures and buffers nothing holds
+    // any more. Does nothing off the main thread, while an error box is open, without an
+    // application or before it is initialised.
+    static void render();
+    // Microseconds the last frame took to draw, and to present.
+    float renderTimeUs() const { return m_renderTimeUs; }
+    float presentTimeUs() const { return m_presentTimeUs; }
 
     // The window mapping's settings: fixed scale keeps layout pixels 1:1, keep aspect scales
     // both axes alike, centre splits the slack evenly.
@@ -169,6 +177,7 @@ private:
     void runLogicSteps(float scaled);
     void runOneStep();
     void mapViewports(std::int32_t width, std::int32_t height);
+    void renderFrame();
 
     RGraphicApiAdapter* m_adapter = nullptr;
     RRef<RAppWorkerThread> m_worker;
@@ -200,6 +209,8 @@ private:
     std::int32_t m_baseScreenHeight = 0;
     std::int32_t m_windowWidth = 0;
     std::int32_t m_windowHeight = 0;
+    float m_renderTimeUs = 0.0f;
+    float m_presentTimeUs = 0.0f;
     AppLoadStatistics m_loadStatistics;
     RRef<RFileLoader> m_archiveLoader;
     AppClock m_clock;

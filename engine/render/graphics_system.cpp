@@ -2,6 +2,8 @@
 // world-to-screen mappings through the current layout.
 #include "engine/render/graphics_system.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -180,4 +182,16 @@ bool RGraphicsSystem::screenToWorld(RCamera& camera, float x, float y, Vec3& nea
     nearPoint = dividedByW(toWorld.transform(toNdc.transform(Vec4{x, y, 0.0f, 1.0f})));
     farPoint = dividedByW(toWorld.transform(toNdc.transform(Vec4{x, y, 1.0f, 1.0f})));
     return true;
+}
+
+void setWindowViewport(const WindowRect& rect, std::int32_t clientHeight) {
+    const GLint y = clientHeight - rect.y - rect.height;
+    glViewport(rect.x, y, rect.width, rect.height);
+    glScissor(rect.x, y, rect.width, rect.height);
+}
+
+void clearScreen() {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -144,6 +144,15 @@ public:
     // Restarts the count (the renderer's resource set-up starts it at 0).
     void setDrawCounter(std::uint32_t count) { m_drawCounter = count; }
 
+    // The window's client size as the application's resize handling last recorded it; GL's
+    // viewport origin is its bottom left, so window rectangles are flipped against the height.
+    std::int32_t windowClientWidth() const { return m_windowClientWidth; }
+    std::int32_t windowClientHeight() const { return m_windowClientHeight; }
+    void setWindowClientSize(std::int32_t width, std::int32_t height) {
+        m_windowClientWidth = width;
+        m_windowClientHeight = height;
+    }
+
     // Set while the window and its context exist; the program entry clears it with the window.
     bool isReady() const { return m_ready; }
     void setReady(bool ready) { m_ready = ready; }
@@ -156,6 +165,10 @@ public:
     RShaderRegistry& shaderRegistry() { return m_shaderRegistry; }
     // The cached GL render state that draws send their changes through.
     RenderState& renderState() { return m_renderState; }
+
+    // Starts viewport i of a frame: the cached state reset to the 3D defaults, the viewport
+    // filled with its screen-quad colour, GL fog from the default fog.
+    void beginViewport(int i);
 
     // The point in layout pixels from the top left of viewport 0, with z the clip-space depth
     // (not divided by w); (0, 0, -1) when the point projects with w exactly 0.
@@ -180,9 +193,18 @@ private:
     std::uint32_t m_drawCounter = 0;
     bool m_shaderProgramsEnabled = false;
     bool m_ready = false;
+    std::int32_t m_windowClientWidth = 0;
+    std::int32_t m_windowClientHeight = 0;
     RShaderRegistry m_shaderRegistry;
     RenderState m_renderState;
 };
 
 // The published graphics state, null while there is none.
 RGraphicsSystem* graphicsSystem();
+
+// GL viewport and scissor over a window rectangle (origin top left) in a client area of that
+// height.
+void setWindowViewport(const WindowRect& rect, std::int32_t clientHeight);
+// Clears the window's colour (opaque black) and depth (1.0): once per frame, before the
+// viewports.
+void clearScreen();

@@ -1,12 +1,17 @@
-// The window mapping of the application base: the base screen layout placed onto the window's
-// client area, viewport by viewport.
+// Frame rendering and window mapping of the application base: the frame drawn viewport by
+// viewport, and the base screen layout placed onto the window's client area.
 #include <cmath>
 #include <limits>
 
 #include "engine/app/app_base.h"
 #include "engine/app/screen_scale.h"
 #include "engine/core/platform_state.h"
+#include "engine/media/movie_player.h"
+#include "engine/render/graphic_api_adapter.h"
 #include "engine/render/graphics_system.h"
+#include "engine/render/index_buffer.h"
+#include "engine/render/texture.h"
+#include "engine/render/vertex_buffer.h"
 
 namespace {
 
@@ -32,6 +37,38 @@ float aspectOf(std::int32_t width, std::int32_t height) {
 
 } // namespace
 
+void RAppBase::render() {
+    RAppBase* app = instance();
+    if (!isMainThread() || renderSuspended || !app || !app->m_initialised)
+        return;
+    app->renderFrame();
+}
+
+void RAppBase::renderFrame() {
+    const std::uint64_t start = m_clock.nowMicroseconds();
+    tickMoviePlayer();
+    clearScreen();
+    if (RGraphicsSystem* graphics = graphicsSystem()) {
+        for (int position = 0; position < graphics->viewportCount(); ++position) {
+            const int id = graphics->viewportOrder(position);
+            setWindowViewport(graphics->viewport(id).windowRect, m_windowHeight);
+            graphics->beginViewport(id);
+            renderViewport(id);
+        }
+    }
+    const std::uint64_t drawn = m_clock.nowMicroseconds();
+    m_renderTimeUs = static_cast<float>(drawn - start);
+    m_loadStatistics.renderTimeUs = m_renderTimeUs;
+    if (m_adapter)
+        m_adapter->present();
+    m_presentTimeUs = static_cast<float>(m_clock.nowMicroseconds() - drawn);
+
+    // Only now can nothing of this frame still use them.
+    releaseUnusedTextures();
+    releaseUnusedVertexBuffers();
+    releaseUnusedIndexBuffers();
+}
+
 void RAppBase::onWindowResized(std::int32_t width, std::int32_t height) {
     RAppBase* app = instance();
     if (!isMainThread() || !app || !app->m_initialised)
@@ -47,6 +84,7 @@ void RAppBase::mapViewports(std::int32_t width, std::int32_t height) {
     m_baseScreenHeight = graphics->baseLayoutHeight();
     m_windowWidth = width;
     m_windowHeight = height;
+    graphics->setWindowClientSize(width, height);
     const ScreenScale global = computeScreenScale(m_fixedScale, width, height, m_baseScreenWidth,
                                                   m_baseScreenHeight, m_keepAspect, m_centre, true);
 
