@@ -21,6 +21,7 @@
 #include "engine/render/image_reader.h"
 #include "engine/render/pixel_convert.h"
 #include "engine/render/png_writer.h"
+#include "tools/kqtool/font_command.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +32,9 @@ constexpr const char* USAGE =
     "       kqtool unpack ARCHIVE FOLDER\n"
     "       kqtool list ARCHIVE\n"
     "       kqtool doc IN OUT    (JSON or RSON by OUT's extension: .json is text)\n"
-    "       kqtool image IN OUT.png    (IN: RTEX, BMP, TGA, PNG or JPEG)\n";
+    "       kqtool image IN OUT.png    (IN: RTEX, BMP, TGA, PNG or JPEG)\n"
+    "       kqtool font FONT.ttf OUT.fnt PAGE.png|PAGE.rtex --chars TEXT [--chars-file FILE]\n"
+    "                   [--cell WxH] [--per-column K] [--size PX] [--fixed]\n";
 constexpr std::int32_t ARCHIVE_VERSION = 102;
 constexpr std::uint32_t BODY_ALIGNMENT = 4;
 
@@ -72,19 +75,6 @@ RRef<RMemBlock> readHostFile(const fs::path& path) {
     if (block && size && !in.read(reinterpret_cast<char*>(block->data()), size))
         return nullptr;
     return block;
-}
-
-// Written aside and renamed, so a failed run never leaves half a file under the name.
-bool writeHostFile(const fs::path& path, const void* bytes, std::size_t size) {
-    const fs::path temporary = path.string() + ".kqtool-tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(static_cast<const char*>(bytes), size))
-            return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    return !error;
 }
 
 std::u16string virtualPathOf(const fs::path& relative) {
@@ -308,6 +298,18 @@ int convertImageFile(const fs::path& input, const fs::path& output, std::ostream
 
 } // namespace
 
+bool writeHostFile(const fs::path& path, const void* bytes, std::size_t size) {
+    const fs::path temporary = path.string() + ".kqtool-tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out || !out.write(static_cast<const char*>(bytes), size))
+            return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    return !error;
+}
+
 int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     const std::string command = arguments.empty() ? "" : arguments[0];
     const std::size_t count = arguments.size();
@@ -326,6 +328,8 @@ int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std:
             return convertDocument(arguments[1], arguments[2], err);
         if (command == "image" && count == 3)
             return convertImageFile(arguments[1], arguments[2], err);
+        if (command == "font" && count >= 4)
+            return runFontCommand(arguments, out, err);
     } catch (const fs::filesystem_error& error) {
         err << "kqtool: " << error.what() << "\n";
         return 1;

@@ -1,0 +1,315 @@
+#include "tools/kqtool/font_command.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "engine/core/utf.h"
+#include "engine/render/font_writer.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/rtex_writer.h"
+#include "tools/kqtool/kqtool.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t PAGE_FORMAT_BGRA = 1; // texture pixel format of RTEX pages
+
+struct FontOptions {
+    fs::path fontFile;
+    fs::path fontOut;
+    fs::path pageOut;
+    std::u16string characters;
+    int cellWidth = 32;
+    int cellHeight = 32;
+    int cellsPerColumn = 16;
+    int pixelSize = 0; // 0: as large as fits the cell height
+    bool fixedAdvance = false;
+};
+
+struct FreeTypeLibraryCloser {
+    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FreeTypeFaceCloser {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using FreeTypeLibrary = std::unique_ptr<FT_LibraryRec_, FreeTypeLibraryCloser>;
+using FreeTypeFace = std::unique_ptr<FT_FaceRec_, FreeTypeFaceCloser>;
+
+// A positive integer option value no larger than limit; false for anything else.
+bool parseCount(const std::string& text, int limit, int& out) {
+    std::size_t used = 0;
+    long value = 0;
+    try {
+        value = std::stol(text, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (used != text.size() || value < 1 || value > limit)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool parseCellSize(const std::string& text, FontOptions& options) {
+    const std::size_t x = text.find('x');
+    return x != std::string::npos && parseCount(text.substr(0, x), 0x7FFF, options.cellWidth) &&
+           parseCount(text.substr(x + 1), 0x7FFF, options.cellHeight);
+}
+
+bool readCharacterFile(const fs::path& path, std::u16string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    out += utf8ToUtf16(bytes);
+    // Line breaks separate lines of characters; they are not glyphs.
+    std::erase_if(out, [](char16_t c) { return c == u'\n' || c == u'\r'; });
+    return true;
+}
+
+// Options after "font TTF OUT.fnt PAGE"; false (message in err) for an unknown or bad one.
+bool parseOptions(const std::vector<std::string>& arguments, FontOptions& options,
+                  std::ostream& err) {
+    bool haveCharacters = false;
+    for (std::size_t i = 4; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (option == "--fixed") {
+            options.fixedAdvance = true;
+            continue;
+        }
+        if (option != "--chars" && option != "--chars-file" && option != "--cell" &&
+            option != "--per-column" && option != "--size") {
+            err << "kqtool font: unknown option " << option << "\n";
+            return false;
+        }
+        if (i + 1 >= arguments.size()) {
+            err << "kqtool font: " << option << " needs a value\n";
+            return false;
+        }
+        const std::string& value = arguments[++i];
+        bool good = true;
+        if (option == "--chars") {
+            options.characters += utf8ToUtf16(value);
+            haveCharacters = true;
+        } else if (option == "--chars-file") {
+            good = readCharacterFile(value, options.characters);
+            haveCharacters = true;
+        } else if (option == "--cell") {
+            good = parseCellSize(value, options);
+        } else if (option == "--per-column") {
+            good = parseCount(value, 0xFFFF, options.cellsPerColumn);
+        } else {
+            good = parseCount(value, 0x7FFF, options.pixelSize);
+        }
+        if (!good) {
+            err << "kqtool font: bad value for " << option << ": " << value << "\n";
+            return false;
+        }
+    }
+    if (!haveCharacters) {
+        err << "kqtool font: no characters given (--chars or --chars-file)\n";
+        return false;
+    }
+    return true;
+}
+
+// The sorted, distinct code units to render; false for characters a 16-bit code table cannot
+// hold.
+bool collectCodes(const std::u16string& characters, std::vector<char16_t>& codes,
+                  std::ostream& err) {
+    for (char16_t c : characters) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            err << "kqtool font: characters outside the Basic Multilingual Plane cannot be "
+                   "stored in a font\n";
+            return false;
+        }
+        codes.push_back(c);
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    if (codes.empty() || codes.size() > 0xFFFF) {
+        err << "kqtool font: " << codes.size() << " characters; a font holds 1 to 65535\n";
+        return false;
+    }
+    return true;
+}
+
+// The largest pixel size whose em square fits the cell width and whose ascender-to-descender
+// span fits the cell height, so full-width glyphs are not cut.
+int fittingPixelSize(FT_Face face, int cellWidth, int cellHeight) {
+    if (!FT_IS_SCALABLE(face) || face->ascender - face->descender <= 0)
+        return std::min(cellWidth, cellHeight);
+    const double span = face->ascender - face->descender;
+    const int byHeight = static_cast<int>(std::floor(cellHeight * face->units_per_EM / span));
+    return std::max(1, std::min(cellWidth, byHeight));
+}
+
+// A rendered glyph's coverage copied into the page's alpha at (cellX, cellY), clipped to the
+// cell; the baseline lies that many pixels below the cell's top.
+void blitGlyph(const FT_GlyphSlot slot, int baseline, int cellX, int cellY,
+               const FontOptions& options, int pageWidth, std::vector<std::uint8_t>& rgba) {
+    const FT_Bitmap& bitmap = slot->bitmap;
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const int y = baseline - slot->bitmap_top + static_cast<int>(row);
+        if (y < 0 || y >= options.cellHeight)
+            continue;
+        const unsigned char* source =
+            bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+        for (unsigned column = 0; column < bitmap.width; ++column) {
+            const int x = slot->bitmap_left + static_cast<int>(column);
+            if (x < 0 || x >= options.cellWidth)
+                continue;
+            std::uint8_t coverage = 0;
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+                coverage = (source[column / 8] >> (7 - column % 8)) & 1 ? 255 : 0;
+            else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
+                coverage = source[column];
+            const std::size_t at =
+                (std::size_t(cellY + y) * std::size_t(pageWidth) + std::size_t(cellX + x)) * 4;
+            rgba[at + 3] = coverage;
+        }
+    }
+}
+
+enum class PageKind { NONE, PNG, RTEX };
+
+PageKind pageKindOf(const fs::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+    if (extension == ".png")
+        return PageKind::PNG;
+    if (extension == ".rtex" || extension == ".rtx")
+        return PageKind::RTEX;
+    return PageKind::NONE;
+}
+
+bool writePage(const fs::path& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (pageKindOf(path) == PageKind::PNG)
+        return writePngFile(path.string(), width, height, rgba);
+    // White glyphs: the RGBA bytes are the same in BGRA order.
+    RRef<RMemBlock> file =
+        writeRtexFile(PAGE_FORMAT_BGRA, width, height, width, height, rgba.data(),
+                      static_cast<std::uint32_t>(rgba.size()), true);
+    return file && writeHostFile(path, file->data(), file->size());
+}
+
+int makeFont(const FontOptions& options, std::ostream& out, std::ostream& err) {
+    if (pageKindOf(options.pageOut) == PageKind::NONE) {
+        err << "kqtool font: the page must be a .png or .rtex file: " << options.pageOut.string()
+            << "\n";
+        return 1;
+    }
+    std::vector<char16_t> codes;
+    if (!collectCodes(options.characters, codes, err))
+        return 1;
+
+    FT_Library rawLibrary = nullptr;
+    if (FT_Init_FreeType(&rawLibrary) != 0) {
+        err << "kqtool font: FreeType cannot be initialised\n";
+        return 1;
+    }
+    FreeTypeLibrary library(rawLibrary);
+    FT_Face rawFace = nullptr;
+    if (FT_New_Face(library.get(), options.fontFile.string().c_str(), 0, &rawFace) != 0) {
+        err << "kqtool font: not a readable font file: " << options.fontFile.string() << "\n";
+        return 1;
+    }
+    FreeTypeFace face(rawFace);
+    const int pixelSize = options.pixelSize
+                              ? options.pixelSize
+                              : fittingPixelSize(face.get(), options.cellWidth, options.cellHeight);
+    if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+        err << "kqtool font: the font has no size of " << pixelSize << " pixels\n";
+        return 1;
+    }
+
+    // Characters the font lacks are left out, so that the engine's '?' fallback shows them.
+    std::vector<char16_t> present;
+    for (char16_t code : codes) {
+        if (FT_Get_Char_Index(face.get(), code) != 0)
+            present.push_back(code);
+        else
+            err << "kqtool font: warning: the font has no glyph for U+" << std::hex
+                << std::uppercase << static_cast<unsigned>(code) << std::dec << "\n";
+    }
+    FontFileContents contents;
+    contents.codes = present;
+    contents.cellWidth = static_cast<std::uint16_t>(options.cellWidth);
+    contents.cellHeight = static_cast<std::uint16_t>(options.cellHeight);
+    contents.cellsPerColumn = static_cast<std::uint16_t>(options.cellsPerColumn);
+    contents.fixedAdvance = options.fixedAdvance;
+
+    const std::size_t count = present.size();
+    const std::size_t columns = (count + options.cellsPerColumn - 1) / options.cellsPerColumn;
+    const std::size_t rows = std::min<std::size_t>(count, options.cellsPerColumn);
+    const std::size_t pageWidth = columns * options.cellWidth;
+    const std::size_t pageHeight = rows * options.cellHeight;
+    if (count == 0 || pageWidth > 0xFFFF || pageHeight > 0xFFFF) {
+        err << "kqtool font: " << count << " glyphs in cells of " << options.cellWidth << "x"
+            << options.cellHeight << ", " << options.cellsPerColumn
+            << " per column, give no page of 1 to 65535 pixels a side\n";
+        return 1;
+    }
+    std::vector<std::uint8_t> rgba(pageWidth * pageHeight * 4, 0);
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+
+    // The line (ascender to descender) centred in the cell height.
+    const int ascender = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
+    const int descender = static_cast<int>((-face->size->metrics.descender + 32) >> 6);
+    const int baseline = ascender + std::max(0, options.cellHeight - ascender - descender) / 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        const FT_UInt glyph = FT_Get_Char_Index(face.get(), present[i]);
+        if (FT_Load_Glyph(face.get(), glyph, FT_LOAD_RENDER) != 0) {
+            err << "kqtool font: the glyph of U+" << std::hex << std::uppercase
+                << static_cast<unsigned>(present[i]) << std::dec << " cannot be rendered\n";
+            return 1;
+        }
+        const FT_GlyphSlot slot = face->glyph;
+        const int cellX = static_cast<int>(i / options.cellsPerColumn) * options.cellWidth;
+        const int cellY = static_cast<int>(i % options.cellsPerColumn) * options.cellHeight;
+        blitGlyph(slot, baseline, cellX, cellY, options, static_cast<int>(pageWidth), rgba);
+        const long advance = (slot->advance.x + 32) >> 6;
+        contents.advances.push_back(static_cast<std::uint16_t>(std::clamp(advance, 0L, 0xFFFFL)));
+    }
+
+    const std::vector<std::uint8_t> fontFile = encodeFontFile(contents);
+    if (fontFile.empty()) {
+        err << "kqtool font: the glyph layout does not fit a font file\n";
+        return 1;
+    }
+    if (!writePage(options.pageOut, static_cast<int>(pageWidth), static_cast<int>(pageHeight),
+                   rgba)) {
+        err << "kqtool font: cannot write " << options.pageOut.string() << "\n";
+        return 1;
+    }
+    if (!writeHostFile(options.fontOut, fontFile.data(), fontFile.size())) {
+        err << "kqtool font: cannot write " << options.fontOut.string() << "\n";
+        return 1;
+    }
+    out << count << " glyphs, page " << pageWidth << "x" << pageHeight << ", " << pixelSize
+        << " px\n";
+    return 0;
+}
+
+} // namespace
+
+int runFontCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                   std::ostream& err) {
+    FontOptions options;
+    options.fontFile = arguments[1];
+    options.fontOut = arguments[2];
+    options.pageOut = arguments[3];
+    if (!parseOptions(arguments, options, err))
+        return 2;
+    return makeFont(options, out, err);
+}
