@@ -9,7 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/render/fog.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
 #include "engine/render/vec4.h"
+#include "engine/scene/camera_node.h"
+#include "engine/scene/light_node.h"
+#include "engine/scene/mesh_node.h"
 
 namespace {
 std::atomic<RGraphicsSystem*> theGraphicsSystem{nullptr};

@@ -13,6 +13,8 @@
 #include "engine/render/matrix44.h"
 #include "engine/render/render_state.h"
 #include "engine/render/shader_registry.h"
+#include "engine/render/texture_combiner.h"
+#include "engine/render/texture_stage.h"
 
 // A rectangle by its corners, in layout pixels (x0, y0 the top left once normalised).
 struct LayoutRect {
@@ -65,6 +67,16 @@ struct SceneDrawParameters {
 // The bounding rectangle of a and b (minimum x0, y0; maximum x1, y1) into result; true when it
 // is at least 1 wide and 1 high. result may be a or b.
 bool unionRect(LayoutRect& result, const LayoutRect& a, const LayoutRect& b);
+
+class RCameraNode;
+class RFileLoader;
+class RFog;
+class RLightNode;
+class RMaterial;
+class RMesh;
+class RMeshNode;
+class RShader;
+class RTexture;
 
 class RGraphicsSystem {
 public:
@@ -166,9 +178,49 @@ public:
     // The cached GL render state that draws send their changes through.
     RenderState& renderState() { return m_renderState; }
 
+    // The default resources, made once the GL context exists: the screen cameras, the shader
+    // slots built from the built-in archive's "/shader_def.json" and sources (read through the
+    // loader; none builds an empty definition), the default fog, materials and light, the unit
+    // quad and box, the screen quads and the solid and checker textures. A resource that
+    // cannot be made stays null.
+    void initResources(RRef<RFileLoader> builtinArchive);
+    // Releases them again (the default light stays until the next initResources or the
+    // destructor), then flushes the deferred releases of textures and buffers.
+    void releaseResources();
+
     // Starts viewport i of a frame: the cached state reset to the 3D defaults, the viewport
     // filled with its screen-quad colour, GL fog from the default fog.
     void beginViewport(int i);
+    // Fills viewport i with its screen quad, leaving the camera and the cached state as they
+    // were (and marked for sending again).
+    void drawScreenQuad(int i);
+    // Every viewport's clear colour and screen-quad colour.
+    void setScreenQuadColor(float r, float g, float b, float a);
+    // The unit box scaled to the corners, with the default material, under the current camera.
+    void drawBoundingBox(const Vec3& a, const Vec3& b);
+
+    int defaultShaderSlot() const { return m_defaultShaderSlot; }
+    RRef<RShader> currentShader() const;
+    RRef<RMaterial> defaultMaterial() const;
+    RRef<RLightNode> defaultLight() const;
+    RRef<RFog> defaultFog() const;
+    RRef<RMesh> unitQuadMesh() const;
+    RRef<RMesh> unitBoxMesh() const;
+    RRef<RTexture> whiteTexture() const;
+    RRef<RTexture> blackTexture() const;
+    RRef<RTexture> transparentTexture() const;
+    RRef<RTexture> checkerTexture() const;
+    // The preset material of slot 2 or 3; null for any other slot.
+    RRef<RMaterial> presetMaterial(int slot) const;
+    // Viewport i's camera for screen-space drawing, and its full-screen quad.
+    RRef<RCameraNode> screenCamera(int i) const;
+    RRef<RMeshNode> screenQuadNode(int i) const;
+    const float* viewportClearColor(int i) const { return m_resources[index(i)].clearColor; }
+    const float* screenQuadColor(int i) const { return m_resources[index(i)].quadColor; }
+
+    // The stage textures bound to the GL units, and the fixed-function texture environment.
+    ShTextureStage& textureStage() { return m_textureStage; }
+    ShTextureCombiner& textureCombiner() { return m_textureCombiner; }
 
     // The point in layout pixels from the top left of viewport 0, with z the clip-space depth
     // (not divided by w); (0, 0, -1) when the point projects with w exactly 0.
@@ -179,7 +231,18 @@ public:
     bool screenToWorld(RCamera& camera, float x, float y, Vec3& nearPoint, Vec3& farPoint) const;
 
 private:
+    struct ViewportResources {
+        ViewportResources();
+        ~ViewportResources();
+        RRef<RCameraNode> camera;
+        float clearColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        float quadColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        RRef<RMeshNode> quadNode;
+    };
+
     void recomputeBaseLayoutRect();
+    static int index(int i) { return i >= 0 && i < MAX_VIEWPORTS ? i : 0; }
+    void releaseDefaults();
 
     bool m_layoutSet = false;
     int m_viewportCount = 0;
@@ -197,6 +260,20 @@ private:
     std::int32_t m_windowClientHeight = 0;
     RShaderRegistry m_shaderRegistry;
     RenderState m_renderState;
+    ShTextureStage m_textureStage;
+    ShTextureCombiner m_textureCombiner;
+    std::array<ViewportResources, MAX_VIEWPORTS> m_resources;
+    std::int32_t m_defaultShaderSlot = 0;
+    RRef<RMaterial> m_defaultMaterial;
+    RRef<RLightNode> m_defaultLight;
+    RRef<RFog> m_defaultFog;
+    RRef<RMesh> m_unitQuad;
+    RRef<RMesh> m_unitBox;
+    RRef<RTexture> m_white;
+    RRef<RTexture> m_black;
+    RRef<RTexture> m_transparent;
+    RRef<RTexture> m_checker;
+    RRef<RMaterial> m_presetMaterials[2];
 };
 
 // The published graphics state, null while there is none.
@@ -208,3 +285,14 @@ void setWindowViewport(const WindowRect& rect, std::int32_t clientHeight);
 // Clears the window's colour (opaque black) and depth (1.0): once per frame, before the
 // viewports.
 void clearScreen();
+
+// The RShader of a slot through the graphics state's registry; null without one.
+RRef<RShader> shaderForSlot(int slot);
+// A texture of format 10 at width x height (texture and picture alike) filled with the colour
+// (alpha in the top byte); null when it cannot be made.
+RRef<RTexture> createSolidColorTexture(std::uint16_t width, std::uint16_t height,
+                                       std::uint32_t colour);
+// A texture of cell x floor(width / cell) by cell x floor(height / cell) in cells of the even
+// colour where column + row is even and the odd colour elsewhere (the top-left cell is even).
+RRef<RTexture> createCheckerTexture(std::uint16_t width, std::uint16_t height, std::uint16_t cell,
+                                    std::uint32_t odd, std::uint32_t even);

@@ -48,6 +48,11 @@ public:
     std::uint8_t flags() const { return m_flags; }
     void markChanged() { m_flags |= FLAG_CHANGED; }
     void clearFlags() { m_flags = 0; }
+    // Set while the CPU indices are being rewritten; upload waits for it to clear.
+    void setUploading(bool on) {
+        m_flags =
+            static_cast<std::uint8_t>(on ? m_flags | FLAG_UPLOADING : m_flags & ~FLAG_UPLOADING);
+    }
     std::uint32_t glName() const { return m_name; }
 
     std::uint8_t releaseCountdown() const { return m_countdown; }

@@ -178,8 +178,7 @@ bool RShader::build(int slot, const RRef<RMemBlock>& vertexSource,
         return fail(0, 0);
     }
 
-    // Errors still pending from earlier calls must not be taken for the queries' own.
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    while (glGetError() != GL_NO_ERROR) {
     }
     for (int i = 0; i < SHADER_UNIFORM_COUNT; ++i) {
         ShaderUniformLocation& record = m_uniforms[i];
@@ -201,9 +200,12 @@ void RShader::bind() {
     if (glCapabilities().hasShaderPrograms)
         glCalls().useProgram(m_program);
     theCurrentShaderSlot = m_slot;
-    // The alpha-test reference depends on the program; send it again at the next draw.
-    if (RGraphicsSystem* gs = graphicsSystem())
+    // The alpha-test reference depends on the program; send it again at the next draw, and
+    // bind every texture unit again for the new program.
+    if (RGraphicsSystem* gs = graphicsSystem()) {
         gs->renderState().markDirty(RenderState::DIRTY_ALPHA_TEST);
+        gs->textureStage().forceReapply();
+    }
 }
 
 int currentShaderSlot() {

@@ -35,6 +35,7 @@ bool VertexStorage::allocate(std::uint32_t count, std::int32_t formatIndex, std:
     if (!layout)
         return false;
     std::uint32_t offsets[VERTEX_USAGE_COUNT] = {};
+    std::uint32_t attributeSizes[VERTEX_USAGE_COUNT] = {};
     bool present[VERTEX_USAGE_COUNT] = {};
     for (std::uint32_t i = 0; i < layout->attributeCount; ++i) {
         const VertexAttribute& a = layout->attribute(i);
@@ -42,6 +43,7 @@ bool VertexStorage::allocate(std::uint32_t count, std::int32_t formatIndex, std:
         if (validUsage(a.usage) && !present[a.usage - 1]) {
             present[a.usage - 1] = true;
             offsets[a.usage - 1] = a.offset;
+            attributeSizes[a.usage - 1] = a.byteSize;
         }
     }
     const std::uint64_t size = (std::uint64_t{count} * layout->stride + 3) & ~std::uint64_t{3};
@@ -58,6 +60,7 @@ bool VertexStorage::allocate(std::uint32_t count, std::int32_t formatIndex, std:
     for (int u = 0; u < VERTEX_USAGE_COUNT; ++u) {
         pointers[u] = present[u] ? base + offsets[u] : nullptr;
         strides[u] = present[u] ? layout->stride : 0;
+        sizes[u] = present[u] ? attributeSizes[u] : 0;
     }
     heapChoice = heap;
     return true;
@@ -70,6 +73,7 @@ void VertexStorage::release() {
     byteSize = 0;
     std::fill(std::begin(pointers), std::end(pointers), nullptr);
     std::fill(std::begin(strides), std::end(strides), 0u);
+    std::fill(std::begin(sizes), std::end(sizes), 0u);
     heapChoice = HEAP_UNALLOCATED;
 }
 
@@ -79,6 +83,10 @@ std::uint8_t* VertexStorage::attribute(int usage) const {
 
 std::uint32_t VertexStorage::stride(int usage) const {
     return validUsage(usage) ? strides[usage - 1] : 0;
+}
+
+std::uint32_t VertexStorage::attributeSize(int usage) const {
+    return validUsage(usage) ? sizes[usage - 1] : 0;
 }
 
 int VertexStorage::heapId() const {

@@ -1,0 +1,65 @@
+// The mesh node: one mesh drawn with one material and up to three textures at the node's
+// transform, with a UV transform for pictures inside larger textures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/render/material.h"
+#include "engine/render/matrix34.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node.h"
+
+class RMeshNode : public RNode {
+public:
+    static constexpr std::uint8_t NODE_TYPE = TYPE_MESH;
+    static constexpr int TEXTURE_STAGES = 3;
+    // The uniform id under which the renderer reads the UV transform.
+    static constexpr int UNIFORM_UV_TRANSFORM = 40;
+
+    // Visible, with the graphics state's default material; no mesh, no textures.
+    RMeshNode();
+    ~RMeshNode() override;
+    RMeshNode& operator=(const RMeshNode&) = delete;
+
+    // Mesh nodes come from the "RMeshNode" pool while it is active, else from heap 0.
+    static void* operator new(std::size_t size) noexcept { return pool().allocObject(size); }
+    static void operator delete(void* block) noexcept { RMemPool::freeObject(block); }
+    static RMemPool& pool();
+
+    // Stores a new mesh (or the same one again when forced), marks the node as having bounds
+    // and ray-testable, and recomputes the bounds. A null mesh changes nothing.
+    void setMesh(RRef<RMesh> mesh, bool force = false);
+    const RRef<RMesh>& mesh() const { return m_mesh; }
+    void setMaterial(RRef<RMaterial> material);
+    const RRef<RMaterial>& material() const { return m_material; }
+    // Stage 0; a texture sets the UV transform so that 0..1 covers its picture.
+    void setTexture(RRef<RTexture> texture);
+    const RRef<RTexture>& texture(int stage = 0) const { return m_textures[stage]; }
+    void setTextureAt(int stage, RRef<RTexture> texture);
+    // The UV transform over a pixel rectangle of the stage-0 texture; answers that texture
+    // (null, changing nothing, without one).
+    RTexture* setUvRect(float x, float y, float width, float height);
+    const Matrix34& uvTransform() const { return m_uvTransform; }
+
+    RRef<RNode> clone() const override;
+    void updateBounds() override;
+    std::uint32_t indexCount() const override;
+    std::uint32_t triangleCount() const override { return indexCount() / 3; }
+    std::uint32_t meshCount() const override { return 1; }
+    const void* uniformData(int uniformIndex) override;
+
+    // Set by every draw; the next advance flips a skinned mesh's buffer pair first.
+    bool bufferFlipPending() const { return m_bufferFlipPending; }
+
+protected:
+    RMeshNode(const RMeshNode& other);
+
+private:
+    RRef<RMesh> m_mesh;
+    RRef<RMaterial> m_material;
+    RRef<RTexture> m_textures[TEXTURE_STAGES];
+    Matrix34 m_uvTransform;
+    bool m_bufferFlipPending = false;
+};
