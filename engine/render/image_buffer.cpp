@@ -8,42 +8,6 @@
 
 namespace {
 
-struct ChannelBytes {
-    std::uint8_t r, g, b, a;
-};
-
-// Byte positions of R, G, B, A in the 32-bit layouts 1-4 and the 24-bit layouts 20, 21.
-ChannelBytes bytePositions(std::uint32_t base) {
-    switch (base) {
-    case 1:
-        return {2, 1, 0, 3};
-    case 2:
-        return {0, 1, 2, 3};
-    case 3:
-        return {1, 2, 3, 0};
-    case 4:
-        return {3, 2, 1, 0};
-    case 20:
-        return {0, 1, 2, 0};
-    default: // 21
-        return {2, 1, 0, 0};
-    }
-}
-
-// Bit shifts of the R, G, B, A nibbles in the 4:4:4:4 layouts 10-13.
-ChannelBytes nibbleShifts(std::uint32_t base) {
-    switch (base) {
-    case 10:
-        return {0, 4, 8, 12};
-    case 11:
-        return {8, 4, 0, 12};
-    case 12:
-        return {4, 8, 12, 0};
-    default: // 13
-        return {12, 8, 4, 0};
-    }
-}
-
 std::uint16_t load16(const std::uint8_t* p, bool bigEndian) {
     return static_cast<std::uint16_t>(bigEndian ? p[0] << 8 | p[1] : p[0] | p[1] << 8);
 }
@@ -68,7 +32,7 @@ bool packColour(std::uint8_t* p, std::uint32_t format, std::uint8_t r, std::uint
     case 2:
     case 3:
     case 4: {
-        const ChannelBytes at = bytePositions(base);
+        const ChannelPositions at = channelPositions(base);
         p[at.r] = r;
         p[at.g] = g;
         p[at.b] = b;
@@ -77,7 +41,7 @@ bool packColour(std::uint8_t* p, std::uint32_t format, std::uint8_t r, std::uint
     }
     case 20:
     case 21: {
-        const ChannelBytes at = bytePositions(base);
+        const ChannelPositions at = channelPositions(base);
         p[at.r] = r;
         p[at.g] = g;
         p[at.b] = b;
@@ -87,7 +51,7 @@ bool packColour(std::uint8_t* p, std::uint32_t format, std::uint8_t r, std::uint
     case 11:
     case 12:
     case 13: {
-        const ChannelBytes s = nibbleShifts(base);
+        const ChannelPositions s = nibbleShifts(base);
         store16(p,
                 static_cast<std::uint16_t>((r >> 4) << s.r | (g >> 4) << s.g | (b >> 4) << s.b |
                                            (a >> 4) << s.a),
@@ -202,7 +166,7 @@ void ImageBuffer::readPixel(std::uint32_t x, std::uint32_t y, std::uint8_t out[4
     case 4:
     case 20:
     case 21: {
-        const ChannelBytes at = bytePositions(base);
+        const ChannelPositions at = channelPositions(base);
         out[0] = p[at.r];
         out[1] = p[at.g];
         out[2] = p[at.b];
@@ -213,7 +177,7 @@ void ImageBuffer::readPixel(std::uint32_t x, std::uint32_t y, std::uint8_t out[4
     case 11:
     case 12:
     case 13: {
-        const ChannelBytes s = nibbleShifts(base);
+        const ChannelPositions s = nibbleShifts(base);
         const std::uint16_t word = load16(p, false);
         out[0] = widenNibble(word >> s.r);
         out[1] = widenNibble(word >> s.g);

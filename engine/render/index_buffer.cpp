@@ -62,13 +62,7 @@ RIndexBuffer::~RIndexBuffer() {
 
 void RIndexBuffer::linkIntoList() {
     theIndexBuffers.pushFront(this);
-    m_keepAlive = this;
-    m_countdown = bufferReleaseCountdown();
-}
-
-void RIndexBuffer::dropKeepAlive() {
-    RRef<RIndexBuffer> self = std::move(m_keepAlive);
-    self.reset();
+    keepAlive(this);
 }
 
 bool RIndexBuffer::allocate(std::uint32_t capacity, std::uint8_t heapChoice) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/object.h"
+#include "engine/render/buffer_release.h"
 #include "engine/render/intrusive_list.h"
 
 struct IndexStorage {
@@ -24,7 +25,9 @@ struct IndexStorage {
     int heapId() const;
 };
 
-class RIndexBuffer : public RObject, public RIntrusiveListNode<RIndexBuffer> {
+class RIndexBuffer : public RObject,
+                     public RIntrusiveListNode<RIndexBuffer>,
+                     public RDeferredRelease<RIndexBuffer> {
 public:
     static constexpr std::uint8_t FLAG_CHANGED = 0x01;
     static constexpr std::uint8_t FLAG_UPLOADING = 0x02;
@@ -55,18 +58,12 @@ public:
     }
     std::uint32_t glName() const { return m_name; }
 
-    std::uint8_t releaseCountdown() const { return m_countdown; }
-    void countDown() { --m_countdown; }
-    void dropKeepAlive();
-
 private:
     void linkIntoList();
 
     IndexStorage m_storage;
     std::uint8_t m_flags = 0;
     std::uint32_t m_name = 0;
-    RRef<RIndexBuffer> m_keepAlive;
-    std::uint8_t m_countdown = 0;
 };
 
 const RIntrusiveList<RIndexBuffer>& indexBufferList();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/render/pixel_convert.h"
+#include "engine/render/pixel_format.h"
 #include "engine/render/pixel_routines.h"
 
 namespace {
@@ -55,52 +56,20 @@ constexpr bool accepted(int s, int d) {
     return false;
 }
 
-// Byte positions of R, G, B, A in 1-4 and R, G, B in 20, 21.
-constexpr std::array<int, 4> positions(int c) {
-    switch (c) {
-    case 1:
-        return {2, 1, 0, 3};
-    case 2:
-        return {0, 1, 2, 3};
-    case 3:
-        return {1, 2, 3, 0};
-    case 4:
-        return {3, 2, 1, 0};
-    case 20:
-        return {0, 1, 2, 0};
-    default:
-        return {2, 1, 0, 0};
-    }
-}
-
-// Shifts of the R, G, B, A nibbles in 10-13.
-constexpr std::array<int, 4> shifts(int c) {
-    switch (c) {
-    case 10:
-        return {0, 4, 8, 12};
-    case 11:
-        return {8, 4, 0, 12};
-    case 12:
-        return {4, 8, 12, 0};
-    default:
-        return {12, 8, 4, 0};
-    }
-}
-
 // A source pixel as the converters see it: 4:4:4:4 nibbles widened by 17, 5-6-5 fields widened,
 // the 8-bit L/A nibble layouts shifted up by 4 without widening, alpha-only as white.
 template <int S> Rgba readAs(const std::uint8_t* p) {
     if constexpr (is32(S)) {
-        constexpr auto at = positions(S);
-        return {p[at[0]], p[at[1]], p[at[2]], p[at[3]]};
+        constexpr ChannelPositions at = channelPositions(S);
+        return {p[at.r], p[at.g], p[at.b], p[at.a]};
     } else if constexpr (is24(S)) {
-        constexpr auto at = positions(S);
-        return {p[at[0]], p[at[1]], p[at[2]], 255};
+        constexpr ChannelPositions at = channelPositions(S);
+        return {p[at.r], p[at.g], p[at.b], 255};
     } else if constexpr (is4444(S)) {
-        constexpr auto s = shifts(S);
+        constexpr ChannelPositions s = nibbleShifts(S);
         const std::uint32_t w = p[0] | p[1] << 8;
-        return {widenNibble(w >> s[0]), widenNibble(w >> s[1]), widenNibble(w >> s[2]),
-                widenNibble(w >> s[3])};
+        return {widenNibble(w >> s.r), widenNibble(w >> s.g), widenNibble(w >> s.b),
+                widenNibble(w >> s.a)};
     } else if constexpr (is565(S)) {
         std::uint8_t f[3];
         expandRgb565(p, f);
@@ -123,22 +92,22 @@ template <int S> Rgba readAs(const std::uint8_t* p) {
 
 template <int S, int D> void writeAs(std::uint8_t* p, Rgba c) {
     if constexpr (is32(D)) {
-        constexpr auto at = positions(D);
-        p[at[0]] = c.r;
-        p[at[1]] = c.g;
-        p[at[2]] = c.b;
-        p[at[3]] = c.a;
+        constexpr ChannelPositions at = channelPositions(D);
+        p[at.r] = c.r;
+        p[at.g] = c.g;
+        p[at.b] = c.b;
+        p[at.a] = c.a;
     } else if constexpr (is24(D)) {
-        constexpr auto at = positions(D);
+        constexpr ChannelPositions at = channelPositions(D);
         if constexpr (S == 60)
             c.r = c.g = c.b = c.a; // alpha shown as grey where there is no alpha
-        p[at[0]] = c.r;
-        p[at[1]] = c.g;
-        p[at[2]] = c.b;
+        p[at.r] = c.r;
+        p[at.g] = c.g;
+        p[at.b] = c.b;
     } else if constexpr (is4444(D)) {
-        constexpr auto s = shifts(D);
+        constexpr ChannelPositions s = nibbleShifts(D);
         const std::uint32_t w =
-            (c.r >> 4) << s[0] | (c.g >> 4) << s[1] | (c.b >> 4) << s[2] | (c.a >> 4) << s[3];
+            (c.r >> 4) << s.r | (c.g >> 4) << s.g | (c.b >> 4) << s.b | (c.a >> 4) << s.a;
         p[0] = static_cast<std::uint8_t>(w);
         p[1] = static_cast<std::uint8_t>(w >> 8);
     } else if constexpr (is565(D)) {

@@ -31,6 +31,42 @@ constexpr bool isDxtKind(std::uint32_t kind) {
     return kind == PIXEL_KIND_DXT1 || kind == PIXEL_KIND_DXT3 || kind == PIXEL_KIND_DXT5;
 }
 
+// Byte positions of R, G, B, A in the 32-bit layouts 1-4 and of R, G, B in the 24-bit layouts
+// 20, 21 (alpha 0 there, unused).
+struct ChannelPositions {
+    std::uint8_t r, g, b, a;
+};
+constexpr ChannelPositions channelPositions(std::uint32_t base) {
+    switch (base) {
+    case 1:
+        return {2, 1, 0, 3};
+    case 2:
+        return {0, 1, 2, 3};
+    case 3:
+        return {1, 2, 3, 0};
+    case 4:
+        return {3, 2, 1, 0};
+    case 20:
+        return {0, 1, 2, 0};
+    default: // 21
+        return {2, 1, 0, 0};
+    }
+}
+
+// Bit shifts of the R, G, B, A nibbles in the 4:4:4:4 layouts 10-13.
+constexpr ChannelPositions nibbleShifts(std::uint32_t base) {
+    switch (base) {
+    case 10:
+        return {0, 4, 8, 12};
+    case 11:
+        return {8, 4, 0, 12};
+    case 12:
+        return {4, 8, 12, 0};
+    default: // 13
+        return {12, 8, 4, 0};
+    }
+}
+
 // Bits per pixel of a code (block kinds included); 0 for a code without a known size.
 std::uint32_t pixelFormatBitsPerPixel(std::uint32_t code);
 bool pixelFormatHasAlpha(std::uint32_t code);

@@ -228,8 +228,7 @@ RTexture::RTexture(const ImageSource& source) {
 void RTexture::init() {
     Lock guard(textureLock());
     theTextures.pushFront(this);
-    m_self = this;
-    m_releaseDelay = bufferReleaseCountdown();
+    keepAlive(this);
     m_pixels = nullptr;
     m_glName = 0;
     m_directDecode = 1;
@@ -241,11 +240,6 @@ RTexture::~RTexture() {
     releaseGpuResources();
     theTextures.remove(this);
     // The self reference is gone by now: the count could not reach 0 while it was held.
-}
-
-void RTexture::dropKeepAlive() {
-    RRef<RTexture> self = std::move(m_self);
-    self.reset();
 }
 
 void RTexture::releaseGpuResources() {

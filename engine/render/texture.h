@@ -10,6 +10,7 @@
 #include "engine/core/mem_block.h"
 #include "engine/core/mem_pool.h"
 #include "engine/core/object.h"
+#include "engine/render/buffer_release.h"
 #include "engine/render/intrusive_list.h"
 #include "platform/mutex.h"
 
@@ -58,7 +59,9 @@ bool textureFormatHasAlpha(std::uint32_t code);
 // The lock of every texture field and of the texture list (recursive).
 kq::platform::RecursiveMutex& textureLock();
 
-class RTexture : public RObject, public RIntrusiveListNode<RTexture, 1> {
+class RTexture : public RObject,
+                 public RIntrusiveListNode<RTexture, 1>,
+                 public RDeferredRelease<RTexture> {
 public:
     static constexpr std::uint8_t FILTER_NEAREST = 0;
     static constexpr std::uint8_t FILTER_LINEAR = 1;
@@ -173,12 +176,6 @@ public:
     bool boundAsRenderTarget() const { return m_boundAsRenderTarget; }
     void setBoundAsRenderTarget(bool on) { m_boundAsRenderTarget = on; }
 
-    // The deferred release (releaseUnusedTextures).
-    std::uint8_t releaseCountdown() const { return m_releaseDelay; }
-    void countDown() { --m_releaseDelay; }
-    void dropKeepAlive();
-    bool keptAlive() const { return static_cast<bool>(m_self); }
-
 private:
     void init();
     void updateFloatSizes();
@@ -198,8 +195,6 @@ private:
     std::uint8_t m_imageAlpha = 0;
     std::uint8_t m_updating = 0;
     std::uint8_t m_uploadPending = 0;
-    RRef<RTexture> m_self;
-    std::uint8_t m_releaseDelay = 0;
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     float m_imageWidthF = 0.0f;

@@ -116,13 +116,7 @@ RVertexBuffer::~RVertexBuffer() {
 
 void RVertexBuffer::linkIntoList() {
     theVertexBuffers.pushFront(this);
-    m_keepAlive = this;
-    m_countdown = bufferReleaseCountdown();
-}
-
-void RVertexBuffer::dropKeepAlive() {
-    RRef<RVertexBuffer> self = std::move(m_keepAlive);
-    self.reset();
+    keepAlive(this);
 }
 
 bool RVertexBuffer::allocate(std::uint32_t vertexCount, std::int32_t format,

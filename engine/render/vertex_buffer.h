@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/object.h"
+#include "engine/render/buffer_release.h"
 #include "engine/render/intrusive_list.h"
 #include "engine/render/shader_tables.h"
 
@@ -80,7 +81,9 @@ struct VertexSourceArrays {
     const std::int32_t* boneIndices2 = nullptr; // 4
 };
 
-class RVertexBuffer : public RObject, public RIntrusiveListNode<RVertexBuffer> {
+class RVertexBuffer : public RObject,
+                      public RIntrusiveListNode<RVertexBuffer>,
+                      public RDeferredRelease<RVertexBuffer> {
 public:
     static constexpr std::uint8_t FLAG_CHANGED = 0x01;
     static constexpr std::uint8_t FLAG_UPLOADING = 0x02;
@@ -116,9 +119,6 @@ public:
     std::uint32_t glName() const { return m_name; }
 
     // The deferred release (releaseUnusedVertexBuffers).
-    std::uint8_t releaseCountdown() const { return m_countdown; }
-    void countDown() { --m_countdown; }
-    void dropKeepAlive();
 
 private:
     void linkIntoList();
@@ -126,8 +126,6 @@ private:
     VertexStorage m_storage;
     std::uint8_t m_flags = 0;
     std::uint32_t m_name = 0;
-    RRef<RVertexBuffer> m_keepAlive;
-    std::uint8_t m_countdown = 0;
 };
 
 // Every live vertex buffer, newest first.
