@@ -141,6 +141,11 @@ bool RDirFileLoader::exists(std::u16string_view path) {
     return fileExists(joinPath(m_root, path, u"/"), m_mode | FILE_ACCESS_READ);
 }
 
+bool RDirFileLoader::describeSource(std::u16string_view path, FileSourceDescription& out) {
+    out = FileSourceDescription{joinPath(m_root, path, u"/"), m_mode, nullptr, nullptr};
+    return true;
+}
+
 RRef<RFileLoader> RMemfsFileLoader::create(std::u16string_view archivePath) {
     RRef<RMemfsFileLoader> loader(new (std::nothrow) RMemfsFileLoader);
     if (!loader || !loader->open(archivePath))
@@ -184,6 +189,14 @@ bool RMemfsFileLoader::exists(std::u16string_view path) {
     return m_archive && memfsFileExists(m_archive, path);
 }
 
+bool RMemfsFileLoader::describeSource(std::u16string_view path, FileSourceDescription& out) {
+    if (!m_archive)
+        return false;
+    ensureBody();
+    out = FileSourceDescription{std::u16string(path), m_mode, m_archive, &m_body};
+    return true;
+}
+
 RRef<RFileLoader> RExpandedMemfsFileLoader::create(const RRef<RMemBlock>& archive) {
     if (!archive || memfsHasSeparateBody(archive))
         return nullptr;
@@ -197,4 +210,10 @@ RRef<RMemBlock> RExpandedMemfsFileLoader::read(std::u16string_view path, int hea
 
 bool RExpandedMemfsFileLoader::exists(std::u16string_view path) {
     return memfsFileExists(m_archive, path);
+}
+
+bool RExpandedMemfsFileLoader::describeSource(std::u16string_view path,
+                                              FileSourceDescription& out) {
+    out = FileSourceDescription{std::u16string(path), 0, m_archive, nullptr};
+    return true;
 }

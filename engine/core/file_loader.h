@@ -12,11 +12,26 @@
 #include "engine/core/mem_block.h"
 #include "engine/core/object.h"
 
+// Where a source reads a path from, as loadFileToMemBlock takes it: the resource loaders that
+// read nested files themselves (models naming textures, scenes naming models) pass it down.
+struct FileSourceDescription {
+    std::u16string path;
+    std::uint32_t openMode = 0;
+    RRef<RMemBlock> archive;
+    RFile* body = nullptr; // owned by the source; valid while the source lives
+};
+
 class RFileLoader : public RObject {
 public:
     // The file's bytes on that heap with that alignment, or null.
     virtual RRef<RMemBlock> read(std::u16string_view path, int heapId, std::uint32_t alignment) = 0;
     virtual bool exists(std::u16string_view path) = 0;
+    // Fills out for a path of this source; false for a source that reads by other means.
+    virtual bool describeSource(std::u16string_view path, FileSourceDescription& out) {
+        (void)path;
+        (void)out;
+        return false;
+    }
     RRef<RMemBlock> readFile(std::u16string_view path) { return read(path, 0, 4); }
 };
 
@@ -26,6 +41,7 @@ public:
     static RRef<RFileLoader> create(std::u16string_view root);
     RRef<RMemBlock> read(std::u16string_view path, int heapId, std::uint32_t alignment) override;
     bool exists(std::u16string_view path) override;
+    bool describeSource(std::u16string_view path, FileSourceDescription& out) override;
     const std::u16string& root() const { return m_root; }
 
 private:
@@ -44,6 +60,7 @@ public:
     void close();
     RRef<RMemBlock> read(std::u16string_view path, int heapId, std::uint32_t alignment) override;
     bool exists(std::u16string_view path) override;
+    bool describeSource(std::u16string_view path, FileSourceDescription& out) override;
     bool hasSeparateBody() const { return m_hasSeparateBody; }
     const RRef<RMemBlock>& archive() const { return m_archive; }
 
@@ -66,6 +83,7 @@ public:
     static RRef<RFileLoader> create(const RRef<RMemBlock>& archive);
     RRef<RMemBlock> read(std::u16string_view path, int heapId, std::uint32_t alignment) override;
     bool exists(std::u16string_view path) override;
+    bool describeSource(std::u16string_view path, FileSourceDescription& out) override;
 
 private:
     explicit RExpandedMemfsFileLoader(const RRef<RMemBlock>& archive) : m_archive(archive) {}

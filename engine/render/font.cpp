@@ -6,6 +6,7 @@
 #include "engine/core/file_loader.h"
 #include "engine/core/file_system.h"
 #include "engine/core/heap_table.h"
+#include "engine/render/texture_loader.h"
 
 namespace {
 
@@ -13,19 +14,6 @@ RIntrusiveList<RFont> theFonts;
 
 // The font file stays in memory as read; its tables are read in place.
 constexpr std::uint32_t FONT_FILE_ALIGNMENT = 4;
-
-// The page picture in its file's own pixel format, as the texture loaders read pictures.
-RRef<RTexture> loadPageTexture(std::u16string_view path) {
-    RRef<RMemBlock> block = loadFileToMemBlock(path, MAIN_HEAP_ID, FONT_FILE_ALIGNMENT,
-                                               FILE_MODE_SOURCE_BASE, nullptr, nullptr);
-    if (!block)
-        return nullptr;
-    RRef<RTexture> texture(new RTexture);
-    if (!texture)
-        return nullptr;
-    texture->createFromImageData(block, TEXTURE_FORMAT_INDEX_OWN, true);
-    return texture->pixelBuffer() ? texture : nullptr;
-}
 
 std::u16string_view untilTerminator(std::u16string_view text) {
     const std::size_t end = text.find(u'\0');
@@ -233,7 +221,8 @@ RFont* findFont(std::int32_t id) {
 
 RRef<RFont> loadFont(std::int32_t id, std::u16string_view fontPath,
                      std::u16string_view texturePath) {
-    RRef<RTexture> texture = loadPageTexture(texturePath);
+    RRef<RTexture> texture =
+        loadTexture(texturePath, TEXTURE_FORMAT_INDEX_OWN, true, FILE_MODE_SOURCE_BASE);
     if (!texture)
         return nullptr;
     RRef<RFont> font(new RFont);
