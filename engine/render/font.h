@@ -13,6 +13,8 @@
 #include "engine/render/intrusive_list.h"
 #include "engine/render/texture.h"
 
+class RSprite;
+
 // A picture standing in for a code unit: a rectangle in texels of its texture.
 struct ExtraGlyph {
     RRef<RTexture> texture;
@@ -74,6 +76,17 @@ public:
     // glyph (or the fallback's). False without data or without a glyph. The sprite functions
     // of the 2D objects build on it.
     bool glyphPicture(char16_t code, GlyphPicture& out);
+
+    // Points the sprite at the code's picture (texture, then UV rectangle); the drawing offset
+    // goes to outOffset when given. False without data, sprite or glyph.
+    bool setSpriteGlyph(RSprite* sprite, char16_t code, FontVec2* outOffset = nullptr);
+    // A new sprite of the code on the screen with that id, shown at (x, y) with the depth, the
+    // colour as its extended colour (when given), the glyph blend mode, ids from the back of
+    // the screen and the priority and sort bias. Null without data, glyph or screen.
+    RRef<RSprite> createGlyphSprite(char16_t code, std::uint16_t screenId, float x, float y,
+                                    float depth, const float* colour, std::uint16_t tag,
+                                    std::int16_t priority, std::int16_t sortBias,
+                                    FontVec2* outOffset = nullptr);
 
     // Replaces the extra-glyph table by an empty one for n codes; false (with no table) when
     // it cannot be had.
