@@ -136,6 +136,8 @@ void RGraphicsSystem::initResources(RRef<RFileLoader> builtinArchive) {
         if (node) {
             node->setMesh(makeUnitQuad());
             node->setPosition(Vec3{0.0f, 0.0f, 0.0f});
+            // The quad's colour is in its vertices; the fixed-function path must use them.
+            node->setFlags(RNode::FLAG_RENDERER_SWITCH_19, true);
         }
         m_resources[i].quadNode = std::move(node);
     }

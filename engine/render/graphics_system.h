@@ -15,6 +15,7 @@
 #include "engine/render/shader_registry.h"
 #include "engine/render/texture_combiner.h"
 #include "engine/render/texture_stage.h"
+#include "engine/render/vec4.h"
 
 // A rectangle by its corners, in layout pixels (x0, y0 the top left once normalised).
 struct LayoutRect {
@@ -62,6 +63,8 @@ struct SceneDrawParameters {
     bool extraPassActive = false;
     float planeHeight = 0.0f;
     float planeOffset = 0.25f;
+    // What a flattened mesh is multiplied by in the planar-shadow pass.
+    Vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
 };
 
 // The bounding rectangle of a and b (minimum x0, y0; maximum x1, y1) into result; true when it

@@ -4,29 +4,10 @@
 
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
+#include "engine/render/shader_uniforms.h"
 #include "engine/render/texture.h"
 
 namespace {
-
-// Uniforms go only to names the program uses and whose location was read without error.
-bool used(const ShaderUniformLocation& u) {
-    return u.location >= 0 && u.count > 0;
-}
-
-void send1(const RShader& shader, int id, float x) {
-    if (used(shader.uniform(id)))
-        glUniform1f(shader.uniform(id).location, x);
-}
-
-void send2(const RShader& shader, int id, float x, float y) {
-    if (used(shader.uniform(id)))
-        glUniform2f(shader.uniform(id).location, x, y);
-}
-
-void send3(const RShader& shader, int id, float x, float y, float z) {
-    if (used(shader.uniform(id)))
-        glUniform3f(shader.uniform(id).location, x, y, z);
-}
 
 float inverse(float value) {
     return value != 0.0f ? 1.0f / value : 0.0f;
@@ -63,12 +44,12 @@ void ShaderParamExSet::apply(const RShader& shader) const {
     const auto& p = words;
     switch (kind) {
     case KIND_GAUSSIAN_BLUR:
-        send2(shader, UNIFORM_BLUR_OFFSET, p[0], p[1]);
-        send1(shader, UNIFORM_BLOOM_SCALE, p[2]);
+        sendUniform2f(shader, UNIFORM_BLUR_OFFSET, p[0], p[1]);
+        sendUniform1f(shader, UNIFORM_BLOOM_SCALE, p[2]);
         break;
     case KIND_BRIGHT_PASS:
-        send1(shader, UNIFORM_AVG_LUM, p[0]);
-        send1(shader, UNIFORM_MOD_LUM, p[1]);
+        sendUniform1f(shader, UNIFORM_AVG_LUM, p[0]);
+        sendUniform1f(shader, UNIFORM_MOD_LUM, p[1]);
         break;
     case KIND_DOWNSAMPLE_COLOR_DEPTH:
     case KIND_DOWNSAMPLE_DEPTH: {
@@ -77,30 +58,30 @@ void ShaderParamExSet::apply(const RShader& shader) const {
         glGetIntegerv(GL_VIEWPORT, viewport);
         const float width = static_cast<float>(viewport[2]);
         const float height = static_cast<float>(viewport[3]);
-        send2(shader, UNIFORM_SCREEN_SIZE, width, height);
-        send2(shader, UNIFORM_SCREEN_SIZE_INV, inverse(width), inverse(height));
+        sendUniform2f(shader, UNIFORM_SCREEN_SIZE, width, height);
+        sendUniform2f(shader, UNIFORM_SCREEN_SIZE_INV, inverse(width), inverse(height));
         break;
     }
     case KIND_RIPPLE:
-        send1(shader, UNIFORM_RIPPLE_INTENSITY, p[0]);
+        sendUniform1f(shader, UNIFORM_RIPPLE_INTENSITY, p[0]);
         // A hand-filled set without an aspect counts as square.
-        send1(shader, UNIFORM_RIPPLE_ASPECT_INV, p[5] != 0.0f ? 1.0f / p[5] : 1.0f);
-        send1(shader, UNIFORM_RIPPLE_FREQENCY, p[1]);
-        send2(shader, UNIFORM_RIPPLE_UV_SCALE, p[3], p[4]);
-        send1(shader, UNIFORM_RIPPLE_BLEND, p[2]);
+        sendUniform1f(shader, UNIFORM_RIPPLE_ASPECT_INV, p[5] != 0.0f ? 1.0f / p[5] : 1.0f);
+        sendUniform1f(shader, UNIFORM_RIPPLE_FREQENCY, p[1]);
+        sendUniform2f(shader, UNIFORM_RIPPLE_UV_SCALE, p[3], p[4]);
+        sendUniform1f(shader, UNIFORM_RIPPLE_BLEND, p[2]);
         break;
     case KIND_DISTORT_MAP:
-        send3(shader, UNIFORM_DISTORT_INTENSITY, p[0], p[1], p[2]);
-        send1(shader, UNIFORM_ALPHA_BLEND, p[3]);
+        sendUniform3f(shader, UNIFORM_DISTORT_INTENSITY, p[0], p[1], p[2]);
+        sendUniform1f(shader, UNIFORM_ALPHA_BLEND, p[3]);
         break;
     case KIND_TRANSITION:
-        send1(shader, UNIFORM_TR_TIME, p[0]);
-        send1(shader, UNIFORM_TR_VAGUE, p[1]);
+        sendUniform1f(shader, UNIFORM_TR_TIME, p[0]);
+        sendUniform1f(shader, UNIFORM_TR_VAGUE, p[1]);
         break;
     case KIND_SEA_SIMPLE:
     case KIND_UNDERWATER:
-        send2(shader, UNIFORM_TEX_OFS0, p[0], p[1]);
-        send2(shader, UNIFORM_TEX_OFS0 + 1, p[2], p[3]);
+        sendUniform2f(shader, UNIFORM_TEX_OFS0, p[0], p[1]);
+        sendUniform2f(shader, UNIFORM_TEX_OFS0 + 1, p[2], p[3]);
         break;
     default: // the composite and every other slot take nothing
         break;

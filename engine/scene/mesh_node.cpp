@@ -1,6 +1,9 @@
 #include "engine/scene/mesh_node.h"
 
 #include "engine/render/graphics_system.h"
+#include "engine/render/mesh_draw.h"
+#include "engine/render/shader.h"
+#include "engine/scene/camera_node.h"
 
 RMemPool& RMeshNode::pool() {
     static RMemPool instance;
@@ -76,6 +79,86 @@ RTexture* RMeshNode::setUvRect(float x, float y, float width, float height) {
     m_uvTransform.at(0, 3) = x / w;
     m_uvTransform.at(1, 3) = y / h;
     return t;
+}
+
+RRef<RCamera> RMeshNode::drawCamera() const {
+    RGraphicsSystem* graphics = graphicsSystem();
+    RRef<RCamera> camera = graphics ? graphics->currentCamera() : nullptr;
+    if (!camera || !hasFlags(FLAG_ORTHOGRAPHIC_COPY))
+        return camera;
+    // Orthographic at the look-at distance with the same field of view.
+    auto* node = dynamic_cast<RCameraNode*>(camera.get());
+    RRef<RCameraNode> copy = node ? nodeCast<RCameraNode>(node->clone()) : nullptr;
+    if (!copy)
+        return camera;
+    if (copy->projectionKind() != RCameraNode::PROJECTION_ORTHO_BY_DISTANCE) {
+        copy->setProjectionKind(RCameraNode::PROJECTION_ORTHO_BY_DISTANCE);
+        copy->markMatricesDirty();
+    }
+    return RRef<RCamera>(copy.get());
+}
+
+bool RMeshNode::draw() {
+    RGraphicsSystem* graphics = graphicsSystem();
+    if (!graphics || !m_mesh)
+        return false;
+    const SceneDrawParameters& scene = graphics->sceneDrawParameters();
+    const bool shadowPass = scene.extraPassActive;
+    if (shadowPass && !hasFlags(FLAG_PLANAR_SHADOW))
+        return false;
+    RRef<RVertexBuffer> vertices = m_mesh->currentVertexBuffer();
+    RRef<RIndexBuffer> indices = m_mesh->currentIndexBuffer();
+    if (!vertices || !indices || !vertices->storage().base || vertices->storage().vertexCount == 0)
+        return false;
+    RRef<RCamera> camera = drawCamera();
+    if (!camera)
+        return false;
+
+    const Matrix44 viewProjection = camera->viewProjectionMatrix();
+    MeshDrawInputs in;
+    in.projection = camera->projectionMatrix();
+    in.world = worldMatrix();
+    if (shadowPass) {
+        // Every vertex lands on the plane y = h.
+        in.world.at(1, 0) = 0.0f;
+        in.world.at(1, 1) = 0.0f;
+        in.world.at(1, 2) = 0.0f;
+        in.world.at(1, 3) = scene.planeHeight + scene.planeOffset;
+    }
+    Matrix34 modelView;
+    modelView.setProduct(camera->viewMatrix(), in.world);
+    in.worldView.fromMatrix34(modelView);
+
+    if (hasFlags(FLAG_HAS_BOUNDS) && !bounds().isVisible(viewProjection))
+        return false;
+    RRef<RShader> shader = m_material ? m_material->shader() : nullptr;
+    if (!shader)
+        return false;
+
+    // A texture without its GL texture yet counts as none for this frame.
+    for (int i = 0; i < TEXTURE_STAGES; ++i) {
+        RTexture* texture = m_textures[i].get();
+        in.textures[i] = texture && texture->glName() != 0 ? texture : nullptr;
+    }
+    in.material = m_material.get();
+    in.rimPower = m_material->rimPower;
+    const float* rim = m_material->rimColor;
+    in.rimColor = Vec4{rim[0], rim[1], rim[2], rim[3]};
+    in.blendWord = blendPreset();
+    in.textureMatrix.fromMatrix34(m_uvTransform);
+    in.color = shadowPass ? scene.shadowColor : color();
+    in.colorMode = shadowPass ? MeshDrawInputs::COLOR_MULTIPLY : userWord();
+    in.depthAlways = hasFlags(FLAG_BIT7);
+    in.depthFog = hasFlags(FLAG_RENDERER_SWITCH_14);
+    in.planeFog = hasFlags(FLAG_RENDERER_SWITCH_15);
+    in.lighting = hasFlags(FLAG_RENDERER_SWITCH_16);
+    in.vertexColors = hasFlags(FLAG_RENDERER_SWITCH_19);
+
+    drawMeshWithMaterial(*shader, in);
+    drawIndexedRange(this, m_mesh->primitiveKind(), *shader, *indices, *vertices, 0,
+                     indices->storage().usedCount, MESH_POLYGON_FILL, MESH_SHADE_SMOOTH);
+    m_bufferFlipPending = true;
+    return true;
 }
 
 void RMeshNode::updateBounds() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/matrix34.h"
 #include "engine/render/mesh.h"
@@ -44,6 +45,13 @@ public:
     const Matrix34& uvTransform() const { return m_uvTransform; }
 
     RRef<RNode> clone() const override;
+    // Draws the mesh with the material and textures under the graphics state's current camera
+    // (an orthographic copy of it with the orthographic-copy flag), culled by the bounds when
+    // the node has them. Node flags steer the renderer: bit 7 depth always, 14 depth fog, 15
+    // plane fog, 16 lighting, 19 vertex colours; the user word is the colour mode. In the
+    // planar-shadow pass only nodes with the planar-shadow flag draw, flattened onto the
+    // shadow plane and multiplied by the shadow colour. False when nothing was drawn.
+    bool draw() override;
     void updateBounds() override;
     std::uint32_t indexCount() const override;
     std::uint32_t triangleCount() const override { return indexCount() / 3; }
@@ -57,6 +65,9 @@ protected:
     RMeshNode(const RMeshNode& other);
 
 private:
+    // The camera the draw uses; null without a current camera.
+    RRef<RCamera> drawCamera() const;
+
     RRef<RMesh> m_mesh;
     RRef<RMaterial> m_material;
     RRef<RTexture> m_textures[TEXTURE_STAGES];

@@ -1,0 +1,160 @@
+// The mesh node's draw in a real GL context: a box under a perspective camera read back from a
+// small target, the cases that draw nothing, and the planar-shadow pass.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/app/builtin_archive.h"
+#include "engine/core/file_loader.h"
+#include "engine/render/graphics_system.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
+#include "engine/render/texture_unit_limits.h"
+#include "engine/scene/camera_node.h"
+#include "engine/scene/mesh_node.h"
+#include "tests/render/gl_test_context.h"
+#include "tests/support/small_heaps.h"
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+constexpr int SIZE = 32;
+
+class MeshNodeDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!GlTestContext::displayAvailable())
+            GTEST_SKIP() << GlTestContext::NO_DISPLAY;
+        std::string error;
+        ASSERT_TRUE(gl.open(error)) << error;
+        graphics = std::make_unique<RGraphicsSystem>();
+        const LayoutRect layout{0, 0, SIZE, SIZE};
+        graphics->setScreenLayout(std::span(&layout, 1));
+        graphics->initResources(RExpandedMemfsFileLoader::create(builtInShaderArchive()));
+
+        glGenTextures(1, &m_target);
+        glBindTexture(GL_TEXTURE_2D, m_target);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &m_framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_target, 0);
+        glViewport(0, 0, SIZE, SIZE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+        camera = RRef<RCameraNode>(new RCameraNode(RCameraNode::PROJECTION_PERSPECTIVE));
+        camera->setViewportSize(SIZE, SIZE);
+        graphics->setCurrentCamera(RRef<RCamera>(camera.get()));
+        node = RRef<RMeshNode>(new RMeshNode);
+        node->setMesh(createBoxMesh(1.0f, 1.0f, 1.0f));
+        node->setUserWord(4); // multiply by the node colour
+        node->setColor(1.0f, 0.0f, 0.0f, 1.0f);
+    }
+    void TearDown() override {
+        if (!graphics)
+            return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &m_framebuffer);
+        glDeleteTextures(1, &m_target);
+        node.reset();
+        graphics->setCurrentCamera(nullptr);
+        camera.reset();
+        setCurrentShaderSlot(0);
+        graphics->releaseResources();
+        graphics.reset();
+        releaseAllUnusedTextures();
+        purgeUnusedVertexBuffers();
+        purgeUnusedIndexBuffers();
+        setTextureUnitLimits(TextureUnitLimits{});
+        gl.close();
+    }
+
+    Rgb pixel(int x, int y) {
+        std::uint8_t p[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2]};
+    }
+
+    SmallHeaps heaps{16 << 20, 16 << 20};
+    GlTestContext gl;
+    std::unique_ptr<RGraphicsSystem> graphics;
+    RRef<RCameraNode> camera;
+    RRef<RMeshNode> node;
+
+private:
+    GLuint m_framebuffer = 0;
+    GLuint m_target = 0;
+};
+
+TEST_F(MeshNodeDraw, TheMeshIsDrawnInTheNodeColourUnderTheCamera) {
+    const std::uint32_t draws = graphics->drawCounter();
+    EXPECT_FALSE(node->bufferFlipPending());
+    EXPECT_TRUE(node->draw());
+    EXPECT_TRUE(node->bufferFlipPending());
+    EXPECT_EQ(graphics->drawCounter(), draws + 1);
+    EXPECT_EQ(pixel(SIZE / 2, SIZE / 2), (Rgb{255, 0, 0}));
+    EXPECT_EQ(pixel(1, 1), (Rgb{0, 0, 0}));
+}
+
+TEST_F(MeshNodeDraw, NothingIsDrawnWithoutWhatTheDrawNeeds) {
+    // Culled by its bounds: far to the side.
+    node->setPosition(Vec3{100.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(node->draw());
+    node->setPosition(Vec3{});
+
+    RRef<RMaterial> noShader(new RMaterial(0)); // slot 0 never has a shader
+    node->setMaterial(noShader);
+    EXPECT_FALSE(node->draw());
+    node->setMaterial(graphics->defaultMaterial());
+
+    graphics->setCurrentCamera(nullptr);
+    EXPECT_FALSE(node->draw());
+    graphics->setCurrentCamera(RRef<RCamera>(camera.get()));
+
+    RRef<RMeshNode> empty(new RMeshNode);
+    EXPECT_FALSE(empty->draw());
+    EXPECT_EQ(pixel(SIZE / 2, SIZE / 2), (Rgb{0, 0, 0}));
+    EXPECT_FALSE(node->bufferFlipPending());
+
+    // A texture that has no GL texture yet draws as none: the white fallback.
+    RRef<RTexture> pending(new RTexture);
+    node->setTexture(pending);
+    EXPECT_TRUE(node->draw());
+    EXPECT_EQ(graphics->textureStage().stage(0).texture.get(), graphics->whiteTexture().get());
+    EXPECT_EQ(pixel(SIZE / 2, SIZE / 2), (Rgb{255, 0, 0}));
+}
+
+TEST_F(MeshNodeDraw, ThePlanarShadowPassDrawsFlaggedNodesFlatInTheShadowColour) {
+    // From above and in front, so the plane y = 0.25 is seen at an angle.
+    camera->setPosition(Vec3{0.0f, 5.0f, 5.0f});
+    SceneDrawParameters& scene = graphics->sceneDrawParameters();
+    scene.extraPassActive = true;
+    scene.shadowColor = Vec4{0.0f, 0.0f, 1.0f, 1.0f};
+    EXPECT_FALSE(node->draw());
+    EXPECT_EQ(pixel(SIZE / 2, SIZE / 2), (Rgb{0, 0, 0}));
+
+    node->setFlags(RNode::FLAG_PLANAR_SHADOW, true);
+    EXPECT_TRUE(node->draw());
+    EXPECT_EQ(pixel(SIZE / 2, SIZE / 2), (Rgb{0, 0, 255}));
+    // Flattened: the box's top face at y = 0.5 would cover the row above the plane's footprint.
+    int covered = 0;
+    for (int y = 0; y < SIZE; ++y)
+        covered += pixel(SIZE / 2, y)[2] == 255 ? 1 : 0;
+    scene.extraPassActive = false;
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(node->draw());
+    int boxRows = 0;
+    for (int y = 0; y < SIZE; ++y)
+        boxRows += pixel(SIZE / 2, y)[0] == 255 ? 1 : 0;
+    EXPECT_LT(covered, boxRows);
+}
+
+} // namespace
