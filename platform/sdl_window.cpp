@@ -159,8 +159,11 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, std::int3
         error = std::string("the OpenGL context could not be made current: ") + SDL_GetError();
         return nullptr;
     }
+    // The GL entry points are loaded before GLEW looks at GLX; a context whose GLX display GLEW
+    // cannot see (SDL may hand out an EGL-backed context) still has every GL entry point, and
+    // the window itself does swap control, so only the GL part has to succeed.
     const GLenum glew = glewInit();
-    if (glew != GLEW_OK) {
+    if (glew != GLEW_OK && glew != GLEW_ERROR_NO_GLX_DISPLAY) {
         error = std::string("the OpenGL entry points could not be loaded: ") +
                 reinterpret_cast<const char*>(glewGetErrorString(glew));
         return nullptr;

@@ -110,6 +110,9 @@ void RShaderRegistry::releaseAll() {
         VertexLayout::destroy(m_layouts[slot]);
         m_layouts[slot] = nullptr;
     }
+    // The programs are gone: a rebuilt slot must be made current again, not skipped as the
+    // slot already in use.
+    setCurrentShaderSlot(0);
 }
 
 void RShaderRegistry::reset() {

@@ -11,16 +11,12 @@
 #include "engine/render/gl_capabilities.h"
 #include "engine/render/graphics_system.h"
 #include "engine/render/shader.h"
+#include "engine/render/shader_uniforms.h"
 #include "engine/render/texture.h"
 
 namespace {
 
 bool theSpriteDepthTest = false;
-
-bool used(const RShader& shader, int id) {
-    const ShaderUniformLocation& u = shader.uniform(id);
-    return u.location >= 0 && u.count > 0;
-}
 
 bool hasProgram(const RShader* shader) {
     return shader && shader->program() != 0 && glCapabilities().hasShaderPrograms;
@@ -257,26 +253,22 @@ void SpriteDrawState::applyMatrices(const Matrix44& projection, const Matrix44& 
         }
     }
     if (hasProgram(shader)) {
-        if (used(*shader, UNIFORM_WORLD_VIEW_PROJECTION)) {
+        if (uniformUsed(*shader, UNIFORM_WORLD_VIEW_PROJECTION)) {
             Matrix44 product;
             product.multiply(projection, view);
-            glUniformMatrix4fv(shader->uniform(UNIFORM_WORLD_VIEW_PROJECTION).location, 1, GL_TRUE,
-                               product.m);
+            sendUniformMatrix4(*shader, UNIFORM_WORLD_VIEW_PROJECTION, product.m);
         }
-        if (used(*shader, UNIFORM_WORLD_VIEW))
-            glUniform4fv(shader->uniform(UNIFORM_WORLD_VIEW).location, 3, view.m);
-        if (used(*shader, UNIFORM_PROJECTION))
-            glUniformMatrix4fv(shader->uniform(UNIFORM_PROJECTION).location, 1, GL_TRUE,
-                               projection.m);
-        if (used(*shader, UNIFORM_NORMAL_MAT0)) {
+        sendUniform4fv(*shader, UNIFORM_WORLD_VIEW, 3, view.m);
+        sendUniformMatrix4(*shader, UNIFORM_PROJECTION, projection.m);
+        if (uniformUsed(*shader, UNIFORM_NORMAL_MAT0)) {
             const float c = std::cos(angle);
             const float s = std::sin(angle);
             const float rotation[9] = {c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f};
-            glUniformMatrix3fv(shader->uniform(UNIFORM_NORMAL_MAT0).location, 1, GL_TRUE, rotation);
+            sendUniformMatrix3(*shader, UNIFORM_NORMAL_MAT0, rotation);
         }
-        if (used(*shader, UNIFORM_MTX_TEX0)) {
+        if (uniformUsed(*shader, UNIFORM_MTX_TEX0)) {
             const Matrix44 identity;
-            glUniformMatrix4fv(shader->uniform(UNIFORM_MTX_TEX0).location, 1, GL_TRUE, identity.m);
+            sendUniformMatrix4(*shader, UNIFORM_MTX_TEX0, identity.m);
         }
         return;
     }
@@ -331,18 +323,14 @@ void SpriteDrawState::applyTexturesAndColor() {
     const bool program = hasProgram(shader);
     if (program && (changeMask & CHANGE_SHADER)) {
         for (int unit = 0; unit < 4; ++unit)
-            if (used(*shader, UNIFORM_TEX0 + unit))
-                glUniform1i(shader->uniform(UNIFORM_TEX0 + unit).location, unit);
+            sendUniform1i(*shader, UNIFORM_TEX0 + unit, unit);
     }
     params.apply(*shader);
     const SpriteColorTransform t = spriteColorTransform(extendedColor);
     if (program) {
         if (changeMask & (CHANGE_COLOR | CHANGE_TEXTURE_PRESENCE | CHANGE_SHADER)) {
-            if (used(*shader, UNIFORM_MUL_COLOR))
-                glUniform4fv(shader->uniform(UNIFORM_MUL_COLOR).location, 1, t.multiply);
-            if (used(*shader, UNIFORM_ADD_COLOR))
-                glUniform3f(shader->uniform(UNIFORM_ADD_COLOR).location, t.addColor(0),
-                            t.addColor(1), t.addColor(2));
+            sendUniform4fv(*shader, UNIFORM_MUL_COLOR, 1, t.multiply);
+            sendUniform3f(*shader, UNIFORM_ADD_COLOR, t.addColor(0), t.addColor(1), t.addColor(2));
         }
         return;
     }

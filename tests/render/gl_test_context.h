@@ -14,6 +14,8 @@
 #include <string>
 
 #include "engine/render/gl_capabilities.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture_unit_limits.h"
 #include "platform/sdl_window.h"
 
 class GlTestContext {
@@ -33,6 +35,9 @@ public:
             return false;
         keepDriverLoaded();
         const kq::platform::GlContextFacts& facts = m_window->contextFacts();
+        // A new context: no program is current in it, and its units are asked again.
+        setCurrentShaderSlot(0);
+        setTextureUnitLimits(TextureUnitLimits{});
         recordGlCapabilities(makeGlCapabilities(
             facts.version ? facts.version->c_str() : nullptr,
             facts.shadingLanguageVersion ? facts.shadingLanguageVersion->c_str() : nullptr,
