@@ -533,4 +533,70 @@ TEST_F(MeshDrawGl, TheFixedFunctionMatricesAreLoaded) {
     EXPECT_EQ(mode, GL_TEXTURE);
 }
 
+// A lit box: the face towards the viewer (drawn last, no depth buffer) takes the directional
+// light's diffuse share by its normal plus the ambient colour, as computed on the CPU.
+TEST_F(MeshDrawGl, ALitBoxShadesItsFrontFaceByTheLight) {
+    start(true);
+    RRef<RMesh> box(new RMesh);
+    ASSERT_TRUE(box->allocate(24, 36, SLOT_DT3_BASIC));
+    ASSERT_TRUE(box->writeBox(1.0f, 1.0f, 1.0f));
+    ASSERT_NE(box->vertexBuffer()->storage().attribute(USAGE_NORMAL), nullptr);
+    RLightNode& light = *graphics->defaultLight();
+    light.setAmbientColor(Vec4{0.2f, 0.1f, 0.0f, 1.0f});
+    light.setDiffuseColor(Vec4{0.5f, 0.6f, 0.8f, 1.0f});
+
+    struct Case {
+        Vec3 direction;
+    } cases[] = {{{0.0f, 0.0f, -1.0f}}, {{0.6f, 0.0f, -0.8f}}, {{0.0f, -0.8f, -0.6f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.direction.x);
+        light.setDirection(c.direction);
+        MeshDrawInputs in;
+        in.lighting = true;
+        RRef<RShader> s = shader(SLOT_DT3_BASIC);
+        draw(*s, in, *box);
+        // The front face's normal is +z: diffuse x dot(-L, N) + ambient, at most 1.
+        const float facing = -c.direction.z;
+        const Rgb want = {byteOf(std::fmin(0.5f * facing + 0.2f, 1.0f)),
+                          byteOf(std::fmin(0.6f * facing + 0.1f, 1.0f)),
+                          byteOf(std::fmin(0.8f * facing + 0.0f, 1.0f))};
+        const Rgb got = pixel(TARGET_WIDTH / 2, TARGET_HEIGHT / 2);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[i], want[i], 2) << "channel " << i;
+    }
+}
+
+// A fog ramp: with depth fog on, each pixel of a white rectangle mixes towards the fog colour
+// by (distance to the camera / fog end) squared.
+TEST_F(MeshDrawGl, LengthFogRampsWithTheDistanceToTheCamera) {
+    start(true);
+    RFog& fog = *graphics->defaultFog();
+    fog.lengthFogStart = 0.0f;
+    fog.lengthFogEnd = 1.5f;
+    fog.depthFogColor[0] = 0.0f;
+    fog.depthFogColor[1] = 0.0f;
+    fog.depthFogColor[2] = 1.0f;
+    fog.depthFogColor[3] = 1.0f;
+    RRef<RMesh> rect = fullRect();
+    MeshDrawInputs in;
+    in.depthFog = true;
+    RRef<RShader> s = shader(SLOT_SIMPLE);
+    draw(*s, in, *rect);
+
+    // No current camera: the eye is the origin, which the identity transforms put at the
+    // target's centre.
+    for (int y : {0, 3, 7}) {
+        for (int x : {0, 4, 8, 12, 15}) {
+            const float px = (x + 0.5f) / TARGET_WIDTH * 2.0f - 1.0f;
+            const float py = (y + 0.5f) / TARGET_HEIGHT * 2.0f - 1.0f;
+            float f = std::fmin(1.0f, std::sqrt(px * px + py * py) / 1.5f);
+            f *= f;
+            const Rgb want = {byteOf(1.0f - f), byteOf(1.0f - f), 255};
+            const Rgb got = pixel(x, y);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(got[i], want[i], 3) << "pixel " << x << "," << y << " channel " << i;
+        }
+    }
+}
+
 } // namespace
