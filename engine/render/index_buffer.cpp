@@ -54,8 +54,6 @@ RIndexBuffer::RIndexBuffer(std::uint32_t capacity) {
 }
 
 RIndexBuffer::~RIndexBuffer() {
-    if (m_name != 0)
-        glCalls().deleteBuffers(1, &m_name);
     m_storage.release();
     theIndexBuffers.remove(this);
 }
@@ -68,28 +66,11 @@ void RIndexBuffer::linkIntoList() {
 bool RIndexBuffer::allocate(std::uint32_t capacity, std::uint8_t heapChoice) {
     if (!m_storage.allocate(capacity, heapChoice))
         return false;
-    if (glCapabilities().hasVertexBufferObjects) {
-        const GlCalls& gl = glCalls();
-        gl.genBuffers(1, &m_name);
-        if (m_name == 0)
-            return false;
-        gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_name);
-        gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, m_storage.byteSize(), nullptr, GL_STATIC_DRAW);
-    }
-    m_flags = static_cast<std::uint8_t>((m_flags | FLAG_CHANGED) & ~FLAG_UPLOADING);
-    return true;
+    return createGlBuffer(GL_ELEMENT_ARRAY_BUFFER, m_storage.byteSize());
 }
 
 void RIndexBuffer::upload() {
-    if (!(m_flags & FLAG_CHANGED) || (m_flags & FLAG_UPLOADING))
-        return;
-    m_flags |= FLAG_UPLOADING;
-    if (glCapabilities().hasVertexBufferObjects && m_name != 0) {
-        const GlCalls& gl = glCalls();
-        gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_name);
-        gl.bufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, m_storage.byteSize(), m_storage.base);
-    }
-    m_flags &= static_cast<std::uint8_t>(~(FLAG_CHANGED | FLAG_UPLOADING));
+    uploadGlBuffer(GL_ELEMENT_ARRAY_BUFFER, m_storage.base, m_storage.byteSize());
 }
 
 const RIntrusiveList<RIndexBuffer>& indexBufferList() {

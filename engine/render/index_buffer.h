@@ -7,6 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/render/buffer_release.h"
+#include "engine/render/gl_buffer_object.h"
 #include "engine/render/intrusive_list.h"
 
 struct IndexStorage {
@@ -27,11 +28,9 @@ struct IndexStorage {
 
 class RIndexBuffer : public RObject,
                      public RIntrusiveListNode<RIndexBuffer>,
-                     public RDeferredRelease<RIndexBuffer> {
+                     public RDeferredRelease<RIndexBuffer>,
+                     public RGlBufferObject {
 public:
-    static constexpr std::uint8_t FLAG_CHANGED = 0x01;
-    static constexpr std::uint8_t FLAG_UPLOADING = 0x02;
-
     // Links the buffer into the list with its keep-alive reference and the graphics state's
     // release delay, then allocates from the device heap. Callers test storage().base.
     explicit RIndexBuffer(std::uint32_t capacity);
@@ -48,22 +47,11 @@ public:
 
     IndexStorage& storage() { return m_storage; }
     const IndexStorage& storage() const { return m_storage; }
-    std::uint8_t flags() const { return m_flags; }
-    void markChanged() { m_flags |= FLAG_CHANGED; }
-    void clearFlags() { m_flags = 0; }
-    // Set while the CPU indices are being rewritten; upload waits for it to clear.
-    void setUploading(bool on) {
-        m_flags =
-            static_cast<std::uint8_t>(on ? m_flags | FLAG_UPLOADING : m_flags & ~FLAG_UPLOADING);
-    }
-    std::uint32_t glName() const { return m_name; }
 
 private:
     void linkIntoList();
 
     IndexStorage m_storage;
-    std::uint8_t m_flags = 0;
-    std::uint32_t m_name = 0;
 };
 
 const RIntrusiveList<RIndexBuffer>& indexBufferList();

@@ -108,8 +108,6 @@ RVertexBuffer::RVertexBuffer(std::uint32_t vertexCount, std::int32_t format,
 }
 
 RVertexBuffer::~RVertexBuffer() {
-    if (m_name != 0)
-        glCalls().deleteBuffers(1, &m_name);
     m_storage.release();
     theVertexBuffers.remove(this);
 }
@@ -123,28 +121,11 @@ bool RVertexBuffer::allocate(std::uint32_t vertexCount, std::int32_t format,
                              std::uint8_t heapChoice) {
     if (!m_storage.allocate(vertexCount, format, heapChoice))
         return false;
-    if (glCapabilities().hasVertexBufferObjects) {
-        const GlCalls& gl = glCalls();
-        gl.genBuffers(1, &m_name);
-        if (m_name == 0)
-            return false;
-        gl.bindBuffer(GL_ARRAY_BUFFER, m_name);
-        gl.bufferData(GL_ARRAY_BUFFER, m_storage.byteSize, nullptr, GL_STATIC_DRAW);
-    }
-    m_flags = static_cast<std::uint8_t>((m_flags | FLAG_CHANGED) & ~FLAG_UPLOADING);
-    return true;
+    return createGlBuffer(GL_ARRAY_BUFFER, m_storage.byteSize);
 }
 
 void RVertexBuffer::upload() {
-    if (!(m_flags & FLAG_CHANGED) || (m_flags & FLAG_UPLOADING))
-        return;
-    m_flags |= FLAG_UPLOADING;
-    if (glCapabilities().hasVertexBufferObjects && m_name != 0) {
-        const GlCalls& gl = glCalls();
-        gl.bindBuffer(GL_ARRAY_BUFFER, m_name);
-        gl.bufferSubData(GL_ARRAY_BUFFER, 0, m_storage.byteSize, m_storage.base);
-    }
-    m_flags &= static_cast<std::uint8_t>(~(FLAG_CHANGED | FLAG_UPLOADING));
+    uploadGlBuffer(GL_ARRAY_BUFFER, m_storage.base, m_storage.byteSize);
 }
 
 const RIntrusiveList<RVertexBuffer>& vertexBufferList() {

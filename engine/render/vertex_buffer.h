@@ -8,6 +8,7 @@
 
 #include "engine/core/object.h"
 #include "engine/render/buffer_release.h"
+#include "engine/render/gl_buffer_object.h"
 #include "engine/render/intrusive_list.h"
 #include "engine/render/shader_tables.h"
 
@@ -83,11 +84,9 @@ struct VertexSourceArrays {
 
 class RVertexBuffer : public RObject,
                       public RIntrusiveListNode<RVertexBuffer>,
-                      public RDeferredRelease<RVertexBuffer> {
+                      public RDeferredRelease<RVertexBuffer>,
+                      public RGlBufferObject {
 public:
-    static constexpr std::uint8_t FLAG_CHANGED = 0x01;
-    static constexpr std::uint8_t FLAG_UPLOADING = 0x02;
-
     // Links the buffer into the list with its keep-alive reference and the graphics state's
     // release delay, then allocates. Callers test storage().base: null means unusable.
     RVertexBuffer(std::uint32_t vertexCount, std::int32_t format, std::uint8_t heapChoice = 0);
@@ -108,15 +107,6 @@ public:
 
     VertexStorage& storage() { return m_storage; }
     const VertexStorage& storage() const { return m_storage; }
-    std::uint8_t flags() const { return m_flags; }
-    void markChanged() { m_flags |= FLAG_CHANGED; }
-    void clearFlags() { m_flags = 0; }
-    // Set while the CPU bytes are being rewritten; upload waits for it to clear.
-    void setUploading(bool on) {
-        m_flags =
-            static_cast<std::uint8_t>(on ? m_flags | FLAG_UPLOADING : m_flags & ~FLAG_UPLOADING);
-    }
-    std::uint32_t glName() const { return m_name; }
 
     // The deferred release (releaseUnusedVertexBuffers).
 
@@ -124,8 +114,6 @@ private:
     void linkIntoList();
 
     VertexStorage m_storage;
-    std::uint8_t m_flags = 0;
-    std::uint32_t m_name = 0;
 };
 
 // Every live vertex buffer, newest first.
