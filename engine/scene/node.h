@@ -194,6 +194,8 @@ public:
     int cullMode() const { return static_cast<int>(m_sortKey & 0x3); }
     bool isDrawLayerLocked() const { return hasFlags(FLAG_LAYER_LOCKED); }
     std::uint8_t blendPreset() const { return m_blendPreset; }
+    // The whole key at once, for marker nodes that must sort first or last in their group.
+    void setSortKey(std::uint64_t key) { m_sortKey = key; }
 
     // Tree. The parent owns its first child and each child its next sibling; parent and
     // previous-sibling links do not own.

@@ -1,0 +1,406 @@
+// The post-process chain: its set-up and release, the render-target pairs, the pass callbacks
+// and the distortion opt-ins.
+#include "engine/render/post_process.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+#include "engine/render/graphics_system.h"
+#include "engine/render/render_state.h"
+#include "engine/render/shader.h"
+#include "engine/scene/mesh_node.h"
+#include "engine/scene/render_target_node.h"
+#include "engine/scene/world_node.h"
+
+namespace {
+
+// Key bits below the draw layer: blend class, biases, depth, priority.
+constexpr std::uint32_t KEY_B_LOW_BITS = 0x01FFFFFFu;
+constexpr std::uint64_t NODE_KEY_LOW_BITS = (1ull << 57) - 1;
+
+constexpr int TAG_BEGIN = 1;
+constexpr int TAG_END = 2;
+constexpr int TAG_COMPOSITE = 3;
+constexpr int TAG_PLAIN = 4;
+constexpr int COMPOSITE_PRIORITY = 511;
+constexpr int DISTORTION_BLEND_BIAS = 2;
+constexpr int OVERLAY_BIAS = 3;
+constexpr int PREMULTIPLIED_BLEND_MODE = 32;
+constexpr std::uint16_t COMPOSITE_FLAGS = R2dRenderObject::FLAG_CENTRED_QUAD |
+                                          R2dRenderObject::FLAG_CENTRED_COORDINATES |
+                                          R2dRenderObject::FLAG_MIRROR_V;
+
+void placeSprite(R2dRenderObject& object, R2dScreen* screen, int depthMode, int drawLayer) {
+    object.setScreen(screen);
+    object.setDepthMode(depthMode);
+    object.setDrawLayer(drawLayer);
+}
+
+void placeNode(RNode& node, int depthMode, int drawLayer) {
+    PostProcessChain& chain = postProcessChain();
+    if (chain.sceneRoot)
+        chain.sceneRoot->addChild(RRef<RNode>(&node));
+    node.setDepthMode(depthMode);
+    node.setDrawLayer(drawLayer);
+}
+
+// A render-target texture of width x height in the render-target format, cleared and marked
+// for upload, and its frame buffer; both null when the texture cannot be made. A frame buffer
+// that cannot be created is left empty, so its pair draws into nothing usable.
+void makeTarget(int width, int height, RRef<RTexture>& texture, RRef<RFrameBuffer>& target) {
+    texture.reset();
+    target.reset();
+    const auto w = static_cast<std::uint16_t>(std::clamp(width, 1, 0xFFFF));
+    const auto h = static_cast<std::uint16_t>(std::clamp(height, 1, 0xFFFF));
+    RRef<RTexture> t(new RTexture);
+    if (!t || !t->create(w, h, w, h, postProcessSettings().renderTargetPixelFormat, false))
+        return;
+    t->clearPixels();
+    RRef<RFrameBuffer> fb(new RFrameBuffer);
+    if (fb)
+        fb->create(t);
+    texture = std::move(t);
+    target = std::move(fb);
+}
+
+RRef<RSprite> makeCompositeSprite(R2dScreen* screen, int bias, const RRef<RTexture>& texture,
+                                  int layoutWidth, int layoutHeight) {
+    if (!screen)
+        return nullptr;
+    RRef<RSprite> sprite(new RSprite(TAG_COMPOSITE));
+    if (!sprite)
+        return nullptr;
+    const PostProcessSettings& settings = postProcessSettings();
+    placeSprite(*sprite, screen, settings.composite.depthMode, settings.composite.drawLayer);
+    sprite->setSortBias(bias);
+    sprite->setPriority(COMPOSITE_PRIORITY);
+    sprite->setFlagBits(COMPOSITE_FLAGS, true);
+    sprite->setTexture(texture);
+    sprite->setVisible(true);
+    if (texture && texture->imageWidth() > 0 && texture->imageHeight() > 0)
+        sprite->setScale(static_cast<float>(layoutWidth) / texture->imageWidthF(),
+                         static_cast<float>(layoutHeight) / texture->imageHeightF());
+    return sprite;
+}
+
+void detachNode(RRef<RRenderTargetNode>& node) {
+    releaseNodeTree(node);
+}
+
+void detachNodePairs(PostProcessChain& chain) {
+    detachNode(chain.distortionBeginNode);
+    detachNode(chain.distortionEndNode);
+    detachNode(chain.overlayBeginNode);
+    detachNode(chain.overlayEndNode);
+}
+
+void reapplyCachedState(RenderState& state) {
+    state.markDirty(RenderState::DIRTY_ALL);
+    state.applyCull();
+    state.applyBlend();
+    state.applyAlphaTest();
+    state.applyDepth();
+}
+
+int divisor(int value) {
+    return std::max(value, 1);
+}
+
+} // namespace
+
+PostProcessSettings& postProcessSettings() {
+    static PostProcessSettings settings;
+    return settings;
+}
+
+PostProcessChain& postProcessChain() {
+    static PostProcessChain chain;
+    return chain;
+}
+
+RRef<RRenderTargetSprite> makeTargetBeginSprite(R2dScreen* screen, int depthMode, int drawLayer,
+                                                RRef<RFrameBuffer> frameBuffer, bool beginPass) {
+    if (!screen)
+        return nullptr;
+    RRef<RRenderTargetSprite> sprite(new RRenderTargetSprite(TAG_BEGIN));
+    if (!sprite)
+        return nullptr;
+    sprite->setTarget(std::move(frameBuffer), beginPass);
+    placeSprite(*sprite, screen, depthMode, drawLayer);
+    sprite->setKeyWordB(sprite->keyWordB() & ~KEY_B_LOW_BITS);
+    sprite->setKeyWordA(0);
+    return sprite;
+}
+
+RRef<RRenderTargetSprite> makeTargetEndSprite(R2dScreen* screen, int depthMode, int drawLayer) {
+    if (!screen)
+        return nullptr;
+    RRef<RRenderTargetSprite> sprite(new RRenderTargetSprite(TAG_END));
+    if (!sprite)
+        return nullptr;
+    sprite->setTarget(nullptr, false);
+    placeSprite(*sprite, screen, depthMode, drawLayer);
+    sprite->setKeyWordB(sprite->keyWordB() | KEY_B_LOW_BITS);
+    sprite->setKeyWordA(0xFFFFFFFFu);
+    return sprite;
+}
+
+RenderTargetSpritePair makeTargetSpritePair(int screenIndex, RRef<RFrameBuffer> frameBuffer,
+                                            int depthMode, int drawLayer, bool beginPass) {
+    RenderTargetSpritePair pair;
+    if (screenIndex < 0 || screenIndex >= PostProcessChain::SCREEN_COUNT)
+        return pair;
+    R2dScreen* screen = postProcessChain().screens[screenIndex].get();
+    if (!screen)
+        return pair;
+    pair.begin =
+        makeTargetBeginSprite(screen, depthMode, drawLayer, std::move(frameBuffer), beginPass);
+    pair.end = makeTargetEndSprite(screen, depthMode, drawLayer);
+    return pair;
+}
+
+RRef<RRenderTargetNode> makeTargetBeginNode(RRef<RFrameBuffer> frameBuffer, int depthMode,
+                                            int drawLayer, bool beginPass) {
+    RRef<RRenderTargetNode> node(new RRenderTargetNode);
+    if (!node)
+        return nullptr;
+    node->setTarget(std::move(frameBuffer), beginPass, 1, 1);
+    placeNode(*node, depthMode, drawLayer);
+    node->setSortKey(node->sortKey() & ~NODE_KEY_LOW_BITS);
+    return node;
+}
+
+RRef<RRenderTargetNode> makeTargetEndNode(int depthMode, int drawLayer) {
+    RRef<RRenderTargetNode> node(new RRenderTargetNode);
+    if (!node)
+        return nullptr;
+    node->setTarget(nullptr, false, 1, 1);
+    placeNode(*node, depthMode, drawLayer);
+    node->setSortKey(node->sortKey() | NODE_KEY_LOW_BITS);
+    return node;
+}
+
+void setUpPostProcessChain(const RRef<RWorldNode>& sceneRoot, const RRef<R2dScreen>& plainScreen,
+                           const RRef<R2dScreen>& captureScreen,
+                           const RRef<R2dScreen>& overlayScreen) {
+    PostProcessChain& chain = postProcessChain();
+    PostProcessSettings& settings = postProcessSettings();
+    const RGraphicsSystem* gs = graphicsSystem();
+    const int width = gs ? gs->viewport(0).layoutWidth : 0;
+    const int height = gs ? gs->viewport(0).layoutHeight : 0;
+
+    // 1. Settings and screens.
+    settings.renderTargetPixelFormat = 21;
+    chain.sceneRoot = sceneRoot;
+    chain.screens[0] = plainScreen;
+    chain.screens[1] = captureScreen;
+    if (!overlayScreen) {
+        // One screen carries everything: the chain's groups move behind its own layers.
+        settings.captureEnd = {1, 8};
+        settings.composite = {1, 9};
+        settings.screenCaptureEnd = {1, 10};
+        settings.screenCaptureSprites = {1, 11};
+        settings.screenCapturePair = {1, 9};
+        settings.screenCaptureScreenIndex = 1;
+    }
+    chain.screens[2] = overlayScreen ? overlayScreen : captureScreen;
+    R2dScreen* capture = captureScreen.get();
+
+    // 2. Node pairs of an earlier set-up leave the scene.
+    detachNodePairs(chain);
+
+    // 3. The distortion material.
+    chain.distortionMaterial =
+        RRef<RMaterial>(new RMaterial(PostProcessChain::DISTORTION_SHADER_SLOT));
+    if (chain.distortionMaterial)
+        chain.distortionMaterial->kind = PostProcessChain::DISTORTION_PARAMETER_KIND;
+
+    // 4. The distortion map with its node pair and its 2D pair.
+    makeTarget(width / divisor(settings.distortionDivisor),
+               height / divisor(settings.distortionDivisor), chain.distortionMap,
+               chain.distortionMapTarget);
+    chain.distortionBeginNode =
+        makeTargetBeginNode(chain.distortionMapTarget, PostProcessChain::NODE_PASS_DEPTH_MODE,
+                            PostProcessChain::DISTORTION_NODE_LAYER, false);
+    if (chain.distortionBeginNode)
+        chain.distortionBeginNode->setDrawCallback(clearDistortionMap);
+    chain.distortionEndNode = makeTargetEndNode(PostProcessChain::NODE_PASS_DEPTH_MODE,
+                                                PostProcessChain::DISTORTION_NODE_LAYER);
+    chain.distortionBeginSprite = makeTargetBeginSprite(capture, settings.distortionLayerDepthMode,
+                                                        PostProcessChain::DISTORTION_SPRITE_LAYER,
+                                                        chain.distortionMapTarget, false);
+    chain.distortionEndSprite = makeTargetEndSprite(capture, settings.distortionLayerDepthMode,
+                                                    PostProcessChain::DISTORTION_SPRITE_LAYER);
+
+    // 5. The scene capture: begun by beginDistortionPass unless a screen carries its begin.
+    makeTarget(width, height, chain.sceneCapture, chain.sceneCaptureTarget);
+    chain.captureBeginSprite.reset();
+    chain.captureEndSprite.reset();
+    const int captureIndex = settings.sceneCaptureScreenIndex;
+    if (captureIndex >= 0 && captureIndex < PostProcessChain::SCREEN_COUNT &&
+        chain.screens[captureIndex]) {
+        RenderTargetSpritePair pair = makeTargetSpritePair(
+            captureIndex, chain.sceneCaptureTarget, settings.plainScreenCaptureDepthMode, 1, false);
+        if (pair.begin && captureIndex == 0)
+            pair.begin->setPassCallback(beginScenePass);
+        chain.captureBeginSprite = std::move(pair.begin);
+        chain.captureEndSprite = std::move(pair.end);
+    } else {
+        chain.captureEndSprite = makeTargetEndSprite(capture, settings.captureEnd.depthMode,
+                                                     settings.captureEnd.drawLayer);
+    }
+
+    // 6. The distortion-blend sprite shows the capture through the map.
+    chain.distortionBlendSprite =
+        makeCompositeSprite(capture, DISTORTION_BLEND_BIAS, chain.sceneCapture, width, height);
+    setDistortionStrength(0.092f, 0.096f, 0.1f);
+
+    // 7. The overlay target with its node pair.
+    makeTarget(width / divisor(settings.overlayDivisor), height / divisor(settings.overlayDivisor),
+               chain.overlay, chain.overlayTarget);
+    chain.overlayBeginNode =
+        makeTargetBeginNode(chain.overlayTarget, PostProcessChain::NODE_PASS_DEPTH_MODE,
+                            PostProcessChain::OVERLAY_NODE_LAYER, false);
+    if (chain.overlayBeginNode)
+        chain.overlayBeginNode->setDrawCallback(clearOverlayTarget);
+    chain.overlayEndNode = makeTargetEndNode(PostProcessChain::NODE_PASS_DEPTH_MODE,
+                                             PostProcessChain::OVERLAY_NODE_LAYER);
+
+    // 8. The overlay sprite adds the overlay target (which has no alpha channel).
+    chain.overlaySprite = makeCompositeSprite(capture, OVERLAY_BIAS, chain.overlay, width, height);
+    if (chain.overlaySprite)
+        chain.overlaySprite->setBlendMode(PREMULTIPLIED_BLEND_MODE);
+
+    // 9. The plain screen's sprite.
+    chain.plainScreenSprite.reset();
+    if (plainScreen) {
+        RRef<RSprite> sprite(new RSprite(TAG_PLAIN));
+        if (sprite) {
+            sprite->setScreen(plainScreen.get());
+            sprite->setTexture(gs ? gs->whiteTexture() : nullptr);
+            sprite->setExtendedColor(0.0f, 0.0f, 0.0f, 0.0f);
+            sprite->setVisible(true);
+            sprite->setBlendMode(1);
+            chain.plainScreenSprite = std::move(sprite);
+        }
+    }
+}
+
+void releasePostProcessChain() {
+    PostProcessChain& chain = postProcessChain();
+    detachNodePairs(chain);
+    // Objects leave their screens before the screens may go.
+    chain.plainScreenSprite.reset();
+    chain.overlaySprite.reset();
+    chain.distortionBlendSprite.reset();
+    chain.captureEndSprite.reset();
+    chain.captureBeginSprite.reset();
+    chain.distortionEndSprite.reset();
+    chain.distortionBeginSprite.reset();
+    chain = PostProcessChain{};
+}
+
+void beginDistortionPass() {
+    const PostProcessChain& chain = postProcessChain();
+    const int index = postProcessSettings().sceneCaptureScreenIndex;
+    const bool screenExists =
+        index >= 0 && index < PostProcessChain::SCREEN_COUNT && chain.screens[index];
+    if (screenExists || !chain.sceneCaptureTarget)
+        return;
+    chain.sceneCaptureTarget->bind();
+    beginScenePass(chain.sceneCaptureTarget);
+}
+
+void beginScenePass(RRef<RFrameBuffer> /*frameBuffer*/) {
+    RGraphicsSystem* gs = graphicsSystem();
+    if (!gs)
+        return;
+    const RenderState saved = gs->renderState();
+    RRef<RCamera> camera = gs->currentCamera();
+    gs->beginViewport(std::max(gs->currentViewport(), 0));
+    gs->setCurrentCamera(camera);
+    gs->renderState() = saved;
+    reapplyCachedState(gs->renderState());
+    gs->incrementDrawCounter();
+}
+
+void clearTargetWithColor(const float colour[4], bool clearDepth) {
+    RGraphicsSystem* gs = graphicsSystem();
+    if (!gs || !gs->currentShader())
+        return;
+    RenderState work = gs->renderState();
+    work.alphaTest = 0;
+    work.blendModeWord = 0;
+    work.depthTest = 1;
+    work.depthWriteOff = 0;
+    work.depthFunctionFlag = 0;
+    work.markDirty(RenderState::DIRTY_ALL);
+    work.applyDirty();
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | (clearDepth ? GL_DEPTH_BUFFER_BIT : 0));
+    gs->renderState().markDirty(RenderState::DIRTY_ALL);
+    gs->renderState().applyDirty();
+    setCurrentShaderSlot(0);
+    gs->incrementDrawCounter();
+}
+
+void clearDistortionMap(RRef<RFrameBuffer> /*frameBuffer*/) {
+    const float neutral[4] = {127.0f / 255.0f, 127.0f / 255.0f, 1.0f, 1.0f};
+    clearTargetWithColor(neutral, true);
+}
+
+void clearOverlayTarget(RRef<RFrameBuffer> /*frameBuffer*/) {
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    clearTargetWithColor(black, true);
+}
+
+void setDistortionStrength(float a, float b, float c) {
+    PostProcessChain& chain = postProcessChain();
+    if (chain.distortionBlendSprite)
+        chain.distortionBlendSprite->setDistortMapEffect(chain.distortionMap, a, b, c, nullptr,
+                                                         0.0f);
+}
+
+int setMeshNodeDistortDraw(RMeshNode& node, bool blend) {
+    PostProcessChain& chain = postProcessChain();
+    if (!chain.distortionMaterial) {
+        node.setVisible(false);
+        return node.drawLayer();
+    }
+    node.setDrawLayerLocked(false);
+    node.setDepthMode(PostProcessChain::NODE_PASS_DEPTH_MODE);
+    node.setDrawLayer(PostProcessChain::DISTORTION_NODE_LAYER);
+    node.setMaterial(chain.distortionMaterial);
+    node.setDrawLayerLocked(true);
+    if (blend)
+        node.setBlendPreset(1, RNode::NO_REFERENCE_PRESET);
+    if (!node.parent() && chain.sceneRoot)
+        chain.sceneRoot->addChild(RRef<RNode>(&node));
+    return PostProcessChain::DISTORTION_NODE_LAYER;
+}
+
+int setSpriteDistortDraw(RSprite& sprite, bool blend) {
+    PostProcessChain& chain = postProcessChain();
+    if (!chain.distortionMaterial) {
+        sprite.setVisible(false);
+        return sprite.drawLayer();
+    }
+    sprite.setEffectMode(RSprite::EFFECT_DISTORT_BLEND);
+    sprite.setTextureAt(1, nullptr);
+    sprite.setTextureAt(2, nullptr);
+    sprite.setScreen(chain.screens[1].get());
+    sprite.setDepthMode(postProcessSettings().distortionLayerDepthMode);
+    sprite.setDrawLayer(PostProcessChain::DISTORTION_SPRITE_LAYER);
+    if (blend)
+        sprite.setBlendMode(1);
+    return PostProcessChain::DISTORTION_SPRITE_LAYER;
+}
+
+int setNodeDistortOver(RNode& node) {
+    node.setDrawLayerLocked(false);
+    node.setDepthMode(PostProcessChain::NODE_PASS_DEPTH_MODE);
+    node.setDrawLayer(PostProcessChain::OVERLAY_NODE_LAYER);
+    return PostProcessChain::DISTORTION_NODE_LAYER;
+}

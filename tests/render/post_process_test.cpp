@@ -1,0 +1,264 @@
+// The post-process chain drawn for real: offscreen sizes and composite scales per divisor, the
+// opt-in setters, and a frame whose capture-screen layers 0-1 come out distorted while later
+// layers and depth modes do not.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/app/builtin_archive.h"
+#include "engine/core/file_loader.h"
+#include "engine/render/frame_buffer.h"
+#include "engine/render/graphics_system.h"
+#include "engine/render/image_buffer.h"
+#include "engine/render/post_process.h"
+#include "engine/render/screen_2d.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/scene/mesh_node.h"
+#include "engine/scene/render_target_node.h"
+#include "engine/scene/world_node.h"
+#include "tests/render/gl_test_context.h"
+#include "tests/support/small_heaps.h"
+
+namespace {
+
+using Rgb = std::array<float, 3>;
+
+class PostProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!GlTestContext::displayAvailable())
+            GTEST_SKIP() << GlTestContext::NO_DISPLAY;
+        std::string error;
+        ASSERT_TRUE(gl.open(error)) << error;
+        postProcessSettings() = PostProcessSettings{};
+    }
+    // The graphics state over one viewport of w x h, drawing into a target of that size.
+    void start(int w, int h) {
+        width = w;
+        height = h;
+        graphics = std::make_unique<RGraphicsSystem>();
+        const LayoutRect layout{0, 0, w, h};
+        graphics->setScreenLayout(std::span(&layout, 1));
+        graphics->setWindowClientSize(w, h);
+        graphics->setCurrentViewport(0);
+        graphics->setShaderProgramsEnabled(true);
+        graphics->initResources(RExpandedMemfsFileLoader::create(builtInShaderArchive()));
+        for (const ShaderBuildFailure& f : graphics->shaderRegistry().buildFailures())
+            ADD_FAILURE() << f.message;
+        RRef<RTexture> texture(new RTexture);
+        ASSERT_TRUE(texture->create(w, h, w, h, 1, true));
+        texture->upload();
+        target = new RFrameBuffer;
+        ASSERT_TRUE(target->create(texture));
+        ASSERT_TRUE(target->bind());
+        world = RRef<RWorldNode>(new RWorldNode);
+        captureScreen = RRef<R2dScreen>(new R2dScreen(0, 64, u"uiWorld0"));
+        overlayScreen = RRef<R2dScreen>(new R2dScreen(2, 64, u"uiWorld0_fg"));
+    }
+    void TearDown() override {
+        if (!graphics)
+            return;
+        sprites.clear();
+        releasePostProcessChain();
+        releaseNodeTree(world);
+        captureScreen.reset();
+        overlayScreen.reset();
+        resetFrameBufferStack();
+        target.reset();
+        graphics->releaseResources();
+        dropRenderTargets();
+        graphics.reset();
+        releaseAllUnusedTextures();
+        gl.close();
+    }
+
+    static RRef<RTexture> solid(int r, int g, int b) {
+        RRef<RTexture> t(new RTexture);
+        EXPECT_TRUE(t->create(8, 8, 8, 8, 1, true));
+        ImageBuffer pixels;
+        EXPECT_TRUE(t->describePixels(pixels));
+        pixels.fillRect(0, 0, 8, 8,
+                        std::uint32_t(r) | std::uint32_t(g) << 8 | std::uint32_t(b) << 16 |
+                            0xFF000000u);
+        t->setUploadPending(true);
+        return t;
+    }
+    // A shown sprite on the capture screen covering (x, y, w, h) in layout pixels.
+    RSprite& add(const RRef<RTexture>& t, float x, float y, float w, float h, int depthMode,
+                 int layer) {
+        RRef<RSprite> s(new RSprite(0));
+        s->setScreen(captureScreen.get());
+        s->setTexture(t);
+        s->setPosition(x, y);
+        s->setScale(w / 8.0f, h / 8.0f);
+        s->setDepthMode(depthMode);
+        s->setDrawLayer(layer);
+        s->setVisible(true);
+        sprites.push_back(s);
+        return *s;
+    }
+    static Rgb at(int x, int y, int h) {
+        std::uint8_t p[4] = {};
+        glReadPixels(x, h - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    }
+
+    SmallHeaps heaps{64 << 20, 64 << 20};
+    GlTestContext gl;
+    std::unique_ptr<RGraphicsSystem> graphics;
+    RRef<RFrameBuffer> target;
+    RRef<RWorldNode> world;
+    RRef<R2dScreen> captureScreen;
+    RRef<R2dScreen> overlayScreen;
+    std::vector<RRef<RSprite>> sprites;
+    int width = 0;
+    int height = 0;
+};
+
+void expectNear(const Rgb& got, const Rgb& want, const char* what) {
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(got[i], want[i], 3.0f / 255.0f) << what << " channel " << i;
+}
+
+TEST_F(PostProcess, OffscreenSizesAndCompositeScalesFollowTheDivisors) {
+    start(1280, 720);
+    struct Case {
+        int distortion, overlay;
+        int mapW, mapH, overlayW, overlayH;
+        float overlayScale;
+    } cases[] = {
+        {1, 1, 1280, 720, 1280, 720, 1.0f},
+        {2, 1, 640, 360, 1280, 720, 1.0f},
+        {1, 2, 1280, 720, 640, 360, 2.0f},
+    };
+    for (const Case& c : cases) {
+        postProcessSettings().distortionDivisor = c.distortion;
+        postProcessSettings().overlayDivisor = c.overlay;
+        setUpPostProcessChain(world, nullptr, captureScreen, overlayScreen);
+        const PostProcessChain& chain = postProcessChain();
+        ASSERT_TRUE(chain.distortionMap && chain.sceneCapture && chain.overlay);
+        EXPECT_EQ(chain.distortionMap->imageWidth(), c.mapW);
+        EXPECT_EQ(chain.distortionMap->imageHeight(), c.mapH);
+        EXPECT_EQ(chain.sceneCapture->imageWidth(), 1280);
+        EXPECT_EQ(chain.sceneCapture->imageHeight(), 720);
+        EXPECT_EQ(chain.overlay->imageWidth(), c.overlayW);
+        EXPECT_EQ(chain.overlay->imageHeight(), c.overlayH);
+        ASSERT_TRUE(chain.distortionBlendSprite && chain.overlaySprite);
+        EXPECT_EQ(chain.distortionBlendSprite->scaleX(), 1.0f);
+        EXPECT_EQ(chain.distortionBlendSprite->scaleY(), 1.0f);
+        EXPECT_EQ(chain.overlaySprite->scaleX(), c.overlayScale);
+        EXPECT_EQ(chain.overlaySprite->scaleY(), c.overlayScale);
+        EXPECT_EQ(chain.distortionBlendSprite->effectMode(), RSprite::EFFECT_DISTORT_MAP);
+        EXPECT_EQ(chain.distortionBlendSprite->textureAt(1).get(), chain.distortionMap.get());
+        EXPECT_EQ(chain.overlaySprite->blendMode(), 32);
+        // Without a plain screen the capture begins in beginDistortionPass: only its end
+        // sprite exists, at (0, 2) of the capture screen.
+        EXPECT_FALSE(chain.captureBeginSprite);
+        ASSERT_TRUE(chain.captureEndSprite);
+        EXPECT_EQ(chain.captureEndSprite->drawLayer(), 2);
+        // A second set-up replaced the node pairs: only one pair of each stays under the root.
+        int targetNodes = 0;
+        for (RNode* n = world->firstChildNode(); n; n = n->nextSiblingNode())
+            targetNodes += n->nodeType() == RNode::TYPE_RENDER_TARGET;
+        EXPECT_EQ(targetNodes, 4);
+    }
+    const PostProcessChain& chain = postProcessChain();
+    ASSERT_TRUE(chain.distortionBeginNode && chain.distortionEndNode);
+    EXPECT_EQ(chain.distortionBeginNode->depthMode(), 3);
+    EXPECT_EQ(chain.distortionBeginNode->drawLayer(), 8);
+    EXPECT_LT(chain.distortionBeginNode->sortKey(), chain.distortionEndNode->sortKey());
+    EXPECT_EQ(chain.overlayEndNode->drawLayer(), 9);
+}
+
+TEST_F(PostProcess, OptInsHideBeforeTheSetUpAndPlaceAfterIt) {
+    start(128, 128);
+    RRef<RSprite> sprite(new RSprite(0));
+    sprite->setVisible(true);
+    sprite->setDrawLayer(6);
+    EXPECT_EQ(setSpriteDistortDraw(*sprite, true), 6);
+    EXPECT_FALSE(sprite->isVisible());
+    RRef<RMeshNode> mesh(new RMeshNode);
+    EXPECT_EQ(setMeshNodeDistortDraw(*mesh, false), 7);
+    EXPECT_FALSE(mesh->isVisible());
+
+    setUpPostProcessChain(world, nullptr, captureScreen, overlayScreen);
+    EXPECT_EQ(setSpriteDistortDraw(*sprite, true), 3);
+    EXPECT_EQ(sprite->effectMode(), RSprite::EFFECT_DISTORT_BLEND);
+    EXPECT_EQ(sprite->screen(), captureScreen.get());
+    EXPECT_EQ(sprite->drawLayer(), 3);
+    EXPECT_EQ(sprite->depthMode(), 0);
+
+    // A parentless mesh joins the scene root; one with a parent stays there.
+    EXPECT_EQ(setMeshNodeDistortDraw(*mesh, true), 8);
+    EXPECT_EQ(mesh->parentNode(), world.get());
+    EXPECT_EQ(mesh->material().get(), postProcessChain().distortionMaterial.get());
+    EXPECT_EQ(postProcessChain().distortionMaterial->shaderSlot, 15);
+    EXPECT_EQ(mesh->depthMode(), 3);
+    EXPECT_EQ(mesh->drawLayer(), 8);
+    EXPECT_TRUE(mesh->isDrawLayerLocked());
+    EXPECT_EQ(mesh->blendClass(), 2);
+    RRef<RNode> parent(new RNode);
+    RRef<RMeshNode> child(new RMeshNode);
+    parent->addChild(RRef<RNode>(child.get()));
+    setMeshNodeDistortDraw(*child, false);
+    EXPECT_EQ(child->parentNode(), parent.get());
+
+    RRef<RNode> over(new RNode);
+    over->setDrawLayerLocked(true);
+    EXPECT_EQ(setNodeDistortOver(*over), 8);
+    EXPECT_EQ(over->drawLayer(), 9);
+    EXPECT_EQ(over->depthMode(), 3);
+
+    releasePostProcessChain();
+    EXPECT_FALSE(postProcessChain().distortionMaterial);
+    mesh->setVisible(true);
+    setMeshNodeDistortDraw(*mesh, false);
+    EXPECT_FALSE(mesh->isVisible());
+    releaseNodeTree(parent);
+    releaseNodeTree(mesh);
+}
+
+// A full-screen map sprite at layer 3 writes a +x vector into the distortion map; the
+// distortion-blend sprite then shifts the captured layers right by intensity x width.
+TEST_F(PostProcess, EarlyLayersAppearDistortedAndLaterOnesDoNot) {
+    start(256, 128);
+    setUpPostProcessChain(world, nullptr, captureScreen, overlayScreen);
+    // Depth mode 0: layer 0 (red) and 1 (blue) are captured; layer 5 (green) is not.
+    add(solid(255, 0, 0), 100, 0, 20, 40, 0, 0);
+    add(solid(0, 0, 255), 100, 40, 20, 40, 0, 1);
+    add(solid(0, 255, 0), 100, 80, 20, 48, 0, 5);
+    // Depth mode 1 draws after every depth-mode-0 group: undistorted as well.
+    add(solid(255, 255, 0), 200, 0, 20, 40, 1, 0);
+    RSprite& map = add(solid(255, 127, 255), 0, 0, 256, 128, 0, 3);
+    map.setBlendMode(0);
+
+    resetFrameBufferStack();
+    ASSERT_TRUE(target->bind());
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginDistortionPass();
+    captureScreen->update(1.0f);
+    captureScreen->draw();
+    glFinish();
+    ASSERT_EQ(currentRenderTarget().get(), target.get());
+
+    // 0.092 x (2 - 2 x 127/255) x 256 = 23.7 pixels to the right.
+    const float shift = 0.092f * (2.0f - 254.0f / 255.0f) * 256.0f;
+    EXPECT_NEAR(shift, 23.7f, 0.1f);
+    expectNear(at(105, 20, height), {0, 0, 0}, "layer 0 moved away from its place");
+    expectNear(at(135, 20, height), {1, 0, 0}, "layer 0 shifted right");
+    expectNear(at(105, 60, height), {0, 0, 0}, "layer 1 moved away from its place");
+    expectNear(at(135, 60, height), {0, 0, 1}, "layer 1 shifted right");
+    expectNear(at(105, 100, height), {0, 1, 0}, "layer 5 in place");
+    expectNear(at(130, 100, height), {0, 0, 0}, "layer 5 not shifted");
+    expectNear(at(205, 20, height), {1, 1, 0}, "depth mode 1 in place");
+}
+
+} // namespace
