@@ -24,13 +24,14 @@
 #include "engine/scene/render_target_node.h"
 #include "engine/scene/world_node.h"
 #include "tests/render/gl_test_context.h"
+#include "tests/render/offscreen_graphics.h"
 #include "tests/support/small_heaps.h"
 
 namespace {
 
 using Rgb = std::array<float, 3>;
 
-class PostProcess : public ::testing::Test {
+class PostProcess : public ::testing::Test, protected OffscreenGraphics {
 protected:
     void SetUp() override {
         if (!GlTestContext::displayAvailable())
@@ -43,21 +44,7 @@ protected:
     void start(int w, int h) {
         width = w;
         height = h;
-        graphics = std::make_unique<RGraphicsSystem>();
-        const LayoutRect layout{0, 0, w, h};
-        graphics->setScreenLayout(std::span(&layout, 1));
-        graphics->setWindowClientSize(w, h);
-        graphics->setCurrentViewport(0);
-        graphics->setShaderProgramsEnabled(true);
-        graphics->initResources(RExpandedMemfsFileLoader::create(builtInShaderArchive()));
-        for (const ShaderBuildFailure& f : graphics->shaderRegistry().buildFailures())
-            ADD_FAILURE() << f.message;
-        RRef<RTexture> texture(new RTexture);
-        ASSERT_TRUE(texture->create(w, h, w, h, 1, true));
-        texture->upload();
-        target = new RFrameBuffer;
-        ASSERT_TRUE(target->create(texture));
-        ASSERT_TRUE(target->bind());
+        ASSERT_NO_FATAL_FAILURE(OffscreenGraphics::start(w, h));
         world = RRef<RWorldNode>(new RWorldNode);
         captureScreen = RRef<R2dScreen>(new R2dScreen(0, 64, u"uiWorld0"));
         overlayScreen = RRef<R2dScreen>(new R2dScreen(2, 64, u"uiWorld0_fg"));
@@ -70,12 +57,7 @@ protected:
         releaseNodeTree(world);
         captureScreen.reset();
         overlayScreen.reset();
-        resetFrameBufferStack();
-        target.reset();
-        graphics->releaseResources();
-        dropRenderTargets();
-        graphics.reset();
-        releaseAllUnusedTextures();
+        stop();
         gl.close();
     }
 
@@ -112,8 +94,6 @@ protected:
 
     SmallHeaps heaps{64 << 20, 64 << 20};
     GlTestContext gl;
-    std::unique_ptr<RGraphicsSystem> graphics;
-    RRef<RFrameBuffer> target;
     RRef<RWorldNode> world;
     RRef<R2dScreen> captureScreen;
     RRef<R2dScreen> overlayScreen;

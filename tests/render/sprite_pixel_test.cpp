@@ -23,6 +23,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "tests/render/gl_test_context.h"
+#include "tests/render/offscreen_graphics.h"
 #include "tests/support/small_heaps.h"
 
 namespace {
@@ -32,28 +33,14 @@ namespace {
 constexpr int SIZE = 128;
 using Rgb = std::array<float, 3>;
 
-class SpritePixels : public ::testing::Test {
+class SpritePixels : public ::testing::Test, protected OffscreenGraphics {
 protected:
     void SetUp() override {
         if (!GlTestContext::displayAvailable())
             GTEST_SKIP() << GlTestContext::NO_DISPLAY;
         std::string error;
         ASSERT_TRUE(gl.open(error)) << error;
-        graphics = std::make_unique<RGraphicsSystem>();
-        const LayoutRect layout{0, 0, SIZE, SIZE};
-        graphics->setScreenLayout(std::span(&layout, 1));
-        graphics->setWindowClientSize(SIZE, SIZE);
-        graphics->setCurrentViewport(0);
-        graphics->setShaderProgramsEnabled(true);
-        graphics->initResources(RExpandedMemfsFileLoader::create(builtInShaderArchive()));
-        for (const ShaderBuildFailure& f : graphics->shaderRegistry().buildFailures())
-            ADD_FAILURE() << f.message;
-        RRef<RTexture> texture(new RTexture);
-        ASSERT_TRUE(texture->create(SIZE, SIZE, SIZE, SIZE, 1, true));
-        texture->upload();
-        target = new RFrameBuffer;
-        ASSERT_TRUE(target->create(texture));
-        ASSERT_TRUE(target->bind());
+        ASSERT_NO_FATAL_FAILURE(start(SIZE, SIZE));
         screen = std::make_unique<R2dScreen>(0, 64, u"uiWorld0");
     }
     void TearDown() override {
@@ -61,12 +48,7 @@ protected:
             return;
         sprites.clear();
         screen.reset();
-        resetFrameBufferStack();
-        target.reset();
-        graphics->releaseResources();
-        dropRenderTargets();
-        graphics.reset();
-        releaseAllUnusedTextures();
+        stop();
         gl.close();
     }
 
@@ -115,8 +97,6 @@ protected:
 
     SmallHeaps heaps{32 << 20, 32 << 20};
     GlTestContext gl;
-    std::unique_ptr<RGraphicsSystem> graphics;
-    RRef<RFrameBuffer> target;
     std::unique_ptr<R2dScreen> screen;
     std::vector<RRef<RSprite>> sprites;
 };
