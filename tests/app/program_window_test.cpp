@@ -2,8 +2,6 @@
 // frame is kept and saved as a black PNG, and the window is gone once the entry returns.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +12,7 @@
 #include "engine/app/window_adapter_factory.h"
 #include "engine/render/graphics_system.h"
 #include "platform/message_box.h"
+#include "tests/support/image_fixtures.h"
 
 namespace {
 
@@ -48,21 +47,6 @@ std::unique_ptr<RAppBase> createShotApp() {
     return std::make_unique<ShotApp>();
 }
 
-// Decodes an 8-bit RGBA PNG; false when it can't be read.
-bool readPng(const std::string& path, png_uint_32& width, png_uint_32& height,
-             std::vector<unsigned char>& rgba) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    const bool ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
-    width = image.width;
-    height = image.height;
-    return ok;
-}
-
 TEST(ProgramWindow, OpensTheWindowAndSavesTheBlackFirstFrame) {
     if (!windowSystemAvailable())
         GTEST_SKIP() << "no display";
@@ -84,11 +68,11 @@ TEST(ProgramWindow, OpensTheWindowAndSavesTheBlackFirstFrame) {
     ASSERT_TRUE(Seen::saved);
     EXPECT_EQ(graphicsSystem(), nullptr);
 
-    png_uint_32 width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    ASSERT_TRUE(readPng(Seen::path, width, height, rgba));
-    EXPECT_EQ(width, 1280u);
-    EXPECT_EQ(height, 720u);
+    int width = 0, height = 0;
+    image_fixtures::Bytes rgba;
+    ASSERT_TRUE(image_fixtures::readPngFile(Seen::path, width, height, rgba));
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
     std::size_t notBlack = 0;
     for (std::size_t i = 0; i < rgba.size(); i += 4)
         notBlack += rgba[i] != 0 || rgba[i + 1] != 0 || rgba[i + 2] != 0 || rgba[i + 3] != 255;

@@ -14,16 +14,9 @@ namespace {
 using image_fixtures::BmpFixture;
 using image_fixtures::Bytes;
 using image_fixtures::encodeBmp;
+using image_fixtures::pixelOf;
+using image_fixtures::Rgba;
 using image_fixtures::toBlock;
-using Rgba = std::array<std::uint8_t, 4>;
-
-Rgba pixelOf(const RImageFileReader& reader, std::uint32_t x, std::uint32_t y) {
-    ImageBuffer image;
-    Rgba out{};
-    if (reader.getImage(image))
-        image.readPixel(x, y, out.data());
-    return out;
-}
 
 class BmpReaderTest : public ::testing::Test {
 protected:

@@ -13,17 +13,10 @@ namespace {
 
 using image_fixtures::Bytes;
 using image_fixtures::encodeTga;
+using image_fixtures::pixelOf;
+using image_fixtures::Rgba;
 using image_fixtures::TgaFixture;
 using image_fixtures::toBlock;
-using Rgba = std::array<std::uint8_t, 4>;
-
-Rgba pixelOf(const RImageFileReader& reader, std::uint32_t x, std::uint32_t y) {
-    ImageBuffer image;
-    Rgba out{};
-    if (reader.getImage(image))
-        image.readPixel(x, y, out.data());
-    return out;
-}
 
 class TgaReaderTest : public ::testing::Test {
 protected:

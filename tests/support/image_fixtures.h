@@ -2,6 +2,7 @@
 // BMP and TGA laid out byte by byte, and the bytes wrapped into memory blocks.
 #pragma once
 
+#include <array>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -9,14 +10,41 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/core/heap_table.h"
 #include "engine/core/mem_block.h"
+#include "engine/render/image_buffer.h"
+#include "engine/render/image_reader.h"
 
 namespace image_fixtures {
 
 using Bytes = std::vector<std::uint8_t>;
+using Rgba = std::array<std::uint8_t, 4>;
+
+// The 8-bit RGBA pixels of a PNG file through libpng's simplified reader; false when it cannot
+// be read.
+inline bool readPngFile(const std::string& path, int& width, int& height, Bytes& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+
+// The reader's pixel (x, y) as R, G, B, A; all zero when it hands out no image.
+inline Rgba pixelOf(const RImageFileReader& reader, std::uint32_t x, std::uint32_t y) {
+    ImageBuffer image;
+    Rgba out{};
+    if (reader.getImage(image))
+        image.readPixel(x, y, out.data());
+    return out;
+}
 
 inline RRef<RMemBlock> toBlock(const Bytes& bytes) {
     RRef<RMemBlock> block =

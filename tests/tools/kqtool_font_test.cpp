@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/render/font_data.h"
+#include "tests/support/image_fixtures.h"
 #include "tools/kqtool/kqtool.h"
 
 namespace {
@@ -36,15 +37,7 @@ Bytes readBytes(const fs::path& path) {
 }
 
 bool readPng(const fs::path& path, int& width, int& height, Bytes& rgba) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.string().c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+    return image_fixtures::readPngFile(path.string(), width, height, rgba);
 }
 
 class KqtoolFontTest : public ::testing::Test {

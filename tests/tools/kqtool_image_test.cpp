@@ -21,17 +21,8 @@ void writeBytes(const fs::path& path, const Bytes& bytes) {
                static_cast<std::streamsize>(bytes.size()));
 }
 
-// The RGBA pixels of a PNG file, through libpng's simplified reader.
 bool readPng(const fs::path& path, int& width, int& height, Bytes& rgba) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.string().c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+    return image_fixtures::readPngFile(path.string(), width, height, rgba);
 }
 
 class KqtoolImageTest : public ::testing::Test {
