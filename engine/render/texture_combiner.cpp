@@ -69,11 +69,11 @@ bool ShTextureCombiner::setCombine(int stage, std::uint32_t rgb, std::uint32_t a
     return true;
 }
 
-bool ShTextureCombiner::setRgbSources(int stage, std::uint32_t s0, std::uint32_t s1,
-                                      std::uint32_t s2) {
+bool ShTextureCombiner::setSources(int stage, bool alpha, std::uint32_t s0, std::uint32_t s1,
+                                   std::uint32_t s2) {
     if (stage < 0 || stage >= STAGE_COUNT)
         return false;
-    std::uint32_t* sources = m_stages[stage].rgbSources;
+    std::uint32_t* sources = alpha ? m_stages[stage].alphaSources : m_stages[stage].rgbSources;
     const bool a = store(sources[0], s0);
     const bool b = store(sources[1], s1);
     const bool c = store(sources[2], s2);
@@ -82,17 +82,14 @@ bool ShTextureCombiner::setRgbSources(int stage, std::uint32_t s0, std::uint32_t
     return true;
 }
 
+bool ShTextureCombiner::setRgbSources(int stage, std::uint32_t s0, std::uint32_t s1,
+                                      std::uint32_t s2) {
+    return setSources(stage, false, s0, s1, s2);
+}
+
 bool ShTextureCombiner::setAlphaSources(int stage, std::uint32_t s0, std::uint32_t s1,
                                         std::uint32_t s2) {
-    if (stage < 0 || stage >= STAGE_COUNT)
-        return false;
-    std::uint32_t* sources = m_stages[stage].alphaSources;
-    const bool a = store(sources[0], s0);
-    const bool b = store(sources[1], s1);
-    const bool c = store(sources[2], s2);
-    if (a || b || c)
-        markChanged(stage);
-    return true;
+    return setSources(stage, true, s0, s1, s2);
 }
 
 bool ShTextureCombiner::setConstantColor(int stage, const float* rgba) {

@@ -57,6 +57,7 @@ public:
     static std::uint32_t glSource(std::uint32_t code);
 
 private:
+    bool setSources(int stage, bool alpha, std::uint32_t s0, std::uint32_t s1, std::uint32_t s2);
     void markChanged(int stage) { m_changedMask |= static_cast<std::uint16_t>(1u << stage); }
 
     Stage m_stages[STAGE_COUNT];
