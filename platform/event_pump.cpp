@@ -10,16 +10,16 @@ PlatformEvents noEvents() {
     return {};
 }
 
-std::atomic<EventPumpBackend> currentBackend{&noEvents};
+std::atomic<EventPumpBackend> theEventPumpBackend{&noEvents};
 
 } // namespace
 
 PlatformEvents pumpPlatformEvents() {
-    return currentBackend.load()();
+    return theEventPumpBackend.load()();
 }
 
 EventPumpBackend setEventPumpBackend(EventPumpBackend backend) {
-    return currentBackend.exchange(backend ? backend : &noEvents);
+    return theEventPumpBackend.exchange(backend ? backend : &noEvents);
 }
 
 } // namespace kq::platform

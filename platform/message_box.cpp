@@ -13,16 +13,16 @@ void writeToStandardError(const MessageBoxRequest& request) {
     std::fflush(stderr);
 }
 
-std::atomic<MessageBoxBackend> currentBackend{&writeToStandardError};
+std::atomic<MessageBoxBackend> theMessageBoxBackend{&writeToStandardError};
 
 } // namespace
 
 void showMessageBox(const MessageBoxRequest& request) {
-    currentBackend.load()(request);
+    theMessageBoxBackend.load()(request);
 }
 
 MessageBoxBackend setMessageBoxBackend(MessageBoxBackend backend) {
-    return currentBackend.exchange(backend ? backend : &writeToStandardError);
+    return theMessageBoxBackend.exchange(backend ? backend : &writeToStandardError);
 }
 
 } // namespace kq::platform

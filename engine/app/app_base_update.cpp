@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/app_worker_thread.h"
 #include "engine/core/platform_state.h"
 #include "engine/core/task.h"
 #include "engine/media/input_manager.h"
@@ -14,7 +15,6 @@
 #include "platform/online_service.h"
 
 namespace {
-constexpr double STEP_PERIOD_MS = LOGIC_STEP_US / 1000.0;
 // 1 / LOGIC_STEP_US: a frame delta in microseconds to steps.
 constexpr double STEPS_PER_MICROSECOND = 0.000059940059661865236;
 constexpr std::int32_t DEFAULT_RATE = 60;

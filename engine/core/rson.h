@@ -17,6 +17,9 @@ constexpr std::uint32_t RSON_HEADER_SIZE = 16;
 // What the document saver uses: binaries aligned to 4, strings in UTF-16LE.
 constexpr std::uint32_t RSON_DOCUMENT_ALIGNMENT = 4;
 
+// The values of the eight one-byte small-integer tags, by the tag's low three bits.
+constexpr std::int32_t RSON_SMALL_INTS[8] = {0, 1, -1, 2, -2, 3, -3, 4};
+
 // The image bytes a packed view reads: data is null when the holder is no sound image.
 struct RsonImageView {
     const std::uint8_t* data = nullptr;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t SMALL_INTS[8] = {0, 1, -1, 2, -2, 3, -3, 4};
 constexpr std::uint32_t SMALL_FLOAT_BITS[8] = {0x00000000, 0x3F800000, 0xBF800000, 0x40000000,
                                                0xC0000000, 0x3DCCCCCD, 0x3E4CCCCD, 0x3F000000};
 constexpr std::uint32_t CLASS_BYTES[4] = {0, 1, 2, 4};
@@ -251,7 +250,7 @@ bool decodeRsonInt(const RsonImageView& image, std::uint32_t position, std::int3
     const std::uint8_t tag = image.data[position];
     switch (classOf(tag)) {
     case 0:
-        value = SMALL_INTS[tag & 7];
+        value = RSON_SMALL_INTS[tag & 7];
         break;
     case 1: // sign-extend from 11 bits
         value = static_cast<std::int32_t>(payload.count << 21) >> 21;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t SMALL_INTS[8] = {0, 1, -1, 2, -2, 3, -3, 4};
 constexpr float SMALL_FLOATS[8] = {0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 0.1f, 0.2f, 0.5f};
 
 constexpr std::uint8_t TAG_FALSE = 0x20;
@@ -486,7 +485,7 @@ void RsonWriter::appendOffsets(const std::vector<std::uint32_t>& offsets, bool w
 
 std::size_t encodeRsonInt(std::int32_t value, std::uint8_t* out) {
     for (std::uint8_t i = 0; i < 8; ++i) {
-        if (SMALL_INTS[i] == value) {
+        if (RSON_SMALL_INTS[i] == value) {
             out[0] = 0x40 + i;
             return 1;
         }

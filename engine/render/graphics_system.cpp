@@ -73,6 +73,11 @@ RGraphicsSystem* graphicsSystem() {
     return theGraphicsSystem.load();
 }
 
+bool shaderProgramsSwitchedOn() {
+    const RGraphicsSystem* gs = graphicsSystem();
+    return gs && gs->shaderProgramsEnabled();
+}
+
 RGraphicsSystem::RGraphicsSystem() {
     theGraphicsSystem.store(this);
 }

@@ -281,6 +281,8 @@ private:
 
 // The published graphics state, null while there is none.
 RGraphicsSystem* graphicsSystem();
+// True while a graphics state is published with its shader programs switched on.
+bool shaderProgramsSwitchedOn();
 
 // GL viewport and scissor over a window rectangle (origin top left) in a client area of that
 // height.

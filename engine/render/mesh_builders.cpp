@@ -2,10 +2,9 @@
 #include <cstdint>
 
 #include "engine/render/mesh.h"
+#include "engine/render/vec4.h"
 
 namespace {
-
-constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 // Corner signs of the box, four vertices a face: back, left, top, bottom, right, front.
 constexpr std::int8_t BOX_SIGNS[24][3] = {
@@ -64,7 +63,7 @@ bool RMesh::writeQuad(float width, float height, float offsetX, float offsetY, f
     };
     const float texCoords[8] = {s0, t1, s1, t0, s0, t0, s1, t1};
     setPositions(positions, 4, 0);
-    setVertexColors(WHITE[0], WHITE[1], WHITE[2], WHITE[3], 0, 4);
+    setVertexColors(WHITE_RGBA[0], WHITE_RGBA[1], WHITE_RGBA[2], WHITE_RGBA[3], 0, 4);
     setTexCoords(texCoords, 4, 0);
     setIndices(QUAD_INDICES, indexCount, 0);
     if (hasNormals(*this))
@@ -81,7 +80,7 @@ bool RMesh::writeBox(float width, float height, float depth) {
         for (int axis = 0; axis < 3; ++axis)
             positions[v * 3 + axis] = BOX_SIGNS[v][axis] * half[axis];
     setPositions(positions, 24, 0);
-    setVertexColors(WHITE[0], WHITE[1], WHITE[2], WHITE[3], 0, 24);
+    setVertexColors(WHITE_RGBA[0], WHITE_RGBA[1], WHITE_RGBA[2], WHITE_RGBA[3], 0, 24);
     setTexCoords(BOX_TEXCOORDS, 24, 0);
     setIndices(BOX_INDICES, 36, 0);
     if (hasNormals(*this))

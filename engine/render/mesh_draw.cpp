@@ -13,12 +13,12 @@
 #include "engine/render/shader_uniforms.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_unit_limits.h"
+#include "engine/render/vec4.h"
 #include "engine/scene/light_node.h"
 
 namespace {
 
 constexpr int LAMP_ENTRIES = 8;
-constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 // Additive and screen-like blending draw without fog, lighting and rim light.
 bool cancelsLighting(std::uint32_t blendWord) {
@@ -304,7 +304,7 @@ void programCombiner(RGraphicsSystem& graphics, const Vec4& colour, std::uint32_
             setPassThrough(combiner, 1);
     } else if (multiUnit) {
         setStage(combiner, 0, REPLACE, REPLACE, CONSTANT, CONSTANT, CONSTANT);
-        combiner.setConstantColor(0, WHITE);
+        combiner.setConstantColor(0, WHITE_RGBA);
         if (used) {
             setStage(combiner, 1, c, MODULATE, PREVIOUS, CONSTANT, PREVIOUS);
             combiner.setConstantColor(1, rgba);
@@ -313,7 +313,7 @@ void programCombiner(RGraphicsSystem& graphics, const Vec4& colour, std::uint32_
         }
     } else {
         setStage(combiner, 0, REPLACE, REPLACE, CONSTANT, PREVIOUS, PREVIOUS);
-        combiner.setConstantColor(0, used ? rgba : WHITE);
+        combiner.setConstantColor(0, used ? rgba : WHITE_RGBA);
     }
 }
 

@@ -22,11 +22,6 @@ std::string narrowed(std::u16string_view text) {
     return out;
 }
 
-bool programSwitchOn() {
-    const RGraphicsSystem* gs = graphicsSystem();
-    return gs && gs->shaderProgramsEnabled();
-}
-
 } // namespace
 
 RShaderRegistry::RShaderRegistry() = default;
@@ -79,7 +74,7 @@ void RShaderRegistry::build() {
 
 bool RShaderRegistry::buildSlot(int slot, RShader& shader) {
     const ShaderSlotDesc& row = shaderSlotTable[slot];
-    if (std::u16string_view(row.vertexPath) == FIXED_PIPELINE_PATH || !programSwitchOn()) {
+    if (std::u16string_view(row.vertexPath) == FIXED_PIPELINE_PATH || !shaderProgramsSwitchedOn()) {
         shader.initWithoutProgram(slot);
         return true;
     }

@@ -30,13 +30,9 @@
 #include "game/app/language.h"
 #include "platform/message_box.h"
 #include "platform/online_service.h"
+#include "tests/app/recorded_boxes.h"
 
 namespace {
-
-std::vector<kq::platform::MessageBoxRequest> boxes;
-void recordBox(const kq::platform::MessageBoxRequest& request) {
-    boxes.push_back(request);
-}
 
 bool alwaysJapanese() {
     return true;

@@ -12,14 +12,10 @@
 #include "engine/app/window_adapter_factory.h"
 #include "engine/render/graphics_system.h"
 #include "platform/message_box.h"
+#include "tests/app/recorded_boxes.h"
 #include "tests/support/image_fixtures.h"
 
 namespace {
-
-std::vector<kq::platform::MessageBoxRequest> boxes;
-void recordBox(const kq::platform::MessageBoxRequest& request) {
-    boxes.push_back(request);
-}
 
 struct Seen {
     static inline bool ready = false;

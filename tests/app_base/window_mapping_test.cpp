@@ -5,10 +5,9 @@
 #include "engine/app/screen_scale.h"
 #include "engine/render/graphics_system.h"
 #include "tests/app_base/recording_app.h"
+#include "tests/support/base_layout.h"
 
 namespace {
-
-constexpr LayoutRect BASE_LAYOUT{0, 0, 1280, 720};
 
 class MappingApp : public RecordingApp {
 public:

@@ -10,12 +10,9 @@
 #include "engine/core/crc16.h"
 #include "engine/core/rz_block.h"
 #include "tests/support/small_heaps.h"
+#include "tests/support/text_bytes.h"
 
 namespace {
-
-std::string bytesOf(const RRef<RMemBlock>& block) {
-    return std::string(reinterpret_cast<const char*>(block->data()), block->size());
-}
 
 TEST(Crc16, KnownValues) {
     EXPECT_EQ(crc16Ccitt("", 0), 0xFFFF);

@@ -9,15 +9,11 @@
 #include "engine/core/rz_block.h"
 #include "engine/core/value_document.h"
 #include "tests/core/file_test_fixture.h"
+#include "tests/support/text_bytes.h"
 
 namespace {
 
 using file_test::FileTest;
-
-std::string bytesOf(const RRef<RMemBlock>& block) {
-    return block ? std::string(reinterpret_cast<const char*>(block->data()), block->size())
-                 : std::string("<null>");
-}
 
 RRef<RMemBlock> blockOf(const std::string& bytes) {
     RRef<RMemBlock> block = RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, 0);

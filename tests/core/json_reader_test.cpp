@@ -15,16 +15,11 @@
 #include "engine/core/text_encoding.h"
 #include "engine/core/variant.h"
 #include "tests/support/small_heaps.h"
+#include "tests/support/text_bytes.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-std::string narrow(std::u16string_view text) {
-    std::string out;
-    encodeWide(out, text.data(), text.size(), TEXT_ENCODING_UTF8);
-    return out;
-}
 
 // A compact picture of a tree that does not depend on the writer: floats end in 'f',
 // binaries show their bytes in hex.

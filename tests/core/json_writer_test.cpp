@@ -14,14 +14,9 @@
 #include "engine/core/text_encoding.h"
 #include "engine/core/variant.h"
 #include "tests/support/small_heaps.h"
+#include "tests/support/text_bytes.h"
 
 namespace {
-
-std::string narrow(std::u16string_view text) {
-    std::string out;
-    encodeWide(out, text.data(), text.size(), TEXT_ENCODING_UTF8);
-    return out;
-}
 
 RVariant tree(const std::string& text) {
     std::u16string error;

@@ -8,10 +8,9 @@
 #include "engine/render/graphic_api_adapter.h"
 #include "engine/render/graphics_system.h"
 #include "engine/render/recording_adapter.h"
+#include "tests/support/base_layout.h"
 
 namespace {
-
-constexpr LayoutRect BASE_LAYOUT{0, 0, 1280, 720};
 
 // Gives only what every implementation must; everything else is the interface's own.
 class BareAdapter : public RGraphicApiAdapter {

@@ -12,6 +12,8 @@
 #include "engine/render/graphics_system.h"
 #include "engine/render/matrix44.h"
 #include "engine/render/vec4.h"
+#include "tests/support/base_layout.h"
+#include "tests/support/expect_values.h"
 
 namespace {
 
@@ -31,17 +33,9 @@ private:
     Matrix34 m_view;
 };
 
-constexpr LayoutRect BASE_LAYOUT{0, 0, 1280, 720};
-
 Vec3 through(const Matrix44& m, float x, float y, float z) {
     const Vec4 v = m.transform(Vec4{x, y, z, 1.0f});
     return Vec3{v.x, v.y, v.z};
-}
-
-void expectNear(const Vec3& actual, const Vec3& expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 void expectSameMatrix(const Matrix44& a, const Matrix44& b) {

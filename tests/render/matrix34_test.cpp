@@ -5,21 +5,14 @@
 #include <numbers>
 
 #include "engine/render/matrix34.h"
+#include "tests/support/expect_values.h"
 
 namespace {
-
-constexpr float PI = std::numbers::pi_v<float>;
 
 void expect3x3Near(const Matrix34& a, const Matrix34& b, float tolerance) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(a.at(r, c), b.at(r, c), tolerance) << "row " << r << " column " << c;
-}
-
-void expectNear(const Vec3& a, const Vec3& b, float tolerance) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
 Matrix34 rotationX(float a) {

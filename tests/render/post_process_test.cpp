@@ -25,11 +25,12 @@
 #include "engine/scene/world_node.h"
 #include "tests/render/gl_test_context.h"
 #include "tests/render/offscreen_graphics.h"
+#include "tests/support/expect_values.h"
 #include "tests/support/small_heaps.h"
 
 namespace {
 
-using Rgb = std::array<float, 3>;
+constexpr float COLOUR_TOLERANCE = 3.0f / 255.0f;
 
 class PostProcess : public ::testing::Test, protected OffscreenGraphics {
 protected:
@@ -86,7 +87,7 @@ protected:
         sprites.push_back(s);
         return *s;
     }
-    static Rgb at(int x, int y, int h) {
+    static RgbF at(int x, int y, int h) {
         std::uint8_t p[4] = {};
         glReadPixels(x, h - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
@@ -101,11 +102,6 @@ protected:
     int width = 0;
     int height = 0;
 };
-
-void expectNear(const Rgb& got, const Rgb& want, const char* what) {
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(got[i], want[i], 3.0f / 255.0f) << what << " channel " << i;
-}
 
 TEST_F(PostProcess, OffscreenSizesAndCompositeScalesFollowTheDivisors) {
     start(1280, 720);
@@ -232,13 +228,15 @@ TEST_F(PostProcess, EarlyLayersAppearDistortedAndLaterOnesDoNot) {
     // 0.092 x (2 - 2 x 127/255) x 256 = 23.7 pixels to the right.
     const float shift = 0.092f * (2.0f - 254.0f / 255.0f) * 256.0f;
     EXPECT_NEAR(shift, 23.7f, 0.1f);
-    expectNear(at(105, 20, height), {0, 0, 0}, "layer 0 moved away from its place");
-    expectNear(at(135, 20, height), {1, 0, 0}, "layer 0 shifted right");
-    expectNear(at(105, 60, height), {0, 0, 0}, "layer 1 moved away from its place");
-    expectNear(at(135, 60, height), {0, 0, 1}, "layer 1 shifted right");
-    expectNear(at(105, 100, height), {0, 1, 0}, "layer 5 in place");
-    expectNear(at(130, 100, height), {0, 0, 0}, "layer 5 not shifted");
-    expectNear(at(205, 20, height), {1, 1, 0}, "depth mode 1 in place");
+    expectNear(at(105, 20, height), {0, 0, 0}, COLOUR_TOLERANCE,
+               "layer 0 moved away from its place");
+    expectNear(at(135, 20, height), {1, 0, 0}, COLOUR_TOLERANCE, "layer 0 shifted right");
+    expectNear(at(105, 60, height), {0, 0, 0}, COLOUR_TOLERANCE,
+               "layer 1 moved away from its place");
+    expectNear(at(135, 60, height), {0, 0, 1}, COLOUR_TOLERANCE, "layer 1 shifted right");
+    expectNear(at(105, 100, height), {0, 1, 0}, COLOUR_TOLERANCE, "layer 5 in place");
+    expectNear(at(130, 100, height), {0, 0, 0}, COLOUR_TOLERANCE, "layer 5 not shifted");
+    expectNear(at(205, 20, height), {1, 1, 0}, COLOUR_TOLERANCE, "depth mode 1 in place");
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "engine/render/texture.h"
 #include "tests/render/gl_test_context.h"
 #include "tests/render/offscreen_graphics.h"
+#include "tests/support/expect_values.h"
 #include "tests/support/small_heaps.h"
 
 namespace {
@@ -31,7 +32,7 @@ namespace {
 // The screen camera stands half the height in front of the plane and its near plane 48 units
 // closer: the layout must be taller than 96 pixels.
 constexpr int SIZE = 128;
-using Rgb = std::array<float, 3>;
+constexpr float COLOUR_TOLERANCE = 2.5f / 255.0f;
 
 class SpritePixels : public ::testing::Test, protected OffscreenGraphics {
 protected:
@@ -89,7 +90,7 @@ protected:
     }
 
     // The pixel at layout (x, y), y down.
-    static Rgb at(int x, int y) {
+    static RgbF at(int x, int y) {
         std::uint8_t p[4] = {};
         glReadPixels(x, SIZE - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
@@ -101,20 +102,15 @@ protected:
     std::vector<RRef<RSprite>> sprites;
 };
 
-void expectNear(const Rgb& got, const Rgb& want, const char* what) {
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(got[i], want[i], 2.5f / 255.0f) << what << " channel " << i;
-}
-
 TEST_F(SpritePixels, BlendModesMatchTheirFormulas) {
-    const Rgb d{0.8f, 0.4f, 0.6f};
+    const RgbF d{0.8f, 0.4f, 0.6f};
     const float a = 128.0f / 255.0f;
-    const Rgb s{0.4f, 0.2f, 0.0f};
+    const RgbF s{0.4f, 0.2f, 0.0f};
     auto clamp = [](float v) { return std::fmin(std::fmax(v, 0.0f), 1.0f); };
     struct Case {
         int mode;
         const char* name;
-        Rgb want;
+        RgbF want;
     } cases[] = {
         {1, "alpha", {s[0] * a + d[0] * (1 - a), s[1] * a + d[1] * (1 - a), d[2] * (1 - a)}},
         {2, "additive", {clamp(s[0] * a + d[0]), clamp(s[1] * a + d[1]), d[2]}},
@@ -128,8 +124,8 @@ TEST_F(SpritePixels, BlendModesMatchTheirFormulas) {
         sprite.setBlendMode(c.mode);
         clear(d[0], d[1], d[2]);
         frame();
-        expectNear(at(32, 32), c.want, c.name);
-        expectNear(at(4, 4), d, "outside the sprite");
+        expectNear(at(32, 32), c.want, COLOUR_TOLERANCE, c.name);
+        expectNear(at(4, 4), d, COLOUR_TOLERANCE, "outside the sprite");
         EXPECT_EQ(screen->drawnCount(), 1u);
     }
 }
@@ -144,11 +140,11 @@ TEST_F(SpritePixels, OverlappingSpritesAppearInKeyOrder) {
     add(solid(0, 255, 255, 255), 48, 40, 16, 16);
     clear(0, 0, 0);
     frame();
-    expectNear(at(4, 24), {1, 0, 0}, "red alone");
-    expectNear(at(12, 24), {0, 0, 1}, "blue over red");
-    expectNear(at(20, 24), {0, 1, 0}, "green over both");
-    expectNear(at(36, 24), {0, 1, 0}, "green alone");
-    expectNear(at(52, 48), {0, 1, 1}, "the newer of two equal keys");
+    expectNear(at(4, 24), {1, 0, 0}, COLOUR_TOLERANCE, "red alone");
+    expectNear(at(12, 24), {0, 0, 1}, COLOUR_TOLERANCE, "blue over red");
+    expectNear(at(20, 24), {0, 1, 0}, COLOUR_TOLERANCE, "green over both");
+    expectNear(at(36, 24), {0, 1, 0}, COLOUR_TOLERANCE, "green alone");
+    expectNear(at(52, 48), {0, 1, 1}, COLOUR_TOLERANCE, "the newer of two equal keys");
     EXPECT_EQ(screen->drawnCount(), 5u);
 }
 
@@ -178,7 +174,7 @@ TEST_F(SpritePixels, BatchesMergeAndBreak) {
     frame();
     EXPECT_EQ(screen->drawnCount(), 2u);
     EXPECT_EQ(screen->batchCount(), 2u);
-    expectNear(at(20, 4), {1, 1, 1}, "the second sprite after the switch");
+    expectNear(at(20, 4), {1, 1, 1}, COLOUR_TOLERANCE, "the second sprite after the switch");
     split.reset();
 }
 
@@ -192,7 +188,7 @@ TEST_F(SpritePixels, OverlappingBackGroupGlyphsKeepTheirOrder) {
     newer.useBackIds();
     clear(0, 0, 0);
     frame();
-    expectNear(at(20, 16), {0, 1, 0}, "the newer glyph on top");
+    expectNear(at(20, 16), {0, 1, 0}, COLOUR_TOLERANCE, "the newer glyph on top");
     EXPECT_EQ(screen->batchCount(), 2u);
 
     newer.setPosition(24, 8); // side by side: one batch

@@ -12,21 +12,14 @@
 #include "engine/render/matrix44.h"
 #include "engine/scene/camera_node.h"
 #include "engine/scene/node.h"
+#include "tests/support/expect_values.h"
 #include "tests/support/small_heaps.h"
 
 namespace {
 
-constexpr float PI = std::numbers::pi_v<float>;
-
 void expectMatrixNear(const Matrix44& actual, const Matrix44& expected, float tolerance) {
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(actual.m[i], expected.m[i], tolerance) << "entry " << i;
-}
-
-void expectNear(const Vec3& actual, const Vec3& expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 TEST(CameraNode, NewCameraLooksAtTheOriginFromFiveUnitsOut) {

@@ -11,10 +11,9 @@
 #include "engine/scene/camera_node.h"
 #include "engine/scene/light_node.h"
 #include "tests/scene/node_test_support.h"
+#include "tests/support/expect_values.h"
 
 namespace {
-
-constexpr float PI = std::numbers::pi_v<float>;
 
 void expectVec4(const Vec4& a, const Vec4& b) {
     EXPECT_EQ(a.x, b.x);

@@ -8,10 +8,9 @@
 #include "engine/scene/camera_node.h"
 #include "engine/scene/node.h"
 #include "tests/scene/node_test_support.h"
+#include "tests/support/expect_values.h"
 
 namespace {
-
-constexpr float PI = std::numbers::pi_v<float>;
 
 TEST_F(NodeTest, WorldTransformComposesParentPivotRotationAndScale) {
     RRef<RNode> parent = makeNode(), child = makeNode();

@@ -36,10 +36,6 @@ Bytes readBytes(const fs::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-bool readPng(const fs::path& path, int& width, int& height, Bytes& rgba) {
-    return image_fixtures::readPngFile(path.string(), width, height, rgba);
-}
-
 class KqtoolFontTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,7 +102,7 @@ TEST_F(KqtoolFontTest, RendersEnglishAndJapaneseGlyphsColumnByColumn) {
 
     int width = 0, height = 0;
     Bytes rgba;
-    ASSERT_TRUE(readPng(folder / "f.png", width, height, rgba));
+    ASSERT_TRUE(image_fixtures::readPngFile(folder / "f.png", width, height, rgba));
     EXPECT_EQ(width, 48);
     EXPECT_EQ(height, 64);
     EXPECT_EQ(coverage(rgba, width, 0, 0, 24, 32), 0);   // the space
@@ -126,7 +122,7 @@ TEST_F(KqtoolFontTest, RendersEnglishAndJapaneseGlyphsColumnByColumn) {
     EXPECT_EQ(readBytes(folder / "g.fnt"), file);
     ASSERT_EQ(runKqtool({"image", path("g.rtex"), path("g.png")}, out, err), 0) << err.str();
     Bytes back;
-    ASSERT_TRUE(readPng(folder / "g.png", width, height, back));
+    ASSERT_TRUE(image_fixtures::readPngFile(folder / "g.png", width, height, back));
     EXPECT_EQ(back, rgba);
 }
 

@@ -21,10 +21,6 @@ void writeBytes(const fs::path& path, const Bytes& bytes) {
                static_cast<std::streamsize>(bytes.size()));
 }
 
-bool readPng(const fs::path& path, int& width, int& height, Bytes& rgba) {
-    return image_fixtures::readPngFile(path.string(), width, height, rgba);
-}
-
 class KqtoolImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,7 +49,7 @@ TEST_F(KqtoolImageTest, DecodesEachKindToRgba) {
     ASSERT_EQ(run(image_fixtures::encodeBmp(bmp), "in.bmp"), 0) << err.str();
     int width = 0, height = 0;
     Bytes rgba;
-    ASSERT_TRUE(readPng(folder / "out.png", width, height, rgba));
+    ASSERT_TRUE(image_fixtures::readPngFile(folder / "out.png", width, height, rgba));
     EXPECT_EQ(width, 2);
     EXPECT_EQ(height, 2);
     EXPECT_EQ(rgba, (Bytes{0, 0, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255}));
@@ -68,13 +64,13 @@ TEST_F(KqtoolImageTest, DecodesEachKindToRgba) {
     image_fixtures::put16(rtex, 28, 2);
     rtex.insert(rtex.end(), {0x00, 0xF8, 0x1F, 0x00, 0x55, 0x00, 0x00, 0x00});
     ASSERT_EQ(run(rtex, "in.rtex"), 0) << err.str();
-    ASSERT_TRUE(readPng(folder / "out.png", width, height, rgba));
+    ASSERT_TRUE(image_fixtures::readPngFile(folder / "out.png", width, height, rgba));
     EXPECT_EQ(Bytes(rgba.begin(), rgba.begin() + 4), (Bytes{0, 0, 255, 255}));
     EXPECT_EQ(Bytes(rgba.end() - 4, rgba.end()), (Bytes{255, 0, 0, 255}));
 
     const Bytes png = image_fixtures::encodePngRgba(1, 1, {10, 20, 30, 40});
     ASSERT_EQ(run(png, "in.png"), 0) << err.str();
-    ASSERT_TRUE(readPng(folder / "out.png", width, height, rgba));
+    ASSERT_TRUE(image_fixtures::readPngFile(folder / "out.png", width, height, rgba));
     EXPECT_EQ(rgba, (Bytes{10, 20, 30, 40}));
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& path) {
+std::string readFileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -56,7 +56,7 @@ protected:
                 continue;
             ++files;
             const fs::path relative = fs::relative(entry.path(), a);
-            EXPECT_EQ(readBytes(entry.path()), readBytes(b / relative)) << relative;
+            EXPECT_EQ(readFileText(entry.path()), readFileText(b / relative)) << relative;
         }
         EXPECT_EQ(files, 4u);
     }
@@ -95,12 +95,12 @@ TEST_F(KqtoolTest, DocumentConversionRoundTrips) {
                "// comment\n{\"name\": \"テスト\", \"list\": [1, 2.5, true,],}\n");
     ASSERT_EQ(run({"doc", (folder / "in.json").string(), (folder / "mid.rson").string()}), 0)
         << err.str();
-    EXPECT_EQ(readBytes(folder / "mid.rson").substr(0, 4), "RSON");
+    EXPECT_EQ(readFileText(folder / "mid.rson").substr(0, 4), "RSON");
     ASSERT_EQ(run({"doc", (folder / "mid.rson").string(), (folder / "a.json").string()}), 0);
     ASSERT_EQ(run({"doc", (folder / "a.json").string(), (folder / "b.rson").string()}), 0);
     ASSERT_EQ(run({"doc", (folder / "b.rson").string(), (folder / "b.json").string()}), 0);
-    EXPECT_EQ(readBytes(folder / "a.json"), readBytes(folder / "b.json"));
-    EXPECT_NE(readBytes(folder / "a.json").find("テスト"), std::string::npos);
+    EXPECT_EQ(readFileText(folder / "a.json"), readFileText(folder / "b.json"));
+    EXPECT_NE(readFileText(folder / "a.json").find("テスト"), std::string::npos);
 }
 
 TEST_F(KqtoolTest, BadInputIsReportedWithANonZeroExit) {
