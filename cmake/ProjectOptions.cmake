@@ -22,6 +22,9 @@ if(MORVANE_BUILD_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+include(cmake/BuildSpeed.cmake)
+include(cmake/TestSuites.cmake)
+
 # morvane_library(NAME DEPS...): one static library from the sources of the calling folder
 # (a main.cpp there belongs to the folder's program, not to the library).
 function(morvane_library name)
@@ -35,9 +38,11 @@ function(morvane_library name)
   endif()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC ${ARGN})
+  morvane_unity_build(${name})
 endfunction()
 
-# morvane_test_suite(NAME DEPS...): one GoogleTest program from the tests of the calling folder.
+# morvane_test_suite(NAME DEPS...): one GoogleTest program from the tests of the calling folder,
+# run by CTest one suite a process (see cmake/TestSuites.cmake).
 function(morvane_test_suite name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
@@ -45,7 +50,8 @@ function(morvane_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  morvane_unity_build(${name})
+  morvane_test_code_options(${name})
   # A folder may set MORVANE_TEST_ENVIRONMENT before calling, e.g. for sanitizer options.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 ENVIRONMENT "${MORVANE_TEST_ENVIRONMENT}")
+  morvane_add_suites(${name} TIMEOUT 300 ENVIRONMENT "${MORVANE_TEST_ENVIRONMENT}")
 endfunction()

@@ -184,6 +184,35 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, std::int3
     return window;
 }
 
+bool SdlWindow::makeContextCurrent() {
+    return SDL_GL_MakeCurrent(m_handles->window.get(), m_handles->context.get()) == 0;
+}
+
+bool SdlWindow::renewContext(std::string& error) {
+    SDL_Window* window = m_handles->window.get();
+    if (!makeContextCurrent()) {
+        error = std::string("the OpenGL context could not be made current: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    ContextPtr renewed(SDL_GL_CreateContext(window));
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (!renewed) {
+        error = std::string("the OpenGL context could not be created: ") + SDL_GetError();
+        makeContextCurrent();
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(window, renewed.get()) != 0) {
+        error = std::string("the OpenGL context could not be made current: ") + SDL_GetError();
+        makeContextCurrent();
+        return false;
+    }
+    // The share group outlives the context it was made from.
+    m_handles->context = std::move(renewed);
+    SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
 void SdlWindow::setTitle(const std::string& title) {
     SDL_SetWindowTitle(m_handles->window.get(), title.c_str());
 }

@@ -61,6 +61,14 @@ public:
 
     const GlContextFacts& contextFacts() const { return m_facts; }
 
+    // Makes the window's context current on the calling thread (after another window's
+    // context was); false when GL refuses.
+    bool makeContextCurrent();
+    // Replaces the context with a new one in its share group, made current: the GL state
+    // starts afresh while programs, textures and buffers made so far stay valid. False with
+    // the reason in error, the old context kept current, when the new one can't be made.
+    bool renewContext(std::string& error);
+
     void setTitle(const std::string& title);
     void show();
     void setListener(WindowListener* listener) { m_listener = listener; }

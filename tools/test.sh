@@ -2,48 +2,138 @@
 # Installs what is missing, builds the sanitizer test configuration (benchmarks included, not
 # run) and the fuzz configuration, runs every fuzz target briefly on its seed corpus, then runs
 # every test, the threaded suites also under ThreadSanitizer. Exits non-zero on any failure.
+# Every run ends with a table of its phases and the seconds each took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-5}
+scratch=$(mktemp -d)
 
-tools/install-deps.sh
+phase_names=()
+phase_seconds=()
+run_start=$(date +%s.%N)
 
-cmake --preset test
-cmake --build --preset test -j "$jobs"
+seconds_since() {
+  awk -v start="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - start }'
+}
 
-cmake --preset fuzz
-cmake --build --preset fuzz -j "$jobs"
+# phase NAME COMMAND...: runs the command as one row of the time table.
+phase() {
+  local name=$1
+  shift
+  local start
+  start=$(date +%s.%N)
+  local status=0
+  "$@" || status=$?
+  if [ "$status" -ne 0 ]; then
+    name="$name (failed)"
+  fi
+  phase_names+=("$name")
+  phase_seconds+=("$(seconds_since "$start")")
+  return "$status"
+}
+
+cache_dir() {
+  sed -n 's/^MORVANE_CCACHE_DIR:INTERNAL=//p' build/test/CMakeCache.txt 2>/dev/null || true
+}
+
+# What the compiler cache answered during this run.
+cache_summary() {
+  local dir
+  dir=$(cache_dir)
+  if [ -z "$dir" ] || ! command -v ccache >/dev/null; then
+    return
+  fi
+  CCACHE_DIR="$dir" ccache --print-stats 2>/dev/null | awk '
+    $1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
+    $1 == "cache_miss" { misses += $2 }
+    END { printf "compiler cache: %d hits, %d misses\n", hits, misses }'
+}
+
+# How many GoogleTest cases ran, from the suites' XML results.
+test_count() {
+  local results=build/test/test-results
+  [ -d "$results" ] || return 0
+  local cases suites skipped
+  cases=$(cat "$results"/*.xml 2>/dev/null | grep -c '<testcase ' || true)
+  skipped=$(cat "$results"/*.xml 2>/dev/null | grep -c '<skipped' || true)
+  suites=$(find "$results" -name '*.xml' | wc -l)
+  echo "GoogleTest cases run: $cases ($skipped skipped) in $suites suite processes"
+}
+
+print_table() {
+  echo
+  cache_summary
+  test_count
+  printf '%-34s %9s\n' "phase" "seconds"
+  local i
+  for i in "${!phase_names[@]}"; do
+    printf '%-34s %9s\n' "${phase_names[$i]}" "${phase_seconds[$i]}"
+  done
+  printf '%-34s %9s\n' "total" "$(seconds_since "$run_start")"
+}
+
+finish() {
+  local status=$?
+  rm -rf "$scratch"
+  print_table
+  exit "$status"
+}
+trap finish EXIT
+
+fuzz_all() {
+  local target name corpus work
+  for target in build/fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    corpus="fuzz/corpus/${name#fuzz_}"
+    work="$scratch/$name"
+    mkdir -p "$work"
+    [ -d "$corpus" ] && cp -r "$corpus/." "$work/"
+    echo "fuzzing $name for ${fuzz_seconds}s"
+    if ! "$target" -max_total_time="$fuzz_seconds" -artifact_prefix="$scratch/$name-" "$work" \
+        >"$scratch/$name.log" 2>&1; then
+      tail -n 60 "$scratch/$name.log"
+      echo "fuzz target $name failed"
+      return 1
+    fi
+  done
+}
 
 # The suites with threads also run under ThreadSanitizer (death tests fork, so they stay out).
 tsan_suites=(platform/platform_tests core/core_tests media/media_tests app_base/app_base_tests app/app_tests)
-cmake --preset tsan
-cmake --build --preset tsan -j "$jobs" --target "${tsan_suites[@]##*/}"
-for suite in "${tsan_suites[@]}"; do
-  echo "ThreadSanitizer: $suite"
-  TSAN_OPTIONS="halt_on_error=1" "build/tsan/tests/$suite" --gtest_filter='-*DeathTest*' \
-    --gtest_brief=1
-done
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-for target in build/fuzz/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
-  name=$(basename "$target")
-  corpus="fuzz/corpus/${name#fuzz_}"
-  work="$scratch/$name"
-  mkdir -p "$work"
-  [ -d "$corpus" ] && cp -r "$corpus/." "$work/"
-  echo "fuzzing $name for ${fuzz_seconds}s"
-  if ! "$target" -max_total_time="$fuzz_seconds" -artifact_prefix="$scratch/$name-" "$work" \
-      >"$scratch/$name.log" 2>&1; then
-    tail -n 60 "$scratch/$name.log"
-    echo "fuzz target $name failed"
-    exit 1
-  fi
-done
+tsan_tests() {
+  local suite
+  for suite in "${tsan_suites[@]}"; do
+    echo "ThreadSanitizer: $suite"
+    TSAN_OPTIONS="halt_on_error=1" "build/tsan/tests/$suite" --gtest_filter='-*DeathTest*' \
+      --gtest_brief=1 || return 1
+  done
+}
 
 # GL tests need a display: every test runs under a virtual X server.
-xvfb-run -a -s "-screen 0 1280x720x24" \
-  ctest --preset test -j "$jobs"
+all_tests() {
+  rm -rf build/test/test-results
+  xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset test -j "$jobs"
+}
+
+phase "install check" tools/install-deps.sh
+
+phase "configure test" cmake --preset test
+# Counted from here: the table's hits and misses are this run's.
+if command -v ccache >/dev/null && [ -n "$(cache_dir)" ]; then
+  CCACHE_DIR="$(cache_dir)" ccache --zero-stats >/dev/null
+fi
+phase "build test" cmake --build --preset test -j "$jobs"
+
+phase "configure fuzz" cmake --preset fuzz
+phase "build fuzz" cmake --build --preset fuzz -j "$jobs"
+
+phase "configure tsan" cmake --preset tsan
+phase "build tsan" cmake --build --preset tsan -j "$jobs" --target "${tsan_suites[@]##*/}"
+phase "ThreadSanitizer suites" tsan_tests
+
+phase "fuzz runs (${fuzz_seconds}s a target)" fuzz_all
+
+phase "tests" all_tests

@@ -17,14 +17,10 @@
 namespace {
 
 int theCurrentShaderSlot = 0;
+ShaderProgramStore* theProgramStore = nullptr;
 
 // Logs longer than this are cut; GL's messages name their line early on.
 constexpr GLint MAX_LOG_BYTES = 64 * 1024;
-
-bool programSwitchOn() {
-    const RGraphicsSystem* gs = graphicsSystem();
-    return gs && gs->shaderProgramsEnabled();
-}
 
 const ShaderSlotDesc* rowOf(int slot) {
     if (slot < 0 || slot >= SHADER_SLOT_COUNT || !shaderSlotTable[slot].name)
@@ -90,7 +86,29 @@ bool compileStage(GLuint shader, const RRef<RMemBlock>& source, const char* stag
     return false;
 }
 
+// A program is known by its slot (which fixes the attribute bindings) and the exact bytes of
+// both sources.
+std::string programKeyOf(int slot, const RRef<RMemBlock>& vertexSource,
+                         const RRef<RMemBlock>& fragmentSource) {
+    std::string key = std::to_string(slot);
+    for (const RRef<RMemBlock>* source : {&vertexSource, &fragmentSource}) {
+        key += '\n';
+        key += std::to_string((*source)->size());
+        key += ':';
+        key.append(reinterpret_cast<const char*>((*source)->data()), (*source)->size());
+    }
+    return key;
+}
+
 } // namespace
+
+ShaderProgramStore* shaderProgramStore() {
+    return theProgramStore;
+}
+
+void setShaderProgramStore(ShaderProgramStore* store) {
+    theProgramStore = store;
+}
 
 RMemPool& RShader::pool() {
     static RMemPool instance;
@@ -113,9 +131,12 @@ void RShader::prepare(int slot) {
 
 void RShader::deleteProgram() {
     if (m_program != 0) {
-        glDeleteProgram(m_program);
+        if (m_programKey.empty() || !theProgramStore ||
+            !theProgramStore->keep(m_programKey, m_program))
+            glDeleteProgram(m_program);
         m_program = 0;
     }
+    m_programKey.clear();
 }
 
 void RShader::initWithoutProgram(int slot) {
@@ -138,13 +159,28 @@ bool RShader::build(int slot, const RRef<RMemBlock>& vertexSource,
                     const RRef<RMemBlock>& fragmentSource) {
     prepare(slot);
     m_buildLog.clear();
-    if (!glCapabilities().hasShaderPrograms || !programSwitchOn()) {
+    if (!glCapabilities().hasShaderPrograms || !shaderProgramsSwitchedOn()) {
         deleteProgram();
         initWithoutProgram(slot);
         return true;
     }
     deleteProgram();
 
+    if (theProgramStore && vertexSource && fragmentSource) {
+        std::string key = programKeyOf(slot, vertexSource, fragmentSource);
+        m_program = theProgramStore->take(key);
+        if (m_program == 0 && !compileAndLink(slot, vertexSource, fragmentSource))
+            return false;
+        m_programKey = std::move(key);
+    } else if (!compileAndLink(slot, vertexSource, fragmentSource)) {
+        return false;
+    }
+    resolveUniforms();
+    return true;
+}
+
+bool RShader::compileAndLink(int slot, const RRef<RMemBlock>& vertexSource,
+                             const RRef<RMemBlock>& fragmentSource) {
     const GLuint vertexShader = glCreateShader(GL_VERTEX_SHADER);
     const GLuint fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
     if (!vertexShader || !fragmentShader) {
@@ -177,7 +213,10 @@ bool RShader::build(int slot, const RRef<RMemBlock>& vertexSource,
         m_buildLog = slotLabel(slot) + ": the program did not link:\n" + programLog(m_program);
         return fail(0, 0);
     }
+    return true;
+}
 
+void RShader::resolveUniforms() {
     while (glGetError() != GL_NO_ERROR) {
     }
     for (int i = 0; i < SHADER_UNIFORM_COUNT; ++i) {
@@ -191,7 +230,6 @@ bool RShader::build(int slot, const RRef<RMemBlock>& vertexSource,
         }
         record.location = location;
     }
-    return true;
 }
 
 void RShader::bind() {

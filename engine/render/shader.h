@@ -18,6 +18,24 @@ struct ShaderUniformLocation {
     std::int32_t count = -1;
 };
 
+// Keeps linked programs for graphics states that come and go over one share group of GL
+// contexts, so the same slot built again from the same sources is not compiled again. None is
+// installed unless one is set.
+class ShaderProgramStore {
+public:
+    virtual ~ShaderProgramStore() = default;
+    // The program kept for key, handed over (the store forgets it); 0 when none is kept.
+    virtual std::uint32_t take(const std::string& key) = 0;
+    // Takes a program that its shader no longer needs, in the state a fresh link leaves it;
+    // false when the store won't keep it (the caller deletes it then).
+    virtual bool keep(const std::string& key, std::uint32_t program) = 0;
+};
+
+// The store in use (main thread); null, the default, compiles every build and deletes every
+// released program.
+ShaderProgramStore* shaderProgramStore();
+void setShaderProgramStore(ShaderProgramStore* store);
+
 class RShader : public RObject {
 public:
     RShader() = default;
@@ -58,12 +76,17 @@ private:
     void prepare(int slot);
     void deleteProgram();
     bool fail(std::uint32_t vertexShader, std::uint32_t fragmentShader);
+    bool compileAndLink(int slot, const RRef<RMemBlock>& vertexSource,
+                        const RRef<RMemBlock>& fragmentSource);
+    void resolveUniforms();
 
     bool m_built = false;
     std::int32_t m_slot = 0;
     const ShaderSlotDesc* m_row = nullptr;
     ShaderUniformLocation m_uniforms[SHADER_UNIFORM_COUNT];
     std::uint32_t m_program = 0;
+    // What the program store knows the program by; empty when no store saw its build.
+    std::string m_programKey;
     std::string m_buildLog;
 };
 

@@ -12,10 +12,10 @@
 #include "engine/render/wgl_adapter.h"
 #include "platform/event_pump.h"
 #include "platform/sdl_window.h"
+#include "tests/support/base_layout.h"
+#include "tests/support/gl_driver_pin.h"
 
 namespace {
-
-constexpr LayoutRect BASE_LAYOUT{0, 0, 1280, 720};
 
 // What the callbacks saw; reset by each fixture.
 struct Seen {
@@ -140,6 +140,7 @@ protected:
         adapter.setFrameCapture(true);
         ASSERT_TRUE(adapter.createWindow(1.0f, 1.0f))
             << std::string(adapter.creationError().begin(), adapter.creationError().end());
+        keepGlDriverLoaded();
     }
 
     // Pumps the window's events until pred holds or a second has passed.
