@@ -456,4 +456,43 @@ TEST_F(ShaderRegistryGl, ALinkFailureIsReportedWithGlsLog) {
     EXPECT_EQ(shader->program(), 0u);
 }
 
+// A store of linked programs (the GL test context installs one): a slot built again from the
+// same sources takes its program back, with the uniforms a fresh link gives; other sources
+// compile anew, and a program that failed is never kept.
+TEST_F(ShaderRegistryGl, AStoredProgramIsHandedBackOnlyForTheSameSources) {
+    ASSERT_NE(shaderProgramStore(), nullptr);
+    const char* vertex = "#version 130\nin vec3 aPosition;\nuniform vec4 mulColor;\n"
+                         "void main() { gl_Position = vec4(aPosition, 1.0) * mulColor; }\n";
+    const char* fragment = "#version 130\nvoid main() { gl_FragColor = vec4(1.0); }\n";
+    const char* otherFragment = "#version 130\nvoid main() { gl_FragColor = vec4(0.5); }\n";
+
+    RRef<RShader> first(new RShader);
+    ASSERT_TRUE(first->build(1, blockOf(vertex), blockOf(fragment)));
+    const GLuint program = first->program();
+    const GLint location = first->uniform(UNIFORM_MUL_COLOR).location;
+    ASSERT_NE(location, -1);
+    glUseProgram(program);
+    glUniform4f(location, 1.0f, 2.0f, 3.0f, 4.0f);
+    glUseProgram(0);
+    first.reset();
+
+    RRef<RShader> again(new RShader);
+    ASSERT_TRUE(again->build(1, blockOf(vertex), blockOf(fragment)));
+    EXPECT_EQ(again->program(), program);
+    EXPECT_EQ(again->uniform(UNIFORM_MUL_COLOR).location, location);
+    GLfloat value[4] = {-1, -1, -1, -1};
+    glGetUniformfv(program, location, value);
+    EXPECT_EQ(value[0], 0.0f);
+    EXPECT_EQ(value[3], 0.0f);
+
+    RRef<RShader> other(new RShader);
+    ASSERT_TRUE(other->build(1, blockOf(vertex), blockOf(otherFragment)));
+    EXPECT_NE(other->program(), program);
+    EXPECT_NE(other->program(), 0u);
+
+    RRef<RShader> broken(new RShader);
+    EXPECT_FALSE(broken->build(1, blockOf(vertex), blockOf("#version 130\nvoid main() { x; }\n")));
+    EXPECT_EQ(broken->program(), 0u);
+}
+
 } // namespace
