@@ -17,10 +17,6 @@ std::atomic<RFileSystem*> publishedFileSystem{nullptr};
 
 constexpr int FILE_THREAD_PRIORITY = 1; // above normal
 
-bool isSeparator(char16_t unit) {
-    return unit == u'/' || unit == u'\\';
-}
-
 // "/" followed by the path's parts with "." and empty parts dropped and ".." resolved; empty
 // when the path does not begin with '/', climbs above its root or holds a NUL.
 std::u16string normalizeVirtualPath(std::u16string_view path) {
@@ -29,7 +25,7 @@ std::u16string normalizeVirtualPath(std::u16string_view path) {
     std::vector<std::u16string_view> parts;
     std::size_t from = 0;
     for (std::size_t at = 0; at <= path.size(); ++at) {
-        if (at < path.size() && !isSeparator(path[at]))
+        if (at < path.size() && !isPathSeparator(path[at]))
             continue;
         const std::u16string_view part = path.substr(from, at - from);
         from = at + 1;

@@ -107,13 +107,10 @@ std::int32_t saturatedInteger(const char* token, std::int32_t length) {
     return static_cast<std::int32_t>(std::min<std::uint64_t>(magnitude, LIMIT - 1));
 }
 
-constexpr int MAX_INTEGER_DIGITS = 18; // what the number scanner accumulates
-constexpr int MAX_FRACTION_DIGITS = 9;
-
 // The value the number scanner gives "-12.375" (integer 12, fraction 375, 3 digits): the same
 // single-precision steps in the same order, so both paths agree to the bit.
 float decimalFloat(bool negative, std::int64_t integer, std::int64_t fraction, int digits) {
-    constexpr std::int64_t POWERS_OF_TEN[MAX_FRACTION_DIGITS + 1] = {
+    constexpr std::int64_t POWERS_OF_TEN[NUMBER_SCAN_FRACTION_DIGITS + 1] = {
         1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
     if (negative)
         integer = -integer, fraction = -fraction;
@@ -418,7 +415,7 @@ bool JsonParser::scanNumberBytes(std::int32_t first, RVariant& out) {
     for (; p < end && isDigit(*p); ++p)
         magnitude = magnitude * 10 + (*p - '0'); // wraps only past the digit limit
     const std::ptrdiff_t integerDigits = (p - start) + (negative ? 0 : 1);
-    if (integerDigits == 0 || integerDigits > MAX_INTEGER_DIGITS)
+    if (integerDigits == 0 || integerDigits > NUMBER_SCAN_INTEGER_DIGITS)
         return false;
     if (p < end && (*p == 'e' || *p == 'E'))
         return false;
@@ -426,7 +423,7 @@ bool JsonParser::scanNumberBytes(std::int32_t first, RVariant& out) {
         std::int64_t fraction = 0;
         int fractionDigits = 0;
         for (++p; p < end && isDigit(*p); ++p) {
-            if (++fractionDigits > MAX_FRACTION_DIGITS)
+            if (++fractionDigits > NUMBER_SCAN_FRACTION_DIGITS)
                 return false;
             fraction = fraction * 10 + (*p - '0');
         }

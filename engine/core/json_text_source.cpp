@@ -12,14 +12,6 @@ std::uint32_t unitAt(const std::uint8_t* bytes, bool bigEndian) {
     return bigEndian ? (bytes[0] << 8) | bytes[1] : bytes[0] | (bytes[1] << 8);
 }
 
-bool isHighSurrogate(std::uint32_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(std::uint32_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 } // namespace
 
 JsonTextSource::JsonTextSource(const std::uint8_t* begin, const std::uint8_t* end,

@@ -13,6 +13,7 @@
 #include "engine/core/platform_state.h"
 #include "engine/core/rz_block.h"
 #include "engine/core/string_util.h"
+#include "engine/core/text_encoding.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ constexpr std::uint32_t MAX_SCALAR_RUN = 8;
 // A compressed binary must save more than this many bytes over the raw one.
 constexpr std::uint32_t COMPRESSION_MARGIN = 5;
 constexpr const char16_t* DEFAULT_HEADER = u"//このJSONデータは \"%ls\" によって自動生成されました";
-
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 bool isScalar(const RVariant& value) {
     return value.type() <= RVariant::TYPE_FLOAT;

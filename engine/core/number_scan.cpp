@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int MAX_INTEGER_DIGITS = 18;
-constexpr int MAX_FRACTION_DIGITS = 9;
 constexpr int MAX_EXACT_EXPONENT = 18;
 // Any exponent at least this large already takes every float to infinity or zero.
 constexpr std::int64_t EXPONENT_SATURATION = 100000;
@@ -40,9 +38,9 @@ constexpr std::int64_t POWERS_OF_TEN[MAX_EXACT_EXPONENT + 1] = {
 // What the scan collected: only the digits that count, and how many of each kind were seen.
 struct DecimalParts {
     bool negative = false;
-    std::int64_t integer = 0; // the first MAX_INTEGER_DIGITS integer digits
+    std::int64_t integer = 0; // the first NUMBER_SCAN_INTEGER_DIGITS integer digits
     int integerDigits = 0;
-    std::int64_t fraction = 0; // the first MAX_FRACTION_DIGITS fraction digits
+    std::int64_t fraction = 0; // the first NUMBER_SCAN_FRACTION_DIGITS fraction digits
     int fractionDigits = 0;    // how many of them were used
     std::int64_t exponent = 0; // saturates at EXPONENT_SATURATION
     bool exponentNegative = false;
@@ -72,14 +70,14 @@ template <class Unit> DecimalParts scanDecimal(const Unit* units, std::int32_t c
         ++i;
     }
     for (int digit; i < count && (digit = digitOf(units[i])) >= 0; ++i, ++parts.integerDigits) {
-        if (parts.integerDigits < MAX_INTEGER_DIGITS)
+        if (parts.integerDigits < NUMBER_SCAN_INTEGER_DIGITS)
             parts.integer = parts.integer * 10 + digit;
     }
     if (parts.integerDigits == 0)
         return parts;
     if (i < count && units[i] == '.') {
         for (int digit; ++i < count && (digit = digitOf(units[i])) >= 0;) {
-            if (parts.fractionDigits < MAX_FRACTION_DIGITS) {
+            if (parts.fractionDigits < NUMBER_SCAN_FRACTION_DIGITS) {
                 parts.fraction = parts.fraction * 10 + digit;
                 ++parts.fractionDigits;
             }

@@ -15,6 +15,9 @@ struct NumberScanResult {
 // At most the first NUMBER_SCAN_MAX_UNITS units are looked at; a longer or negative length
 // counts as that many.
 constexpr std::int32_t NUMBER_SCAN_MAX_UNITS = 128;
+// The scanner accumulates the first 18 integer digits and the first 9 fraction digits exactly.
+constexpr int NUMBER_SCAN_INTEGER_DIGITS = 18;
+constexpr int NUMBER_SCAN_FRACTION_DIGITS = 9;
 
 NumberScanResult parseNumber(const char16_t* units, std::int32_t length);
 NumberScanResult parseNumberBytes(const char* bytes, std::int32_t length);

@@ -1,13 +1,7 @@
 // The OBJ and MTL character source.
 #include "engine/core/obj_text_source.h"
 
-namespace {
-
-bool isShiftJisLead(std::uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-} // namespace
+#include "engine/core/text_encoding.h"
 
 ObjTextSource::ObjTextSource(const std::uint8_t* bytes, std::size_t length)
     : m_bytes(bytes), m_length(bytes ? length : 0) {}

@@ -8,10 +8,6 @@ namespace {
 
 constexpr std::u16string_view SEPARATORS = u"/\\";
 
-bool isSeparator(char16_t unit) {
-    return unit == u'/' || unit == u'\\';
-}
-
 void splitViews(std::u16string_view path, std::vector<std::u16string_view>& parts) {
     std::size_t from = 0;
     for (std::size_t at = path.find_first_of(SEPARATORS); at != std::u16string_view::npos;
@@ -82,7 +78,7 @@ void splitPath(std::u16string_view path, std::vector<std::u16string>& parts) {
 
 std::u16string joinPath(std::u16string_view base, std::u16string_view relative,
                         std::u16string_view separator) {
-    if (!relative.empty() && isSeparator(relative[0]))
+    if (!relative.empty() && isPathSeparator(relative[0]))
         relative.remove_prefix(1);
     std::vector<std::u16string_view> parts;
     splitViews(base, parts);

@@ -19,3 +19,8 @@ std::u16string joinPath(std::u16string_view base, std::u16string_view relative,
                         std::u16string_view separator);
 std::u16string normalizePath(std::u16string_view path);
 bool isAbsolutePath(std::u16string_view path);
+
+// True for the two units that separate path parts, '/' and '\'.
+constexpr bool isPathSeparator(char16_t unit) {
+    return unit == u'/' || unit == u'\\';
+}

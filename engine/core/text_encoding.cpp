@@ -23,18 +23,6 @@ char32_t checkedCharacter(char32_t character) {
     return character > MAX_CHARACTER ? REPLACEMENT_CHARACTER : character;
 }
 
-bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-bool isShiftJisLead(std::uint8_t byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 // The UTF-16 rule over a unit and, when hasNext, the unit after it.
 DecodedChar combineUtf16(char16_t unit, bool hasNext, char16_t next) {
     if (!isHighSurrogate(unit) && !isLowSurrogate(unit))

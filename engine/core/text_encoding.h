@@ -24,6 +24,20 @@ constexpr char32_t REPLACEMENT_CHARACTER = U'?';
 // Decoders never yield more; encoders write REPLACEMENT_CHARACTER for anything above.
 constexpr char32_t MAX_CHARACTER = 0x10FFFF;
 
+// The two halves of a UTF-16 surrogate pair: a high unit (D800-DBFF) comes first, a low unit
+// (DC00-DFFF) second. Takes any unit value, so 32-bit units read from bytes need no cast.
+constexpr bool isHighSurrogate(char32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+constexpr bool isLowSurrogate(char32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// A Shift-JIS (code page 932) byte that starts a two-byte character: 81-9F or E0-FC.
+constexpr bool isShiftJisLead(std::uint8_t byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 struct DecodedChar {
     char32_t character = REPLACEMENT_CHARACTER;
     // Bytes (UTF-8, Shift-JIS) or 2-byte units (UTF-16) consumed; 0 only when none remained.

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/core/byte_order.h"
 #include "engine/render/pixel_format.h"
 
 namespace {
@@ -13,14 +14,6 @@ constexpr std::uint32_t COMPRESSION_NONE = 0;
 constexpr std::uint32_t COMPRESSION_RLE8 = 1;
 constexpr std::uint32_t COMPRESSION_RLE4 = 2;
 constexpr std::uint32_t COMPRESSION_BIT_FIELDS = 3;
-
-std::uint16_t le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
 
 std::uint32_t alignedRow(std::uint64_t bits) {
     return static_cast<std::uint32_t>((bits + 31) / 32 * 4);
@@ -76,7 +69,7 @@ bool RBmpReader::readMasks(const std::uint8_t* file, std::uint32_t size, std::ui
         if (std::uint64_t(FILE_HEADER_SIZE) + INFO_HEADER_SIZE + 4 * count > size)
             return false;
         for (std::uint32_t i = 0; i < count; ++i)
-            masks[i] = le32(file + FILE_HEADER_SIZE + INFO_HEADER_SIZE + 4 * i);
+            masks[i] = readLe32(file + FILE_HEADER_SIZE + INFO_HEADER_SIZE + 4 * i);
     }
     Channel* channels[4] = {&m_red, &m_green, &m_blue, &m_alpha};
     for (int i = 0; i < 4; ++i) {
@@ -103,13 +96,13 @@ bool RBmpReader::open(const RRef<RMemBlock>& block) {
     const std::uint32_t size = block->size();
     if (file[0] != 'B' || file[1] != 'M')
         return false;
-    const std::uint32_t dataOffset = le32(file + 10);
-    const std::uint32_t headerSize = le32(file + 14);
-    const std::int32_t width = static_cast<std::int32_t>(le32(file + 18));
-    const std::int32_t height = static_cast<std::int32_t>(le32(file + 22));
-    const std::uint32_t bitCount = le16(file + 28);
-    const std::uint32_t compression = le32(file + 30);
-    const std::uint32_t coloursUsed = le32(file + 46);
+    const std::uint32_t dataOffset = readLe32(file + 10);
+    const std::uint32_t headerSize = readLe32(file + 14);
+    const std::int32_t width = static_cast<std::int32_t>(readLe32(file + 18));
+    const std::int32_t height = static_cast<std::int32_t>(readLe32(file + 22));
+    const std::uint32_t bitCount = readLe16(file + 28);
+    const std::uint32_t compression = readLe32(file + 30);
+    const std::uint32_t coloursUsed = readLe32(file + 46);
     if (headerSize < INFO_HEADER_SIZE || std::uint64_t(FILE_HEADER_SIZE) + headerSize > size ||
         dataOffset > size || width <= 0 || height == 0 || height == INT32_MIN)
         return false;
@@ -311,7 +304,7 @@ void RBmpReader::decodeBitFields(std::uint8_t* out, std::uint32_t outRowBytes) c
         const std::uint8_t* in = m_data + std::uint64_t(row) * m_fileRowBytes;
         std::uint8_t* p = out + std::uint64_t(row) * outRowBytes;
         for (std::uint32_t x = 0; x < m_width; ++x, in += inBytes, p += outBytes) {
-            const std::uint32_t pixel = inBytes == 2 ? le16(in) : le32(in);
+            const std::uint32_t pixel = inBytes == 2 ? readLe16(in) : readLe32(in);
             p[0] = channelValue(pixel, m_blue);
             p[1] = channelValue(pixel, m_green);
             p[2] = channelValue(pixel, m_red);

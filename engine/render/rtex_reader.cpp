@@ -2,21 +2,10 @@
 
 #include <cstring>
 
+#include "engine/core/byte_order.h"
 #include "engine/core/rz_block.h"
 #include "engine/render/image_heaps.h"
 #include "engine/render/pixel_format.h"
-
-namespace {
-
-std::uint16_t le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
-
-} // namespace
 
 void RRtexReader::close() {
     m_decoded.reset();
@@ -39,11 +28,11 @@ bool RRtexReader::open(const RRef<RMemBlock>& block) {
     const std::uint8_t* file = block->data();
     if (std::memcmp(file, "RTEX", 4) != 0)
         return false;
-    const std::uint32_t width = le16(file + 8), height = le16(file + 10);
-    const std::uint32_t textureWidth = le16(file + 12), textureHeight = le16(file + 14);
-    const std::uint32_t offset = le32(file + 16);
-    const std::uint32_t format = le32(file + 24);
-    const std::int32_t storedPitch = static_cast<std::int16_t>(le16(file + 28));
+    const std::uint32_t width = readLe16(file + 8), height = readLe16(file + 10);
+    const std::uint32_t textureWidth = readLe16(file + 12), textureHeight = readLe16(file + 14);
+    const std::uint32_t offset = readLe32(file + 16);
+    const std::uint32_t format = readLe32(file + 24);
+    const std::int32_t storedPitch = static_cast<std::int16_t>(readLe16(file + 28));
     const std::uint32_t pitch =
         static_cast<std::uint32_t>(storedPitch < 0 ? -storedPitch : storedPitch);
     if (offset > block->size() || width > textureWidth || height > textureHeight)

@@ -2,13 +2,11 @@
 
 #include <cstring>
 
+#include "engine/core/byte_order.h"
+
 namespace {
 
 constexpr std::uint32_t TGA_HEADER_SIZE = 18;
-
-std::uint16_t le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
 
 // Bytes of a stored pixel of depth bits (15-bit pixels take two bytes); 0 when unsupported.
 std::uint32_t bytesOfDepth(std::uint32_t depth) {
@@ -37,8 +35,8 @@ bool RTgaReader::open(const RRef<RMemBlock>& block) {
     const std::uint8_t* file = block->data();
     const std::uint32_t size = block->size();
     const std::uint32_t idLength = file[0], type = file[2];
-    const std::uint32_t mapLength = le16(file + 5), entryBits = file[7];
-    const std::uint32_t width = le16(file + 12), height = le16(file + 14);
+    const std::uint32_t mapLength = readLe16(file + 5), entryBits = file[7];
+    const std::uint32_t width = readLe16(file + 12), height = readLe16(file + 14);
     const std::uint32_t pixelDepth = file[16];
     m_bottomUp = (file[17] & 0x20) == 0;
     m_mapped = type == 1;

@@ -1,8 +1,6 @@
 // File sources, memfs archives and data documents, over a temporary data root.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "engine/core/file_loader.h"
 #include "engine/core/json.h"
 #include "engine/core/rson.h"
@@ -14,13 +12,6 @@
 namespace {
 
 using file_test::FileTest;
-
-RRef<RMemBlock> blockOf(const std::string& bytes) {
-    RRef<RMemBlock> block = RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, 0);
-    if (!bytes.empty())
-        std::memcpy(block->data(), bytes.data(), bytes.size());
-    return block;
-}
 
 struct ArchiveEntry {
     const char16_t* path;
@@ -62,7 +53,7 @@ RRef<RMemBlock> makeArchive(const std::vector<ArchiveEntry>& entries, bool withB
     return encodeValueDocument(root, asText);
 }
 
-const std::vector<ArchiveEntry> SAMPLE = {
+const std::vector<ArchiveEntry> SAMPLE_ENTRIES = {
     {u"/spec_pc/shader_glsl/bone_pc.vert", std::string(300, 'v'), true},
     {u"/raw.txt", "stored raw", false},
     {u"/looks_rz.bin", std::string("RZ\0\0\0\4data", 10),
@@ -72,7 +63,7 @@ const std::vector<ArchiveEntry> SAMPLE = {
 class FileLoaderTest : public FileTest {};
 
 TEST_F(FileLoaderTest, ArchiveWithoutBodyFindsEntriesExactly) {
-    RRef<RMemBlock> archive = makeArchive(SAMPLE, false, nullptr);
+    RRef<RMemBlock> archive = makeArchive(SAMPLE_ENTRIES, false, nullptr);
     ASSERT_TRUE(archive);
     EXPECT_EQ(bytesOf(memfsOpenFile(archive, nullptr, u"spec_pc/shader_glsl/bone_pc.vert")),
               std::string(300, 'v'))
@@ -121,7 +112,7 @@ TEST_F(FileLoaderTest, BrokenArchiveEntriesAnswerNull) {
 
 TEST_F(FileLoaderTest, ArchiveWithBodyReadsPositionedPayloads) {
     std::string body;
-    RRef<RMemBlock> archive = makeArchive(SAMPLE, true, &body);
+    RRef<RMemBlock> archive = makeArchive(SAMPLE_ENTRIES, true, &body);
     putData("pack/content.memfs", bytesOf(archive));
     putData("pack/content.membody", body);
     EXPECT_EQ(memfsBodyPath(u"/pack/content.memfs"), u"/pack/content.membody");
@@ -158,7 +149,7 @@ TEST_F(FileLoaderTest, ArchiveWithBodyReadsPositionedPayloads) {
 
 TEST_F(FileLoaderTest, ExpandedArchiveCopiesToMeetHeapAndAlignment) {
     RRef<RFileLoader> loader =
-        RExpandedMemfsFileLoader::create(makeArchive(SAMPLE, false, nullptr));
+        RExpandedMemfsFileLoader::create(makeArchive(SAMPLE_ENTRIES, false, nullptr));
     ASSERT_TRUE(loader);
     RRef<RMemBlock> aligned = loader->read(u"/raw.txt", 0, 32);
     ASSERT_TRUE(aligned);

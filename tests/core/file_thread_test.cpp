@@ -10,18 +10,13 @@
 
 #include "engine/core/file.h"
 #include "tests/core/file_test_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 using namespace file_test;
 
 constexpr int FILE_COUNT = RFileThread::RING_SIZE + 1;
-
-template <class Predicate> bool waitUntil(Predicate done) {
-    for (int i = 0; i < 5000 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return done();
-}
 
 // Seventeen open files "/f<i>.txt" holding "file <i>" padded to 8 bytes.
 class FileThreadTest : public FileTest {

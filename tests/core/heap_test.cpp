@@ -14,12 +14,9 @@
 #include "engine/core/heap_region.h"
 #include "engine/core/heap_table.h"
 #include "engine/core/utf.h"
+#include "tests/support/address_of.h"
 
 namespace {
-
-std::uintptr_t addressOf(const void* p) {
-    return reinterpret_cast<std::uintptr_t>(p);
-}
 
 bool bytesAre(const void* p, std::size_t from, std::size_t to, unsigned char value) {
     const auto* bytes = static_cast<const unsigned char*>(p);

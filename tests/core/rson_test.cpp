@@ -13,6 +13,7 @@
 #include "engine/core/rson.h"
 #include "engine/core/variant.h"
 #include "tests/support/small_heaps.h"
+#include "tests/support/text_bytes.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ RVariant binaryOf(const Bytes& bytes) {
     return value;
 }
 
-Bytes bytesOf(const RRef<RMemBlock>& block) {
+Bytes blockBytes(const RRef<RMemBlock>& block) {
     if (!block)
         return {};
     return Bytes(block->data(), block->data() + block->size());
@@ -53,7 +54,7 @@ Bytes bytesOf(const RRef<RMemBlock>& block) {
 
 Bytes imageOf(const RVariant& value, TextEncoding encoding = TEXT_ENCODING_UTF16LE,
               std::uint32_t alignment = 4) {
-    return bytesOf(writeRsonDocument(value, alignment, encoding));
+    return blockBytes(writeRsonDocument(value, alignment, encoding));
 }
 
 // The image after its header.
@@ -64,14 +65,6 @@ Bytes bodyOf(const Bytes& image) {
 std::uint32_t wordAt(const Bytes& image, std::size_t at) {
     return image[at] | (image[at + 1] << 8) | (image[at + 2] << 16) |
            (std::uint32_t(image[at + 3]) << 24);
-}
-
-RRef<RMemBlock> blockOf(const Bytes& bytes) {
-    RRef<RMemBlock> block =
-        RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, MAIN_HEAP_ID);
-    if (block && !bytes.empty())
-        std::memcpy(block->data(), bytes.data(), bytes.size());
-    return block;
 }
 
 RVariant load(const Bytes& image) {
@@ -98,7 +91,7 @@ bool sameTree(const RVariant& a, const RVariant& b) {
     case RVariant::TYPE_STRING:
         return a.stringView() == b.stringView();
     case RVariant::TYPE_BINARY:
-        return bytesOf(a.binary()) == bytesOf(b.binary());
+        return blockBytes(a.binary()) == blockBytes(b.binary());
     case RVariant::TYPE_ARRAY:
         if (a.arraySize() != b.arraySize())
             return false;
@@ -516,7 +509,7 @@ TEST_F(RsonTest, PackedBinaryWindowKeepsTheImageAlive) {
     root.clear();
     image.reset();
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(bytesOf(bytes), (Bytes{4, 5, 6}));
+    EXPECT_EQ(blockBytes(bytes), (Bytes{4, 5, 6}));
 }
 
 TEST_F(RsonTest, NestingBeyondTheLimitIsNotWritten) {

@@ -11,14 +11,11 @@
 #include <vector>
 
 #include "engine/core/segregated_fit_allocator.h"
+#include "tests/support/address_of.h"
 
 namespace {
 
 constexpr std::size_t REGION_SIZE = 64 * 1024;
-
-std::uintptr_t addressOf(const void* p) {
-    return reinterpret_cast<std::uintptr_t>(p);
-}
 
 bool allBytesAre(const void* p, std::size_t count, unsigned char value) {
     const auto* bytes = static_cast<const unsigned char*>(p);

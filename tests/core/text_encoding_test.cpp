@@ -267,7 +267,7 @@ TEST(ShiftJis, HalvingSearchFindsEveryKey) {
 }
 
 // "Aあ漢ｱ": text that every encoding can hold, written out in each.
-const std::string SAMPLE[] = {
+const std::string SAMPLE_IN_EACH_ENCODING[] = {
     "A\xE3\x81\x82\xE6\xBC\xA2\xEF\xBD\xB1",
     "A\0\x42\x30\x22\x6F\x71\xFF"s,
     "\0A\x30\x42\x6F\x22\xFF\x71"s,
@@ -279,7 +279,8 @@ const std::string SAMPLE[] = {
 TEST(Transcode, EveryEncodingToEveryOther) {
     for (const TextEncoding from : ALL_ENCODINGS)
         for (const TextEncoding to : ALL_ENCODINGS)
-            EXPECT_EQ(hex(transcoded(from, SAMPLE[from], to)), hex(SAMPLE[to]))
+            EXPECT_EQ(hex(transcoded(from, SAMPLE_IN_EACH_ENCODING[from], to)),
+                      hex(SAMPLE_IN_EACH_ENCODING[to]))
                 << from << " -> " << to;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/platform_state.h"
 #include "engine/core/thread.h"
 #include "platform/thread_id.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ protected:
     }
 };
 
-class CountingTask : public RTask {
+// Finishes on its first run; counts its runs from whichever thread runs it.
+class SingleRunTask : public RTask {
 public:
     std::int32_t run() override {
         ++runs;
@@ -51,12 +53,6 @@ public:
     }
     std::atomic<int> runs{0};
 };
-
-template <class Predicate> bool waitUntil(Predicate done) {
-    for (int i = 0; i < 5000 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return done();
-}
 
 class ThreadTest : public ::testing::Test {
 protected:
@@ -111,7 +107,7 @@ TEST_F(ThreadTest, ShutdownWithLiveThreadsAndQueuedTasksDoesNotHang) {
     auto* quick = new QuickThread;
     quick->startDefault();
     ASSERT_TRUE(waitUntil([&] { return mainQueue->pendingCount() == 1; }));
-    RRef<CountingTask> queued(new CountingTask);
+    RRef<SingleRunTask> queued(new SingleRunTask);
     ASSERT_TRUE(mainQueue->post(queued));
     delete mainQueue; // releases the queued task and the quick thread's release task
     EXPECT_EQ(queued->referenceCount(), 1);
@@ -127,7 +123,7 @@ TEST_F(ThreadTest, WorkerRunsItsQueueAndTheUpdateHookUntilStopped) {
     RRef<RAppWorkerThread> worker(new RAppWorkerThread);
     worker->start(u"RAppWorkerThread", 1, 0);
     EXPECT_NE(RAppWorkerThread::workerThreadId(), 0u) << "known once start returns";
-    RRef<CountingTask> task(new CountingTask);
+    RRef<SingleRunTask> task(new SingleRunTask);
     task->setTargetThreadId(RAppWorkerThread::workerThreadId());
     EXPECT_TRUE(postTask(task)) << "the worker's queue exists once start returns";
     EXPECT_TRUE(waitForTaskOnTarget(task, 2000));

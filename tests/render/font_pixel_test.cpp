@@ -27,7 +27,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Rgb = std::array<int, 3>;
-constexpr int SIZE = 128;
+constexpr int FONT_TARGET_SIZE = 128;
 
 class FontPixels : public file_test::FileTest {
 protected:
@@ -38,13 +38,14 @@ protected:
         std::string error;
         ASSERT_TRUE(gl.open(error)) << error;
         graphics = std::make_unique<RGraphicsSystem>();
-        const LayoutRect layout{0, 0, SIZE, SIZE};
+        const LayoutRect layout{0, 0, FONT_TARGET_SIZE, FONT_TARGET_SIZE};
         graphics->setScreenLayout(std::span(&layout, 1));
         graphics->setCurrentViewport(0);
         graphics->setShaderProgramsEnabled(true);
         graphics->initResources(RExpandedMemfsFileLoader::create(builtInShaderArchive()));
         RRef<RTexture> texture(new RTexture);
-        ASSERT_TRUE(texture->create(SIZE, SIZE, SIZE, SIZE, 1, true));
+        ASSERT_TRUE(texture->create(FONT_TARGET_SIZE, FONT_TARGET_SIZE, FONT_TARGET_SIZE,
+                                    FONT_TARGET_SIZE, 1, true));
         texture->upload();
         target = new RFrameBuffer;
         ASSERT_TRUE(target->create(texture));
@@ -105,7 +106,7 @@ protected:
     }
     static Rgb at(int x, int y) {
         std::uint8_t p[4] = {};
-        glReadPixels(x, SIZE - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        glReadPixels(x, FONT_TARGET_SIZE - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return {p[0], p[1], p[2]};
     }
 

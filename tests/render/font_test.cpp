@@ -3,7 +3,6 @@
 // Textures are built without a GL context (their GL calls are then no-ops).
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "engine/render/png_writer.h"
 #include "engine/render/texture.h"
 #include "tests/core/file_test_fixture.h"
+#include "tests/support/text_bytes.h"
 
 namespace {
 
@@ -38,13 +38,6 @@ FontFileContents withQuestionMark() {
     contents.codes = {0x20, 0x3F, 0x41, 0x3042};
     contents.advances = {8, 12, 14, 24};
     return contents;
-}
-
-RRef<RMemBlock> blockOf(const Bytes& bytes) {
-    RRef<RMemBlock> block = RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, 0);
-    if (block && !bytes.empty())
-        std::memcpy(block->data(), bytes.data(), bytes.size());
-    return block;
 }
 
 std::string asString(const Bytes& bytes) {

@@ -64,7 +64,7 @@ TEST(GraphicApiAdapter, FullScreenGoesThroughBorderless) {
 }
 
 // What the registered callbacks saw; plain function pointers cannot capture.
-struct Seen {
+struct CallbackEvents {
     static inline RRecordingAdapter* adapter = nullptr;
     static inline std::vector<std::string> events;
     static void tick() {
@@ -83,11 +83,11 @@ struct Seen {
 class RecordingAdapterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Seen::adapter = &adapter;
-        Seen::events.clear();
+        CallbackEvents::adapter = &adapter;
+        CallbackEvents::events.clear();
         ASSERT_TRUE(gs.setScreenLayout(std::span(&BASE_LAYOUT, 1)));
     }
-    void TearDown() override { Seen::adapter = nullptr; }
+    void TearDown() override { CallbackEvents::adapter = nullptr; }
 
     RGraphicsSystem gs;
     RRecordingAdapter adapter;
@@ -95,13 +95,13 @@ protected:
 
 TEST_F(RecordingAdapterTest, DrivesAFrameThroughTheRegisteredCallbacks) {
     adapter.invokeTick(); // nothing registered yet: recorded, nothing runs
-    EXPECT_TRUE(Seen::events.empty());
+    EXPECT_TRUE(CallbackEvents::events.empty());
 
-    adapter.setTickCallback(&Seen::tick);
-    adapter.setRenderCallback(&Seen::render);
+    adapter.setTickCallback(&CallbackEvents::tick);
+    adapter.setRenderCallback(&CallbackEvents::render);
     adapter.clear();
     adapter.invokeTick();
-    EXPECT_EQ(Seen::events, (std::vector<std::string>{"tick", "render"}));
+    EXPECT_EQ(CallbackEvents::events, (std::vector<std::string>{"tick", "render"}));
     EXPECT_EQ(adapter.calls(), (std::vector<std::string>{"invokeTick", "invokeRender", "present"}));
 
     adapter.setRenderCallback(nullptr);
@@ -111,19 +111,20 @@ TEST_F(RecordingAdapterTest, DrivesAFrameThroughTheRegisteredCallbacks) {
 
 TEST_F(RecordingAdapterTest, ResizeCallbackLearnsTheClientSizeAtOnceAndOnEveryResize) {
     adapter.setScale(1.5f);
-    adapter.setResizeCallback(&Seen::resize);
+    adapter.setResizeCallback(&CallbackEvents::resize);
     adapter.onResize(800, 600);
-    EXPECT_EQ(Seen::events, (std::vector<std::string>{"resize 1920x1080", "resize 800x600"}));
+    EXPECT_EQ(CallbackEvents::events,
+              (std::vector<std::string>{"resize 1920x1080", "resize 800x600"}));
     EXPECT_EQ(adapter.scaleX(), 1.5f); // the window's size does not rescale it
     EXPECT_EQ(adapter.calls(), (std::vector<std::string>{"setScale(1.5)", "setResizeCallback",
                                                          "onResize(800,600)"}));
 }
 
 TEST(RecordingAdapter, ResizeCallbackWaitsWhileTheBaseSizeIsUnknown) {
-    Seen::events.clear();
+    CallbackEvents::events.clear();
     RRecordingAdapter adapter; // no graphics state: no base size
-    adapter.setResizeCallback(&Seen::resize);
-    EXPECT_TRUE(Seen::events.empty());
+    adapter.setResizeCallback(&CallbackEvents::resize);
+    EXPECT_TRUE(CallbackEvents::events.empty());
 }
 
 TEST_F(RecordingAdapterTest, AnswersWhatTheTestConfigures) {

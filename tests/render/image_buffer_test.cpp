@@ -7,13 +7,14 @@
 #include "engine/render/image_buffer.h"
 #include "engine/render/pixel_format.h"
 #include "engine/render/pixel_routines.h"
+#include "tests/render/owned_image.h"
 #include "tests/support/small_heaps.h"
 
 namespace {
 
 using Rgba = std::array<std::uint8_t, 4>;
 
-Rgba read(const ImageBuffer& image, std::uint32_t x, std::uint32_t y) {
+Rgba pixelAt(const ImageBuffer& image, std::uint32_t x, std::uint32_t y) {
     Rgba out{};
     image.readPixel(x, y, out.data());
     return out;
@@ -23,16 +24,6 @@ constexpr std::uint32_t rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std
     return std::uint32_t(r) | std::uint32_t(g) << 8 | std::uint32_t(b) << 16 |
            std::uint32_t(a) << 24;
 }
-
-// A descriptor over a vector of its init size.
-struct OwnedImage {
-    OwnedImage(std::uint32_t format, std::uint32_t width, std::uint32_t height) {
-        bytes.resize(image.init(format, width, height));
-        image.pixels = bytes.data();
-    }
-    std::vector<std::uint8_t> bytes;
-    ImageBuffer image;
-};
 
 TEST(ImageBufferTest, InitFollowsThePitchRule) {
     struct Case {
@@ -81,7 +72,7 @@ TEST(ImageBufferTest, BottomUpRowsAreAddressedFromTheEnd) {
     EXPECT_EQ(bytes[48], 1);
     image.writePixel(0, 3, rgba(9, 8, 7, 6));
     EXPECT_EQ(bytes[0], 9);
-    EXPECT_EQ(read(image, 0, 0), (Rgba{1, 2, 3, 4}));
+    EXPECT_EQ(pixelAt(image, 0, 0), (Rgba{1, 2, 3, 4}));
 }
 
 // An 8192-pixel-wide 32-bit image has a pitch of 32768: it must stay positive and address
@@ -100,12 +91,12 @@ TEST(ImageBufferTest, WideImagesKeepTheirPitch) {
 TEST(ImageBufferTest, NibbleLayoutsKeepHighNibbles) {
     OwnedImage image(13, 1, 1);
     image.image.writePixel(0, 0, rgba(0x10, 0x40, 0xFF, 0x80));
-    EXPECT_EQ(read(image.image, 0, 0), (Rgba{0x11, 0x44, 0xFF, 0x88}));
+    EXPECT_EQ(pixelAt(image.image, 0, 0), (Rgba{0x11, 0x44, 0xFF, 0x88}));
     const std::uint32_t value = rgba(0x3C, 0x9A, 0xE1, 0x57);
     for (std::uint32_t format : {10u, 11u, 12u, 13u}) {
         OwnedImage one(format, 1, 1);
         one.image.writePixel(0, 0, value);
-        EXPECT_EQ(read(one.image, 0, 0), (Rgba{0x33, 0x99, 0xEE, 0x55})) << format;
+        EXPECT_EQ(pixelAt(one.image, 0, 0), (Rgba{0x33, 0x99, 0xEE, 0x55})) << format;
     }
     // Field order: format 10 keeps R in bits 0-3, 11 keeps B there.
     OwnedImage ten(10, 1, 1), eleven(11, 1, 1);
@@ -132,12 +123,12 @@ TEST(ImageBufferTest, Rgb565ReadsBothWordOrders) {
         ImageBuffer image;
         image.init(c.format, 1, 1);
         image.pixels = bytes;
-        EXPECT_EQ(read(image, 0, 0), c.expected) << std::hex << c.format;
+        EXPECT_EQ(pixelAt(image, 0, 0), c.expected) << std::hex << c.format;
     }
     for (std::uint32_t format : {30u, 31u, 30u | PIXEL_SWAPPED_565, 31u | PIXEL_SWAPPED_565}) {
         OwnedImage image(format, 1, 1);
         image.image.writePixel(0, 0, rgba(0xAB, 0xCD, 0x6F, 0x12));
-        const Rgba back = read(image.image, 0, 0);
+        const Rgba back = pixelAt(image.image, 0, 0);
         EXPECT_EQ(back[0] & 0xF8, 0xAB & 0xF8) << format;
         EXPECT_EQ(back[1] & 0xFC, 0xCD & 0xFC) << format;
         EXPECT_EQ(back[2] & 0xF8, 0x6F & 0xF8) << format;
@@ -169,7 +160,7 @@ TEST(ImageBufferTest, EveryAccessorLayoutRoundTrips) {
     for (const Case& c : cases) {
         OwnedImage image(c.format, 2, 2);
         image.image.writePixel(1, 1, rgba(0xC4, 0x5B, 0x37, 0x9E));
-        EXPECT_EQ(read(image.image, 1, 1), c.expected) << c.format;
+        EXPECT_EQ(pixelAt(image.image, 1, 1), c.expected) << c.format;
     }
     // The memory orders of the 32-bit layouts.
     OwnedImage argb(3, 1, 1);
@@ -187,13 +178,13 @@ TEST(ImageBufferTest, TiledLayoutStoresMortonOrderFromTheBottom) {
         EXPECT_EQ(image.bytes[k], (15 - tileOrderY[k]) * 16 + tileOrderX[k]) << k;
     EXPECT_EQ(image.bytes[64], 15 * 16 + 8); // second tile of the bottom tile row
     EXPECT_EQ(image.bytes[128], 7 * 16 + 0); // the tile row above
-    EXPECT_EQ(read(image.image, 9, 3)[0], 3 * 16 + 9);
+    EXPECT_EQ(pixelAt(image.image, 9, 3)[0], 3 * 16 + 9);
     // A tiled image whose tiles overhang its memory drops the pixels outside it.
     OwnedImage ragged(40 | 0x100000, 9, 9);
     ragged.image.writePixel(8, 0, 0x55);
     ragged.image.writePixel(8, 8, 0x66);
-    EXPECT_EQ(read(ragged.image, 8, 0)[0], 0u);
-    EXPECT_EQ(read(ragged.image, 8, 8)[0], 0x66u);
+    EXPECT_EQ(pixelAt(ragged.image, 8, 0)[0], 0u);
+    EXPECT_EQ(pixelAt(ragged.image, 8, 8)[0], 0x66u);
 }
 
 TEST(ImageBufferTest, FillRectSwapsNegativeEdgesAndClips) {

@@ -25,7 +25,7 @@
 namespace {
 
 using Rgb = std::array<int, 3>;
-constexpr int SIZE = 32;
+constexpr int MESH_TARGET_SIZE = 32;
 
 class MeshNodeDraw : public ::testing::Test {
 protected:
@@ -35,23 +35,24 @@ protected:
         std::string error;
         ASSERT_TRUE(gl.open(error)) << error;
         graphics = std::make_unique<RGraphicsSystem>();
-        const LayoutRect layout{0, 0, SIZE, SIZE};
+        const LayoutRect layout{0, 0, MESH_TARGET_SIZE, MESH_TARGET_SIZE};
         graphics->setScreenLayout(std::span(&layout, 1));
         graphics->initResources(RExpandedMemfsFileLoader::create(builtInShaderArchive()));
 
         glGenTextures(1, &m_target);
         glBindTexture(GL_TEXTURE_2D, m_target);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, SIZE, SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, MESH_TARGET_SIZE, MESH_TARGET_SIZE, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
         glGenFramebuffers(1, &m_framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_target, 0);
-        glViewport(0, 0, SIZE, SIZE);
+        glViewport(0, 0, MESH_TARGET_SIZE, MESH_TARGET_SIZE);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
         camera = RRef<RCameraNode>(new RCameraNode(RCameraNode::PROJECTION_PERSPECTIVE));
-        camera->setViewportSize(SIZE, SIZE);
+        camera->setViewportSize(MESH_TARGET_SIZE, MESH_TARGET_SIZE);
         graphics->setCurrentCamera(RRef<RCamera>(camera.get()));
         node = RRef<RMeshNode>(new RMeshNode);
         node->setMesh(createBoxMesh(1.0f, 1.0f, 1.0f));
@@ -100,7 +101,7 @@ TEST_F(MeshNodeDraw, TheMeshIsDrawnInTheNodeColourUnderTheCamera) {
     EXPECT_TRUE(node->draw());
     EXPECT_TRUE(node->bufferFlipPending());
     EXPECT_EQ(graphics->drawCounter(), draws + 1);
-    EXPECT_EQ(pixel(SIZE / 2, SIZE / 2), (Rgb{255, 0, 0}));
+    EXPECT_EQ(pixel(MESH_TARGET_SIZE / 2, MESH_TARGET_SIZE / 2), (Rgb{255, 0, 0}));
     EXPECT_EQ(pixel(1, 1), (Rgb{0, 0, 0}));
 }
 
@@ -121,7 +122,7 @@ TEST_F(MeshNodeDraw, NothingIsDrawnWithoutWhatTheDrawNeeds) {
 
     RRef<RMeshNode> empty(new RMeshNode);
     EXPECT_FALSE(empty->draw());
-    EXPECT_EQ(pixel(SIZE / 2, SIZE / 2), (Rgb{0, 0, 0}));
+    EXPECT_EQ(pixel(MESH_TARGET_SIZE / 2, MESH_TARGET_SIZE / 2), (Rgb{0, 0, 0}));
     EXPECT_FALSE(node->bufferFlipPending());
 
     // A texture that has no GL texture yet draws as none: the white fallback.
@@ -129,7 +130,7 @@ TEST_F(MeshNodeDraw, NothingIsDrawnWithoutWhatTheDrawNeeds) {
     node->setTexture(pending);
     EXPECT_TRUE(node->draw());
     EXPECT_EQ(graphics->textureStage().stage(0).texture.get(), graphics->whiteTexture().get());
-    EXPECT_EQ(pixel(SIZE / 2, SIZE / 2), (Rgb{255, 0, 0}));
+    EXPECT_EQ(pixel(MESH_TARGET_SIZE / 2, MESH_TARGET_SIZE / 2), (Rgb{255, 0, 0}));
 }
 
 TEST_F(MeshNodeDraw, ThePlanarShadowPassDrawsFlaggedNodesFlatInTheShadowColour) {
@@ -139,21 +140,21 @@ TEST_F(MeshNodeDraw, ThePlanarShadowPassDrawsFlaggedNodesFlatInTheShadowColour) 
     scene.extraPassActive = true;
     scene.shadowColor = Vec4{0.0f, 0.0f, 1.0f, 1.0f};
     EXPECT_FALSE(node->draw());
-    EXPECT_EQ(pixel(SIZE / 2, SIZE / 2), (Rgb{0, 0, 0}));
+    EXPECT_EQ(pixel(MESH_TARGET_SIZE / 2, MESH_TARGET_SIZE / 2), (Rgb{0, 0, 0}));
 
     node->setFlags(RNode::FLAG_PLANAR_SHADOW, true);
     EXPECT_TRUE(node->draw());
-    EXPECT_EQ(pixel(SIZE / 2, SIZE / 2), (Rgb{0, 0, 255}));
+    EXPECT_EQ(pixel(MESH_TARGET_SIZE / 2, MESH_TARGET_SIZE / 2), (Rgb{0, 0, 255}));
     // Flattened: the box's top face at y = 0.5 would cover the row above the plane's footprint.
     int covered = 0;
-    for (int y = 0; y < SIZE; ++y)
-        covered += pixel(SIZE / 2, y)[2] == 255 ? 1 : 0;
+    for (int y = 0; y < MESH_TARGET_SIZE; ++y)
+        covered += pixel(MESH_TARGET_SIZE / 2, y)[2] == 255 ? 1 : 0;
     scene.extraPassActive = false;
     glClear(GL_COLOR_BUFFER_BIT);
     EXPECT_TRUE(node->draw());
     int boxRows = 0;
-    for (int y = 0; y < SIZE; ++y)
-        boxRows += pixel(SIZE / 2, y)[0] == 255 ? 1 : 0;
+    for (int y = 0; y < MESH_TARGET_SIZE; ++y)
+        boxRows += pixel(MESH_TARGET_SIZE / 2, y)[0] == 255 ? 1 : 0;
     EXPECT_LT(covered, boxRows);
 }
 

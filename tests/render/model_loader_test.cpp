@@ -51,7 +51,7 @@ public:
 };
 
 // What the doubles were handed.
-struct Calls {
+struct LoaderCalls {
     std::vector<std::string> readers;
     std::vector<std::uint32_t> flags;
     std::vector<std::string> bytes;
@@ -63,7 +63,7 @@ struct Calls {
 
 class FakeSceneData : public SceneDataInterface {
 public:
-    Calls* calls = nullptr;
+    LoaderCalls* calls = nullptr;
     bool accept = true;
     bool incomplete = false;
 
@@ -152,7 +152,7 @@ protected:
     }
 
     RRef<RNode> parent;
-    Calls calls;
+    LoaderCalls calls;
     FakeModelData prepared;
     bool readerAnswer = true;
     bool sceneIncomplete = false;

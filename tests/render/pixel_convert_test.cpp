@@ -13,23 +13,16 @@
 #include "engine/render/pixel_convert.h"
 #include "engine/render/pixel_format.h"
 #include "engine/render/rle_palette.h"
+#include "tests/render/owned_image.h"
 #include "tests/support/small_heaps.h"
 
 namespace {
 
 using Rgba = std::array<std::uint8_t, 4>;
 
-struct OwnedImage {
-    OwnedImage(std::uint32_t format, std::uint32_t width, std::uint32_t height,
-               std::uint8_t fill = 0) {
-        bytes.assign(image.init(format, width, height), fill);
-        image.pixels = bytes.data();
-    }
-    std::vector<std::uint8_t> bytes;
-    ImageBuffer image;
-};
-
-Rgba read(const ImageBuffer& image, std::uint32_t x, std::uint32_t y) {
+// The pixel at (x, y) of the bytes as they lie, read as a plain row layout whatever swizzle or
+// tiling the format names.
+Rgba storedPixelAt(const ImageBuffer& image, std::uint32_t x, std::uint32_t y) {
     Rgba out{};
     ImageBuffer plain = image;
     plain.format &= ~(PIXEL_MORTON_XY | PIXEL_MORTON_YX | PIXEL_TILES8);
@@ -62,7 +55,7 @@ TEST_F(PixelConvertTest, ClippingShiftsBothSides) {
     OwnedImage grey(2, 8, 1);
     ASSERT_TRUE(convertImage(grey.image, -2, 0, source.image, 0, 0, 8, 1, &options));
     EXPECT_EQ(options.copiedWidth, 6u);
-    EXPECT_EQ(read(grey.image, 0, 0), (Rgba{3, 3, 3, 255}));
+    EXPECT_EQ(storedPixelAt(grey.image, 0, 0), (Rgba{3, 3, 3, 255}));
 
     for (std::int32_t x : {100, -100}) {
         EXPECT_TRUE(convertImage(destination.image, 0, 0, source.image, x, 0, 8, 1, &options));
@@ -138,7 +131,7 @@ TEST_F(PixelConvertTest, RowConvertersAgreeWithTheAccessors) {
             ASSERT_TRUE(convert(destination, source)) << from << "->" << to;
             for (std::uint32_t y = 0; y < 3; ++y)
                 for (std::uint32_t x = 0; x < 37; ++x) {
-                    const Rgba p = read(source.image, x, y);
+                    const Rgba p = storedPixelAt(source.image, x, y);
                     expected.image.writePixel(x, y, p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24);
                 }
             EXPECT_EQ(destination.bytes, expected.bytes) << from << "->" << to;
@@ -173,8 +166,8 @@ TEST_F(PixelConvertTest, DxtBlocksDecodeOrCopy) {
     dxt.image.pixels = dxt.bytes.data();
     OwnedImage rgba(2, 4, 4);
     ASSERT_TRUE(convert(rgba, dxt));
-    EXPECT_EQ(read(rgba.image, 0, 0), (Rgba{0, 0, 255, 255}));
-    EXPECT_EQ(read(rgba.image, 3, 3), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(storedPixelAt(rgba.image, 0, 0), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(storedPixelAt(rgba.image, 3, 3), (Rgba{255, 0, 0, 255}));
     OwnedImage bgr(21, 4, 4);
     ASSERT_TRUE(convert(bgr, dxt));
     EXPECT_EQ(bgr.bytes[3 * 15 + 2], 255); // R of the last pixel
@@ -199,7 +192,7 @@ TEST_F(PixelConvertTest, TilingPadsShortImagesAndSkipsPartialTiles) {
     // Pad (32 - 20) / 8 = 1 tile row; two tile rows: the bottom 16 source rows.
     for (std::uint32_t y = 0; y < 32; ++y) {
         const std::uint8_t expected = y >= 8 && y < 24 ? static_cast<std::uint8_t>(y - 4 + 1) : 0;
-        EXPECT_EQ(read(tiled.image, 3, y)[0], expected) << y;
+        EXPECT_EQ(storedPixelAt(tiled.image, 3, y)[0], expected) << y;
     }
 }
 
@@ -212,12 +205,14 @@ TEST_F(PixelConvertTest, TileAndUntileRoundTrip) {
     ASSERT_TRUE(convert(tiled, source));
     for (std::uint32_t y = 0; y < 16; ++y)
         for (std::uint32_t x = 0; x < 16; ++x)
-            ASSERT_EQ(read(tiled.image, x, y), read(source.image, x, y)) << x << "," << y;
+            ASSERT_EQ(storedPixelAt(tiled.image, x, y), storedPixelAt(source.image, x, y))
+                << x << "," << y;
     OwnedImage back(1, 16, 16);
     ASSERT_TRUE(convert(back, tiled));
     for (std::uint32_t y = 0; y < 16; ++y)
         for (std::uint32_t x = 0; x < 16; ++x)
-            ASSERT_EQ(read(back.image, x, y), read(source.image, x, y)) << x << "," << y;
+            ASSERT_EQ(storedPixelAt(back.image, x, y), storedPixelAt(source.image, x, y))
+                << x << "," << y;
     // A tiled side of a size the tile copiers lack is refused.
     OwnedImage tiledLa(50 | 0x100000, 16, 16), la(2, 16, 16);
     EXPECT_TRUE(convert(tiledLa, la));

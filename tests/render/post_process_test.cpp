@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr float COLOUR_TOLERANCE = 3.0f / 255.0f;
+constexpr float POST_PROCESS_COLOUR_TOLERANCE = 3.0f / 255.0f;
 
 class PostProcess : public ::testing::Test, protected OffscreenGraphics {
 protected:
@@ -228,15 +228,19 @@ TEST_F(PostProcess, EarlyLayersAppearDistortedAndLaterOnesDoNot) {
     // 0.092 x (2 - 2 x 127/255) x 256 = 23.7 pixels to the right.
     const float shift = 0.092f * (2.0f - 254.0f / 255.0f) * 256.0f;
     EXPECT_NEAR(shift, 23.7f, 0.1f);
-    expectNear(at(105, 20, height), {0, 0, 0}, COLOUR_TOLERANCE,
+    expectNear(at(105, 20, height), {0, 0, 0}, POST_PROCESS_COLOUR_TOLERANCE,
                "layer 0 moved away from its place");
-    expectNear(at(135, 20, height), {1, 0, 0}, COLOUR_TOLERANCE, "layer 0 shifted right");
-    expectNear(at(105, 60, height), {0, 0, 0}, COLOUR_TOLERANCE,
+    expectNear(at(135, 20, height), {1, 0, 0}, POST_PROCESS_COLOUR_TOLERANCE,
+               "layer 0 shifted right");
+    expectNear(at(105, 60, height), {0, 0, 0}, POST_PROCESS_COLOUR_TOLERANCE,
                "layer 1 moved away from its place");
-    expectNear(at(135, 60, height), {0, 0, 1}, COLOUR_TOLERANCE, "layer 1 shifted right");
-    expectNear(at(105, 100, height), {0, 1, 0}, COLOUR_TOLERANCE, "layer 5 in place");
-    expectNear(at(130, 100, height), {0, 0, 0}, COLOUR_TOLERANCE, "layer 5 not shifted");
-    expectNear(at(205, 20, height), {1, 1, 0}, COLOUR_TOLERANCE, "depth mode 1 in place");
+    expectNear(at(135, 60, height), {0, 0, 1}, POST_PROCESS_COLOUR_TOLERANCE,
+               "layer 1 shifted right");
+    expectNear(at(105, 100, height), {0, 1, 0}, POST_PROCESS_COLOUR_TOLERANCE, "layer 5 in place");
+    expectNear(at(130, 100, height), {0, 0, 0}, POST_PROCESS_COLOUR_TOLERANCE,
+               "layer 5 not shifted");
+    expectNear(at(205, 20, height), {1, 1, 0}, POST_PROCESS_COLOUR_TOLERANCE,
+               "depth mode 1 in place");
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Calls = std::vector<RecordedGlCall>;
+using GlCalls = std::vector<RecordedGlCall>;
 
 RecordedGlCall call(const char* name, std::vector<double> args) {
     return {name, std::move(args)};
@@ -154,7 +154,7 @@ TEST_F(RenderStateGl, BlendWord9SendsDepthWritesOffAndTheAlphaTestOn) {
     s.setBlendModeWord(9);
     s.applyDirty();
     EXPECT_EQ(s.dirtyMask, 0);
-    const Calls expected = {
+    const GlCalls expected = {
         call("enable", {GL_BLEND}),
         call("blendFuncSeparate",
              {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA}),
@@ -174,7 +174,7 @@ TEST_F(RenderStateGl, BlendWord0x19KeepsDepthWrites) {
     s.setDepthFunctionFlag(1);
     s.setBlendModeWord(0x19);
     s.applyDirty();
-    const Calls expected = {
+    const GlCalls expected = {
         call("enable", {GL_BLEND}),
         call("blendFuncSeparate",
              {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA}),
@@ -199,7 +199,7 @@ TEST_F(RenderStateGl, EachPartSendsOnlyWhenMarkedAndInDrawOrder) {
     s.setDepthTest(0);
     s.markDirty(RenderState::DIRTY_ALL);
     s.applyDirty();
-    const Calls expected = {
+    const GlCalls expected = {
         call("frontFace", {GL_CW}),
         call("enable", {GL_CULL_FACE}),
         call("cullFace", {GL_FRONT}),
@@ -217,7 +217,7 @@ TEST_F(RenderStateGl, EachPartSendsOnlyWhenMarkedAndInDrawOrder) {
     s.setCullMode(2);
     s.applyDirty();
     EXPECT_EQ(recorder.calls(),
-              (Calls{call("frontFace", {GL_CW}), call("disable", {GL_CULL_FACE})}));
+              (GlCalls{call("frontFace", {GL_CW}), call("disable", {GL_CULL_FACE})}));
 }
 
 TEST_F(RenderStateGl, TheBlendTableEntries) {
@@ -243,7 +243,7 @@ TEST_F(RenderStateGl, TheBlendTableEntries) {
         RenderState s;
         s.blendModeWord = c.word;
         s.applyBlend();
-        EXPECT_EQ(recorder.calls(), (Calls{call("enable", {GL_BLEND}), c.factors, c.equations}))
+        EXPECT_EQ(recorder.calls(), (GlCalls{call("enable", {GL_BLEND}), c.factors, c.equations}))
             << c.word;
     }
 }
@@ -254,7 +254,7 @@ TEST_F(RenderStateGl, BeforeGl12OnlyTheRgbFactorsAreSent) {
     s.blendModeWord = 2;
     s.applyBlend();
     EXPECT_EQ(recorder.calls(),
-              (Calls{call("enable", {GL_BLEND}), call("blendFunc", {GL_SRC_ALPHA, GL_ONE})}));
+              (GlCalls{call("enable", {GL_BLEND}), call("blendFunc", {GL_SRC_ALPHA, GL_ONE})}));
 }
 
 TEST_F(RenderStateGl, DepthIndexEightOrMoreAppliesAlways) {

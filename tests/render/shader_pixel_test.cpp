@@ -24,7 +24,7 @@
 
 namespace {
 
-using Rgba = std::array<float, 4>;
+using RgbaF = std::array<float, 4>;
 
 // An RGBA8 picture, bottom row first (as GL stores and reads it).
 struct Picture {
@@ -32,7 +32,7 @@ struct Picture {
     int height = 0;
     std::vector<std::uint8_t> bytes;
 
-    Rgba at(int x, int y) const {
+    RgbaF at(int x, int y) const {
         x = std::clamp(x, 0, width - 1); // GL_CLAMP_TO_EDGE
         y = std::clamp(y, 0, height - 1);
         const std::uint8_t* p = &bytes[(static_cast<std::size_t>(y) * width + x) * 4];
@@ -147,7 +147,7 @@ protected:
 
     // A full-target quad in the slot's layout (texture coordinates 0..1, one vertex colour),
     // uploaded through a vertex buffer and drawn with the bound program.
-    void drawQuad(int slot, const Rgba& colour) {
+    void drawQuad(int slot, const RgbaF& colour) {
         RRef<RVertexBuffer> buffer(new RVertexBuffer(4, slot));
         ASSERT_TRUE(buffer && buffer->storage().base);
         const VertexStorage& s = buffer->storage();
@@ -185,13 +185,13 @@ protected:
     }
 
     // Every pixel of the target against the expected colour (clamped to 0..1), within 2/255.
-    void expectPixels(const std::function<Rgba(int x, int y)>& expected) {
+    void expectPixels(const std::function<RgbaF(int x, int y)>& expected) {
         std::vector<std::uint8_t> pixels(std::size_t(m_width) * m_height * 4);
         glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         int mismatches = 0;
         for (int y = 0; y < m_height; ++y)
             for (int x = 0; x < m_width; ++x) {
-                const Rgba want = expected(x, y);
+                const RgbaF want = expected(x, y);
                 for (int c = 0; c < 4; ++c) {
                     const int wanted =
                         static_cast<int>(std::lround(std::clamp(want[c], 0.0f, 1.0f) * 255.0f));
@@ -229,14 +229,14 @@ TEST_F(ShaderPixels, SpriteColourMasksAlphaByTextureOneAndAppliesTheColours) {
     bindTexture(1, tex1);
     RRef<RShader> shader = useSlot(1);
     ASSERT_TRUE(shader);
-    const Rgba vertex = {0.9f, 0.8f, 1.0f, 0.7f};
-    const Rgba mul = {1.0f, 0.75f, 0.5f, 1.0f};
+    const RgbaF vertex = {0.9f, 0.8f, 1.0f, 0.7f};
+    const RgbaF mul = {1.0f, 0.75f, 0.5f, 1.0f};
     const float add[3] = {0.05f, 0.1f, 0.0f};
     glUniform4f(shader->uniform(UNIFORM_MUL_COLOR).location, mul[0], mul[1], mul[2], mul[3]);
     glUniform3f(shader->uniform(UNIFORM_ADD_COLOR).location, add[0], add[1], add[2]);
     drawQuad(1, vertex);
     expectPixels([&](int x, int y) {
-        Rgba c = tex0.at(x, y);
+        RgbaF c = tex0.at(x, y);
         c[3] *= tex1.at(x, y)[0];
         for (int i = 0; i < 4; ++i)
             c[i] *= vertex[i] * mul[i];
@@ -256,8 +256,8 @@ TEST_F(ShaderPixels, GaussianBlurTakesSevenWeightedTaps) {
     RRef<RShader> shader = useSlot(9);
     ASSERT_TRUE(shader);
     const float bloomScale = 1.25f;
-    const Rgba mul = {0.8f, 1.0f, 0.9f, 1.0f};
-    const Rgba vertex = {1.0f, 0.9f, 1.0f, 0.8f};
+    const RgbaF mul = {0.8f, 1.0f, 0.9f, 1.0f};
+    const RgbaF vertex = {1.0f, 0.9f, 1.0f, 0.8f};
     const float add[3] = {0.0f, 0.02f, 0.0f};
     glUniform2f(shader->uniform(UNIFORM_BLUR_OFFSET).location, 1.0f / 16.0f, 0.0f);
     glUniform1f(shader->uniform(UNIFORM_BLOOM_SCALE).location, bloomScale);
@@ -267,9 +267,9 @@ TEST_F(ShaderPixels, GaussianBlurTakesSevenWeightedTaps) {
     const float weights[7] = {0.00443304f, 0.05400557f, 0.24203622f, 0.39905026f,
                               0.24203622f, 0.05400557f, 0.00443304f};
     expectPixels([&](int x, int y) {
-        Rgba c{};
+        RgbaF c{};
         for (int k = -3; k <= 3; ++k) {
-            const Rgba t = tex0.at(x + k, y);
+            const RgbaF t = tex0.at(x + k, y);
             for (int i = 0; i < 4; ++i)
                 c[i] += t[i] * weights[k + 3];
         }
@@ -290,11 +290,11 @@ TEST_F(ShaderPixels, YuvToRgbConvertsVideoRangeAndIsOpaque) {
     ASSERT_TRUE(useSlot(18));
     drawQuad(18, {0.2f, 0.2f, 0.2f, 0.2f}); // the vertex colour takes no part
     expectPixels([&](int x, int y) {
-        const Rgba t = tex0.at(x, y);
+        const RgbaF t = tex0.at(x, y);
         const float luma = (t[0] - 0.0625f) * 1.164f;
         const float u = t[1] - 0.5f;
         const float v = t[2] - 0.5f;
-        return Rgba{luma + 1.793f * v, luma - 0.213f * u - 0.534f * v, luma + 2.115f * u, 1.0f};
+        return RgbaF{luma + 1.793f * v, luma - 0.213f * u - 0.534f * v, luma + 2.115f * u, 1.0f};
     });
 }
 
@@ -311,9 +311,9 @@ TEST_F(ShaderPixels, CompositeAddsTheTwoTextures) {
     ASSERT_TRUE(useSlot(13));
     drawQuad(13, {1, 1, 1, 1});
     expectPixels([&](int x, int y) {
-        const Rgba a = tex0.at(x, y);
-        const Rgba b = tex1.at(x, y);
-        return Rgba{a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]};
+        const RgbaF a = tex0.at(x, y);
+        const RgbaF b = tex1.at(x, y);
+        return RgbaF{a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]};
     });
 }
 

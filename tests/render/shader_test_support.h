@@ -1,24 +1,15 @@
 // Test helper for shader tests: a file source over the built-in archive in which single paths
-// can be hidden or replaced, and blocks made from text.
+// can be hidden or replaced, and (from text_bytes.h) blocks made from text.
 #pragma once
 
-#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "engine/app/builtin_archive.h"
 #include "engine/core/file_loader.h"
-#include "engine/core/heap_table.h"
 #include "engine/core/mem_block.h"
-
-inline RRef<RMemBlock> blockOf(std::string_view bytes) {
-    RRef<RMemBlock> block =
-        RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, MAIN_HEAP_ID);
-    if (block && !bytes.empty())
-        std::memcpy(block->data(), bytes.data(), bytes.size());
-    return block;
-}
+#include "tests/support/text_bytes.h"
 
 class OverridingLoader : public RFileLoader {
 public:

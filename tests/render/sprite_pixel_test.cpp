@@ -31,8 +31,8 @@ namespace {
 
 // The screen camera stands half the height in front of the plane and its near plane 48 units
 // closer: the layout must be taller than 96 pixels.
-constexpr int SIZE = 128;
-constexpr float COLOUR_TOLERANCE = 2.5f / 255.0f;
+constexpr int SPRITE_SCREEN_SIZE = 128;
+constexpr float SPRITE_COLOUR_TOLERANCE = 2.5f / 255.0f;
 
 class SpritePixels : public ::testing::Test, protected OffscreenGraphics {
 protected:
@@ -41,7 +41,7 @@ protected:
             GTEST_SKIP() << GlTestContext::NO_DISPLAY;
         std::string error;
         ASSERT_TRUE(gl.open(error)) << error;
-        ASSERT_NO_FATAL_FAILURE(start(SIZE, SIZE));
+        ASSERT_NO_FATAL_FAILURE(start(SPRITE_SCREEN_SIZE, SPRITE_SCREEN_SIZE));
         screen = std::make_unique<R2dScreen>(0, 64, u"uiWorld0");
     }
     void TearDown() override {
@@ -92,7 +92,7 @@ protected:
     // The pixel at layout (x, y), y down.
     static RgbF at(int x, int y) {
         std::uint8_t p[4] = {};
-        glReadPixels(x, SIZE - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        glReadPixels(x, SPRITE_SCREEN_SIZE - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
     }
 
@@ -124,8 +124,8 @@ TEST_F(SpritePixels, BlendModesMatchTheirFormulas) {
         sprite.setBlendMode(c.mode);
         clear(d[0], d[1], d[2]);
         frame();
-        expectNear(at(32, 32), c.want, COLOUR_TOLERANCE, c.name);
-        expectNear(at(4, 4), d, COLOUR_TOLERANCE, "outside the sprite");
+        expectNear(at(32, 32), c.want, SPRITE_COLOUR_TOLERANCE, c.name);
+        expectNear(at(4, 4), d, SPRITE_COLOUR_TOLERANCE, "outside the sprite");
         EXPECT_EQ(screen->drawnCount(), 1u);
     }
 }
@@ -140,11 +140,11 @@ TEST_F(SpritePixels, OverlappingSpritesAppearInKeyOrder) {
     add(solid(0, 255, 255, 255), 48, 40, 16, 16);
     clear(0, 0, 0);
     frame();
-    expectNear(at(4, 24), {1, 0, 0}, COLOUR_TOLERANCE, "red alone");
-    expectNear(at(12, 24), {0, 0, 1}, COLOUR_TOLERANCE, "blue over red");
-    expectNear(at(20, 24), {0, 1, 0}, COLOUR_TOLERANCE, "green over both");
-    expectNear(at(36, 24), {0, 1, 0}, COLOUR_TOLERANCE, "green alone");
-    expectNear(at(52, 48), {0, 1, 1}, COLOUR_TOLERANCE, "the newer of two equal keys");
+    expectNear(at(4, 24), {1, 0, 0}, SPRITE_COLOUR_TOLERANCE, "red alone");
+    expectNear(at(12, 24), {0, 0, 1}, SPRITE_COLOUR_TOLERANCE, "blue over red");
+    expectNear(at(20, 24), {0, 1, 0}, SPRITE_COLOUR_TOLERANCE, "green over both");
+    expectNear(at(36, 24), {0, 1, 0}, SPRITE_COLOUR_TOLERANCE, "green alone");
+    expectNear(at(52, 48), {0, 1, 1}, SPRITE_COLOUR_TOLERANCE, "the newer of two equal keys");
     EXPECT_EQ(screen->drawnCount(), 5u);
 }
 
@@ -174,7 +174,7 @@ TEST_F(SpritePixels, BatchesMergeAndBreak) {
     frame();
     EXPECT_EQ(screen->drawnCount(), 2u);
     EXPECT_EQ(screen->batchCount(), 2u);
-    expectNear(at(20, 4), {1, 1, 1}, COLOUR_TOLERANCE, "the second sprite after the switch");
+    expectNear(at(20, 4), {1, 1, 1}, SPRITE_COLOUR_TOLERANCE, "the second sprite after the switch");
     split.reset();
 }
 
@@ -188,7 +188,7 @@ TEST_F(SpritePixels, OverlappingBackGroupGlyphsKeepTheirOrder) {
     newer.useBackIds();
     clear(0, 0, 0);
     frame();
-    expectNear(at(20, 16), {0, 1, 0}, COLOUR_TOLERANCE, "the newer glyph on top");
+    expectNear(at(20, 16), {0, 1, 0}, SPRITE_COLOUR_TOLERANCE, "the newer glyph on top");
     EXPECT_EQ(screen->batchCount(), 2u);
 
     newer.setPosition(24, 8); // side by side: one batch
