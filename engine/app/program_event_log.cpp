@@ -27,9 +27,9 @@ std::vector<std::string> ProgramEventLog::events() const {
 }
 
 void recordProgramEvent(const char* name) {
-    recordMediaCall(name);
+    recordCall(name);
 }
 
 void recordProgramEvent(const char* name, int argument) {
-    recordMediaCall(name, argument);
+    recordCall(name, argument);
 }

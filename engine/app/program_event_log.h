@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/media/media_call_log.h"
+#include "engine/core/call_log.h"
 
-// Records while it exists; one at a time, shared with MediaCallLog (only one of the two
+// Records while it exists; one at a time, shared with CallLog (only one of the two
 // records).
 class ProgramEventLog {
 public:
@@ -17,9 +17,10 @@ public:
     std::vector<std::string> events() const;
     // Everything recorded, the frame loop's calls included.
     std::vector<std::string> allCalls() const { return m_log.calls(); }
+    void clear() { m_log.clear(); }
 
 private:
-    MediaCallLog m_log;
+    CallLog m_log;
 };
 
 // Recorded as name, or as "name(argument)"; nothing while no log records.

@@ -1,4 +1,4 @@
-#include "engine/media/media_call_log.h"
+#include "engine/core/call_log.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include "platform/mutex.h"
 
 namespace {
-std::atomic<MediaCallLog*> recording{nullptr};
+std::atomic<CallLog*> recording{nullptr};
 
 kq::platform::RecursiveMutex& logLock() {
     static kq::platform::RecursiveMutex lock;
@@ -19,29 +19,29 @@ template <class Append> void withRecording(Append&& log) {
     if (!recording.load(std::memory_order_acquire))
         return;
     kq::platform::RecursiveLock guard(logLock());
-    if (MediaCallLog* active = recording.load())
+    if (CallLog* active = recording.load())
         log(*active);
 }
 } // namespace
 
-MediaCallLog::MediaCallLog() {
+CallLog::CallLog() {
     kq::platform::RecursiveLock guard(logLock());
-    MediaCallLog* none = nullptr;
+    CallLog* none = nullptr;
     recording.compare_exchange_strong(none, this);
 }
 
-MediaCallLog::~MediaCallLog() {
+CallLog::~CallLog() {
     kq::platform::RecursiveLock guard(logLock());
-    MediaCallLog* self = this;
+    CallLog* self = this;
     recording.compare_exchange_strong(self, nullptr);
 }
 
-std::vector<std::string> MediaCallLog::calls() const {
+std::vector<std::string> CallLog::calls() const {
     kq::platform::RecursiveLock guard(logLock());
     return m_calls;
 }
 
-std::vector<std::string> MediaCallLog::callsExcept(std::string_view name) const {
+std::vector<std::string> CallLog::callsExcept(std::string_view name) const {
     std::vector<std::string> kept;
     for (std::string& call : calls()) {
         if (call != name)
@@ -50,27 +50,27 @@ std::vector<std::string> MediaCallLog::callsExcept(std::string_view name) const 
     return kept;
 }
 
-int MediaCallLog::count(std::string_view call) const {
+int CallLog::count(std::string_view call) const {
     kq::platform::RecursiveLock guard(logLock());
     return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), call));
 }
 
-void MediaCallLog::clear() {
+void CallLog::clear() {
     kq::platform::RecursiveLock guard(logLock());
     m_calls.clear();
 }
 
-void MediaCallLog::append(std::string call) {
+void CallLog::append(std::string call) {
     kq::platform::RecursiveLock guard(logLock());
     m_calls.push_back(std::move(call));
 }
 
-void recordMediaCall(const char* name) {
-    withRecording([name](MediaCallLog& log) { log.append(name); });
+void recordCall(const char* name) {
+    withRecording([name](CallLog& log) { log.append(name); });
 }
 
-void recordMediaCall(const char* name, int argument) {
-    withRecording([name, argument](MediaCallLog& log) {
+void recordCall(const char* name, int argument) {
+    withRecording([name, argument](CallLog& log) {
         log.append(std::string(name) + "(" + std::to_string(argument) + ")");
     });
 }

@@ -1,6 +1,6 @@
-// An ordered record of the calls made into the sound, movie and input services, for tests
-// that check when the frame loop and the program entry drive them. Costs one atomic load per
-// call while nothing records.
+// An ordered record of calls into services (sound, movie and input, the program entry, the game's
+// managers), for tests that check when and in which order they are driven. Costs one atomic
+// load per call while nothing records.
 #pragma once
 
 #include <string>
@@ -8,12 +8,12 @@
 #include <vector>
 
 // Records while it exists; one at a time (a second one records nothing).
-class MediaCallLog {
+class CallLog {
 public:
-    MediaCallLog();
-    ~MediaCallLog();
-    MediaCallLog(const MediaCallLog&) = delete;
-    MediaCallLog& operator=(const MediaCallLog&) = delete;
+    CallLog();
+    ~CallLog();
+    CallLog(const CallLog&) = delete;
+    CallLog& operator=(const CallLog&) = delete;
 
     // Every call in order, e.g. "RInputManager::pollDevices" or "RInputManager::setSlot(2)".
     std::vector<std::string> calls() const;
@@ -21,7 +21,7 @@ public:
     std::vector<std::string> callsExcept(std::string_view name) const;
     int count(std::string_view call) const;
     void clear();
-    // Adds one entry (the services go through recordMediaCall).
+    // Adds one entry (the services go through recordCall).
     void append(std::string call);
 
 private:
@@ -29,6 +29,6 @@ private:
 };
 
 // Called by the services on entry; does nothing while no log records. Safe from any thread.
-void recordMediaCall(const char* name);
+void recordCall(const char* name);
 // Recorded as "name(argument)".
-void recordMediaCall(const char* name, int argument);
+void recordCall(const char* name, int argument);

@@ -1,6 +1,6 @@
 #include "engine/media/default_input.h"
 
-#include "engine/media/media_call_log.h"
+#include "engine/core/call_log.h"
 
 namespace {
 constexpr int MAX_JOYSTICKS = 16;
@@ -54,15 +54,15 @@ std::uint32_t mergedDirections(std::uint32_t buttons) {
 } // namespace
 
 RDefaultInput::RDefaultInput() {
-    recordMediaCall("RDefaultInput::RDefaultInput");
+    recordCall("RDefaultInput::RDefaultInput");
 }
 
 RDefaultInput::~RDefaultInput() {
-    recordMediaCall("RDefaultInput::~RDefaultInput");
+    recordCall("RDefaultInput::~RDefaultInput");
 }
 
 void RDefaultInput::init(bool keyboardAndMouse) {
-    recordMediaCall("RDefaultInput::init", keyboardAndMouse ? 1 : 0);
+    recordCall("RDefaultInput::init", keyboardAndMouse ? 1 : 0);
     m_keyboardAndMouse = keyboardAndMouse;
     m_boundJoystickId = claimJoystick();
     reset();

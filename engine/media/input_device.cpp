@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/core/call_log.h"
 #include "engine/media/input_manager.h"
-#include "engine/media/media_call_log.h"
 
 namespace kq::input {
 
@@ -59,7 +59,7 @@ void DeviceImpl::update() {
 } // namespace kq::input
 
 void enumerateInputDevices() {
-    recordMediaCall("enumerateInputDevices");
+    recordCall("enumerateInputDevices");
     RInputManager* manager = inputManager();
     if (!manager)
         return;

@@ -2,11 +2,11 @@
 
 #include <atomic>
 
+#include "engine/core/call_log.h"
 #include "engine/media/input.h"
-#include "engine/media/media_call_log.h"
 
 namespace {
-std::atomic<RInputManager*> theManager{nullptr};
+std::atomic<RInputManager*> theInputManager{nullptr};
 
 bool validSlot(int slot) {
     return slot >= 0 && slot < RInputManager::SLOT_COUNT;
@@ -19,22 +19,22 @@ const RInput* queried(int slot) {
 } // namespace
 
 RInputManager* inputManager() {
-    return theManager.load();
+    return theInputManager.load();
 }
 
 RInputManager::RInputManager() {
-    recordMediaCall("RInputManager::RInputManager");
-    theManager.store(this);
+    recordCall("RInputManager::RInputManager");
+    theInputManager.store(this);
 }
 
 RInputManager::~RInputManager() {
-    recordMediaCall("RInputManager::~RInputManager");
+    recordCall("RInputManager::~RInputManager");
     RInputManager* self = this;
-    theManager.compare_exchange_strong(self, nullptr);
+    theInputManager.compare_exchange_strong(self, nullptr);
 }
 
 bool RInputManager::setSlot(int slot, RInput* input) {
-    recordMediaCall("RInputManager::setSlot", slot);
+    recordCall("RInputManager::setSlot", slot);
     if (!validSlot(slot))
         return false;
     kq::platform::RecursiveLock guard(m_lock);
@@ -50,7 +50,7 @@ bool RInputManager::setSlot(int slot, RInput* input) {
 }
 
 void RInputManager::clear() {
-    recordMediaCall("RInputManager::clear");
+    recordCall("RInputManager::clear");
     kq::platform::RecursiveLock guard(m_lock);
     clearSlots();
     for (auto& list : m_deviceLists)
@@ -75,7 +75,7 @@ std::vector<RRef<kq::input::PhysicalDevice>> RInputManager::devicesOfType(int de
 }
 
 void RInputManager::pollDevices() {
-    recordMediaCall("RInputManager::pollDevices");
+    recordCall("RInputManager::pollDevices");
     kq::platform::RecursiveLock guard(m_lock);
     for (const auto& list : m_deviceLists) {
         for (const auto& device : list)
@@ -91,7 +91,7 @@ void RInputManager::pollDevices() {
 }
 
 void RInputManager::latchInputs() {
-    recordMediaCall("RInputManager::latchInputs");
+    recordCall("RInputManager::latchInputs");
     kq::platform::RecursiveLock guard(m_lock);
     for (RInput* input : m_polledSlots) {
         if (input)
@@ -100,7 +100,7 @@ void RInputManager::latchInputs() {
 }
 
 void RInputManager::releaseFrames() {
-    recordMediaCall("RInputManager::releaseFrames");
+    recordCall("RInputManager::releaseFrames");
     kq::platform::RecursiveLock guard(m_lock);
     for (RInput* input : m_polledSlots) {
         if (input)
@@ -109,7 +109,7 @@ void RInputManager::releaseFrames() {
 }
 
 void RInputManager::clearAutoRepeat() {
-    recordMediaCall("RInputManager::clearAutoRepeat");
+    recordCall("RInputManager::clearAutoRepeat");
     kq::platform::RecursiveLock guard(m_lock);
     for (RInput* input : m_polledSlots) {
         if (input)
@@ -118,7 +118,7 @@ void RInputManager::clearAutoRepeat() {
 }
 
 void RInputManager::deactivateSlots() {
-    recordMediaCall("RInputManager::deactivateSlots");
+    recordCall("RInputManager::deactivateSlots");
     kq::platform::RecursiveLock guard(m_lock);
     for (RInput* input : m_polledSlots) {
         if (input && input->active) {
@@ -129,7 +129,7 @@ void RInputManager::deactivateSlots() {
 }
 
 void RInputManager::term() {
-    recordMediaCall("RInputManager::term");
+    recordCall("RInputManager::term");
     kq::platform::RecursiveLock guard(m_lock);
     if (!initialised)
         return;

@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "engine/core/call_log.h"
 #include "engine/media/input.h"
 #include "engine/media/input_manager.h"
-#include "engine/media/media_call_log.h"
 
 namespace {
 RMoviePlayer* thePlayer = nullptr;
@@ -43,13 +43,13 @@ bool createMoviePlayer() {
 }
 
 void destroyMoviePlayer() {
-    recordMediaCall("destroyMoviePlayer");
+    recordCall("destroyMoviePlayer");
     delete thePlayer;
     thePlayer = nullptr;
 }
 
 void tickMoviePlayer() {
-    recordMediaCall("tickMoviePlayer");
+    recordCall("tickMoviePlayer");
     RMoviePlayer* player = thePlayer;
     if (!player)
         return;
@@ -72,7 +72,7 @@ void tickMoviePlayer() {
 }
 
 void updateMovieSkip() {
-    recordMediaCall("updateMovieSkip");
+    recordCall("updateMovieSkip");
     RMoviePlayer* player = thePlayer;
     if (!player || !player->playing)
         return;
@@ -87,7 +87,7 @@ void updateMovieSkip() {
 }
 
 void stopMovie() {
-    recordMediaCall("stopMovie");
+    recordCall("stopMovie");
     RMoviePlayer* player = thePlayer;
     if (!player || !player->playing || player->stopRequested)
         return;
@@ -98,13 +98,13 @@ void stopMovie() {
 }
 
 void releaseMovieFrame() {
-    recordMediaCall("releaseMovieFrame");
+    recordCall("releaseMovieFrame");
     if (thePlayer)
         thePlayer->lastFrame = -1;
 }
 
 void closeMovie() {
-    recordMediaCall("closeMovie");
+    recordCall("closeMovie");
     RMoviePlayer* player = thePlayer;
     if (!player)
         return;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/core/call_log.h"
 #include "engine/core/platform_state.h"
-#include "engine/media/media_call_log.h"
 #include "engine/media/sound_manager.h"
 
 namespace {
@@ -20,7 +20,7 @@ std::unique_lock<kq::platform::RecursiveMutex> lockManager() {
 RSoundChannel::RSoundChannel() = default;
 
 RSoundChannel::~RSoundChannel() {
-    recordMediaCall("RSoundChannel::~RSoundChannel");
+    recordCall("RSoundChannel::~RSoundChannel");
     auto guard = lockManager();
     m_starting = false;
     stopNow();
@@ -30,7 +30,7 @@ RSoundChannel::~RSoundChannel() {
 }
 
 void RSoundChannel::reset() {
-    recordMediaCall("RSoundChannel::reset");
+    recordCall("RSoundChannel::reset");
     auto guard = lockManager();
     if (m_initialised)
         close();

@@ -2,12 +2,12 @@
 
 #include <atomic>
 
+#include "engine/core/call_log.h"
 #include "engine/core/platform_state.h"
-#include "engine/media/media_call_log.h"
 #include "engine/media/sound_channel.h"
 
 namespace {
-std::atomic<RSoundManager*> theManager{nullptr};
+std::atomic<RSoundManager*> theSoundManager{nullptr};
 std::atomic<bool> audioEngineReady{false};
 
 bool validIndex(int index) {
@@ -16,11 +16,11 @@ bool validIndex(int index) {
 } // namespace
 
 RSoundManager* soundManager() {
-    return theManager.load();
+    return theSoundManager.load();
 }
 
 bool initXAudio2() {
-    recordMediaCall("initXAudio2");
+    recordCall("initXAudio2");
     audioEngineReady.store(true);
     return true;
 }
@@ -34,19 +34,19 @@ bool isXAudio2Ready() {
 }
 
 RSoundManager::RSoundManager() {
-    recordMediaCall("RSoundManager::RSoundManager");
-    theManager.store(this);
+    recordCall("RSoundManager::RSoundManager");
+    theSoundManager.store(this);
 }
 
 RSoundManager::~RSoundManager() {
-    recordMediaCall("RSoundManager::~RSoundManager");
+    recordCall("RSoundManager::~RSoundManager");
     shutdown();
     RSoundManager* self = this;
-    theManager.compare_exchange_strong(self, nullptr);
+    theSoundManager.compare_exchange_strong(self, nullptr);
 }
 
 void RSoundManager::markReady() {
-    recordMediaCall("RSoundManager::markReady");
+    recordCall("RSoundManager::markReady");
     kq::platform::RecursiveLock guard(m_lock);
     m_ready = true;
 }
@@ -57,7 +57,7 @@ bool RSoundManager::isReady() const {
 }
 
 bool RSoundManager::assignChannel(int index, RSoundChannel* channel) {
-    recordMediaCall("RSoundManager::assignChannel", index);
+    recordCall("RSoundManager::assignChannel", index);
     if (!validIndex(index))
         return false;
     kq::platform::RecursiveLock guard(m_lock);
@@ -88,7 +88,7 @@ void RSoundManager::forgetChannel(RSoundChannel* channel) {
 }
 
 void RSoundManager::update() {
-    recordMediaCall("RSoundManager::update");
+    recordCall("RSoundManager::update");
     kq::platform::RecursiveLock guard(m_lock);
     if (!m_ready)
         return;
@@ -100,13 +100,13 @@ void RSoundManager::update() {
 }
 
 void RSoundManager::updateFromWorker() {
-    recordMediaCall("RSoundManager::updateFromWorker");
+    recordCall("RSoundManager::updateFromWorker");
     // Channels change on the main thread only; on the worker this pass only waits for the lock.
     kq::platform::RecursiveLock guard(m_lock);
 }
 
 void RSoundManager::stopAll() {
-    recordMediaCall("RSoundManager::stopAll");
+    recordCall("RSoundManager::stopAll");
     kq::platform::RecursiveLock guard(m_lock);
     for (RSoundChannel* channel : m_updateList) {
         if (channel && channel->isInitialised())
@@ -115,7 +115,7 @@ void RSoundManager::stopAll() {
 }
 
 void RSoundManager::shutdown() {
-    recordMediaCall("RSoundManager::shutdown");
+    recordCall("RSoundManager::shutdown");
     kq::platform::RecursiveLock guard(m_lock);
     if (!m_ready)
         return;

@@ -41,7 +41,7 @@ protected:
         AppBaseTest::TearDown();
     }
 
-    MediaCallLog log;
+    CallLog log;
     std::unique_ptr<RGraphicsSystem> graphics;
 };
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/call_log.h"
 #include "engine/media/input_manager.h"
-#include "engine/media/media_call_log.h"
 #include "engine/media/sound_manager.h"
 #include "tests/app_base/recording_app.h"
 
@@ -111,7 +111,7 @@ protected:
         return log.callsExcept("RSoundManager::updateFromWorker");
     }
 
-    MediaCallLog log;
+    CallLog log;
     std::unique_ptr<RInputManager> inputs;
     std::unique_ptr<RSoundManager> sounds;
     RecordingApp app;

@@ -14,8 +14,8 @@
 
 #include "engine/app/app_base.h"
 #include "engine/core/app_worker_thread.h"
+#include "engine/core/call_log.h"
 #include "engine/core/platform_state.h"
-#include "engine/media/media_call_log.h"
 #include "engine/render/recording_adapter.h"
 #include "tests/support/small_heaps.h"
 
@@ -45,7 +45,7 @@ struct FakeClock {
 class RecordingApp : public RAppBase {
 public:
     std::vector<std::string> hooks;
-    MediaCallLog* mediaLog = nullptr;
+    CallLog* mediaLog = nullptr;
     // Runs inside each logic step (with the step's index in this application's life).
     std::function<void(RecordingApp&, int)> onStep;
     // canQuit answers false this many times before answering true.

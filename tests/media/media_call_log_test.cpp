@@ -8,18 +8,18 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/call_log.h"
 #include "engine/media/default_input.h"
 #include "engine/media/input_device.h"
 #include "engine/media/input_manager.h"
-#include "engine/media/media_call_log.h"
 #include "engine/media/movie_player.h"
 #include "engine/media/sound_channel.h"
 #include "engine/media/sound_manager.h"
 
 namespace {
 
-TEST(MediaCallLog, RecordsStartUpAndTeardownInOrder) {
-    MediaCallLog log;
+TEST(CallLog, RecordsStartUpAndTeardownInOrder) {
+    CallLog log;
     {
         auto inputs = std::make_unique<RInputManager>();
         RDefaultInput first;
@@ -74,10 +74,10 @@ TEST(MediaCallLog, RecordsStartUpAndTeardownInOrder) {
     EXPECT_EQ(log.calls(), expected);
 }
 
-TEST(MediaCallLog, SeparatesTheWorkersUpdatesFromTheFrame) {
+TEST(CallLog, SeparatesTheWorkersUpdatesFromTheFrame) {
     RSoundManager sounds;
     RInputManager inputs;
-    MediaCallLog log;
+    CallLog log;
     std::thread worker([&sounds] { sounds.updateFromWorker(); });
     sounds.update();
     inputs.pollDevices();
@@ -96,13 +96,13 @@ TEST(MediaCallLog, SeparatesTheWorkersUpdatesFromTheFrame) {
                   "RInputManager::clearAutoRepeat", "updateMovieSkip", "tickMoviePlayer"}));
 }
 
-TEST(MediaCallLog, RecordsOnlyWhileTheFirstLogExists) {
+TEST(CallLog, RecordsOnlyWhileTheFirstLogExists) {
     RInputManager inputs;
     inputs.pollDevices(); // before any log
     {
-        MediaCallLog log;
+        CallLog log;
         {
-            MediaCallLog second; // a second log does not take over
+            CallLog second; // a second log does not take over
             inputs.latchInputs();
             EXPECT_TRUE(second.calls().empty());
         }
@@ -113,7 +113,7 @@ TEST(MediaCallLog, RecordsOnlyWhileTheFirstLogExists) {
         EXPECT_TRUE(log.calls().empty());
     }
     inputs.term(); // after the log: recorded nowhere
-    MediaCallLog later;
+    CallLog later;
     EXPECT_TRUE(later.calls().empty());
 }
 
