@@ -4,6 +4,9 @@
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +51,20 @@ std::optional<std::string> glText(GLenum name) {
     if (!text)
         return std::nullopt;
     return std::string(reinterpret_cast<const char*>(text));
+}
+
+// The GL driver and its GLX vendor library stay loaded for the rest of the process once a
+// context exists: a later window would load them again anyway, and the caches the driver keeps
+// in its globals then stay reachable rather than being cut loose when the library goes.
+void keepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libGLX_mesa.so")))
+                dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 GLint glInteger(GLenum name, GLint fallback) {
@@ -169,6 +186,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, std::int3
         return nullptr;
     }
 
+    keepGlDriverLoaded();
+
     std::unique_ptr<SdlWindow> window(new SdlWindow(std::move(handles)));
     GlContextFacts& facts = window->m_facts;
     facts.version = glText(GL_VERSION);
@@ -232,7 +251,7 @@ void SdlWindow::swapBuffers() {
 }
 
 bool SdlWindow::setSwapInterval(int interval) {
-    return SDL_GL_SetSwapInterval(interval) == 0;
+    return SDL_GL_SetSwapInterval(interval) == 0 && SDL_GL_GetSwapInterval() == interval;
 }
 
 bool SdlWindow::readPixels(ColourBuffer buffer, PixelImage& image) {

@@ -76,7 +76,8 @@ public:
     // Clears the colour and depth buffers of the default frame buffer.
     void clear(float red, float green, float blue, float alpha, float depth);
     void swapBuffers();
-    // 1 waits for the vertical blank, 0 does not; false when the driver refuses.
+    // 1 waits for the vertical blank, 0 does not; false when the driver refuses or reads back
+    // another interval than the one asked for (a driver may accept the call and ignore it).
     bool setSwapInterval(int interval);
     // Reads the whole client area of the default frame buffer; leaves the GL state as it was.
     bool readPixels(ColourBuffer buffer, PixelImage& image);

@@ -196,7 +196,7 @@ bool RWglAdapter::isDisplayModeChanged() {
 }
 
 bool RWglAdapter::isForeground() {
-    return m_window && m_window->hasInputFocus();
+    return m_window && (m_assumeFocused || m_window->hasInputFocus());
 }
 
 void RWglAdapter::setRenderCallback(RenderCallback callback) {

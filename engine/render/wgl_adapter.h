@@ -50,7 +50,10 @@ public:
     bool setBorderless() override;
     bool isFullScreen() override { return m_fullScreen; }
     bool isDisplayModeChanged() override;
+    // While the window has the input focus, or always while assumeFocused is set (tests, and
+    // virtual displays without a window manager, never give a window the focus).
     bool isForeground() override;
+    void setAssumeFocused(bool on) { m_assumeFocused = on; }
 
     void setRenderCallback(RenderCallback callback) override;
     // Also calls the new callback at once with the client size (base x scale) once the base
@@ -96,6 +99,7 @@ private:
     std::int32_t m_savedX = 0; // the windowed position, restored on leaving full screen
     std::int32_t m_savedY = 0;
     bool m_frameCapture = false;
+    bool m_assumeFocused = false;
     kq::platform::PixelImage m_lastFrame;
     std::u16string m_creationError;
 };

@@ -24,7 +24,6 @@
 #include "engine/render/shader.h"
 #include "engine/render/texture_unit_limits.h"
 #include "platform/sdl_window.h"
-#include "tests/support/gl_driver_pin.h"
 
 // Linked programs by their sources, kept while no graphics state holds them.
 class KeptShaderPrograms : public ShaderProgramStore {
@@ -148,7 +147,6 @@ public:
             shared.window = kq::platform::SdlWindow::create("render test", 64, 64, why);
             if (!shared.window)
                 return false;
-            keepGlDriverLoaded();
             setShaderProgramStore(&shared.programs);
         } else if (!shared.window->renewContext(why)) {
             return false;

@@ -12,20 +12,20 @@
 #include "engine/render/wgl_adapter.h"
 #include "platform/event_pump.h"
 #include "platform/sdl_window.h"
+#include "tests/render/gl_test_context.h"
 #include "tests/support/base_layout.h"
-#include "tests/support/gl_driver_pin.h"
 
 namespace {
 
 // What the callbacks saw; reset by each fixture.
-struct Seen {
+struct CallbackTotals {
     int resizes = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
     int renders = 0;
     RWglAdapter* adapter = nullptr; // for callbacks that draw
 };
-Seen seen;
+CallbackTotals seen;
 
 void recordResize(std::int32_t width, std::int32_t height) {
     ++seen.resizes;
@@ -134,13 +134,14 @@ protected:
     void SetUp() override {
         if (!kq::platform::hasDisplay())
             GTEST_SKIP() << "no display (DISPLAY unset): the GL tests need an X server";
+        // The window's events are its own only while no other window of the program exists.
+        GlTestContext::closeSharedWindow();
         seen = {};
         seen.adapter = &adapter;
         ASSERT_TRUE(gs.setScreenLayout(std::span(&BASE_LAYOUT, 1)));
         adapter.setFrameCapture(true);
         ASSERT_TRUE(adapter.createWindow(1.0f, 1.0f))
             << std::string(adapter.creationError().begin(), adapter.creationError().end());
-        keepGlDriverLoaded();
     }
 
     // Pumps the window's events until pred holds or a second has passed.
@@ -214,6 +215,12 @@ TEST_F(WglAdapterWindow, VSyncAnswersWhetherTheSwapIntervalApplies) {
     EXPECT_EQ(adapter.isVSync(), control);
     EXPECT_EQ(adapter.setVSync(false), control);
     EXPECT_FALSE(adapter.isVSync());
+}
+
+// A virtual display without a window manager never gives the window the focus.
+TEST_F(WglAdapterWindow, AnAssumedFocusMakesTheWindowForeground) {
+    adapter.setAssumeFocused(true);
+    EXPECT_TRUE(adapter.isForeground());
 }
 
 TEST_F(WglAdapterWindow, FullScreenStatesAndTheWayBack) {
