@@ -2,8 +2,11 @@
 
 #include <atomic>
 
+#include "engine/core/call_log.h"
+
 namespace {
 std::atomic<RMatchmaker*> theMatchmaker{nullptr};
+std::atomic<bool> matchmakerInitializeFails{false};
 } // namespace
 
 RMatchmaker::RMatchmaker() {
@@ -22,4 +25,22 @@ void RMatchmaker::destroy() {
 
 RMatchmaker* RMatchmaker::instance() {
     return theMatchmaker.load();
+}
+
+bool RMatchmaker::initialize(const InitParameters&) {
+    recordCall("RMatchmaker::initialize");
+    return !matchmakerInitializeFails.load();
+}
+
+void RMatchmaker::terminate() {
+    recordCall("RMatchmaker::terminate");
+    m_terminated = true;
+}
+
+void RMatchmaker::removeListener(void*) {
+    recordCall("RMatchmaker::removeListener");
+}
+
+void setMatchmakerInitializeFails(bool fails) {
+    matchmakerInitializeFails.store(fails);
 }

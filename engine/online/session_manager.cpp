@@ -3,8 +3,11 @@
 #include <atomic>
 #include <new>
 
+#include "engine/core/call_log.h"
+
 namespace {
 std::atomic<RSessionManager*> theManager{nullptr};
+std::atomic<bool> sessionStartFails{false};
 } // namespace
 
 bool RSessionManager::create() {
@@ -21,4 +24,17 @@ void RSessionManager::destroy() {
 
 RSessionManager* RSessionManager::instance() {
     return theManager.load();
+}
+
+bool RSessionManager::Impler::start(const StartParameters&) {
+    recordCall("RSessionManager::Impler::start");
+    return !sessionStartFails.load();
+}
+
+void RSessionManager::Impler::stop() {
+    recordCall("RSessionManager::Impler::stop");
+}
+
+void setSessionManagerStartFails(bool fails) {
+    sessionStartFails.store(fails);
 }

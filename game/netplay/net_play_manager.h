@@ -1,0 +1,41 @@
+// The net-play manager: the singleton that drives the online match flow (quick match, room
+// search, the way into a lockstep session). The application installs it at initialisation; the
+// first form installed there records its calls and starts nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/mutex.h"
+
+class NetPlayManager {
+public:
+    virtual ~NetPlayManager() = default;
+
+    // Null while none is installed.
+    static NetPlayManager* instance();
+    // Takes ownership of manager and makes it the instance; one already installed is deleted.
+    static void install(NetPlayManager* manager);
+    // Deletes the instance and clears it; nothing without one.
+    static void destroyInstance();
+
+    // Guards the match flow; recursive, so a holder may call back into the manager.
+    kq::platform::RecursiveMutex& lock() { return m_lock; }
+
+    // Set once update has run in the current frame, so that it runs at most once a frame.
+    bool updatedThisFrame() const { return m_updatedThisFrame; }
+    void setUpdatedThisFrame(bool updated) { m_updatedThisFrame = updated; }
+    virtual void update();
+
+    bool quickMatchRunning() const { return m_quickMatchRunning; }
+    void setQuickMatchRunning(bool running) { m_quickMatchRunning = running; }
+    // Steps the quick match has been searching.
+    std::int32_t quickMatchTimer() const { return m_quickMatchTimer; }
+    void setQuickMatchTimer(std::int32_t steps) { m_quickMatchTimer = steps; }
+    virtual void updateQuickMatch();
+
+private:
+    kq::platform::RecursiveMutex m_lock;
+    bool m_updatedThisFrame = false;
+    bool m_quickMatchRunning = false;
+    std::int32_t m_quickMatchTimer = 0;
+};

@@ -1,0 +1,35 @@
+#include "game/ui/behavior_passes.h"
+
+#include "engine/core/call_log.h"
+
+void updateNodeBehaviors() {
+    recordCall("updateNodeBehaviors");
+}
+
+void updateLayerBehaviors() {
+    recordCall("updateLayerBehaviors");
+}
+
+void updateAllLayers() {
+    recordCall("updateAllLayers");
+}
+
+void advanceNodeBehaviors(float) {
+    recordCall("advanceNodeBehaviors");
+}
+
+void advanceLayerBehaviors(float) {
+    recordCall("advanceLayerBehaviors");
+}
+
+void advanceAllLayers(float) {
+    recordCall("advanceAllLayers");
+}
+
+void deleteAllLayerBehaviors() {
+    recordCall("deleteAllLayerBehaviors");
+}
+
+void deleteAllNodeBehaviors() {
+    recordCall("deleteAllNodeBehaviors");
+}

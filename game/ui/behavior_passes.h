@@ -1,0 +1,17 @@
+// The passes over the global lists of node and layer behaviours: the logic passes run once per
+// step, the advance passes once per drawn frame with the frame's time step. Their first form
+// only records the calls: no behaviour exists yet.
+#pragma once
+
+void updateNodeBehaviors();
+void updateLayerBehaviors();
+void updateAllLayers();
+
+// timeStep: the frame's time step as the frame loop passes it.
+void advanceNodeBehaviors(float timeStep);
+void advanceLayerBehaviors(float timeStep);
+void advanceAllLayers(float timeStep);
+
+// Shutdown: delete every behaviour still linked in its global list.
+void deleteAllLayerBehaviors();
+void deleteAllNodeBehaviors();

@@ -1,0 +1,11 @@
+#include "game/ui/bg_task_gauge_bottom.h"
+
+#include "engine/core/call_log.h"
+
+LBgTask_gaugeBottom::~LBgTask_gaugeBottom() {
+    recordCall("LBgTask_gaugeBottom::~LBgTask_gaugeBottom");
+}
+
+void LBgTask_gaugeBottom::update() {
+    recordCall("LBgTask_gaugeBottom::update");
+}

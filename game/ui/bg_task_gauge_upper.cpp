@@ -1,0 +1,11 @@
+#include "game/ui/bg_task_gauge_upper.h"
+
+#include "engine/core/call_log.h"
+
+LBgTask_gaugeUpper::~LBgTask_gaugeUpper() {
+    recordCall("LBgTask_gaugeUpper::~LBgTask_gaugeUpper");
+}
+
+void LBgTask_gaugeUpper::update() {
+    recordCall("LBgTask_gaugeUpper::update");
+}

@@ -1,0 +1,134 @@
+// The battle, fighter and interface stand-ins record every call the application makes, with
+// its argument where it has one, in the order made; their answers are the empty ones.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/call_log.h"
+#include "game/battle/battle_object_pool.h"
+#include "game/battle/bg_stage_manager.h"
+#include "game/battle/character_loader.h"
+#include "game/battle/collision_world.h"
+#include "game/battle/event_camera.h"
+#include "game/battle/object_manager.h"
+#include "game/fighter/input_replay.h"
+#include "game/ui/adv_message_window.h"
+#include "game/ui/behavior_passes.h"
+#include "game/ui/bg_task_gauge_bottom.h"
+#include "game/ui/bg_task_gauge_upper.h"
+#include "game/ui/button_guide.h"
+
+static_assert(fitsBattleObjectBlock<char[BATTLE_OBJECT_BLOCK_SIZE]>);
+static_assert(!fitsBattleObjectBlock<char[BATTLE_OBJECT_BLOCK_SIZE + 1]>);
+
+TEST(StandInCalls, BattleServicesRecordInOrder) {
+    RRef<ObjectManager> objects(new ObjectManager);
+    RRef<CharacterLoader> characters(new CharacterLoader);
+    RRef<BGStageManager> stage(new BGStageManager);
+    RRef<EventCamera> camera(new EventCamera);
+    CallLog log;
+
+    characters->setUp();
+    objects->resetForBattle();
+    resetCollisionWorld();
+    camera->init(3);
+    stage->resetLoadState();
+    stage->load(u"data/stage/stage01.scn");
+    EXPECT_FALSE(stage->isLoading());
+    EXPECT_FALSE(characters->findSlotByKey(CharacterLoader::SLOT_COUNT - 1));
+    characters->poll();
+    stage->poll();
+    camera->selectPreset(1);
+    camera->resetTracking();
+    camera->update();
+    objects->render();
+    objects->killAll();
+    characters->dropRoundAssets();
+    objects->releaseFighters();
+    objects->destroyAll();
+    characters->tearDown();
+
+    EXPECT_EQ(log.calls(), (std::vector<std::string>{
+                               "CharacterLoader::setUp",
+                               "ObjectManager::resetForBattle",
+                               "resetCollisionWorld",
+                               "EventCamera::init(3)",
+                               "BGStageManager::resetLoadState",
+                               "BGStageManager::load",
+                               "BGStageManager::isLoading",
+                               "CharacterLoader::findSlotByKey(255)",
+                               "CharacterLoader::poll",
+                               "BGStageManager::poll",
+                               "EventCamera::selectPreset(1)",
+                               "EventCamera::resetTracking",
+                               "EventCamera::update",
+                               "ObjectManager::render",
+                               "ObjectManager::killAll",
+                               "CharacterLoader::dropRoundAssets",
+                               "ObjectManager::releaseFighters",
+                               "ObjectManager::destroyAll",
+                               "CharacterLoader::tearDown",
+                           }));
+}
+
+TEST(StandInCalls, InterfaceServicesRecordInOrder) {
+    CallLog log;
+    {
+        auto guide = std::make_unique<ButtonGuide>();
+        auto window = std::make_unique<AdvMessageWindow>();
+        LBgTask_gaugeUpper upper;
+        LBgTask_gaugeBottom bottom;
+        window->build();
+        updateNodeBehaviors();
+        updateLayerBehaviors();
+        updateAllLayers();
+        window->update();
+        upper.update();
+        bottom.update();
+        advanceNodeBehaviors(1.0f);
+        advanceLayerBehaviors(1.0f);
+        advanceAllLayers(1.0f);
+        window->close();
+        window.reset();
+        guide.reset();
+        deleteAllLayerBehaviors();
+        deleteAllNodeBehaviors();
+    }
+    EXPECT_EQ(log.calls(), (std::vector<std::string>{
+                               "ButtonGuide::ButtonGuide",
+                               "AdvMessageWindow::build",
+                               "updateNodeBehaviors",
+                               "updateLayerBehaviors",
+                               "updateAllLayers",
+                               "AdvMessageWindow::update",
+                               "LBgTask_gaugeUpper::update",
+                               "LBgTask_gaugeBottom::update",
+                               "advanceNodeBehaviors",
+                               "advanceLayerBehaviors",
+                               "advanceAllLayers",
+                               "AdvMessageWindow::close",
+                               "AdvMessageWindow::~AdvMessageWindow",
+                               "ButtonGuide::~ButtonGuide",
+                               "deleteAllLayerBehaviors",
+                               "deleteAllNodeBehaviors",
+                               "LBgTask_gaugeBottom::~LBgTask_gaugeBottom",
+                               "LBgTask_gaugeUpper::~LBgTask_gaugeUpper",
+                           }));
+}
+
+TEST(StandInCalls, InputReplayClearEmptiesAndReleasesItsBuffer) {
+    InputReplay replay;
+    replay.frames.assign(600, 0x10u);
+    replay.capacity = 600;
+    replay.count = 600;
+    replay.cursor = 42;
+    CallLog log;
+    replay.clear();
+    EXPECT_EQ(replay.frames.capacity(), 0u);
+    EXPECT_EQ(replay.capacity, 0u);
+    EXPECT_EQ(replay.count, 0u);
+    EXPECT_EQ(replay.cursor, 0u);
+    EXPECT_EQ(log.calls(), std::vector<std::string>{"InputReplay::clear"});
+}
