@@ -1,0 +1,136 @@
+// The content generator: the tree it writes reads back as the program reads it, the same bytes
+// on every run, and a failed write answers 1 with a message and leaves no partial file.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/content/content_test_support.h"
+#include "tests/support/small_heaps.h"
+#include "tests/support/text_bytes.h"
+#include "tools/content/content_files.h"
+#include "tools/content/content_generator.h"
+
+namespace {
+
+using namespace content_test;
+
+const std::string APP_INFO = "common/app_info.rson";
+
+class ContentGeneratorTest : public ContentFolderTest {
+protected:
+    int run(const std::vector<std::string>& arguments) {
+        err.str("");
+        return runContentGenerator(arguments, err);
+    }
+    int runInto(const fs::path& output) { return run({output.string()}); }
+
+    std::ostringstream err;
+};
+
+TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
+    ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
+    EXPECT_EQ(err.str(), "") << "nothing is printed on success";
+    EXPECT_EQ(filesUnder(folder / "out"), std::set<std::string>{APP_INFO});
+
+    // The generator's heaps are gone; reading back needs heaps of its own.
+    SmallHeaps heaps;
+    const ParsedAppInfo back = parseAppInfo(readBytes(folder / "out" / APP_INFO));
+    ASSERT_TRUE(back.parsed);
+    EXPECT_EQ(narrow(back.info.version), MORVANE_VERSION);
+    EXPECT_EQ(narrow(back.info.kqlibVersion), "0.1.0");
+    EXPECT_EQ(back.info.netPlayVersionId, 1);
+}
+
+TEST_F(ContentGeneratorTest, EveryRunWritesTheSameBytes) {
+    ASSERT_EQ(runInto(folder / "first"), 0) << err.str();
+    ASSERT_EQ(runInto(folder / "second"), 0) << err.str();
+    const std::set<std::string> files = filesUnder(folder / "first");
+    ASSERT_EQ(filesUnder(folder / "second"), files);
+    for (const std::string& file : files)
+        EXPECT_EQ(readBytes(folder / "first" / file), readBytes(folder / "second" / file)) << file;
+
+    const std::string before = readBytes(folder / "first" / APP_INFO);
+    ASSERT_EQ(runInto(folder / "first"), 0) << err.str();
+    EXPECT_EQ(readBytes(folder / "first" / APP_INFO), before) << "a run over its own tree";
+    EXPECT_EQ(filesUnder(folder / "first"), files) << "no temporaries left";
+}
+
+// Each arrangement makes the app info file impossible to write. The run answers 1 with a
+// message naming what failed; an old file under the name stays whole and no temporary remains.
+TEST_F(ContentGeneratorTest, AWriteThatFailsAnswersOneAndLeavesNoPartialFile) {
+    struct Case {
+        const char* name;
+        void (*arrange)(const fs::path& output);
+        const char* message; // part of what err says
+        std::set<std::string> filesAfter;
+    } cases[] = {
+        {"the output is a file",
+         [](const fs::path& output) { writeBytes(output, "a plain file"); },
+         "cannot create the folder",
+         {}},
+        {"common is a file",
+         [](const fs::path& output) { writeBytes(output / "common", "a plain file"); },
+         "cannot create the folder",
+         {"common"}},
+        {"a folder under the file's name",
+         [](const fs::path& output) { fs::create_directories(output / APP_INFO); },
+         "cannot write",
+         {}},
+        {"the disk fills midway over an old file",
+         [](const fs::path& output) {
+             writeBytes(output / APP_INFO, "old contents");
+             kq::platform::setNativeWriteHook(fillTheDiskMidway);
+         },
+         "(file error 5: disk full)",
+         {APP_INFO}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path output = folder / ("case" + std::to_string(index++));
+        fs::create_directories(output.parent_path());
+        c.arrange(output);
+        const std::string oldBytes =
+            fs::is_regular_file(output / APP_INFO) ? readBytes(output / APP_INFO) : std::string();
+        EXPECT_EQ(runInto(output), 1);
+        kq::platform::setNativeWriteHook(nullptr);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().rfind("morvane_content: ", 0), 0u) << err.str();
+        if (fs::is_directory(output)) {
+            EXPECT_EQ(filesUnder(output), c.filesAfter);
+        }
+        if (!oldBytes.empty()) {
+            EXPECT_EQ(readBytes(output / APP_INFO), oldBytes);
+        }
+    }
+}
+
+// A folder without write permission stops the save at its temporary. The superuser writes
+// anyway, so there the case cannot be made.
+TEST_F(ContentGeneratorTest, AReadOnlyFolderAnswersOneAndLeavesNoFile) {
+    const fs::path output = folder / "out";
+    fs::create_directories(output / "common");
+    fs::permissions(output / "common", fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        std::ofstream probe(output / "common/probe");
+        if (probe) {
+            fs::permissions(output / "common", fs::perms::owner_all);
+            GTEST_SKIP() << "this user writes into read-only folders";
+        }
+    }
+    EXPECT_EQ(runInto(output), 1);
+    EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
+    fs::permissions(output / "common", fs::perms::owner_all);
+    EXPECT_TRUE(filesUnder(output).empty());
+}
+
+TEST_F(ContentGeneratorTest, ABadCommandLineAnswersTwoWithTheUsage) {
+    const std::vector<std::string> lines[] = {{}, {""}, {"a", "b"}};
+    for (const std::vector<std::string>& arguments : lines) {
+        EXPECT_EQ(run(arguments), 2) << arguments.size() << " arguments";
+        EXPECT_EQ(err.str(), "usage: morvane_content OUTPUT_FOLDER\n");
+    }
+    EXPECT_TRUE(filesUnder(folder).empty());
+}
+
+} // namespace

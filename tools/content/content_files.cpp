@@ -1,0 +1,29 @@
+#include "tools/content/content_files.h"
+
+#ifndef MORVANE_VERSION
+#error "the build passes MORVANE_VERSION, the project's version text"
+#endif
+
+namespace {
+
+constexpr char16_t KQLIB_VERSION[] = u"0.1.0";
+// Compared between the peers of an online match.
+constexpr std::int32_t NET_PLAY_VERSION_ID = 1;
+
+RRef<RMemBlock> makeAppInfo() {
+    return writeAppInfoDocument(gameAppInfo(), DocumentForm::rson);
+}
+
+constexpr ContentFile CONTENT_FILES[] = {
+    {APP_INFO_PATH, makeAppInfo},
+};
+
+} // namespace
+
+std::span<const ContentFile> contentFiles() {
+    return CONTENT_FILES;
+}
+
+AppInfo gameAppInfo() {
+    return {u"" MORVANE_VERSION, KQLIB_VERSION, NET_PLAY_VERSION_ID};
+}
