@@ -79,6 +79,9 @@ public:
     void setFramePacing(std::int32_t mode);
     // A file of the built-in archive, on heap 0 with alignment 4; null when absent.
     RRef<RMemBlock> readBuiltinFile(std::u16string_view path);
+    // The built-in archive's file loader (the renderer's default resources are read through
+    // it); null before init and after term.
+    const RRef<RFileLoader>& builtinArchiveLoader() const { return m_archiveLoader; }
 
     // The adapter's tick callback: one frame. Does nothing off the main thread, without an
     // application or before it is initialised.

@@ -1,5 +1,6 @@
 #include "engine/app/program_entry.h"
 
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <span>
@@ -8,7 +9,9 @@
 #include "engine/app/headless_adapter.h"
 #include "engine/app/program_event_log.h"
 #include "engine/core/file_system.h"
+#include "engine/core/mem_pool.h"
 #include "engine/core/platform_state.h"
+#include "engine/core/weak_ref.h"
 #include "engine/media/default_input.h"
 #include "engine/media/default_inputs.h"
 #include "engine/media/input_device.h"
@@ -84,6 +87,7 @@ private:
     int runApplication(int argc, char** argv);
     void stopServices();
     void destroyServices();
+    void releasePools();
 
     const ProgramConfig& m_config;
     HeapTableSetup m_heaps;
@@ -222,6 +226,7 @@ int ProgramServices::runApplication(int argc, char** argv) {
 void ProgramServices::tearDown() {
     stopServices();
     destroyServices();
+    releasePools();
     recordProgramEvent("HeapTableSetup::releaseRegions");
     m_heaps.releaseRegions();
 }
@@ -288,6 +293,21 @@ void ProgramServices::destroyServices() {
         recordProgramEvent("RFileSystem::~RFileSystem");
         m_files.reset();
     }
+}
+
+// The pools go once nothing can hold a pooled object any more: the application's shutdown runs
+// before the sound channels, which hold sounds, and the other services are destroyed. A pool
+// with blocks still in use is named, since a release missed somewhere would otherwise go
+// unnoticed (its chunks then stay until the last block comes back).
+void ProgramServices::releasePools() {
+    recordProgramEvent("releasePools");
+    for (const PoolUse& use : poolsInUse()) {
+        std::fprintf(stderr, "pool \"%s\" still has %zu blocks in use at exit\n", use.name.c_str(),
+                     use.usedBlocks);
+        recordProgramEvent(("poolInUse " + use.name).c_str());
+    }
+    RWeakPtrSharedData::pool().release();
+    releaseAllPools();
 }
 
 void ProgramServices::destroyHeaps() {

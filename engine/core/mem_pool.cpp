@@ -236,6 +236,19 @@ void releaseAllPools() {
     }
 }
 
+std::vector<PoolUse> poolsInUse() {
+    std::vector<PoolUse> inUse;
+    PoolRing& r = ring();
+    std::lock_guard guard(r.lock);
+    RMemPool* pool = r.head;
+    for (std::size_t i = 0; i < r.count && pool; ++i) {
+        if (const std::size_t used = pool->usedBlocks())
+            inUse.push_back(PoolUse{pool->name(), used});
+        pool = pool->m_next;
+    }
+    return inUse;
+}
+
 std::size_t poolCount() {
     PoolRing& r = ring();
     std::lock_guard guard(r.lock);

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <vector>
+
+struct PoolUse;
 
 class RMemPool {
 public:
@@ -55,6 +59,7 @@ private:
     void* allocLocked();
 
     friend void releaseAllPools();
+    friend std::vector<PoolUse> poolsInUse();
     friend std::size_t poolCount();
 
     mutable std::mutex m_lock;
@@ -74,5 +79,13 @@ private:
 
 // Releases every pool of the ring (the application's termination).
 void releaseAllPools();
+
+// A pool with blocks still handed out, by name.
+struct PoolUse {
+    std::string name;
+    std::size_t usedBlocks = 0;
+};
+// Every pool of the ring that has blocks in use, in ring order.
+std::vector<PoolUse> poolsInUse();
 // Number of pools in the ring.
 std::size_t poolCount();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "engine/render/fog.h"
+#include "engine/render/gl_calls.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -206,4 +207,15 @@ void clearScreen() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void clearDepthBuffer() {
+    // The cache sends no depth writes while depth testing is off, so the mask is set here.
+    glCalls().depthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (RGraphicsSystem* gs = graphicsSystem()) {
+        gs->renderState().setDepthWriteOff(0);
+        gs->renderState().markDirty(RenderState::DIRTY_DEPTH);
+    }
 }

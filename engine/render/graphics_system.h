@@ -290,6 +290,9 @@ void setWindowViewport(const WindowRect& rect, std::int32_t clientHeight);
 // Clears the window's colour (opaque black) and depth (1.0): once per frame, before the
 // viewports.
 void clearScreen();
+// Clears the depth buffer to 1.0 with depth writes on, between the layers of a frame; the
+// cached state keeps depth writes on and sends its depth part again before the next draw.
+void clearDepthBuffer();
 
 // The RShader of a slot through the graphics state's registry; null without one.
 RRef<RShader> shaderForSlot(int slot);

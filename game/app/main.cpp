@@ -11,10 +11,11 @@
 #include <new>
 #include <string>
 
-#include "engine/app/app_base.h"
 #include "engine/app/program_entry.h"
 #include "engine/app/window_adapter_factory.h"
 #include "engine/core/startup_report.h"
+#include "engine/core/utf.h"
+#include "game/app/game_app.h"
 #include "game/app/language.h"
 
 namespace {
@@ -33,16 +34,19 @@ struct ProgramOptions {
 ProgramOptions options;
 bool screenshotFailed = false;
 
-// Prints the start-up report once the engine is up, ends the loop at the step or frame limit
-// (cutting that frame's further steps), and saves the screenshot before the window goes.
-class ProgramApp : public RAppBase {
+// The game application with the program's options: prints the start-up report once the game
+// is up, ends the loop at the step or frame limit (cutting that frame's further steps), and
+// saves the screenshot before the window goes.
+class ProgramApp : public GameApp {
 public:
     void onInit() override {
-        RAppBase::onInit();
+        GameApp::onInit();
         const std::string report = buildStartupReport();
         std::fputs(report.c_str(), stdout);
+        // What the application info document said (empty texts when no content was found).
+        std::printf("  content version \"%s\", net-play version %d\n",
+                    utf16ToUtf8(versionText()).c_str(), netPlayVersionId());
         std::fflush(stdout);
-        setFramePacing(PACING_SLEEP);
     }
 
     void onTerm() override {
@@ -63,19 +67,21 @@ public:
                 screenshotFailed = true;
             }
         }
-        RAppBase::onTerm();
+        GameApp::onTerm();
     }
 
-    void preUpdate(float /*scaled*/, float /*raw*/) override {
+    void preUpdate(float scaled, float raw) override {
         const bool noLimit = options.stepLimit == 0 && options.frameLimit == 0;
         if ((noLimit && options.headless) ||
             (options.frameLimit > 0 && updateCounter() >= options.frameLimit))
             finish();
+        GameApp::preUpdate(scaled, raw);
     }
 
     void logicStep() override {
         if (options.stepLimit > 0 && logicStepCounter() + 1 >= options.stepLimit)
             finish();
+        GameApp::logicStep();
     }
 
 private:

@@ -259,7 +259,7 @@ std::vector<std::string> expectedTeardown() {
     for (int i = 0; i < 4; ++i)
         e.push_back("RDefaultInput::~RDefaultInput");
     for (const char* step :
-         {"RInputManager::~RInputManager", "RFileSystem::~RFileSystem",
+         {"RInputManager::~RInputManager", "RFileSystem::~RFileSystem", "releasePools",
           "HeapTableSetup::releaseRegions", "shutdownPlatform", "HeapTableSetup::destroyHeaps"})
         e.push_back(step);
     return e;

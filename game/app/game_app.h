@@ -1,0 +1,276 @@
+// The game application: the one application object of the game layer. It owns everything that
+// lives for the whole run (the game-side managers, the scene roots' passes, the overlays, the
+// caches, the script host, the mode machinery, the stage command queue and the training
+// recording), initialises them in a fixed order, steps and draws them in the frame hooks and
+// shuts them down in a fixed order. Game code reaches it through GameApp::instance().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/app_base.h"
+#include "engine/core/mem_block.h"
+#include "engine/core/object.h"
+#include "engine/core/weak_ref.h"
+#include "engine/render/capture_util.h"
+#include "game/app/frame_draw_passes.h"
+#include "game/app/notice_record.h"
+#include "game/fighter/input_replay.h"
+#include "game/ui/anime_data.h"
+#include "platform/mutex.h"
+
+class AdvMessageWindow;
+class BGStageManager;
+class ButtonGuide;
+class CharacterLoader;
+class EffectLoader;
+class EventCamera;
+class GameStatManager;
+class LBgTask_gaugeBottom;
+class LBgTask_gaugeUpper;
+class LSubMode;
+class NetPlayManager;
+class NetPlaySession;
+class ObjectManager;
+struct BookkeepingRecord;
+struct SystemConfig;
+
+// How the application makes the managers and singletons it owns. The program uses the
+// defaults; tests hand in recording fakes. A creator that answers null leaves its member null,
+// as a failed allocation does.
+struct GameAppFactory {
+    RRef<GameStatManager> (*gameStatManager)() = nullptr;
+    RRef<BGStageManager> (*bgStageManager)() = nullptr;
+    RRef<EffectLoader> (*effectLoader)() = nullptr;
+    RRef<CharacterLoader> (*characterLoader)() = nullptr;
+    RRef<ObjectManager> (*objectManager)() = nullptr;
+    RRef<EventCamera> (*eventCamera)() = nullptr;
+    NetPlayManager* (*netPlayManager)() = nullptr;
+    NetPlaySession* (*netPlaySession)() = nullptr;
+    AdvMessageWindow* (*messageWindow)() = nullptr;
+    ButtonGuide* (*buttonGuide)() = nullptr;
+
+    // The stand-ins the program runs with.
+    static GameAppFactory standard();
+};
+
+class GameApp : public RAppBase {
+public:
+    static constexpr int UI_ANIME_SLOTS = 63;
+    static constexpr int PART_ANIME_SLOTS = 47;
+    static constexpr int NOTICE_CAPACITY = 32;
+    static constexpr int SUB_MODE_CAPACITY = 8;
+    static constexpr int STORY_CONSTANT_COUNT = 44;
+    static constexpr int STORY_CONSTANT_UNITS = 32;
+    static constexpr std::int32_t NO_NET_PLAY_VERSION = 0xFFFF;
+    static constexpr int NOMINAL_FRAME_RATE = 60;
+
+    // Publishes the application; allocates nothing beyond the object.
+    explicit GameApp(const GameAppFactory& factory = GameAppFactory::standard());
+    ~GameApp() override;
+
+    // The application, null before construction and after destruction.
+    static GameApp* instance();
+
+    // The managers, each as a new reference; null when the member is null.
+    RRef<GameStatManager> gameStatManager() const;
+    RRef<BGStageManager> bgStageManager() const;
+    RRef<EffectLoader> effectLoader() const;
+    RRef<CharacterLoader> characterLoader() const;
+    RRef<ObjectManager> objectManager() const;
+    RRef<EventCamera> eventCamera() const;
+
+    // Window operations through the adapter; without one they do nothing, the scale is 1.0 and
+    // the window is not full screen.
+    void setWindowedMode(float scale);
+    float windowScale() const;
+    bool isFullScreen() const;
+
+    // The application info document's values.
+    const std::u16string& versionText() const { return m_version; }
+    const std::u16string& kqlibVersionText() const { return m_kqlibVersion; }
+    std::int32_t netPlayVersionId() const { return m_netPlayVersionId; }
+    // True when online play is unavailable for this run.
+    bool noNetSession() const { return m_noNetSession; }
+
+    // Where the frame hooks update and draw the worlds and screens; the default works on the
+    // scene roots. Tests hand in a recording one; null restores the default.
+    void setFrameDrawPasses(FrameDrawPasses* passes);
+    // The millisecond clock that seeds the first global generator at initialisation.
+    void setSeedClock(std::uint32_t (*milliseconds)()) { m_seedClock = milliseconds; }
+    // The fraction of a logic step carried to the next frame's operating-time count.
+    float operatingTimeCarry() const { return m_operatingTimeCarry; }
+
+    RCaptureUtil& captureUtil() { return m_capture; }
+    const std::vector<LSubMode*>& subModes() const { return m_subModes; }
+    bool battleHudShown() const { return m_hudShown; }
+
+    // The application base's operations.
+    void showErrorBox(const std::u16string& caption, const std::u16string& text) override;
+    void onInit() override;
+    void onTerm() override;
+    void preUpdate(float scaled, float raw) override;
+    void postUpdate(float scaled) override;
+    void logicStep() override;
+    void lateUpdate(float frameFactor) override;
+    void renderViewport(std::int32_t viewportId) override;
+
+    // Entry points of the scene roots, camera presets and fonts.
+    virtual void createWorlds();
+    virtual void setUpScreenEffects();
+    virtual void loadFonts();
+    virtual void releaseFonts();
+    virtual void releaseWorlds();
+    // Fades, notices, the system message and the loading icon.
+    virtual void createFadeLayers();
+    virtual void createSystemMessage();
+    virtual void updateFades();
+    virtual void updateNotices();
+    virtual void clearFades();
+    virtual void releaseLoadingIcon();
+    virtual void clearNotices();
+    virtual void releaseSystemMessage();
+    virtual void releaseFadeSprites();
+    // The UI resource caches.
+    virtual void releasePinnedResources();
+    virtual void clearWeakCaches();
+    // Script hosting.
+    virtual void initScriptSystem();
+    virtual void tickScriptVM();
+    virtual void releaseScriptSystem();
+    // Training recording and its input logs.
+    virtual void destroyInputLogs();
+    // Battle set-up and the status panel.
+    virtual void createStatusTexts();
+    virtual void updateStatusPanel();
+    virtual void releaseStatusTexts();
+    virtual void cancelEffectSceneLoads();
+    // The mode driver.
+    virtual void initModes();
+    virtual void beginModeFrame();
+    virtual void updateMode();
+    virtual void updateSubMode();
+    virtual void clearSubModes();
+    virtual void termModes();
+    virtual void subModeFrameBegin();
+    virtual void modeLateUpdate();
+    // Leaderboards and achievements.
+    virtual void pollLeaderboardRegistration();
+    virtual void shutdownLeaderboards();
+    virtual void syncAchievements();
+    virtual void shutdownAchievements();
+
+private:
+    struct InitStep {
+        const char* name;
+        void (GameApp::*run)();
+    };
+    static const InitStep INIT_STEPS[];
+    static const InitStep TERM_STEPS[];
+    void runSteps(const InitStep* steps, int count, const char* prefix);
+
+    // Initialisation, in order.
+    void initBase();
+    void resetNetPlayVersion();
+    void readApplicationInfo();
+    void setFrameLatency();
+    void configurePools();
+    void initRendererResources();
+    void setUpVSync();
+    void blackScreenQuads();
+    void initNoticeQueue();
+    void setDeviceInputMode();
+    void resetRemoteSave();
+    void enableShaderPrograms();
+    void createRootFilesAndDevices();
+    void initSoundLevels();
+    void checkPlatformService();
+    void startSessionManager();
+    void startMatchmaker();
+    void createNetPlay();
+    void createMessageWindow();
+    void createButtonGuide();
+    void initSaveBlocks();
+    void seedFirstGenerator();
+    void clearBattleHud();
+    void createGameState();
+    void createStageBackground();
+    void createEffectLoader();
+    void createCharacterLoader();
+    void createObjectManager();
+    void createEventCamera();
+    void reserveSubModes();
+    void setNominalRate();
+
+    // Shutdown, in order.
+    void endModes();
+    void destroyButtonGuide();
+    void destroyMessageWindow();
+    void clearRecording();
+    void releaseManagers();
+    void clearSaveBlockPointers();
+    void shutdownOnlineTables();
+    void deleteBehaviours();
+    void stopNetPlay();
+    void releaseSoundAndDevices();
+    void stopRemoteSave();
+    void resetCapture();
+    void releaseScript();
+    void releaseOverlaysAndCaches();
+    void releaseScreenEffects();
+    void releaseFontsAndWorlds();
+    void releaseRendererResources();
+    void forgetAdapter();
+
+    // One logic step's mode, story, overlay and world part, skipped while a movie fills the
+    // screen.
+    void stepGameLayer();
+    FrameDrawPasses& drawPasses();
+
+    GameAppFactory m_factory;
+    FrameDrawPasses* m_drawPasses = nullptr;
+    std::uint32_t (*m_seedClock)() = nullptr;
+    float m_operatingTimeCarry = 0.0f;
+
+    std::u16string m_version;
+    std::u16string m_kqlibVersion;
+    std::int32_t m_netPlayVersionId = NO_NET_PLAY_VERSION;
+    RRef<LAnimeData> m_pinnedUiAnimeData[UI_ANIME_SLOTS];
+    RWeakRef<LAnimeData> m_uiAnimeDataCache[UI_ANIME_SLOTS];
+    RRef<RMemBlock> m_pinnedUiAnimeFiles[UI_ANIME_SLOTS];
+    RWeakRef<RMemBlock> m_uiAnimeFileCache[UI_ANIME_SLOTS];
+    RRef<RMemBlock> m_pinnedPartAnimeFiles[PART_ANIME_SLOTS];
+    RWeakRef<RMemBlock> m_partAnimeFileCache[PART_ANIME_SLOTS];
+    bool m_systemMessageShown = false;
+    std::int32_t m_systemMessageStyle = 0;
+    std::int32_t m_noticesShown = 0;
+    bool m_noticeEntering = false;
+    std::vector<std::unique_ptr<NoticeRecord>> m_notices;
+    char16_t m_storyConstants[STORY_CONSTANT_COUNT][STORY_CONSTANT_UNITS] = {};
+    RRef<RMemBlock> m_scriptArchive;
+    RCaptureUtil m_capture;
+    std::vector<LSubMode*> m_subModes;
+    bool m_hudShown = false;
+    std::int32_t m_openSubModes = 0;
+    bool m_battleHud = false;
+    std::unique_ptr<LBgTask_gaugeUpper> m_gaugeUpper;
+    std::unique_ptr<LBgTask_gaugeBottom> m_gaugeBottom;
+    RRef<GameStatManager> m_gameStat;
+    RRef<BGStageManager> m_bgStage;
+    RRef<EffectLoader> m_effectLoader;
+    RRef<CharacterLoader> m_characterLoader;
+    RRef<ObjectManager> m_objectManager;
+    RRef<EventCamera> m_eventCamera;
+    kq::platform::RecursiveMutex m_recordingLock;
+    InputReplay m_recording;
+    std::int32_t m_recordingState = 0;
+    bool m_recordingLoop = false;
+    bool m_noNetSession = false;
+
+    std::unique_ptr<AdvMessageWindow> m_messageWindow;
+    std::unique_ptr<ButtonGuide> m_buttonGuide;
+    SystemConfig* m_systemConfig = nullptr;
+    BookkeepingRecord* m_bookkeeping = nullptr;
+};

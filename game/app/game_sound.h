@@ -1,0 +1,13 @@
+// The game's sound levels and the sound banks and voice slots it keeps: the volumes set at
+// start-up, the banks unloaded at shutdown, finished voices dropped every frame.
+#pragma once
+
+// The four volume factors (master, music, effects, voice) and the movie volume at 1.0; marks
+// the sound side initialised.
+void initSoundLevels();
+bool soundLevelsInitialised();
+float masterVolume();
+// Unloads the sound banks and clears the initialised mark.
+void unloadSoundBanks();
+// Drops voice-table entries whose sound has finished.
+void reclaimFinishedVoiceSlots();
