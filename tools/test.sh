@@ -82,23 +82,43 @@ finish() {
 }
 trap finish EXIT
 
+# One fuzz target for fuzz_seconds on a copy of its seed corpus; its log is kept on failure.
+fuzz_one() {
+  local target=$1 name corpus work
+  name=$(basename "$target")
+  corpus="fuzz/corpus/${name#fuzz_}"
+  work="$scratch/$name"
+  mkdir -p "$work"
+  [ -d "$corpus" ] && cp -r "$corpus/." "$work/"
+  if ! "$target" -max_total_time="$fuzz_seconds" -artifact_prefix="$scratch/$name-" "$work" \
+      >"$scratch/$name.log" 2>&1; then
+    touch "$scratch/$name.failed"
+  fi
+}
+
+# Every target runs its full time; as many run at once as there are cores.
 fuzz_all() {
-  local target name corpus work
+  local target name running=0 failed=0
   for target in build/fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
-    name=$(basename "$target")
-    corpus="fuzz/corpus/${name#fuzz_}"
-    work="$scratch/$name"
-    mkdir -p "$work"
-    [ -d "$corpus" ] && cp -r "$corpus/." "$work/"
-    echo "fuzzing $name for ${fuzz_seconds}s"
-    if ! "$target" -max_total_time="$fuzz_seconds" -artifact_prefix="$scratch/$name-" "$work" \
-        >"$scratch/$name.log" 2>&1; then
-      tail -n 60 "$scratch/$name.log"
-      echo "fuzz target $name failed"
-      return 1
+    echo "fuzzing $(basename "$target") for ${fuzz_seconds}s"
+    fuzz_one "$target" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n || true
+      running=$((running - 1))
     fi
   done
+  wait || true
+  for target in build/fuzz/fuzz/fuzz_*; do
+    name=$(basename "$target")
+    if [ -e "$scratch/$name.failed" ]; then
+      tail -n 60 "$scratch/$name.log"
+      echo "fuzz target $name failed"
+      failed=1
+    fi
+  done
+  return "$failed"
 }
 
 # The suites with threads also run under ThreadSanitizer (death tests fork, so they stay out).
@@ -134,6 +154,6 @@ phase "configure tsan" cmake --preset tsan
 phase "build tsan" cmake --build --preset tsan -j "$jobs" --target "${tsan_suites[@]##*/}"
 phase "ThreadSanitizer suites" tsan_tests
 
-phase "fuzz runs (${fuzz_seconds}s a target)" fuzz_all
+phase "fuzz runs (${fuzz_seconds}s a target, $jobs at once)" fuzz_all
 
 phase "tests" all_tests
