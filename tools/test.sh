@@ -43,7 +43,7 @@ cache_summary() {
   local dir
   dir=$(cache_dir)
   if [ -z "$dir" ] || ! command -v ccache >/dev/null; then
-    return
+    return 0
   fi
   CCACHE_DIR="$dir" ccache --print-stats 2>/dev/null | awk '
     $1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
@@ -76,6 +76,8 @@ print_table() {
 
 finish() {
   local status=$?
+  # The table is printed whatever failed, so nothing in it may end the run early.
+  set +e
   rm -rf "$scratch"
   print_table
   exit "$status"
