@@ -1,5 +1,6 @@
-// Fuzz target: RSON images read in place. Every reachable value is visited; a readable tree is
-// written again, and that image must read back and rewrite to the same bytes.
+// Fuzz target: RSON images read in place. Every reachable value is visited, shared children at
+// each place they are reached; a readable tree is written again, and that image must read back
+// and rewrite to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,30 +13,29 @@
 namespace {
 
 constexpr std::size_t MAX_IMAGE_BYTES = 1 << 16;
-// Shared children make a tree larger than its image; past this many visits it is not
-// rewritten.
-constexpr std::uint32_t VISIT_BUDGET = 20000;
 
-// Visits like the writer does; false when the budget or the depth limit runs out.
-bool visit(const RVariant& value, std::uint32_t depth, std::uint32_t& visits) {
-    if (++visits > VISIT_BUDGET || depth > RVARIANT_MAX_DEPTH)
+// Visits like the writer does, every value wherever shared children put it: the reader refuses
+// trees that expand far past their image, so the walk needs no budget of its own. False past
+// the depth limit, which the writer refuses too.
+bool visit(const RVariant& value, std::uint32_t depth, std::uint32_t& touched) {
+    if (depth > RVARIANT_MAX_DEPTH)
         return false;
     (void)value.toString();
     (void)value.toInt();
     if (value.isBinary()) {
         const RRef<RMemBlock> bytes = value.binary();
         if (bytes && bytes->size() > 0)
-            visits += bytes->data()[bytes->size() - 1] & 1; // touch the last byte
+            touched += bytes->data()[bytes->size() - 1]; // touch the last byte
     } else if (value.isArray()) {
         RVariant::ArrayIterator position = value.arrayBegin();
         for (std::uint32_t i = 0; i < value.arraySize(); ++i)
-            if (!visit(position.next().get(), depth + 1, visits))
+            if (!visit(position.next().get(), depth + 1, touched))
                 return false;
     } else if (value.isTable()) {
         for (auto it = value.tableBegin(), end = value.tableEnd(); it.differs(end); it.advance()) {
             bool found = false;
             (void)value.findMember(std::u16string_view(it.key(), it.keyLength()), &found);
-            if (!visit(it.value(), depth + 1, visits))
+            if (!visit(it.value(), depth + 1, touched))
                 return false;
         }
     }
@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RVariant root;
     if (!block || !readRsonImage(block, root))
         return 0;
-    std::uint32_t visits = 0;
-    if (!visit(root, 0, visits))
+    std::uint32_t touched = 0;
+    if (!visit(root, 0, touched))
         return 0;
 
     const TextEncoding encoding = rsonStringEncoding(block);

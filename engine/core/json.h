@@ -26,9 +26,9 @@ RVariant parseJsonBytes(const void* data, std::size_t length, std::u16string* er
 // One value in the fixed layout: indent tabs start the value's own lines, lineBreak ends them.
 // bracketOnNewLine puts a table or multi-line array on a new line at the indent (the form used
 // for member values); compress stores binaries as RZ blocks where that is smaller;
-// commaAfterLast puts the separator after last elements and members too. Values that JSON
-// cannot express (NaN, infinities, invalid type codes, nesting past RVARIANT_MAX_DEPTH) are
-// written as null, so the text always parses again.
+// commaAfterLast puts the separator after last elements and members too. NaN and infinities,
+// which JSON cannot express, are written as 0.0, so they reload as floats; invalid type codes
+// and nesting past RVARIANT_MAX_DEPTH are written as null, so the text always parses again.
 std::u16string writeJsonValue(const RVariant& value, std::uint32_t indent,
                               std::u16string_view lineBreak, bool bracketOnNewLine, bool compress,
                               bool commaAfterLast);

@@ -2,7 +2,6 @@
 // on one line, binaries as "$binary" tables; and the document text built from it.
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -141,12 +140,9 @@ void JsonWriter::writeInt(std::int32_t value) {
 }
 
 // "%g" with ".0" after integral texts, so a float reads back as a float; NaN and infinities
-// have no JSON form and are written as null.
+// have no JSON form and are written as 0.0, so a float field reloads as a float.
 void JsonWriter::writeFloat(const RVariant& value) {
-    if (!std::isfinite(value.toFloat()))
-        m_out += u"null";
-    else
-        m_out += value.toString();
+    m_out += value.toString();
 }
 
 // Unpaired surrogates are escaped as well: raw, they would not survive encoding the text, and

@@ -19,9 +19,11 @@ std::u16string getEnvironmentVariable(std::u16string_view name) {
 
 namespace {
 
-// depth counts the values being expanded around this text; a reference met at the maximum
-// depth is copied as it stands, so a variable whose value names itself ends there.
-void expandInto(std::u16string& out, std::u16string_view text, int depth) {
+// depth counts the values being expanded around this text and lookups the values one call may
+// still look up; a reference met at the maximum depth, with no lookup left or with the result
+// already at its length limit is copied as it stands, so a variable whose value names itself,
+// once or many times, ends there.
+void expandInto(std::u16string& out, std::u16string_view text, int depth, int& lookups) {
     std::size_t i = 0;
     while (i < text.size()) {
         if (text[i] != u'$' || i + 1 == text.size()) {
@@ -38,10 +40,14 @@ void expandInto(std::u16string& out, std::u16string_view text, int depth) {
             out.append(text.substr(i));
             return;
         }
-        if (depth >= ENV_EXPANSION_MAX_DEPTH)
+        if (depth >= ENV_EXPANSION_MAX_DEPTH || lookups == 0 ||
+            out.size() >= ENV_EXPANSION_MAX_LENGTH) {
             out.append(text.substr(i, close + 1 - i));
-        else
-            expandInto(out, getEnvironmentVariable(text.substr(i + 2, close - i - 2)), depth + 1);
+        } else {
+            --lookups;
+            expandInto(out, getEnvironmentVariable(text.substr(i + 2, close - i - 2)), depth + 1,
+                       lookups);
+        }
         i = close + 1;
     }
 }
@@ -51,6 +57,7 @@ void expandInto(std::u16string& out, std::u16string_view text, int depth) {
 std::u16string expandEnvironmentVariables(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    expandInto(out, text, 0);
+    int lookups = ENV_EXPANSION_MAX_LOOKUPS;
+    expandInto(out, text, 0, lookups);
     return out;
 }

@@ -48,10 +48,22 @@ bool isRsonImage(const void* bytes, std::size_t length);
 RRef<RMemBlock> writeRsonDocument(const RVariant& value, std::uint32_t alignment,
                                   TextEncoding stringEncoding);
 
+// Children may be shared: the writer stores each string once, and keys and values reach it
+// from many places. A hostile image can share containers too, so that a few kilobytes describe
+// a tree exponential in their size, which every walk and every rewrite would expand. The
+// reader refuses an image whose tree, each shared child counted wherever it is reached, holds
+// more stored bytes than this: far more than string sharing gives real documents, and linear
+// in the image, so whatever walks a read tree does work bounded by the image's size.
+constexpr std::uint64_t RSON_EXPANSION_FACTOR = 64;
+constexpr std::uint64_t RSON_EXPANSION_ALLOWANCE = 1 << 16;
+constexpr std::uint64_t rsonExpansionLimit(std::uint32_t imageSize) {
+    return RSON_EXPANSION_FACTOR * imageSize + RSON_EXPANSION_ALLOWANCE;
+}
+
 // Wraps an image: root becomes the root element (a packed view keeping block alive for
 // binaries, arrays and tables), or null for a null root. False, with root null, when block is
 // no sound image (wrong magic, short header, total size beyond the block, unknown encoding,
-// root outside the image, a damaged root element).
+// root outside the image, a damaged root element, a tree past rsonExpansionLimit).
 bool readRsonImage(const RRef<RMemBlock>& block, RVariant& root);
 // The same where failure and a null root need not be told apart.
 RVariant readRsonDocument(const RRef<RMemBlock>& block);

@@ -1,7 +1,10 @@
 // Reading RSON images in place: the header check and the element routines behind packed views;
-// every count, list and offset is checked before use, and offsets only point backwards.
+// every count, list and offset is checked before use, and offsets only point backwards. Shared
+// children are allowed, but an image whose tree would expand far beyond its size is refused.
 #include <bit>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/crc16.h"
 #include "engine/core/rson.h"
@@ -161,6 +164,110 @@ RVariant stringValue(const RsonImageView& image, std::uint32_t position) {
     return RVariant(std::u16string_view(text));
 }
 
+// The stored bytes of one element read as a leaf: tag, count bytes and, for strings and
+// binaries, the payload; 1 for a damaged element, which reads as null.
+std::uint64_t leafBytes(const RsonImageView& image, std::uint32_t position) {
+    RsonPayload payload;
+    if (!rsonPayload(image, position, payload))
+        return 1;
+    std::uint64_t bytes = payload.position - position;
+    const std::uint32_t type = typeOf(image.data[position]);
+    if ((type == RVariant::TYPE_STRING || type == RVariant::TYPE_BINARY) &&
+        fits(image, payload.position, payload.count, 1))
+        bytes += payload.count;
+    return bytes;
+}
+
+// A container whose children are still being added up, for the expansion walk.
+struct ExpansionFrame {
+    std::uint32_t position = 0;
+    std::uint32_t children = 0; // offsets to follow: array elements, or table values then keys
+    std::uint32_t next = 0;
+    std::uint64_t bytes = 0; // its own stored bytes, then its children's as they are added
+    std::uint32_t firstList = 0;
+    std::uint32_t firstWidth = 0;
+    std::uint32_t secondList = 0;
+    std::uint32_t secondWidth = 0;
+    std::uint32_t half = 0; // children before the second list
+
+    std::uint32_t childOffset(const RsonImageView& image, std::uint32_t index) const {
+        if (index >= half)
+            return loadOffset(image.data + secondList + (index - half) * secondWidth, secondWidth);
+        const std::uint8_t* at = image.data + firstList + index * firstWidth;
+        return firstWidth == 2 ? loadU16(at) : firstWidth == 3 ? loadU24Big(at) : loadU32(at);
+    }
+};
+
+// Sets frame up for an array of offsets or a non-empty table; false for every other element.
+bool openContainer(const RsonImageView& image, std::uint32_t position, ExpansionFrame& frame) {
+    const std::uint32_t type = typeOf(image.data[position]);
+    ArrayLayout array;
+    TableLayout table;
+    frame.position = position;
+    if (type == RVariant::TYPE_ARRAY && arrayLayout(image, position, array)) {
+        frame.bytes =
+            std::uint64_t(array.list - position) + std::uint64_t(array.count) * array.width;
+        if (array.kind != 0)
+            return true; // typed values, no children
+        frame.children = frame.half = array.count;
+        frame.firstList = array.list;
+        frame.firstWidth = array.width;
+        return true;
+    }
+    if (type == RVariant::TYPE_TABLE && tableLayout(image, position, table)) {
+        frame.bytes = std::uint64_t(table.hashes - position) + std::uint64_t(table.count) * 2;
+        frame.children = 2 * table.count;
+        frame.half = table.count;
+        frame.firstList = table.values;
+        frame.firstWidth = table.valueWidth;
+        frame.secondList = table.keys;
+        frame.secondWidth = table.keyWidth;
+        return true;
+    }
+    return false;
+}
+
+// True when the tree under root, with every shared child counted at each place it is reached
+// from, holds at most limit stored bytes. Offsets point backwards only, so the elements form a
+// graph without cycles; each container is added up once and remembered, so the walk costs one
+// step per distinct entry however often its container is shared. The stack is explicit because
+// a hostile image may nest as deep as its size allows.
+bool expansionWithin(const RsonImageView& image, std::uint32_t root, std::uint64_t limit) {
+    std::unordered_map<std::uint32_t, std::uint64_t> containerBytes;
+    std::vector<ExpansionFrame> open;
+    std::uint64_t total = 0;
+    const auto reach = [&](std::uint32_t position) {
+        std::uint64_t& into = open.empty() ? total : open.back().bytes;
+        if (const auto known = containerBytes.find(position); known != containerBytes.end()) {
+            into += known->second;
+            return;
+        }
+        ExpansionFrame frame;
+        if (openContainer(image, position, frame))
+            open.push_back(frame);
+        else
+            into += leafBytes(image, position);
+    };
+    reach(root);
+    while (!open.empty()) {
+        ExpansionFrame& top = open.back();
+        if (top.bytes > limit)
+            return false;
+        if (top.next < top.children) {
+            const std::uint32_t child =
+                childPosition(top.position, top.childOffset(image, top.next++));
+            if (child)
+                reach(child); // may grow open: top is not used after this
+            continue;
+        }
+        const ExpansionFrame closed = top;
+        open.pop_back();
+        containerBytes.emplace(closed.position, closed.bytes);
+        (open.empty() ? total : open.back().bytes) += closed.bytes;
+    }
+    return total <= limit;
+}
+
 } // namespace
 
 bool RsonImageView::contains(const std::uint8_t* element) const {
@@ -206,6 +313,8 @@ bool readRsonImage(const RRef<RMemBlock>& block, RVariant& root) {
     const std::uint32_t position = loadU32(image.data + 8);
     if (position == 0)
         return true;
+    if (!expansionWithin(image, position, rsonExpansionLimit(image.size)))
+        return false;
     root = rsonElementValue(image, position, block);
     return !root.isNull();
 }

@@ -7,6 +7,7 @@
 #include "engine/core/rz_block.h"
 #include "engine/core/value_document.h"
 #include "tests/core/file_test_fixture.h"
+#include "tests/support/shared_rson_image.h"
 #include "tests/support/text_bytes.h"
 
 namespace {
@@ -183,6 +184,17 @@ TEST_F(FileLoaderTest, DocumentsLoadInEitherForm) {
         EXPECT_EQ(loaded.get(u"count").toInt(), 3);
     }
     EXPECT_TRUE(loadValueDocument(u"/missing.json", FILE_MODE_SOURCE_BASE).isNull());
+}
+
+// An image of a few kilobytes whose arrays all share the level below describes 4^256 leaves:
+// it loads as no document at all, so saving what was loaded writes an empty document.
+TEST_F(FileLoaderTest, DocumentWhoseTreeExpandsPastItsSizeIsRefused) {
+    const std::vector<std::uint8_t> hostile = sharedChildrenRsonImage(256, 4);
+    putData("shared.rson", std::string(hostile.begin(), hostile.end()));
+    const RVariant loaded = loadValueDocument(u"/shared.rson", FILE_MODE_SOURCE_BASE);
+    EXPECT_TRUE(loaded.isNull());
+    const std::string text = bytesOf(encodeValueDocument(loaded, true));
+    EXPECT_EQ(text.substr(text.size() - 6), "null\r\n");
 }
 
 TEST_F(FileLoaderTest, SavedTextDocumentStartsWithMarkAndHeader) {

@@ -112,9 +112,10 @@ TEST_F(JsonWriter, WritesScalarsSoTheyReadBackAsTheirType) {
         {RVariant(1e6f), u"1e+06"},
         {RVariant(-0.0f), u"0.0"},
         {RVariant(1e-40f), u"0.0"},
-        {RVariant(std::nanf("")), u"null"},
-        {RVariant(infinity), u"null"},
-        {RVariant(-infinity), u"null"},
+        // NaN and infinities have no JSON form: a float field keeps its type as 0.0
+        {RVariant(std::nanf("")), u"0.0"},
+        {RVariant(infinity), u"0.0"},
+        {RVariant(-infinity), u"0.0"},
         {RVariant(u"a\"\\\n\u0001/\u00e9"), u"\"a\\\"\\\\\\n\\u0001/\u00e9\""},
         // unpaired surrogates are escaped, so they survive encoding; pairs stay as they are
         {RVariant(u"a\xD83D"
@@ -128,8 +129,7 @@ TEST_F(JsonWriter, WritesScalarsSoTheyReadBackAsTheirType) {
         const std::string bytes = narrow(document);
         const RVariant back = parseJsonBytes(bytes.data(), bytes.size()).get(0);
         if (c.value.isInt() || c.value.isFloat()) {
-            EXPECT_EQ(back.type(), std::isfinite(c.value.toFloat()) ? c.value.type() : 0u)
-                << narrow(c.text);
+            EXPECT_EQ(back.type(), c.value.type()) << narrow(c.text);
         }
     }
 }

@@ -71,12 +71,41 @@ TEST_F(ProcessEnvironment, ExpansionRules) {
         EXPECT_EQ(expandEnvironmentVariables(c.text), c.expected) << utf16ToUtf8(c.text);
 }
 
+std::u16string repeatedText(std::u16string_view text, std::size_t count) {
+    std::u16string out;
+    for (std::size_t i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
 TEST_F(ProcessEnvironment, ExpansionDepthIsBounded) {
-    // A value naming itself expands to the depth limit and then stays as written.
-    set("KQ_TEST_SELF", "x${KQ_TEST_SELF}");
-    std::u16string expected(ENV_EXPANSION_MAX_DEPTH, u'x');
-    expected += u"${KQ_TEST_SELF}";
-    EXPECT_EQ(expandEnvironmentVariables(u"${KQ_TEST_SELF}"), expected);
+    // Values naming themselves: once, the expansion stops at the depth limit; four times, at
+    // the lookup limit, which a depth limit alone would reach only after 4^16 lookups. Every
+    // lookup of the fan-out leaves three more references than it takes, so the limit leaves
+    // 3 x lookups + 1 references as written.
+    struct Case {
+        const char* name;
+        std::string value;
+        std::u16string expected;
+    } cases[] = {
+        {"KQ_TEST_SELF", "x${KQ_TEST_SELF}",
+         std::u16string(ENV_EXPANSION_MAX_DEPTH, u'x') + u"${KQ_TEST_SELF}"},
+        {"KQ_TEST_FAN", "${KQ_TEST_FAN}${KQ_TEST_FAN}${KQ_TEST_FAN}${KQ_TEST_FAN}",
+         repeatedText(u"${KQ_TEST_FAN}", 3 * std::size_t(ENV_EXPANSION_MAX_LOOKUPS) + 1)},
+    };
+    for (const Case& c : cases) {
+        set(c.name, c.value);
+        EXPECT_EQ(expandEnvironmentVariables(u"${" + utf8ToUtf16(c.name) + u"}"), c.expected)
+            << c.name;
+    }
+
+    // Long values stop the lookups once the result reaches its length limit.
+    set("KQ_TEST_WIDE", std::string(5000, 'v'));
+    set("KQ_TEST_WIDE_FAN", "${KQ_TEST_WIDE}${KQ_TEST_WIDE_FAN}${KQ_TEST_WIDE_FAN}");
+    const std::u16string wide = expandEnvironmentVariables(u"${KQ_TEST_WIDE_FAN}");
+    ASSERT_GE(wide.size(), ENV_EXPANSION_MAX_LENGTH);
+    EXPECT_LT(wide.size(), ENV_EXPANSION_MAX_LENGTH + 5000 + 1024);
+    EXPECT_EQ(wide.find_first_not_of(u'v'), (ENV_EXPANSION_MAX_LENGTH + 4999) / 5000 * 5000);
 
     // A chain exactly as deep as the limit resolves fully; one level more stops at the last name.
     for (int i = 0; i <= ENV_EXPANSION_MAX_DEPTH; ++i) {

@@ -4,14 +4,19 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/crc16.h"
+#include "engine/core/json.h"
 #include "engine/core/mem_block.h"
 #include "engine/core/rson.h"
 #include "engine/core/variant.h"
+#include "tests/support/shared_rson_image.h"
 #include "tests/support/small_heaps.h"
 #include "tests/support/text_bytes.h"
 
@@ -585,6 +590,80 @@ TEST_F(RsonTest, DamagedElementsReadAsNull) {
         damaged[4] = static_cast<std::uint8_t>(damaged.size());
         RVariant value;
         EXPECT_FALSE(readRsonImage(blockOf(damaged), value)) << c.name;
+    }
+}
+
+// A few shared children read, and both writers write them out as the tree they describe.
+TEST_F(RsonTest, SharedChildrenWithinTheExpansionLimitRead) {
+    const Bytes shared = sharedChildrenRsonImage(10, 2);
+    RVariant root;
+    ASSERT_TRUE(readRsonImage(blockOf(shared), root));
+    RVariant leaf = root;
+    for (int level = 0; level < 10; ++level) {
+        ASSERT_EQ(leaf.arraySize(), 2u);
+        leaf = leaf.get(1);
+    }
+    EXPECT_EQ(leaf.toInt(), 1);
+
+    const std::string text = narrow(jsonTextOfValue(root, u"\n", std::nullopt, false, false));
+    EXPECT_TRUE(sameTree(parseJsonBytes(text.data(), text.size()), root));
+    const Bytes rewritten = imageOf(root);
+    EXPECT_GT(rewritten.size(), shared.size()) << "the writer shares no arrays";
+    EXPECT_TRUE(sameTree(load(rewritten), root));
+}
+
+// Arrays whose entries all designate the level below: a tree twice as large per level in an
+// image a few bytes larger. The levels that stay within rsonExpansionLimit read, the next is
+// refused; a few kilobytes describing 4^256 leaves are refused at once, so neither writer nor
+// any walk ever sees that tree.
+TEST_F(RsonTest, SharedChildrenPastTheExpansionLimitAreRefused) {
+    // Stored bytes of the expanded tree: the leaf is one byte, a level its 7 bytes and two
+    // copies of the level below.
+    std::uint64_t expanded = 1;
+    std::uint32_t levels = 0;
+    for (;;) {
+        const std::uint64_t next = 7 + 2 * expanded;
+        if (next > rsonExpansionLimit(
+                       static_cast<std::uint32_t>(sharedChildrenRsonImage(levels + 1, 2).size())))
+            break;
+        expanded = next;
+        ++levels;
+    }
+    RVariant root;
+    EXPECT_TRUE(readRsonImage(blockOf(sharedChildrenRsonImage(levels, 2)), root)) << levels;
+    EXPECT_FALSE(readRsonImage(blockOf(sharedChildrenRsonImage(levels + 1, 2)), root)) << levels;
+    EXPECT_TRUE(root.isNull());
+
+    const Bytes hostile = sharedChildrenRsonImage(256, 4);
+    ASSERT_LT(hostile.size(), 4096u);
+    root = RVariant(true);
+    EXPECT_FALSE(readRsonImage(blockOf(hostile), root));
+    EXPECT_TRUE(root.isNull());
+    const RVariant read = readRsonDocument(blockOf(hostile));
+    EXPECT_EQ(writeJsonValue(read, 0, u"\n", false, false, false), u"null");
+    EXPECT_EQ(imageOf(read).size(), RSON_HEADER_SIZE);
+}
+
+// With MORVANE_WRITE_FUZZ_SEEDS=<fuzz/corpus folder> this writes images with shared children
+// as the RSON reader's fuzz seeds (fuzz/corpus/rson/<name>); otherwise it does nothing.
+TEST_F(RsonTest, WritesFuzzSeedsWhenAsked) {
+    const char* folder = std::getenv("MORVANE_WRITE_FUZZ_SEEDS");
+    if (!folder)
+        GTEST_SKIP() << "MORVANE_WRITE_FUZZ_SEEDS is not set";
+    struct Seed {
+        const char* name;
+        Bytes image;
+    } seeds[] = {
+        {"shared_children.rson", sharedChildrenRsonImage(10, 2)},
+        {"shared_children_exponential.rson", sharedChildrenRsonImage(256, 4)},
+    };
+    namespace fs = std::filesystem;
+    for (const Seed& seed : seeds) {
+        const fs::path path = fs::path(folder) / "rson" / seed.name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(seed.image.data()),
+                   static_cast<std::streamsize>(seed.image.size()));
     }
 }
 
