@@ -13,6 +13,7 @@
 #include "engine/render/index_buffer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/post_process.h"
 #include "engine/render/render_state.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
@@ -172,6 +173,8 @@ void RGraphicsSystem::releaseDefaults() {
 }
 
 void RGraphicsSystem::releaseResources() {
+    // The chain's targets are GL objects and its sprites show the defaults: both go first.
+    m_postProcessChain->release();
     releaseDefaults();
     // The light lives in a node pool: it goes with the other defaults, before the
     // application releases the pools.

@@ -13,6 +13,7 @@
 #include "engine/render/gl_calls.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/post_process.h"
 #include "engine/render/texture.h"
 #include "engine/render/vec4.h"
 #include "engine/scene/camera_node.h"
@@ -79,11 +80,13 @@ bool shaderProgramsSwitchedOn() {
     return gs && gs->shaderProgramsEnabled();
 }
 
-RGraphicsSystem::RGraphicsSystem() {
+RGraphicsSystem::RGraphicsSystem() : m_postProcessChain(std::make_unique<PostProcessChain>()) {
     theGraphicsSystem.store(this);
 }
 
 RGraphicsSystem::~RGraphicsSystem() {
+    // While still published: what the chain's objects do as they go may ask for the state.
+    m_postProcessChain->release();
     RGraphicsSystem* self = this;
     theGraphicsSystem.compare_exchange_strong(self, nullptr);
     m_currentCamera.reset();

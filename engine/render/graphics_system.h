@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -80,6 +81,7 @@ class RMesh;
 class RMeshNode;
 class RShader;
 class RTexture;
+struct PostProcessChain;
 
 class RGraphicsSystem {
 public:
@@ -103,7 +105,8 @@ public:
 
     // Publishes this object as the graphics state.
     RGraphicsSystem();
-    // Withdraws the published pointer (when it is this object) and releases the current camera.
+    // Withdraws the published pointer (when it is this object), releases the post-process chain
+    // and the current camera.
     ~RGraphicsSystem();
     RGraphicsSystem(const RGraphicsSystem&) = delete;
     RGraphicsSystem& operator=(const RGraphicsSystem&) = delete;
@@ -187,9 +190,13 @@ public:
     // quad and box, the screen quads and the solid and checker textures. A resource that
     // cannot be made stays null.
     void initResources(RRef<RFileLoader> builtinArchive);
-    // Releases them again (the default light stays until the next initResources or the
-    // destructor), then flushes the deferred releases of textures and buffers.
+    // Releases them again with the post-process chain, while the context still exists, then
+    // flushes the deferred releases of textures and buffers.
     void releaseResources();
+
+    // The post-process chain drawn through this state (post_process.h): empty until it is set
+    // up, and released with the resources or with this object at the latest.
+    PostProcessChain& postProcessChain() { return *m_postProcessChain; }
 
     // Starts viewport i of a frame: the cached state reset to the 3D defaults, the viewport
     // filled with its screen-quad colour, GL fog from the default fog.
@@ -277,6 +284,8 @@ private:
     RRef<RTexture> m_transparent;
     RRef<RTexture> m_checker;
     RRef<RMaterial> m_presetMaterials[2];
+    // Last, so it goes first: its sprites and targets refer to the defaults above.
+    std::unique_ptr<PostProcessChain> m_postProcessChain;
 };
 
 // The published graphics state, null while there is none.

@@ -115,7 +115,8 @@ public:
     // Only full triangles of the used indices count.
     void computeNormals();
     // Tangents from positions, first texture coordinates and normals, with the handedness
-    // folded into their sign (triangle lists only).
+    // folded into their sign, so that normal x tangent points where t grows along the face
+    // (triangle lists only; triangles whose texture mapping is degenerate add nothing).
     void computeTangents();
     // The box of the vertices the used indices name. False, bounds unchanged, while either
     // buffer is being rewritten or without positions.

@@ -116,9 +116,10 @@ void RMesh::computeTangents() {
         const float dt1 = w1.t - w0.t;
         const float dt2 = w2.t - w0.t;
         const float r = ds1 * dt2 - ds2 * dt1;
-        // Degenerate and mirrored mappings (r below the threshold, negative included) add
-        // nothing.
-        const float f = r < 1e-5f ? 0.0f : 1.0f / r;
+        // Only a degenerate mapping adds nothing. A negative r is the ordinary case for a
+        // picture whose t runs down a face whose y runs up (every quad writeQuad makes), and a
+        // mirrored one; dividing by it keeps sdir and tdir pointing where s and t grow.
+        const float f = std::fabs(r) < 1e-5f ? 0.0f : 1.0f / r;
         const Vec3 sdir = vec3Scale(vec3Sub(vec3Scale(e1, dt2), vec3Scale(e2, dt1)), f);
         const Vec3 tdir = vec3Scale(vec3Sub(vec3Scale(e2, ds1), vec3Scale(e1, ds2)), f);
         for (int corner = 0; corner < 3; ++corner) {

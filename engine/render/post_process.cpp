@@ -38,7 +38,7 @@ void placeSprite(R2dRenderObject& object, R2dScreen* screen, int depthMode, int 
 }
 
 void placeNode(RNode& node, int depthMode, int drawLayer) {
-    PostProcessChain& chain = postProcessChain();
+    const PostProcessChain& chain = postProcessChain();
     if (chain.sceneRoot)
         chain.sceneRoot->addChild(RRef<RNode>(&node));
     node.setDepthMode(depthMode);
@@ -114,9 +114,40 @@ PostProcessSettings& postProcessSettings() {
     return settings;
 }
 
-PostProcessChain& postProcessChain() {
-    static PostProcessChain chain;
-    return chain;
+const PostProcessChain& postProcessChain() {
+    if (RGraphicsSystem* gs = graphicsSystem())
+        return gs->postProcessChain();
+    // Never written: the set-up and the release need a graphics state.
+    static const PostProcessChain none;
+    return none;
+}
+
+PostProcessChain::PostProcessChain() = default;
+
+PostProcessChain::~PostProcessChain() {
+    release();
+}
+
+void PostProcessChain::release() {
+    detachNodePairs(*this);
+    // Objects leave their screens before the screens may go.
+    plainScreenSprite.reset();
+    overlaySprite.reset();
+    distortionBlendSprite.reset();
+    captureEndSprite.reset();
+    captureBeginSprite.reset();
+    distortionEndSprite.reset();
+    distortionBeginSprite.reset();
+    for (RRef<R2dScreen>& screen : screens)
+        screen.reset();
+    distortionMaterial.reset();
+    distortionMap.reset();
+    distortionMapTarget.reset();
+    sceneCapture.reset();
+    sceneCaptureTarget.reset();
+    overlay.reset();
+    overlayTarget.reset();
+    sceneRoot.reset();
 }
 
 RRef<RRenderTargetSprite> makeTargetBeginSprite(R2dScreen* screen, int depthMode, int drawLayer,
@@ -184,11 +215,13 @@ RRef<RRenderTargetNode> makeTargetEndNode(int depthMode, int drawLayer) {
 void setUpPostProcessChain(const RRef<RWorldNode>& sceneRoot, const RRef<R2dScreen>& plainScreen,
                            const RRef<R2dScreen>& captureScreen,
                            const RRef<R2dScreen>& overlayScreen) {
-    PostProcessChain& chain = postProcessChain();
+    RGraphicsSystem* gs = graphicsSystem();
+    if (!gs)
+        return;
+    PostProcessChain& chain = gs->postProcessChain();
     PostProcessSettings& settings = postProcessSettings();
-    const RGraphicsSystem* gs = graphicsSystem();
-    const int width = gs ? gs->viewport(0).layoutWidth : 0;
-    const int height = gs ? gs->viewport(0).layoutHeight : 0;
+    const int width = gs->viewport(0).layoutWidth;
+    const int height = gs->viewport(0).layoutHeight;
 
     // 1. Settings and screens.
     settings.renderTargetPixelFormat = 21;
@@ -278,7 +311,7 @@ void setUpPostProcessChain(const RRef<RWorldNode>& sceneRoot, const RRef<R2dScre
         RRef<RSprite> sprite(new RSprite(TAG_PLAIN));
         if (sprite) {
             sprite->setScreen(plainScreen.get());
-            sprite->setTexture(gs ? gs->whiteTexture() : nullptr);
+            sprite->setTexture(gs->whiteTexture());
             sprite->setExtendedColor(0.0f, 0.0f, 0.0f, 0.0f);
             sprite->setVisible(true);
             sprite->setBlendMode(1);
@@ -288,17 +321,8 @@ void setUpPostProcessChain(const RRef<RWorldNode>& sceneRoot, const RRef<R2dScre
 }
 
 void releasePostProcessChain() {
-    PostProcessChain& chain = postProcessChain();
-    detachNodePairs(chain);
-    // Objects leave their screens before the screens may go.
-    chain.plainScreenSprite.reset();
-    chain.overlaySprite.reset();
-    chain.distortionBlendSprite.reset();
-    chain.captureEndSprite.reset();
-    chain.captureBeginSprite.reset();
-    chain.distortionEndSprite.reset();
-    chain.distortionBeginSprite.reset();
-    chain = PostProcessChain{};
+    if (RGraphicsSystem* gs = graphicsSystem())
+        gs->postProcessChain().release();
 }
 
 void beginDistortionPass() {
@@ -357,14 +381,14 @@ void clearOverlayTarget(RRef<RFrameBuffer> /*frameBuffer*/) {
 }
 
 void setDistortionStrength(float a, float b, float c) {
-    PostProcessChain& chain = postProcessChain();
+    const PostProcessChain& chain = postProcessChain();
     if (chain.distortionBlendSprite)
         chain.distortionBlendSprite->setDistortMapEffect(chain.distortionMap, a, b, c, nullptr,
                                                          0.0f);
 }
 
 int setMeshNodeDistortDraw(RMeshNode& node, bool blend) {
-    PostProcessChain& chain = postProcessChain();
+    const PostProcessChain& chain = postProcessChain();
     if (!chain.distortionMaterial) {
         node.setVisible(false);
         return node.drawLayer();
@@ -382,7 +406,7 @@ int setMeshNodeDistortDraw(RMeshNode& node, bool blend) {
 }
 
 int setSpriteDistortDraw(RSprite& sprite, bool blend) {
-    PostProcessChain& chain = postProcessChain();
+    const PostProcessChain& chain = postProcessChain();
     if (!chain.distortionMaterial) {
         sprite.setVisible(false);
         return sprite.drawLayer();

@@ -50,8 +50,22 @@ struct PostProcessSettings {
 };
 PostProcessSettings& postProcessSettings();
 
-// The chain's members; each is null until the set-up makes it.
+// The chain's members; each is null until the set-up makes it. The graphics state owns the
+// one chain and releases it with itself, so nothing the chain holds outlives the state, its GL
+// context or the pools its sprites and nodes come from.
 struct PostProcessChain {
+    // Out of line: the node types are incomplete here.
+    PostProcessChain();
+    // Releases the members as release() does.
+    ~PostProcessChain();
+    // The node pairs live in the scene root: a copy would detach them a second time.
+    PostProcessChain(const PostProcessChain&) = delete;
+    PostProcessChain& operator=(const PostProcessChain&) = delete;
+
+    // Detaches both node pairs (and their children) from the scene root, then drops the
+    // sprites before the screens they are placed on and every other member.
+    void release();
+
     static constexpr int SCREEN_COUNT = 3;
     static constexpr int DISTORTION_SHADER_SLOT = 15;
     static constexpr int DISTORTION_PARAMETER_KIND = 15;
@@ -81,8 +95,9 @@ struct PostProcessChain {
     RRef<RSprite> overlaySprite;
     RRef<RSprite> plainScreenSprite;
 };
-// The one chain (main thread only).
-PostProcessChain& postProcessChain();
+// The published graphics state's chain (main thread only); an empty chain, which nothing
+// changes, while no graphics state is published.
+const PostProcessChain& postProcessChain();
 
 // Render-target pairs. A begin object sorts first in its (depth mode, draw layer) group and an
 // end object last, so exactly that group draws into the frame buffer. The sprites are placed on
@@ -102,14 +117,16 @@ RRef<RRenderTargetNode> makeTargetBeginNode(RRef<RFrameBuffer> frameBuffer, int 
                                             int drawLayer, bool beginPass);
 RRef<RRenderTargetNode> makeTargetEndNode(int depthMode, int drawLayer);
 
-// Builds the chain over the scene root and the screens (the plain and overlay screens may be
-// null; the capture screen then also serves as overlay screen). The divisors are read here. A
-// second set-up detaches the node pairs of the first and replaces every member.
+// Builds the published graphics state's chain over the scene root and the screens (the plain
+// and overlay screens may be null; the capture screen then also serves as overlay screen);
+// nothing without a graphics state. The divisors are read here. A second set-up detaches the
+// node pairs of the first and replaces every member.
 void setUpPostProcessChain(const RRef<RWorldNode>& sceneRoot, const RRef<R2dScreen>& plainScreen,
                            const RRef<R2dScreen>& captureScreen,
                            const RRef<R2dScreen>& overlayScreen);
 // Detaches both node pairs (and their children), releases every member and the distortion
-// material, so the opt-in setters hide what they are given again.
+// material, so the opt-in setters hide what they are given again. The graphics state does the
+// same when its resources are released or it is destroyed; calling this first is harmless.
 void releasePostProcessChain();
 
 // First in each view's drawing: without a screen at the scene-capture index, binds the scene

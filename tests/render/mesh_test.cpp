@@ -15,6 +15,7 @@ namespace {
 constexpr int FORMAT_SPRITE = 2;     // position, colour, texture coordinates: stride 36
 constexpr int FORMAT_LIT = 4;        // the same with normals: stride 48
 constexpr int FORMAT_SKIN = 5;       // with both blend sets
+constexpr int FORMAT_SKIN_LIT = 6;   // normals and both blend sets
 constexpr int FORMAT_POSITION2 = 29; // a two-component position only
 
 Vec3 vec3At(const VertexStorage& s, int usage, std::uint32_t i) {
@@ -158,6 +159,41 @@ TEST_F(Meshes, SevenIndicesMakeTwoTrianglesForTheNormals) {
     mesh->setPrimitiveKind(RMesh::PRIMITIVE_TRIANGLE_STRIP);
     mesh->computeNormals();
     expectVec3(vec3At(s, USAGE_NORMAL, 0), 0, 0, 0, "strip");
+}
+
+// No built-in layout carries tangents (only model documents may), so the quad's storage gets
+// one over its first blend-weight set: same stride, three of its four floats.
+TEST_F(Meshes, TangentsOfAQuadFollowItsTextureMapping) {
+    struct Case {
+        const char* name;
+        float s0, t0, s1, t1;
+        Vec3 tangent;
+    } cases[] = {
+        // writeQuad's own mapping: t runs down the face while y runs up.
+        {"upright picture", 0, 0, 1, 1, {-1, 0, 0}},
+        {"mirrored left to right", 1, 0, 0, 1, {-1, 0, 0}},
+        {"upside down", 0, 1, 1, 0, {1, 0, 0}},
+        {"one texel everywhere", 0.5f, 0.5f, 0.5f, 0.5f, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RRef<RMesh> mesh = make(4, 6, FORMAT_SKIN_LIT);
+        VertexStorage& s = mesh->vertexBuffer()->storage();
+        s.pointers[USAGE_TANGENT - 1] = s.pointers[USAGE_BLEND_WEIGHT - 1];
+        s.strides[USAGE_TANGENT - 1] = s.strides[USAGE_BLEND_WEIGHT - 1];
+        s.sizes[USAGE_TANGENT - 1] = 3 * sizeof(float);
+        // A 2 x 4 quad, so that a missing normalisation shows.
+        ASSERT_TRUE(
+            mesh->writeQuad(2.0f, 4.0f, 0.0f, 0.0f, c.s0, c.t0, c.s1, c.t1, RMesh::QUAD_ONE_SIDED));
+        const float stale[3] = {7, 7, 7};
+        s.setTangentsStrided(stale, 1, 0);
+        mesh->computeTangents();
+        for (std::uint32_t v = 0; v < 4; ++v) {
+            expectVec3(vec3At(s, USAGE_NORMAL, v), 0, 0, 1, "normal");
+            expectVec3(vec3At(s, USAGE_TANGENT, v), c.tangent.x, c.tangent.y, c.tangent.z,
+                       "tangent");
+        }
+    }
 }
 
 TEST_F(Meshes, IndicesPastTheVerticesAreSkipped) {

@@ -201,6 +201,57 @@ TEST_F(PostProcess, OptInsHideBeforeTheSetUpAndPlaceAfterIt) {
     releaseNodeTree(mesh);
 }
 
+int renderTargetNodesUnder(const RWorldNode& root) {
+    int count = 0;
+    for (RNode* n = root.firstChildNode(); n; n = n->nextSiblingNode())
+        count += n->nodeType() == RNode::TYPE_RENDER_TARGET;
+    return count;
+}
+
+// The graphics state owns the chain: releasing its resources, or destroying it with no
+// releasePostProcessChain at all, detaches the node pairs, takes the sprites off the screens
+// and lets every target texture go, so nothing of the chain is left for the program's exit.
+TEST_F(PostProcess, TheChainGoesWithItsGraphicsState) {
+    for (const bool releaseResourcesFirst : {false, true}) {
+        SCOPED_TRACE(releaseResourcesFirst ? "resources released" : "destroyed only");
+        releaseAllUnusedTextures();
+        const std::size_t texturesBefore = textureCount();
+        ASSERT_NO_FATAL_FAILURE(start(64, 32));
+        setUpPostProcessChain(world, nullptr, captureScreen, overlayScreen);
+        ASSERT_TRUE(postProcessChain().distortionMaterial);
+        ASSERT_EQ(renderTargetNodesUnder(*world), 4);
+        ASSERT_GT(captureScreen->idsInUse(), 0u);
+
+        resetFrameBufferStack();
+        target.reset();
+        if (releaseResourcesFirst) {
+            graphics->releaseResources();
+            EXPECT_FALSE(postProcessChain().distortionMaterial);
+            EXPECT_FALSE(postProcessChain().sceneCaptureTarget);
+        }
+        dropRenderTargets();
+        graphics.reset();
+        EXPECT_FALSE(postProcessChain().distortionMaterial);
+        EXPECT_FALSE(postProcessChain().sceneRoot);
+        EXPECT_EQ(renderTargetNodesUnder(*world), 0);
+        EXPECT_EQ(captureScreen->idsInUse(), 0u);
+        releaseAllUnusedTextures();
+        EXPECT_EQ(textureCount(), texturesBefore);
+
+        // Without a graphics state there is no chain to build: the opt-ins keep hiding.
+        setUpPostProcessChain(world, nullptr, captureScreen, overlayScreen);
+        EXPECT_FALSE(postProcessChain().distortionMaterial);
+        RRef<RSprite> sprite(new RSprite(0));
+        sprite->setVisible(true);
+        setSpriteDistortDraw(*sprite, false);
+        EXPECT_FALSE(sprite->isVisible());
+        sprite.reset();
+        releaseNodeTree(world);
+        captureScreen.reset();
+        overlayScreen.reset();
+    }
+}
+
 // A full-screen map sprite at layer 3 writes a +x vector into the distortion map; the
 // distortion-blend sprite then shifts the captured layers right by intensity x width.
 TEST_F(PostProcess, EarlyLayersAppearDistortedAndLaterOnesDoNot) {
