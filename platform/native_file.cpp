@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -54,6 +56,43 @@ std::string folderOf(const std::string& path) {
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The process in entry when it is a temporary of name (".<name>.<process>.<serial>.tmp", as
+// temporaryPathBeside makes them); 0 for any other entry.
+pid_t temporaryOwner(const std::string& entry, const std::string& name) {
+    const std::string prefix = "." + name + ".";
+    const std::string suffix = ".tmp";
+    if (entry.size() <= prefix.size() + suffix.size() || entry.compare(0, prefix.size(), prefix) ||
+        entry.compare(entry.size() - suffix.size(), suffix.size(), suffix))
+        return 0;
+    const std::string middle =
+        entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
+    const std::size_t dot = middle.find('.');
+    if (dot == 0 || dot == std::string::npos || dot + 1 == middle.size() || dot > 9 ||
+        middle.find_first_not_of("0123456789.") != std::string::npos ||
+        middle.find('.', dot + 1) != std::string::npos)
+        return 0;
+    return static_cast<pid_t>(std::strtol(middle.substr(0, dot).c_str(), nullptr, 10));
+}
+
+// Removes the temporaries of target left by writers that died before their rename (a killed
+// or crashed save). A temporary of a process that still runs, this one included, is kept: it
+// may be a save in progress. Best effort: what cannot be listed or removed is left.
+void removeStaleTemporariesBeside(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* folder = ::opendir(folderOf(target).c_str());
+    if (!folder)
+        return;
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(folder)) {
+        const pid_t owner = temporaryOwner(entry->d_name, name);
+        if (owner <= 0 || owner == self || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
 }
 
 } // namespace
@@ -118,6 +157,7 @@ bool NativeFile::createTemporaryBeside(const std::string& target, bool readable,
     const bool targetExists = ::stat(target.c_str(), &targetInfo) == 0;
     const unsigned access =
         NATIVE_WRITE | NATIVE_CREATE | NATIVE_EXCLUSIVE | (readable ? NATIVE_READ : 0);
+    removeStaleTemporariesBeside(target);
     // A name taken by a leftover of another process is skipped.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = temporaryPathBeside(target);

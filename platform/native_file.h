@@ -41,7 +41,10 @@ public:
     // (EISDIR), and so is an access without the read or write bit (EINVAL). Closes first.
     bool open(const std::string& path, unsigned access);
     // Creates a new, empty file for writing (reading too with readable) beside target under a
-    // unique hidden name, with the permission bits of target when it exists.
+    // unique hidden name, with the permission bits of target when it exists. The name is
+    // created exclusively, so a link or file already there is never opened. Temporaries of
+    // target left by processes that no longer run (a save killed before its rename) are
+    // removed first.
     bool createTemporaryBeside(const std::string& target, bool readable,
                                std::string& temporaryPath);
     // False when the system reports a failure (a write it could not complete); the file is

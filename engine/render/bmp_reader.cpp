@@ -235,15 +235,15 @@ bool RBmpReader::decodeRle(std::uint8_t* out, std::uint32_t outRowBytes,
     const std::uint8_t* in = m_data;
     const std::uint8_t* const end = m_data + m_dataSize;
     std::int64_t x = 0, y = std::int64_t(m_height) - 1;
-    // Each pixel advances x, wrapping to the row above; a pixel above the top is a fault.
+    // Each pixel advances x. A full row does not wrap: only the end-of-line code moves to the
+    // row above, and pixels past the row's end are dropped, as encoders that pad rows with a
+    // run past the width expect. A pixel above the top is a fault.
     auto put = [&](std::uint32_t index) {
         if (y < 0)
             return false;
-        rows.put(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), palette[index]);
-        if (++x == m_width) {
-            x = 0;
-            --y;
-        }
+        if (x < m_width)
+            rows.put(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), palette[index]);
+        ++x;
         return true;
     };
     while (end - in >= 2) {
@@ -261,12 +261,10 @@ bool RBmpReader::decodeRle(std::uint8_t* out, std::uint32_t outRowBytes,
         } else if (c == 2) {
             if (end - in < 2)
                 return false;
+            // A move past the row's end stays on the row: what follows there is dropped.
             x += in[0];
             y -= in[1];
             in += 2;
-            // A move past the row's end continues on the rows above.
-            y -= x / m_width;
-            x %= m_width;
         } else {
             const std::uint32_t bytes = four ? (c + 1) / 2 : c;
             if (std::uint64_t(end - in) < bytes)

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 #include "engine/render/bmp_reader.h"
 #include "engine/render/image_reader.h"
@@ -171,12 +175,15 @@ TEST_F(BmpReaderTest, RunLengthStreams) {
     for (std::uint32_t x = 0; x < 6; ++x)
         EXPECT_EQ(pixelOf(*reader4, x, 0)[0], reds[x]) << x;
 
-    // A delta moves right and up; a move past the row's end continues on the row above.
+    // A delta moves right and up; a move past the row's end stays on that row, so what
+    // follows until the end of the line is dropped rather than drawn on the row above.
     BmpFixture delta = rle8;
-    delta.data = {0, 2, 5, 0, 1, 5, 0, 1};
+    delta.data = {0, 2, 5, 0, 1, 5, 0, 0, 1, 5, 0, 1};
     RRef<RBmpReader> deltaReader = load(delta);
-    EXPECT_EQ(pixelOf(*deltaReader, 1, 0)[0], 255);
-    EXPECT_EQ(pixelOf(*deltaReader, 1, 1)[3], 0);
+    EXPECT_EQ(pixelOf(*deltaReader, 0, 0)[0], 255);
+    for (std::uint32_t x = 0; x < 4; ++x)
+        EXPECT_EQ(pixelOf(*deltaReader, x, 1)[3], 0) << x;
+    EXPECT_EQ(pixelOf(*deltaReader, 1, 0)[3], 0);
     BmpFixture up = rle8;
     up.data = {0, 2, 2, 1, 1, 5, 0, 1};
     EXPECT_EQ(pixelOf(*load(up), 2, 0)[0], 255);
@@ -193,7 +200,7 @@ TEST_F(BmpReaderTest, FaultyRunLengthStreamsFail) {
         const char* name;
         Bytes stream;
     } cases[] = {
-        {"a run above the top row", {4, 1, 2, 1, 0, 1}},
+        {"a run above the top row", {2, 1, 0, 0, 2, 1, 0, 0, 1, 1, 0, 1}},
         {"a delta above the top row", {0, 2, 0, 5, 1, 1, 0, 1}},
         {"no end-of-bitmap", {2, 1}},
         {"a literal cut short", {0, 4, 1, 1}},
@@ -208,6 +215,134 @@ TEST_F(BmpReaderTest, FaultyRunLengthStreamsFail) {
     BmpFixture fine = base;
     fine.data = {0, 0, 0, 0, 0, 1}; // two end-of-lines then the end: nothing drawn
     EXPECT_TRUE(decodes(fine));
+}
+
+// Rows as encoders write them: each one filled to the width, or past it, then ended by an
+// end-of-line code (or, for the last, the end of the bitmap). A full row must not carry the
+// position to the row above, or the end-of-line code would skip a row.
+TEST_F(BmpReaderTest, RunLengthRowsEndAtTheEndOfLine) {
+    struct Case {
+        const char* name;
+        std::uint32_t compression;
+        Bytes stream;
+        const char* rows; // expected indices, top row first
+    } cases[] = {
+        {"RLE8 whole rows", 1, {3, 1, 0, 0, 3, 2, 0, 0, 3, 3, 0, 0, 0, 1}, "333222111"},
+        {"RLE8 last row ended by the end of the bitmap",
+         1,
+         {3, 1, 0, 0, 3, 2, 0, 0, 3, 3, 0, 1},
+         "333222111"},
+        {"RLE8 runs and literals past the width",
+         1,
+         {4, 1, 0, 0, 1, 2, 0, 3, 3, 2, 1, 0, 0, 0, 0, 4, 3, 3, 3, 3, 0, 0, 0, 1},
+         "333232111"},
+        {"RLE8 partial rows", 1, {1, 1, 0, 0, 2, 2, 0, 0, 0, 1}, "000220100"},
+        {"RLE4 whole rows", 2, {3, 0x11, 0, 0, 3, 0x22, 0, 0, 3, 0x33, 0, 0, 0, 1}, "333222111"},
+        {"RLE4 runs and literals past the width",
+         2,
+         {4, 0x12, 0, 0, 0, 4, 0x23, 0x12, 0, 0, 6, 0x33, 0, 1},
+         "333231121"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BmpFixture fixture;
+        fixture.width = 3;
+        fixture.height = 3;
+        fixture.bitCount = c.compression == 1 ? 8 : 4;
+        fixture.compression = c.compression;
+        fixture.colours = {0x00FFFFFF, 0x00110000, 0x00220000, 0x00330000};
+        fixture.coloursUsed = 4;
+        fixture.data = c.stream;
+        RRef<RBmpReader> reader = load(fixture);
+        for (std::uint32_t y = 0; y < 3; ++y)
+            for (std::uint32_t x = 0; x < 3; ++x) {
+                const int index = c.rows[3 * y + x] - '0';
+                const Rgba pixel = pixelOf(*reader, x, y);
+                EXPECT_EQ(index == 0 ? pixel[3] : pixel[0], index == 0 ? 0 : 0x11 * index)
+                    << x << "," << y;
+            }
+    }
+}
+
+// The ImageMagick command on this system, or empty when there is none; a stand-in that is not
+// the real program does not count.
+std::string imageMagickCommand() {
+    for (const char* command : {"magick", "convert"}) {
+        const std::string probe = std::string(command) + " -version 2>/dev/null";
+        FILE* pipe = ::popen(probe.c_str(), "r");
+        if (!pipe)
+            continue;
+        char line[256] = {};
+        const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+        ::pclose(pipe);
+        if (read && std::string(line).rfind("Version: ImageMagick", 0) == 0)
+            return command;
+    }
+    return {};
+}
+
+// Every RLE8 file ImageMagick writes for a palette picture decodes to that picture's colours.
+TEST_F(BmpReaderTest, RunLengthFilesFromImageMagickDecodeToTheirPixels) {
+    const std::string magick = imageMagickCommand();
+    if (magick.empty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    const std::string folder = ::testing::TempDir() + "bmp_rle_" + std::to_string(::getpid());
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    struct Size {
+        int width, height;
+    } sizes[] = {{13, 7}, {300, 3}, {20, 1}, {3, 12}};
+    for (const Size size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        // Twenty colours on the 4-bit grid, so the file keeps 8-bit indices and every colour
+        // survives the reader's 4-bit channels; long runs, short runs and single pixels.
+        image_fixtures::PngFixture picture;
+        picture.width = size.width;
+        picture.height = size.height;
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                const int i = y % 2 ? (x / 40 + y) % 20 : (x * 7 + y) % 20;
+                picture.rows.push_back(static_cast<std::uint8_t>(17 * (i % 16)));
+                picture.rows.push_back(static_cast<std::uint8_t>(17 * (i * 5 % 16)));
+                picture.rows.push_back(static_cast<std::uint8_t>(17 * ((i * 3 + 1) % 16)));
+            }
+        }
+        const Bytes png = image_fixtures::encodePng(picture);
+        const std::string in = folder + "/in.png", out = folder + "/out.bmp";
+        FILE* stream = std::fopen(in.c_str(), "wb");
+        ASSERT_NE(stream, nullptr);
+        std::fwrite(png.data(), 1, png.size(), stream);
+        std::fclose(stream);
+        std::remove(out.c_str());
+        const std::string command = magick + " '" + in +
+                                    "' -alpha off -type Palette -compress RLE 'BMP3:" + out +
+                                    "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+        stream = std::fopen(out.c_str(), "rb");
+        ASSERT_NE(stream, nullptr);
+        Bytes bmp;
+        for (int c; (c = std::fgetc(stream)) != EOF;)
+            bmp.push_back(static_cast<std::uint8_t>(c));
+        std::fclose(stream);
+        ASSERT_GE(bmp.size(), 54u);
+        // Each picture has more than 16 colours, so ImageMagick keeps 8-bit indices and RLE8.
+        EXPECT_EQ(bmp[30], 1) << "ImageMagick did not write RLE8";
+
+        RRef<RBmpReader> reader(new RBmpReader);
+        file = toBlock(bmp);
+        ASSERT_TRUE(reader->open(file));
+        ASSERT_TRUE(!reader->needsDecode() || reader->decode(1));
+        std::size_t wrong = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const Rgba pixel = pixelOf(*reader, x, y);
+                const std::uint8_t* expected = &picture.rows[3 * (y * size.width + x)];
+                if (pixel[0] != expected[0] || pixel[1] != expected[1] || pixel[2] != expected[2])
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0u);
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 TEST_F(BmpReaderTest, SixteenBitAndBitFieldPixelsKeepTheirColours) {

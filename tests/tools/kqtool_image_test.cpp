@@ -74,6 +74,51 @@ TEST_F(KqtoolImageTest, DecodesEachKindToRgba) {
     EXPECT_EQ(rgba, (Bytes{10, 20, 30, 40}));
 }
 
+// An uncompressed RTEX file of 16-bit pixels in one row.
+Bytes rtexOf(std::uint32_t format, const std::vector<std::uint16_t>& words) {
+    Bytes rtex(32, 0);
+    std::memcpy(rtex.data(), "RTEX", 4);
+    const auto width = static_cast<std::uint16_t>(words.size());
+    for (std::size_t at : {8, 12})
+        image_fixtures::put16(rtex, at, width);
+    for (std::size_t at : {10, 14})
+        image_fixtures::put16(rtex, at, words.empty() ? 0 : 1);
+    image_fixtures::put32(rtex, 16, 32);
+    image_fixtures::put32(rtex, 24, format);
+    image_fixtures::put16(rtex, 28, static_cast<std::uint16_t>(2 * words.size()));
+    for (std::uint16_t word : words)
+        rtex.insert(rtex.end(),
+                    {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8)});
+    return rtex;
+}
+
+// The engine's own 16-bit layouts, whose channel orders have no row converter to RGBA.
+TEST_F(KqtoolImageTest, SixteenBitRtexFormatsConvert) {
+    const Bytes nibbles = {0x11, 0x22, 0x33, 0x44};
+    const Bytes redGreenBlue = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+    struct Case {
+        std::uint32_t format;
+        std::vector<std::uint16_t> words;
+        Bytes rgba;
+    } cases[] = {
+        {10, {0x4321}, nibbles},                      // A4 B4 G4 R4, red lowest
+        {11, {0x4123}, nibbles},                      // A4 R4 G4 B4
+        {12, {0x3214}, nibbles},                      // B4 G4 R4 A4
+        {30, {0x001F, 0x07E0, 0xF800}, redGreenBlue}, // B5 G6 R5, red lowest
+        {31, {0xF800, 0x07E0, 0x001F}, redGreenBlue}, // R5 G6 B5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_EQ(run(rtexOf(c.format, c.words), "in.rtex"), 0) << err.str();
+        int width = 0, height = 0;
+        Bytes rgba;
+        ASSERT_TRUE(image_fixtures::readPngFile(folder / "out.png", width, height, rgba));
+        EXPECT_EQ(width, static_cast<int>(c.words.size()));
+        EXPECT_EQ(height, 1);
+        EXPECT_EQ(rgba, c.rgba);
+    }
+}
+
 TEST_F(KqtoolImageTest, RefusalsAreReported) {
     EXPECT_EQ(run(Bytes(64, 'x'), "noise.bin"), 1);
     EXPECT_NE(err.str().find("not a readable"), std::string::npos) << err.str();
@@ -82,7 +127,9 @@ TEST_F(KqtoolImageTest, RefusalsAreReported) {
     grey.pixelDepth = 8;
     grey.data = {1};
     EXPECT_EQ(run(image_fixtures::encodeTga(grey), "grey.tga"), 1);
-    EXPECT_NE(err.str().find("cannot be converted"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("hands out no pixels"), std::string::npos) << err.str();
+    EXPECT_EQ(run(rtexOf(2, {}), "empty.rtex"), 1);
+    EXPECT_NE(err.str().find("the image is 0x0 pixels"), std::string::npos) << err.str();
     image_fixtures::TgaFixture cut;
     cut.imageType = 10;
     cut.data = {0x00};

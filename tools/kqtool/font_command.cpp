@@ -22,6 +22,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint32_t PAGE_FORMAT_BGRA = 1; // texture pixel format of RTEX pages
+// The largest page made: 32767 pixels a side (the PNG writer's limit) and 64 Mi pixels in
+// all (256 MiB of RGBA), so an oversized cell or glyph count is refused, not allocated.
+constexpr std::size_t MAX_PAGE_SIDE = 0x7FFF;
+constexpr std::size_t MAX_PAGE_PIXELS = std::size_t{1} << 26;
 
 struct FontOptions {
     fs::path fontFile;
@@ -192,9 +196,22 @@ PageKind pageKindOf(const fs::path& path) {
     return PageKind::NONE;
 }
 
+bool pageFits(std::size_t width, std::size_t height) {
+    return width >= 1 && height >= 1 && width <= MAX_PAGE_SIDE && height <= MAX_PAGE_SIDE &&
+           width * height <= MAX_PAGE_PIXELS;
+}
+
+void reportPageLimit(std::size_t width, std::size_t height, std::ostream& err) {
+    err << "kqtool font: a page of " << width << "x" << height << " pixels is beyond the limit of "
+        << MAX_PAGE_SIDE << " pixels a side and " << MAX_PAGE_PIXELS << " pixels in all\n";
+}
+
 bool writePage(const fs::path& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
-    if (pageKindOf(path) == PageKind::PNG)
-        return writePngFile(path.string(), width, height, rgba);
+    if (pageKindOf(path) == PageKind::PNG) {
+        std::vector<std::uint8_t> png;
+        return encodePngRgba(width, height, rgba, png) &&
+               writeHostFile(path, png.data(), png.size());
+    }
     // White glyphs: the RGBA bytes are the same in BGRA order.
     RRef<RMemBlock> file =
         writeRtexFile(PAGE_FORMAT_BGRA, width, height, width, height, rgba.data(),
@@ -211,6 +228,11 @@ int makeFont(const FontOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<char16_t> codes;
     if (!collectCodes(options.characters, codes, err))
         return 1;
+    // Even one cell must fit a page; checked before the font is loaded or sized to the cell.
+    if (!pageFits(std::size_t(options.cellWidth), std::size_t(options.cellHeight))) {
+        reportPageLimit(std::size_t(options.cellWidth), std::size_t(options.cellHeight), err);
+        return 1;
+    }
 
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0) {
@@ -253,10 +275,14 @@ int makeFont(const FontOptions& options, std::ostream& out, std::ostream& err) {
     const std::size_t rows = std::min<std::size_t>(count, options.cellsPerColumn);
     const std::size_t pageWidth = columns * options.cellWidth;
     const std::size_t pageHeight = rows * options.cellHeight;
-    if (count == 0 || pageWidth > 0xFFFF || pageHeight > 0xFFFF) {
-        err << "kqtool font: " << count << " glyphs in cells of " << options.cellWidth << "x"
-            << options.cellHeight << ", " << options.cellsPerColumn
-            << " per column, give no page of 1 to 65535 pixels a side\n";
+    if (count == 0) {
+        err << "kqtool font: the font has none of the characters\n";
+        return 1;
+    }
+    if (!pageFits(pageWidth, pageHeight)) {
+        reportPageLimit(pageWidth, pageHeight, err);
+        err << "kqtool font: (" << count << " glyphs in cells of " << options.cellWidth << "x"
+            << options.cellHeight << ", " << options.cellsPerColumn << " per column)\n";
         return 1;
     }
     std::vector<std::uint8_t> rgba(pageWidth * pageHeight * 4, 0);

@@ -4,24 +4,27 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <new>
 #include <ostream>
 #include <vector>
 
 #include "engine/core/file_loader.h"
 #include "engine/core/file_system.h"
 #include "engine/core/heap_table.h"
-#include "engine/core/platform_state.h"
 #include "engine/core/rson.h"
 #include "engine/core/rz_block.h"
-#include "engine/core/task.h"
 #include "engine/core/utf.h"
 #include "engine/core/value_document.h"
 #include "engine/core/variant.h"
 #include "engine/render/image_heaps.h"
 #include "engine/render/image_reader.h"
 #include "engine/render/pixel_convert.h"
+#include "engine/render/pixel_format.h"
 #include "engine/render/png_writer.h"
 #include "tools/kqtool/font_command.h"
+#include "tools/writers/file_output.h"
+#include "tools/writers/writer_runtime.h"
 
 namespace fs = std::filesystem;
 
@@ -37,32 +40,12 @@ constexpr const char* USAGE =
     "                   [--cell WxH] [--per-column K] [--size PX] [--fixed]\n";
 constexpr std::int32_t ARCHIVE_VERSION = 102;
 constexpr std::uint32_t BODY_ALIGNMENT = 4;
+// The PNG writer's limit on each side.
+constexpr std::uint32_t MAX_PNG_SIDE = 0x7FFF;
 
-// The engine services the tool's commands stand on: platform, heaps, the file thread.
-class ToolRuntime {
-public:
-    // Whole archives and documents live in heap 0; decoded images in the device heap.
-    ToolRuntime() : m_heaps(HeapTableConfig::sized(std::size_t{1} << 30, 256 << 20)) {
-        startPlatform();
-        m_heaps.create();
-        m_mainQueue = new RTaskQueue(platformState().mainThreadId, u"MainThread's taskQueue");
-        publishFileSystem(&m_files);
-        m_files.start();
-    }
-    ~ToolRuntime() {
-        m_files.stop();
-        m_mainQueue->runPending(); // releases the finished file thread
-        delete m_mainQueue;
-        m_heaps.releaseRegions();
-        shutdownPlatform();
-        m_heaps.destroyHeaps();
-    }
-
-private:
-    HeapTableSetup m_heaps;
-    RTaskQueue* m_mainQueue = nullptr;
-    RFileSystem m_files;
-};
+// Whole archives and documents live in heap 0; decoded images in the device heap.
+constexpr std::size_t TOOL_MAIN_HEAP_SIZE = std::size_t{1} << 30;
+constexpr std::size_t TOOL_OTHER_HEAP_SIZE = std::size_t{256} << 20;
 
 RRef<RMemBlock> readHostFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -140,7 +123,7 @@ int pack(const fs::path& folder, const fs::path& output, bool body, bool compres
     if (!body)
         root.set(u"bin", bin);
     RRef<RMemBlock> image = writeRsonDocument(root, BODY_ALIGNMENT, TEXT_ENCODING_UTF16LE);
-    if (!image || !writeHostFile(output, image->data(), image->size())) {
+    if (!image || !writeHostFile(output, image)) {
         err << "kqtool: cannot write " << output.string() << "\n";
         return 1;
     }
@@ -209,6 +192,21 @@ fs::path safeRelative(const std::u16string& key) {
     return relative;
 }
 
+// Creates the folders of relative under folder. False when a part of the way (the file's own
+// name included) is a link: a link planted in the output folder would carry the write outside.
+bool prepareUnpackTarget(const fs::path& folder, const fs::path& relative) {
+    fs::path at = folder;
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        at /= *part;
+        const fs::file_status status = fs::symlink_status(at);
+        if (fs::is_symlink(status))
+            return false;
+        if (std::next(part) != relative.end() && !fs::exists(status))
+            fs::create_directory(at);
+    }
+    return true;
+}
+
 int unpack(const fs::path& path, const fs::path& folder, std::ostream& err) {
     OpenArchive archive;
     if (!openArchive(path, archive, err))
@@ -222,8 +220,12 @@ int unpack(const fs::path& path, const fs::path& folder, std::ostream& err) {
             return 1;
         }
         const fs::path target = folder / relative;
-        fs::create_directories(target.parent_path());
-        if (!writeHostFile(target, payload->data(), payload->size())) {
+        fs::create_directories(folder);
+        if (!prepareUnpackTarget(folder, relative)) {
+            err << "kqtool: refusing to write through a link: " << target.string() << "\n";
+            return 1;
+        }
+        if (!writeHostFile(target, payload)) {
             err << "kqtool: cannot write " << target.string() << "\n";
             return 1;
         }
@@ -248,11 +250,32 @@ int convertDocument(const fs::path& input, const fs::path& output, std::ostream&
     std::string extension = output.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
     RRef<RMemBlock> encoded = encodeValueDocument(value, extension == ".json");
-    if (!encoded || !writeHostFile(output, encoded->data(), encoded->size())) {
+    if (!encoded || !writeHostFile(output, encoded)) {
         err << "kqtool: cannot write " << output.string() << "\n";
         return 1;
     }
     return 0;
+}
+
+// The 4-4-4-4 orders other than 13 and the 5-6-5 pair have no row converter to RGBA: their
+// pixels are put in their own layout untiled and unswizzled first, then read one at a time.
+bool convertByPixels(const ImageBuffer& image, std::vector<std::uint8_t>& rgba) {
+    const std::uint32_t base = pixelBase(image.format);
+    if (pixelKind(image.format) != 0 || !((base >= 10 && base <= 12) || base == 30 || base == 31))
+        return false;
+    ImageBuffer linear;
+    const std::uint32_t bytes =
+        linear.init(base | (image.format & PIXEL_SWAPPED_565), image.width, image.height);
+    std::vector<std::uint8_t> memory(bytes);
+    linear.pixels = memory.data();
+    if (bytes == 0 ||
+        !convertImage(linear, 0, 0, image, 0, 0, static_cast<std::int32_t>(image.width),
+                      static_cast<std::int32_t>(image.height), nullptr))
+        return false;
+    for (std::uint32_t y = 0; y < image.height; ++y)
+        for (std::uint32_t x = 0; x < image.width; ++x)
+            linear.readPixel(x, y, &rgba[(std::size_t(y) * image.width + x) * 4]);
+    return true;
 }
 
 // Decodes any image file the readers know and writes it as an 8-bit RGBA PNG.
@@ -274,22 +297,36 @@ int convertImageFile(const fs::path& input, const fs::path& output, std::ostream
     }
     ImageBuffer image;
     RRef<RMemBlock> owner = reader->getImage(image);
-    std::vector<std::uint8_t> rgba;
-    ImageBuffer target;
-    if (owner) {
-        rgba.resize(std::size_t(image.width) * image.height * 4);
-        target.init(2, image.width, image.height);
-        target.pixels = rgba.data();
-    }
-    if (!owner || !convertImage(target, 0, 0, image, 0, 0, static_cast<std::int32_t>(image.width),
-                                static_cast<std::int32_t>(image.height), nullptr)) {
-        err << "kqtool: " << input.string() << ": pixel format 0x" << std::hex
-            << (owner ? image.format : reader->pixelFormat()) << std::dec
-            << " cannot be converted to RGBA\n";
+    if (!owner) {
+        err << "kqtool: " << input.string() << ": the reader hands out no pixels for its layout"
+            << " (pixel format 0x" << std::hex << reader->pixelFormat() << std::dec
+            << "), so it cannot be converted\n";
         return 1;
     }
-    if (!writePngFile(output.string(), static_cast<std::int32_t>(image.width),
-                      static_cast<std::int32_t>(image.height), rgba)) {
+    if (image.width == 0 || image.height == 0 || image.width > MAX_PNG_SIDE ||
+        image.height > MAX_PNG_SIDE) {
+        err << "kqtool: " << input.string() << ": the image is " << image.width << "x"
+            << image.height << " pixels; a PNG needs 1 to " << MAX_PNG_SIDE << " a side\n";
+        return 1;
+    }
+    std::vector<std::uint8_t> rgba(std::size_t(image.width) * image.height * 4);
+    ImageBuffer target;
+    target.init(2, image.width, image.height);
+    target.pixels = rgba.data();
+    if (!convertImage(target, 0, 0, image, 0, 0, static_cast<std::int32_t>(image.width),
+                      static_cast<std::int32_t>(image.height), nullptr) &&
+        !convertByPixels(image, rgba)) {
+        err << "kqtool: " << input.string() << ": pixel format 0x" << std::hex << image.format
+            << std::dec << " cannot be converted to RGBA\n";
+        return 1;
+    }
+    std::vector<std::uint8_t> png;
+    if (!encodePngRgba(static_cast<std::int32_t>(image.width),
+                       static_cast<std::int32_t>(image.height), rgba, png)) {
+        err << "kqtool: " << input.string() << ": the pixels cannot be encoded as PNG\n";
+        return 1;
+    }
+    if (!writeHostFile(output, png.data(), png.size())) {
         err << "kqtool: cannot write " << output.string() << "\n";
         return 1;
     }
@@ -298,16 +335,19 @@ int convertImageFile(const fs::path& input, const fs::path& output, std::ostream
 
 } // namespace
 
+bool writeHostFile(const fs::path& path, const RRef<RMemBlock>& block) {
+    return block && saveBlockToFile(path, block) == FILE_ERROR_NONE;
+}
+
 bool writeHostFile(const fs::path& path, const void* bytes, std::size_t size) {
-    const fs::path temporary = path.string() + ".kqtool-tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(static_cast<const char*>(bytes), size))
-            return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    return !error;
+    if (size > UINT32_MAX)
+        return false;
+    RRef<RMemBlock> block = RMemBlock_heap::create(static_cast<std::uint32_t>(size), 4, 0);
+    if (!block)
+        return false;
+    if (size)
+        std::memcpy(block->data(), bytes, size);
+    return writeHostFile(path, block);
 }
 
 int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -316,7 +356,11 @@ int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std:
     auto hasFlag = [&arguments](const char* flag) {
         return std::find(arguments.begin() + 3, arguments.end(), flag) != arguments.end();
     };
-    ToolRuntime runtime;
+    WriterRuntime runtime(HeapTableConfig::sized(TOOL_MAIN_HEAP_SIZE, TOOL_OTHER_HEAP_SIZE));
+    if (!runtime.start()) {
+        err << "kqtool: the engine's platform services cannot be started\n";
+        return 1;
+    }
     try {
         if (command == "pack" && count >= 3 && count <= 5)
             return pack(arguments[1], arguments[2], hasFlag("--body"), hasFlag("--compress"), err);
@@ -332,6 +376,9 @@ int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std:
             return runFontCommand(arguments, out, err);
     } catch (const fs::filesystem_error& error) {
         err << "kqtool: " << error.what() << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << "kqtool: out of memory\n";
         return 1;
     }
     err << USAGE;

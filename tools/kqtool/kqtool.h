@@ -9,10 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/mem_block.h"
+
 // Runs one command (arguments without the program name); answers the exit code. Messages go
 // to out and errors to err.
 int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
-// Writes a host file aside and renames it over the path, so a failed run never leaves half a
-// file under the name; false when either step fails.
+// Saves a host file through the engine's crash-safe write (tools/writers' saveBlockToFile): a
+// new temporary beside the path, written to its end and synced, then renamed over it, so a
+// failed or interrupted run never leaves part of a file under the name. False when any step
+// fails; the old file then stays whole. Needs the runtime runKqtool starts.
 bool writeHostFile(const std::filesystem::path& path, const void* bytes, std::size_t size);
+bool writeHostFile(const std::filesystem::path& path, const RRef<RMemBlock>& block);
