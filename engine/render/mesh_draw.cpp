@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int LAMP_ENTRIES = 8;
-
 // Additive and screen-like blending draw without fog, lighting and rim light.
 bool cancelsLighting(std::uint32_t blendWord) {
     const std::uint32_t k = blendWord & 0x7;
@@ -132,25 +130,7 @@ void sendFogUniforms(const RShader& shader, const RFog* fog, bool depthFog, bool
 // The multi-light programs get eight empty entries: the mesh draw lights through lamp0Vec and
 // the simple point light only.
 void sendEmptyLamps(const RShader& shader) {
-    if (!uniformUsed(shader, UNIFORM_LAMP_COUNT))
-        return;
-    sendUniform1i(shader, UNIFORM_LAMP_COUNT, LAMP_ENTRIES);
-    const float zeros[LAMP_ENTRIES * 4] = {};
-    float attenuation[LAMP_ENTRIES * 4] = {};
-    float spot[LAMP_ENTRIES * 3] = {};
-    for (int i = 0; i < LAMP_ENTRIES; ++i) {
-        attenuation[i * 4] = 1.0f;
-        spot[i * 3] = -1.0f;
-        spot[i * 3 + 1] = -1.0f;
-    }
-    sendUniform3fv(shader, UNIFORM_LAMP_POS, LAMP_ENTRIES, zeros);
-    sendUniform3fv(shader, UNIFORM_LAMP_VEC, LAMP_ENTRIES, zeros);
-    sendUniform4fv(shader, UNIFORM_LAMP_DIFFUSE, LAMP_ENTRIES, zeros);
-    sendUniform4fv(shader, UNIFORM_LAMP_AMBIENT, LAMP_ENTRIES, zeros);
-    sendUniform4fv(shader, UNIFORM_LAMP_SUPECULAR1, LAMP_ENTRIES, zeros);
-    sendUniform4fv(shader, UNIFORM_LAMP_SUPECULAR2, LAMP_ENTRIES, zeros);
-    sendUniform4fv(shader, UNIFORM_LAMP_ATTN_PARAM, LAMP_ENTRIES, attenuation);
-    sendUniform3fv(shader, UNIFORM_LAMP_SPOT_PARAM, LAMP_ENTRIES, spot);
+    sendLampArrays(shader, LampArrays{});
 }
 
 void sendLightUniforms(const RShader& shader, RLightNode* light, const MeshDrawInputs& in,
@@ -318,6 +298,46 @@ void programCombiner(RGraphicsSystem& graphics, const Vec4& colour, std::uint32_
 }
 
 } // namespace
+
+void sendLampArrays(const RShader& shader, const LampArrays& lamps) {
+    if (!uniformUsed(shader, UNIFORM_LAMP_COUNT))
+        return;
+    constexpr int N = LampArrays::ENTRIES;
+    sendUniform1i(shader, UNIFORM_LAMP_COUNT, std::clamp(lamps.count, 0, N));
+    // Packed per array: three floats of the vec3 arrays, four of the vec4 ones.
+    float position[N * 3], direction[N * 3], spot[N * 3];
+    float diffuse[N * 4], ambient[N * 4], specular1[N * 4], specular2[N * 4], attenuation[N * 4];
+    const auto pack3 = [](float* to, const Vec4& v) {
+        to[0] = v.x;
+        to[1] = v.y;
+        to[2] = v.z;
+    };
+    const auto pack4 = [](float* to, const Vec4& v) {
+        to[0] = v.x;
+        to[1] = v.y;
+        to[2] = v.z;
+        to[3] = v.w;
+    };
+    for (int i = 0; i < N; ++i) {
+        const LampArrays::Lamp& lamp = lamps.lamps[i];
+        pack3(position + i * 3, lamp.position);
+        pack3(direction + i * 3, lamp.direction);
+        pack3(spot + i * 3, lamp.spot);
+        pack4(diffuse + i * 4, lamp.diffuse);
+        pack4(ambient + i * 4, lamp.ambient);
+        pack4(specular1 + i * 4, lamp.specular1);
+        pack4(specular2 + i * 4, lamp.specular2);
+        pack4(attenuation + i * 4, lamp.attenuation);
+    }
+    sendUniform3fv(shader, UNIFORM_LAMP_POS, N, position);
+    sendUniform3fv(shader, UNIFORM_LAMP_VEC, N, direction);
+    sendUniform4fv(shader, UNIFORM_LAMP_DIFFUSE, N, diffuse);
+    sendUniform4fv(shader, UNIFORM_LAMP_AMBIENT, N, ambient);
+    sendUniform4fv(shader, UNIFORM_LAMP_SUPECULAR1, N, specular1);
+    sendUniform4fv(shader, UNIFORM_LAMP_SUPECULAR2, N, specular2);
+    sendUniform4fv(shader, UNIFORM_LAMP_ATTN_PARAM, N, attenuation);
+    sendUniform3fv(shader, UNIFORM_LAMP_SPOT_PARAM, N, spot);
+}
 
 void drawMeshWithMaterial(RShader& shader, const MeshDrawInputs& in) {
     RGraphicsSystem* graphics = graphicsSystem();

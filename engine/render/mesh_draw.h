@@ -50,6 +50,30 @@ struct MeshDrawInputs {
     bool lighting = false; // the default light's direction and colours
 };
 
+// The lamp arrays of the multi-light programs: up to eight lamps, each a position, a direction,
+// ambient, diffuse and two specular colours (w: the exponent / 16), distance attenuation
+// (constant, linear, quadratic, w: the negative reach scale) and the spot cone (outer and inner
+// cosines, falloff exponent). A default lamp lights nothing and never attenuates.
+struct LampArrays {
+    static constexpr int ENTRIES = 8;
+    struct Lamp {
+        Vec4 position{};  // x, y, z
+        Vec4 direction{}; // x, y, z
+        Vec4 diffuse{};
+        Vec4 ambient{};
+        Vec4 specular1{};
+        Vec4 specular2{};
+        Vec4 attenuation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec4 spot{-1.0f, -1.0f, 0.0f, 0.0f}; // x, y, z
+    };
+    int count = ENTRIES; // lamps the program walks, 0..ENTRIES
+    Lamp lamps[ENTRIES];
+};
+
+// Sends lampCount and the eight entries of every lamp array the current program declares;
+// nothing for a program without lampCount.
+void sendLampArrays(const RShader& shader, const LampArrays& lamps);
+
 // Primitive kinds, polygon modes and shade modes of drawIndexedRange; other values draw
 // nothing (primitive) or leave GL's mode as it is.
 constexpr int MESH_PRIMITIVE_TRIANGLES = 0;
