@@ -1,6 +1,7 @@
 #include "engine/core/mem_pool.h"
 
 #include <cstring>
+#include <limits>
 
 #include "engine/core/heap_table.h"
 
@@ -9,6 +10,13 @@
 // header, so a block is always returned where it came from.
 struct RMemPool::FreeBlock {
     FreeBlock* next;
+};
+
+// The head of every chunk. A chunk remembers its heap, because a pool configured again while
+// blocks are out keeps its old chunks and takes new ones from the heap it was given last.
+struct RMemPool::ChunkHeader {
+    ChunkHeader* next; // the chunk list, newest first
+    int heapId;
 };
 
 namespace {
@@ -23,6 +31,8 @@ PoolRing& ring() {
     static PoolRing instance;
     return instance;
 }
+
+constexpr std::size_t SIZE_LIMIT = std::numeric_limits<std::size_t>::max();
 
 std::size_t roundUp(std::size_t value, std::size_t alignment) {
     return (value + alignment - 1) / alignment * alignment;
@@ -46,6 +56,28 @@ void setOwner(void* header, RMemPool* owner) {
 }
 
 } // namespace
+
+// Bytes from a chunk's start to its first block.
+std::size_t RMemPool::chunkHeadSize() {
+    return roundUp(sizeof(ChunkHeader), ALIGNMENT);
+}
+
+// The block stride (rounded block size and header) and the bytes of one chunk; false when
+// either does not fit in a size_t, so that no chunk smaller than its blocks is ever carved.
+bool RMemPool::chunkLayout(std::size_t blockSize, std::size_t blocksPerChunk, std::size_t& stride,
+                           std::size_t& chunkBytes) {
+    if (blockSize > SIZE_LIMIT - (ALIGNMENT - 1))
+        return false;
+    const std::size_t rounded = roundUp(blockSize, ALIGNMENT);
+    if (rounded > SIZE_LIMIT - HEADER_SIZE)
+        return false;
+    stride = rounded + HEADER_SIZE;
+    const std::size_t extra = ALIGNMENT + chunkHeadSize();
+    if (blocksPerChunk != 0 && stride > (SIZE_LIMIT - extra) / blocksPerChunk)
+        return false;
+    chunkBytes = stride * blocksPerChunk + extra;
+    return true;
+}
 
 RMemPool::RMemPool() {
     PoolRing& r = ring();
@@ -78,6 +110,10 @@ RMemPool::~RMemPool() {
 
 bool RMemPool::init(const char* name, int mode, int heapId, std::size_t blockSize,
                     std::size_t blocksPerChunk) {
+    std::size_t stride = 0;
+    std::size_t chunkBytes = 0;
+    if (!chunkLayout(blockSize, blocksPerChunk, stride, chunkBytes))
+        return false;
     std::lock_guard guard(m_lock);
     if (m_chunks && m_usedBlocks > 0 && roundUp(blockSize, ALIGNMENT) != m_blockSize)
         return false;
@@ -104,15 +140,14 @@ bool RMemPool::grow() {
 }
 
 bool RMemPool::growLocked() {
-    if (m_blocksPerChunk == 0)
+    std::size_t stride = 0;
+    std::size_t chunkBytes = 0;
+    if (m_blocksPerChunk == 0 || !chunkLayout(m_blockSize, m_blocksPerChunk, stride, chunkBytes))
         return false;
-    const std::size_t stride = m_blockSize + HEADER_SIZE;
-    const std::size_t linkSize = roundUp(sizeof(void*), ALIGNMENT);
-    auto* chunk = static_cast<std::byte*>(
-        heapAlloc(m_heapId, stride * m_blocksPerChunk + ALIGNMENT + linkSize, ALIGNMENT));
+    auto* chunk = static_cast<std::byte*>(heapAlloc(m_heapId, chunkBytes, ALIGNMENT));
     if (!chunk)
         return false;
-    std::byte* first = chunk + linkSize;
+    std::byte* first = chunk + chunkHeadSize();
     for (std::size_t i = 0; i < m_blocksPerChunk; ++i) {
         auto* block = reinterpret_cast<FreeBlock*>(first + i * stride);
         block->next = i + 1 < m_blocksPerChunk
@@ -120,8 +155,10 @@ bool RMemPool::growLocked() {
                           : m_freeList;
     }
     m_freeList = reinterpret_cast<FreeBlock*>(first);
-    std::memcpy(chunk, &m_chunks, sizeof m_chunks);
-    m_chunks = chunk;
+    auto* header = reinterpret_cast<ChunkHeader*>(chunk);
+    header->next = m_chunks;
+    header->heapId = m_heapId;
+    m_chunks = header;
     m_totalBlocks += m_blocksPerChunk;
     return true;
 }
@@ -155,9 +192,8 @@ void RMemPool::freeBlock(void* header) {
 
 void RMemPool::freeChunksLocked() {
     while (m_chunks) {
-        void* next = nullptr;
-        std::memcpy(&next, m_chunks, sizeof next);
-        heapFree(m_heapId, m_chunks);
+        ChunkHeader* next = m_chunks->next;
+        heapFree(m_chunks->heapId, m_chunks);
         m_chunks = next;
     }
     m_freeList = nullptr;
@@ -219,10 +255,8 @@ std::size_t RMemPool::usedBlocks() const {
 std::size_t RMemPool::chunkCount() const {
     std::lock_guard guard(m_lock);
     std::size_t count = 0;
-    for (void* chunk = m_chunks; chunk;) {
+    for (const ChunkHeader* chunk = m_chunks; chunk; chunk = chunk->next)
         ++count;
-        std::memcpy(&chunk, chunk, sizeof chunk);
-    }
     return count;
 }
 

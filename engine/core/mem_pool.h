@@ -28,7 +28,9 @@ public:
 
     // Configures and activates the pool and carves its first chunk; false when the heap cannot
     // supply it (the pool is then active but empty) or when blocks of another size are still
-    // alive from an earlier configuration.
+    // alive from an earlier configuration. A chunk size (block size times blocks per chunk,
+    // with the headers) beyond what a size_t holds is refused before anything changes. Chunks
+    // kept from an earlier configuration go back to the heap they came from.
     bool init(const char* name, int mode, int heapId, std::size_t blockSize,
               std::size_t blocksPerChunk);
     // A block of the pool, or null when the pool is exhausted (mode 2) or cannot grow.
@@ -53,6 +55,10 @@ public:
 
 private:
     struct FreeBlock;
+    struct ChunkHeader;
+    static std::size_t chunkHeadSize();
+    static bool chunkLayout(std::size_t blockSize, std::size_t blocksPerChunk, std::size_t& stride,
+                            std::size_t& chunkBytes);
     void freeBlock(void* header);
     void freeChunksLocked();
     bool growLocked();
@@ -66,7 +72,7 @@ private:
     bool m_active = false;
     bool m_noGrow = false;
     int m_heapId = 0;
-    void* m_chunks = nullptr; // newest first, linked through each chunk's first word
+    ChunkHeader* m_chunks = nullptr; // newest first
     std::size_t m_blockSize = 0;
     std::size_t m_blocksPerChunk = 0;
     std::size_t m_totalBlocks = 0;

@@ -19,15 +19,16 @@ std::atomic<bool> renderSuspended{false};
 
 namespace {
 
-// Created on first use, which is before main runs anything that can take it.
+// Created on first use, which is before main runs anything that can take it, and never
+// destroyed: a thread still finishing while the process exits may read the record.
 kq::platform::RecursiveMutex& platformLock() {
-    static kq::platform::RecursiveMutex lock;
-    return lock;
+    static auto* lock = new kq::platform::RecursiveMutex;
+    return *lock;
 }
 
 PlatformState& state() {
-    static PlatformState record;
-    return record;
+    static auto* record = new PlatformState;
+    return *record;
 }
 
 std::mutex buttonTextLock;

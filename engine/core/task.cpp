@@ -6,16 +6,18 @@
 #include "platform/clock.h"
 #include "platform/thread_id.h"
 
+// The registry and its lock are never destroyed: a thread still finishing while the process
+// exits may post its release task.
 namespace {
 std::vector<RTaskQueue*>& registry() {
-    static std::vector<RTaskQueue*> queues;
-    return queues;
+    static auto* queues = new std::vector<RTaskQueue*>;
+    return *queues;
 }
 } // namespace
 
 RCriticalSection& taskRegistryLock() {
-    static RCriticalSection lock;
-    return lock;
+    static auto* lock = new RCriticalSection;
+    return *lock;
 }
 
 RTask::RTask() : m_targetThreadId(platformState().mainThreadId) {}

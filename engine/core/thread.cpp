@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/critical_section.h"
+#include "engine/core/object_locks.h"
 #include "engine/core/platform_state.h"
 #include "platform/thread_id.h"
 
@@ -17,9 +18,10 @@ struct StartHandOff {
     RAutoResetEvent started;
 };
 
+// Never destroyed: a thread may still be finishing while the process exits.
 StartHandOff& handOff() {
-    static StartHandOff instance;
-    return instance;
+    static StartHandOff* instance = new StartHandOff;
+    return *instance;
 }
 } // namespace
 
@@ -45,26 +47,48 @@ void RThread::threadEntry(std::uint32_t id) {
     kq::platform::adoptThreadId(id);
     StartHandOff& h = handOff();
     h.startPermission.wait();
-    RRef<RThread> self;
+    RThread* self = nullptr; // the thread's own reference, dropped by leaveEngine
     {
         std::lock_guard slotGuard(h.handOffLock);
-        self = std::move(h.slot);
+        self = h.slot.get();
+        self->retain();
+        h.slot.reset();
     }
     self->m_running = true;
     self->beforeRun();
     h.started.signal();
     self->run();
     self->m_running = false;
+    self->leaveEngine();
+}
 
-    // The release task takes over this thread's reference, so after posting nothing here
-    // holds the object; when no main queue takes it, the task and the reference go at once.
-    RRef<RTask> release(new (std::nothrow) ThreadDelayReleaseTask(std::move(self)));
-    if (release)
-        postTask(release);
+// The thread's tail. The release task takes a reference of its own, so the main queue joins
+// and destroys the object; when no main queue takes it, the task goes at once. Everything
+// here (the task's target, the queue registry, the reference counts) happens before joiners
+// are let go, so that nothing the process tears down after a join is read by this thread.
+void RThread::leaveEngine() {
+    {
+        RRef<RTask> releaseTask(new (std::nothrow) ThreadDelayReleaseTask(RRef<RThread>(this)));
+        if (releaseTask)
+            postTask(releaseTask);
+    }
+    // Dropping the own reference and letting joiners go are one step: when others still hold
+    // the object, their destruction joins first and so waits for the flag below. Only the
+    // last reference destroys the object here, on its own thread, where nobody waits.
+    bool last = false;
+    {
+        std::lock_guard guard(referenceLock());
+        last = referenceCount() == 1;
+        if (!last)
+            release();
+    }
+    m_leftEngine = true;
+    if (last)
+        release();
 }
 
 void RThread::join() {
-    while (m_running) {
+    while (m_started && !m_leftEngine) {
         runOwnQueue();
         yieldThread();
     }

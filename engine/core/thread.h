@@ -21,10 +21,13 @@ public:
     // name defaults to "RThread"; priority and stack size are requests the system may ignore.
     std::uint32_t start(const std::u16string& name, int priority, std::size_t stackSize);
     std::uint32_t startDefault() { return start(std::u16string(), 0, 0); }
-    // Returns when the body has ended, running the caller's own task queue meanwhile.
+    // Returns once the thread has made its last engine call: the body has ended, the release
+    // task is posted and the thread's own reference is dropped. Runs the caller's own task
+    // queue meanwhile. Returns at once for a thread that was never started.
     void join();
 
     bool isStarted() const { return m_started.load(); }
+    // True while the body runs; clear a little before join returns.
     bool isRunning() const { return m_running.load(); }
     std::uint32_t threadId() const { return m_threadId; }
     const std::u16string& name() const { return m_name; }
@@ -36,9 +39,11 @@ protected:
 
 private:
     static void threadEntry(std::uint32_t id);
+    void leaveEngine();
 
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_leftEngine{false}; // set by the thread's very last engine step
     std::uint32_t m_threadId = 0;
     std::u16string m_name;
     std::thread m_handle;

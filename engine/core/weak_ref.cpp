@@ -2,14 +2,15 @@
 
 #include "engine/core/object_locks.h"
 
+// Never destroyed: threads still finishing while the process exits drop references.
 kq::platform::RecursiveMutex& referenceLock() {
-    static kq::platform::RecursiveMutex lock;
-    return lock;
+    static auto* lock = new kq::platform::RecursiveMutex;
+    return *lock;
 }
 
 kq::platform::RecursiveMutex& weakLock() {
-    static kq::platform::RecursiveMutex lock;
-    return lock;
+    static auto* lock = new kq::platform::RecursiveMutex;
+    return *lock;
 }
 
 RMemPool& RWeakPtrSharedData::pool() {

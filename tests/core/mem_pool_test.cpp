@@ -1,8 +1,9 @@
-// Fixed-block pools: chunks, the never-growing mode, the heap-0 fallback and release with
-// blocks still alive.
+// Fixed-block pools: chunks, the never-growing mode, the heap-0 fallback, release with blocks
+// still alive, refused configurations and chunks that outlive a change of heap.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/core/heap_table.h"
@@ -70,11 +71,68 @@ TEST_F(MemPoolTest, NameIsCutToThirtyOneCharacters) {
     EXPECT_STREQ(pool.name(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234");
 }
 
-TEST_F(MemPoolTest, HeapThatCannotSupplyAChunkFailsInit) {
+TEST_F(MemPoolTest, InitThatCannotCarveItsFirstChunkAnswersFalse) {
+    constexpr std::size_t SIZE_MAX_VALUE = std::numeric_limits<std::size_t>::max();
+    struct Case {
+        const char* name;
+        int heapId;
+        std::size_t blockSize;
+        std::size_t blocksPerChunk;
+    } cases[] = {
+        {"larger than the heap", 0, 1 << 20, 64}, // 64 MiB from a 4 MiB heap
+        {"empty heap slot", 3, 16, 4},
+        {"no blocks per chunk", 0, 16, 0},
+        // Chunk sizes past a size_t would wrap to a few bytes that the blocks then overrun.
+        {"chunk size overflows", 0, 8, std::size_t{1} << 60},
+        {"block size overflows", 0, SIZE_MAX_VALUE - 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t usedBefore = heapTable()->slots[0]->getStats().usedBytes;
+        RMemPool pool;
+        EXPECT_FALSE(
+            pool.init(c.name, RMemPool::MODE_GROWABLE, c.heapId, c.blockSize, c.blocksPerChunk));
+        EXPECT_EQ(pool.alloc(), nullptr);
+        EXPECT_EQ(pool.chunkCount(), 0u);
+        EXPECT_EQ(heapTable()->slots[0]->getStats().usedBytes, usedBefore);
+    }
+}
+
+// Blocks still out keep their chunks through a new configuration; every chunk goes back to
+// the heap it was carved from, whichever heap the pool names last.
+TEST_F(MemPoolTest, ChunksReturnToTheirOwnHeapAfterInitWithAnotherHeap) {
+    RHeap& mainHeap = *heapTable()->slots[MAIN_HEAP_ID];
+    RHeap& deviceHeap = *heapTable()->slots[DEVICE_HEAP_ID];
+    const std::size_t mainBefore = mainHeap.getStats().usedBytes;
+    const std::size_t deviceBefore = deviceHeap.getStats().usedBytes;
+
     RMemPool pool;
-    EXPECT_FALSE(pool.init("huge", 0, 0, 1 << 20, 64)); // 64 MiB from a 4 MiB heap
-    EXPECT_EQ(pool.alloc(), nullptr);
-    EXPECT_FALSE(pool.init("empty slot", 0, 3, 16, 4));
+    ASSERT_TRUE(pool.init("moving", RMemPool::MODE_GROWABLE, DEVICE_HEAP_ID, 32, 4));
+    std::vector<void*> blocks{pool.alloc()};
+    ASSERT_NE(blocks[0], nullptr);
+    EXPECT_GT(deviceHeap.getStats().usedBytes, deviceBefore);
+
+    ASSERT_TRUE(pool.init("moving", RMemPool::MODE_GROWABLE, MAIN_HEAP_ID, 32, 4));
+    EXPECT_EQ(pool.chunkCount(), 1u) << "the block still out keeps its device-heap chunk";
+    for (int i = 0; i < 4; ++i) // three more fill the old chunk, the fourth carves from heap 0
+        blocks.push_back(pool.alloc());
+    ASSERT_NE(blocks.back(), nullptr);
+    EXPECT_EQ(pool.chunkCount(), 2u);
+    EXPECT_GT(mainHeap.getStats().usedBytes, mainBefore);
+
+    pool.release(); // blocks out: the chunks wait for the last one
+    for (void* block : blocks)
+        RMemPool::freeObject(block);
+    EXPECT_EQ(pool.chunkCount(), 0u);
+    EXPECT_EQ(deviceHeap.getStats().usedBytes, deviceBefore);
+    EXPECT_EQ(mainHeap.getStats().usedBytes, mainBefore);
+
+    // The same through init: with no block out it returns the old chunks before carving anew.
+    ASSERT_TRUE(pool.init("moving", RMemPool::MODE_GROWABLE, DEVICE_HEAP_ID, 32, 4));
+    ASSERT_TRUE(pool.init("moving", RMemPool::MODE_GROWABLE, MAIN_HEAP_ID, 32, 4));
+    EXPECT_EQ(deviceHeap.getStats().usedBytes, deviceBefore);
+    pool.release();
+    EXPECT_EQ(mainHeap.getStats().usedBytes, mainBefore);
 }
 
 TEST_F(MemPoolTest, InactivePoolFallsBackToHeapZeroBothWays) {

@@ -1,19 +1,34 @@
-// Threads: the start hand-off, release on the main thread, shutdown with live threads, the
-// worker thread and the frame-rate meter.
+// Threads: the start hand-off, release on the main thread, join waiting for a thread's last
+// engine step, shutdown with live threads, exit right after stopping threads, the worker thread
+// and the frame-rate meter.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "engine/core/app_worker_thread.h"
 #include "engine/core/frame_rate_meter.h"
+#include "engine/core/object_locks.h"
 #include "engine/core/platform_state.h"
 #include "engine/core/thread.h"
 #include "platform/thread_id.h"
 #include "tests/support/wait_until.h"
 
 namespace {
+
+// Once armed, lingers in the process's exit after the engine's records would have been
+// destroyed (it is constructed before any of them, so it is destroyed after them): a thread
+// still in engine code at exit then runs into freed memory instead of being cut off.
+struct LingeringExit {
+    std::atomic<bool> armed{false};
+    ~LingeringExit() {
+        if (armed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+} lingeringExit;
 
 std::atomic<int> liveThreads{0};
 std::atomic<std::uint32_t> destroyedOnThread{0};
@@ -98,6 +113,64 @@ TEST_F(ThreadTest, StartReturnsWhileTheBodyRunsAndJoinWaitsForIt) {
     EXPECT_EQ(liveThreads, 1) << "the caller still holds a reference";
     thread.reset();
     EXPECT_EQ(liveThreads, 0);
+}
+
+// Once join returns the thread has posted its release task and dropped its own reference, so
+// the caller may tear down whatever the thread used. The release task may already have run
+// inside join, which runs the caller's queue.
+TEST_F(ThreadTest, JoinReturnsOnlyAfterTheThreadsLastEngineStep) {
+    RTaskQueue mainQueue(mainId, u"MainThread's taskQueue");
+    for (int round = 0; round < 200; ++round) {
+        RRef<WaitingThread> thread(new WaitingThread);
+        thread->startDefault();
+        thread->stop = true;
+        thread->join();
+        const std::size_t pending = mainQueue.pendingCount();
+        const std::int32_t references = thread->referenceCount();
+        ASSERT_TRUE((pending == 1 && references == 2) || (pending == 0 && references == 1))
+            << "round " << round << ": " << pending << " tasks queued, " << references
+            << " references";
+        mainQueue.runPending();
+        EXPECT_EQ(thread->referenceCount(), 1);
+    }
+    EXPECT_EQ(liveThreads, 0);
+}
+
+// A program that exits right after joining its threads: exit destroys static objects and
+// lingers, so a thread still in engine code would read freed memory (the address sanitizer's
+// report ends the child with another code). A helper holds the reference lock while the
+// threads end, so their last steps are held up until after join has had every chance to
+// return early.
+TEST(ThreadExitDeathTest, ExitRightAfterJoiningFindsNoThreadInTheEngine) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto joinThreadsAndExit = [] {
+        PlatformFacts facts{{"Linux", 6, 1, true}, {13, true, true}};
+        if (!startPlatformWith(facts))
+            std::exit(2);
+        new RTaskQueue(platformState().mainThreadId, u"MainThread's taskQueue");
+        std::vector<RRef<WaitingThread>> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads.emplace_back(new WaitingThread);
+            threads.back()->startDefault();
+        }
+        std::atomic<bool> held{false};
+        std::thread holder([&held] {
+            std::lock_guard guard(referenceLock());
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        });
+        holder.detach();
+        while (!held)
+            std::this_thread::yield();
+        for (const RRef<WaitingThread>& thread : threads) {
+            thread->stop = true;
+            thread->join();
+        }
+        lingeringExit.armed = true;
+        std::exit(0);
+    };
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EXIT(joinThreadsAndExit(), ::testing::ExitedWithCode(0), "") << "round " << round;
 }
 
 TEST_F(ThreadTest, ShutdownWithLiveThreadsAndQueuedTasksDoesNotHang) {
