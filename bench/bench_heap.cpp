@@ -1,6 +1,13 @@
 // Fixed-size heap against the system allocator: one block allocated and released per
 // iteration, and a mixed workload that keeps a window of blocks of varied sizes alive.
+//
+// The mixed pair compares allocators, not the system's page handling: left alone, glibc gives
+// the top of its heap back (brk) whenever a large block there is freed and asks for it again a
+// few iterations later, thousands of times a run. So the malloc side runs with the trim
+// threshold raised out of reach (mallopt, restored afterwards), and both sides first run the
+// workload once untimed, so that each times a warm working set whose pages are already mapped.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <random>
@@ -68,6 +75,13 @@ template <typename Allocator> void mixed(benchmark::State& state, Allocator allo
     const std::vector<std::size_t> sizes = mixedSizes();
     std::vector<void*> live(LIVE_WINDOW, nullptr);
     std::size_t next = 0;
+    // The warm-up: one pass over every size, the window left full.
+    for (; next < sizes.size(); ++next) {
+        void*& slot = live[next % LIVE_WINDOW];
+        allocator.free(slot);
+        slot = allocator.alloc(sizes[next]);
+        benchmark::DoNotOptimize(slot);
+    }
     for (auto _ : state) {
         void*& slot = live[next % LIVE_WINDOW];
         allocator.free(slot);
@@ -94,7 +108,21 @@ void BM_HeapFixedMixed(benchmark::State& state) {
     mixed(state, FixedHeapAllocator{bench.heap()});
 }
 
+// glibc's trim threshold held out of reach while it lives, then set back to glibc's default
+// (128 KiB). Setting it by hand also stops glibc adapting its mmap threshold for the rest of
+// the process: the threshold stays where it stood (its default unless a large block was freed
+// before), which the later benchmarks' few large blocks barely notice.
+class NoHeapTrim {
+public:
+    static constexpr int GLIBC_DEFAULT_TRIM_THRESHOLD = 128 * 1024;
+    NoHeapTrim() { mallopt(M_TRIM_THRESHOLD, 1 << 30); }
+    ~NoHeapTrim() { mallopt(M_TRIM_THRESHOLD, GLIBC_DEFAULT_TRIM_THRESHOLD); }
+    NoHeapTrim(const NoHeapTrim&) = delete;
+    NoHeapTrim& operator=(const NoHeapTrim&) = delete;
+};
+
 void BM_HeapMallocMixed(benchmark::State& state) {
+    NoHeapTrim noTrim;
     mixed(state, SystemAllocator{});
 }
 

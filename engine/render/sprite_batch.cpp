@@ -150,6 +150,8 @@ void R2dScreen::draw() {
             }
             m_pending.reset();
             m_current.reset();
+            // Its draw binds buffers and programs of its own.
+            m_store.forgetBindings();
             object->draw();
             continue;
         }
@@ -164,6 +166,7 @@ void R2dScreen::draw() {
         drawPendingRange(m_current);
         ++m_batchCount;
     }
+    m_store.forgetBindings();
     m_pending.end();
     m_pending.reset();
     m_current.reset();

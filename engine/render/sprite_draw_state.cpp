@@ -290,13 +290,18 @@ void SpriteDrawState::applyProgram() {
     RGraphicsSystem* gs = graphicsSystem();
     if (!gs || !shader)
         return;
-    if (currentShaderSlot() != shader->slot()) {
+    const bool bound = currentShaderSlot() != shader->slot();
+    if (bound) {
         shader->bind();
         gs->renderState().markDirty(RenderState::DIRTY_ALPHA_TEST);
         gs->textureStage().forceReapply();
         gs->textureCombiner().forceReapply();
     }
-    if (hasProgram(shader))
+    // The camera stays through a pass and a program keeps its uniforms: the matrices go again
+    // only to a program just bound or newly taken (after a reset every bit is set), and when
+    // the angle of the rotation matrix changed.
+    if (hasProgram(shader) &&
+        (bound || (changeMask & (CHANGE_SHADER | CHANGE_ANGLE | CHANGE_FIRST_USE))))
         applyCameraMatrices();
     RenderState& rs = gs->renderState();
     if (changeMask & CHANGE_DEPTH_TEST) {

@@ -67,6 +67,7 @@ void SpriteVertexStore::release() {
     }
     vertexBufferName = 0;
     indexBufferName = 0;
+    forgetBindings();
     if (block)
         heapFree(heapId, block);
     block = nullptr;
@@ -163,9 +164,12 @@ void SpriteVertexStore::writeQuadIndices(std::uint32_t at, std::uint32_t vertexS
 void SpriteVertexStore::upload(const RShader* shader) {
     if (!block || !glCapabilities().hasVertexBufferObjects || !vertexBufferName)
         return;
+    // A new pass: programs may have been rebuilt and buffers rebound since the last one.
+    forgetBindings();
     const GlCalls& gl = glCalls();
     gl.bindBuffer(GL_ARRAY_BUFFER, vertexBufferName);
     gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBufferName);
+    buffersBound = 1;
     if (verticesDirty) {
         if (frontVertexEnd == backVertexStart) {
             gl.bufferSubData(GL_ARRAY_BUFFER, 0, vertexCapacity * VERTEX_STRIDE, vertices);
@@ -196,17 +200,22 @@ void SpriteVertexStore::upload(const RShader* shader) {
 
 void SpriteVertexStore::bindAttributes(const RShader* shader) {
     const bool buffers = glCapabilities().hasVertexBufferObjects && vertexBufferName != 0;
-    if (buffers) {
+    if (buffers && !buffersBound) {
         glCalls().bindBuffer(GL_ARRAY_BUFFER, vertexBufferName);
         glCalls().bindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBufferName);
+        buffersBound = 1;
     }
     const std::uintptr_t base = buffers ? 0 : reinterpret_cast<std::uintptr_t>(vertices);
     glDisableClientState(GL_EDGE_FLAG_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     if (usesProgram(shader)) {
+        if (attributeProgram != shader->program()) {
+            attributeProgram = shader->program();
+            for (int i = 0; i < 3; ++i)
+                attributeLocations[i] = glGetAttribLocation(attributeProgram, ATTRIBUTE_NAMES[i]);
+        }
         for (int i = 0; i < 3; ++i) {
-            const GLint location = glGetAttribLocation(shader->program(), ATTRIBUTE_NAMES[i]);
-            attributeLocations[i] = location;
+            const GLint location = attributeLocations[i];
             if (location < 0)
                 continue;
             glEnableVertexAttribArray(static_cast<GLuint>(location));
@@ -217,6 +226,7 @@ void SpriteVertexStore::bindAttributes(const RShader* shader) {
         return;
     }
     attributeLocations[0] = attributeLocations[1] = attributeLocations[2] = -1;
+    attributeProgram = 0;
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, VERTEX_STRIDE, reinterpret_cast<const void*>(base));
     glEnableClientState(GL_COLOR_ARRAY);
@@ -234,7 +244,10 @@ void SpriteVertexStore::drawRange(const RShader* shader, std::int32_t indexStart
         return;
     bindAttributes(shader);
     if (RGraphicsSystem* gs = graphicsSystem()) {
-        gs->textureStage().apply();
+        // Only stages that changed since the last draw are sent again (a program switch marks
+        // them all), as the mesh draw does.
+        if (gs->textureStage().changedMask() != 0)
+            gs->textureStage().apply();
         gs->textureCombiner().apply();
         gs->renderState().applyDirty();
     }
@@ -251,4 +264,9 @@ void SpriteVertexStore::drawRange(const RShader* shader, std::int32_t indexStart
     }
     if (RGraphicsSystem* gs = graphicsSystem())
         gs->incrementDrawCounter();
+}
+
+void SpriteVertexStore::forgetBindings() {
+    buffersBound = 0;
+    attributeProgram = 0;
 }

@@ -49,8 +49,14 @@ struct SpriteVertexStore {
     std::uint32_t vertexBufferName = 0;
     std::uint32_t indexBufferName = 0;
     int heapId = 0;
-    // Attribute locations found by the last bindAttributes (-1: absent).
+    // Attribute locations found by the last bindAttributes (-1: absent), and the program they
+    // were looked up in (0: none yet, or the fixed-function arrays): a linked program keeps its
+    // locations, so the draws of one screen look them up once.
     std::int32_t attributeLocations[3] = {-1, -1, -1};
+    std::uint32_t attributeProgram = 0;
+    // Nonzero while the two buffers are known to be bound: from the upload until something
+    // other than this store may have drawn (forgetBindings).
+    std::uint8_t buffersBound = 0;
 
     SpriteVertexStore() = default;
     ~SpriteVertexStore() { release(); }
@@ -82,6 +88,9 @@ struct SpriteVertexStore {
     void upload(const RShader* shader);
     void bindAttributes(const RShader* shader);
     void drawRange(const RShader* shader, std::int32_t indexStart, std::int32_t indexCount);
+    // Something else is about to draw (or the screen's pass is over): the next draw binds the
+    // buffers and looks the attribute locations up again.
+    void forgetBindings();
 
 private:
     void writeCorners(std::uint32_t slot, const SpriteQuad& quad, const float (*corners)[2]);
