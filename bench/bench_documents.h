@@ -1,24 +1,30 @@
-// Documents shared by the data-tree benchmarks (RSON here, JSON beside it): deterministic nested
-// tables of strings, ints, floats and arrays of about a requested RSON image size.
+// Documents shared by the data-tree benchmarks (JSON and RSON): six texts of different shapes,
+// generated in code at first use and kept to the end of the process, so every benchmark runs
+// alone or in any order.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/heap_table.h"
+#include "engine/core/json.h"
+#include "engine/core/mem_block.h"
 #include "engine/core/variant.h"
 
-constexpr std::size_t BENCH_DOCUMENT_SMALL = 10 * 1024;
-constexpr std::size_t BENCH_DOCUMENT_LARGE = 5 * 1024 * 1024;
+// Text size each generated benchmark document reaches (about; the last record may pass it).
+constexpr std::size_t BENCH_TEXT_BYTES = 2 * 1024 * 1024;
 
 // The heap table the benchmarks allocate from: an already published one, else one of its own,
-// kept to the end of the process.
+// kept to the end of the process. No benchmark tears it down, so each runs alone and in any
+// order; the other heaps are large enough for the 2D benchmark's textures and render target
+// (they come from the device heap).
 inline void ensureBenchHeaps() {
     static HeapTableSetup* setup = [] {
         if (heapTable())
             return static_cast<HeapTableSetup*>(nullptr);
-        auto* s = new HeapTableSetup(HeapTableConfig::sized(256 << 20, 1 << 20));
+        auto* s = new HeapTableSetup(HeapTableConfig::sized(256 << 20, 64 << 20));
         s->create();
         return s;
     }();
@@ -78,11 +84,172 @@ inline RVariant benchRecord(std::uint32_t& state, std::int32_t id) {
     return record;
 }
 
-} // namespace bench_documents
+// Text generators: each appends to out until it holds about approxBytes.
 
-// Entries under "entries", an index from each name to its entry under "index", and a few
-// header members; roughly approxBytes as a UTF-16 RSON image (each entry takes about 330).
-inline RVariant generateBenchDocument(std::size_t approxBytes) {
+inline void appendInt(std::string& out, std::int64_t value) {
+    out += std::to_string(value);
+}
+
+// A decimal with up to four fraction digits, negative now and then.
+inline void appendDecimal(std::string& out, std::uint32_t& state) {
+    const std::uint32_t whole = nextRandom(state) % 5000;
+    if (nextRandom(state) % 4 == 0)
+        out += '-';
+    out += std::to_string(whole);
+    out += '.';
+    const int digits = 1 + static_cast<int>(nextRandom(state) % 4);
+    for (int i = 0; i < digits; ++i)
+        out += static_cast<char>('0' + nextRandom(state) % 10);
+}
+
+// Rows of a character move table: keys in no particular order (the reader sorts them),
+// short names, ints, decimals, flags, a small command array and a nested hit box table.
+inline std::string recordsText(std::size_t approxBytes) {
+    static const char* const MOVE_NAMES[] = {"236P", "623K", "214S", "41236H", "5A", "2B", "j.C"};
+    std::uint32_t state = 11u;
+    std::string out = "{\"rows\":[";
+    for (std::uint32_t row = 0; out.size() < approxBytes; ++row) {
+        if (row > 0)
+            out += ',';
+        out += "{\"name\":\"move_";
+        appendInt(out, row);
+        out += "\",\"command\":\"";
+        out += MOVE_NAMES[nextRandom(state) % 7];
+        out += "\",\"startup\":";
+        appendInt(out, 3 + nextRandom(state) % 30);
+        out += ",\"active\":";
+        appendInt(out, 1 + nextRandom(state) % 10);
+        out += ",\"recovery\":";
+        appendInt(out, 5 + nextRandom(state) % 40);
+        out += ",\"damage\":";
+        appendInt(out, nextRandom(state) % 3000);
+        out += ",\"scale\":";
+        appendDecimal(out, state);
+        out += ",\"airOk\":";
+        out += nextRandom(state) % 2 ? "true" : "false";
+        out += ",\"cancel\":[";
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0)
+                out += ',';
+            out += "\"";
+            out += MOVE_NAMES[nextRandom(state) % 7];
+            out += "\"";
+        }
+        out += "],\"hitBox\":{\"y\":";
+        appendInt(out, nextRandom(state) % 200);
+        out += ",\"x\":";
+        appendInt(out, static_cast<std::int64_t>(nextRandom(state) % 200) - 100);
+        out += ",\"w\":";
+        appendInt(out, nextRandom(state) % 120);
+        out += ",\"h\":";
+        appendInt(out, nextRandom(state) % 120);
+        out += "},\"sound\":null}";
+    }
+    out += "]}";
+    return out;
+}
+
+// Long arrays of ints and decimals (frame data, curves).
+inline std::string numbersText(std::size_t approxBytes) {
+    std::uint32_t state = 23u;
+    std::string out = "{\"curves\":[";
+    for (std::uint32_t curve = 0; out.size() < approxBytes; ++curve) {
+        if (curve > 0)
+            out += ',';
+        out += "[";
+        for (int i = 0; i < 256; ++i) {
+            if (i > 0)
+                out += ',';
+            if (curve % 2 == 0)
+                appendInt(out, static_cast<std::int64_t>(nextRandom(state) % 200000) - 100000);
+            else
+                appendDecimal(out, state);
+        }
+        out += "]";
+    }
+    out += "]}";
+    return out;
+}
+
+// Dialogue lines: long strings with escapes and Japanese (three-byte UTF-8) text.
+inline std::string textText(std::size_t approxBytes) {
+    static const char* const PIECES[] = {"これは試合前の台詞です。",
+                                         "Round one, \\\"fight\\\"!",
+                                         "\\tindented\\n",
+                                         "勝者は誰だ？",
+                                         "caf\\u00e9 and na\\u00efve",
+                                         "path\\\\to\\\\file",
+                                         "plain ascii words here ",
+                                         "「必殺技」を使え！",
+                                         "\\u3042\\u3044\\u3046"};
+    std::uint32_t state = 37u;
+    std::string out = "{\"lines\":[";
+    for (std::uint32_t line = 0; out.size() < approxBytes; ++line) {
+        if (line > 0)
+            out += ',';
+        out += "{\"speaker\":\"chara";
+        appendInt(out, nextRandom(state) % 16);
+        out += "\",\"text\":\"";
+        const int pieces = 3 + static_cast<int>(nextRandom(state) % 8);
+        for (int i = 0; i < pieces; ++i)
+            out += PIECES[nextRandom(state) % 9];
+        out += "\",\"voice\":\"voice/line_";
+        appendInt(out, line);
+        out += ".ogg\"}";
+    }
+    out += "]}";
+    return out;
+}
+
+// Nested tables and arrays 48 levels deep, many times over.
+inline std::string deepText(std::size_t approxBytes) {
+    std::uint32_t state = 41u;
+    std::string out = "[";
+    for (std::uint32_t tree = 0; out.size() < approxBytes; ++tree) {
+        if (tree > 0)
+            out += ',';
+        constexpr int DEPTH = 48;
+        for (int level = 0; level < DEPTH; ++level) {
+            if (level % 2 == 0) {
+                out += "{\"level\":";
+                appendInt(out, level);
+                out += ",\"child\":";
+            } else {
+                out += "[";
+                appendInt(out, nextRandom(state) % 1000);
+                out += ",";
+            }
+        }
+        out += "\"leaf\"";
+        for (int level = DEPTH - 1; level >= 0; --level)
+            out += level % 2 == 0 ? "}" : "]";
+    }
+    out += "]";
+    return out;
+}
+
+// Hand-edited settings: // and /* */ comments, commas after last members and elements, CR LF.
+inline std::string relaxedText(std::size_t approxBytes) {
+    std::uint32_t state = 53u;
+    std::string out = "// edited by hand\r\n{\r\n\t\"entries\": [\r\n";
+    for (std::uint32_t entry = 0; out.size() < approxBytes; ++entry) {
+        out += "\t\t/* entry ";
+        appendInt(out, entry);
+        out += " */\r\n\t\t{\r\n\t\t\t\"key\": \"option";
+        appendInt(out, entry);
+        out += "\", // the option's name\r\n\t\t\t\"value\": ";
+        appendInt(out, nextRandom(state) % 100);
+        out += ",\r\n\t\t\t\"range\": [0, 100,],\r\n\t\t\t\"step\": ";
+        appendDecimal(out, state);
+        out += ",\r\n\t\t},\r\n";
+    }
+    out += "\t],\r\n}\r\n";
+    return out;
+}
+
+// The generated table document behind the writer-layout text: entries under "entries", an
+// index from each name to its entry under "index", a few header members.
+inline RVariant recordTree(std::size_t approxBytes) {
     ensureBenchHeaps();
     std::uint32_t state = 20240601u;
     const auto count = static_cast<std::int32_t>(approxBytes / 330 + 1);
@@ -91,7 +258,7 @@ inline RVariant generateBenchDocument(std::size_t approxBytes) {
     RVariant index;
     index.setEmptyTable();
     for (std::int32_t id = 0; id < count; ++id) {
-        RVariant record = bench_documents::benchRecord(state, id);
+        RVariant record = benchRecord(state, id);
         index.set(record.get(u"name").stringView(), RVariant(id));
         entries.append(record);
     }
@@ -102,4 +269,64 @@ inline RVariant generateBenchDocument(std::size_t approxBytes) {
     root.set(u"entries", entries);
     root.set(u"index", index);
     return root;
+}
+
+// The writer's own layout, as saves are written: header line, tabs, CR LF, commas after last
+// members, keys sorted.
+inline std::string writerText(std::size_t approxBytes) {
+    // The writer's text runs about 1.4 bytes per RSON image byte.
+    const RRef<RMemBlock> block =
+        writeJsonDocument(recordTree(approxBytes * 10 / 14), true, u"\r\n", std::nullopt, true,
+                          false, TEXT_ENCODING_UTF8);
+    return std::string(reinterpret_cast<const char*>(block->data()), block->size());
+}
+
+} // namespace bench_documents
+
+// One benchmark document: its name, its UTF-8 JSON text and whether the text uses comments or
+// trailing commas (RapidJSON then parses with its relaxed flags).
+struct BenchDocument {
+    const char* name;
+    std::string text;
+    bool relaxed;
+};
+
+constexpr int BENCH_DOCUMENT_COUNT = 6;
+
+inline const char* benchDocumentName(int index) {
+    static const char* const NAMES[BENCH_DOCUMENT_COUNT] = {"records", "numbers", "text",
+                                                            "deep",    "writer",  "relaxed"};
+    return NAMES[index];
+}
+
+// The document at index (0 to BENCH_DOCUMENT_COUNT - 1), made at first use, never freed.
+inline const BenchDocument& benchDocument(int index) {
+    static BenchDocument* documents[BENCH_DOCUMENT_COUNT] = {};
+    BenchDocument*& slot = documents[index];
+    if (!slot) {
+        ensureBenchHeaps();
+        using namespace bench_documents;
+        constexpr std::size_t SIZE = BENCH_TEXT_BYTES;
+        switch (index) {
+        case 0:
+            slot = new BenchDocument{benchDocumentName(index), recordsText(SIZE), false};
+            break;
+        case 1:
+            slot = new BenchDocument{benchDocumentName(index), numbersText(SIZE), false};
+            break;
+        case 2:
+            slot = new BenchDocument{benchDocumentName(index), textText(SIZE), false};
+            break;
+        case 3:
+            slot = new BenchDocument{benchDocumentName(index), deepText(SIZE), false};
+            break;
+        case 4:
+            slot = new BenchDocument{benchDocumentName(index), writerText(SIZE), true};
+            break;
+        default:
+            slot = new BenchDocument{benchDocumentName(index), relaxedText(SIZE), true};
+            break;
+        }
+    }
+    return *slot;
 }

@@ -1,5 +1,5 @@
-// Our JSON reader against RapidJSON's DOM parser (comments and trailing commas allowed) on the
-// same text: the shared generated documents as the writer lays them out. Goal: at least as fast.
+// Our JSON reader against RapidJSON's DOM parser on the same text, document by document (the
+// shared benchmark documents of bench_documents.h). Goal: at least as fast on every document.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -13,108 +13,78 @@
 
 namespace {
 
-constexpr unsigned RAPIDJSON_FLAGS =
+constexpr unsigned RAPIDJSON_RELAXED_FLAGS =
     rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
 
-// The document text as saves are written (header line, CR LF, commas after last members),
-// made once per size and kept for the whole run.
-const std::string& documentText(std::size_t size) {
-    static std::string* small = nullptr;
-    static std::string* large = nullptr;
-    std::string*& slot = size == BENCH_DOCUMENT_SMALL ? small : large;
-    if (!slot) {
-        const RRef<RMemBlock> block =
-            writeJsonDocument(generateBenchDocument(size), true, u"\r\n", std::nullopt, true, false,
-                              TEXT_ENCODING_UTF8);
-        slot = new std::string(reinterpret_cast<const char*>(block->data()), block->size());
-    }
-    return *slot;
+void setTextCounters(benchmark::State& state, const BenchDocument& document) {
+    state.counters["textBytes"] = static_cast<double>(document.text.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(document.text.size()));
 }
 
-void BM_JsonParse(benchmark::State& state) {
-    const std::string& text = documentText(static_cast<std::size_t>(state.range(0)));
+// Parse to a whole tree and free it again, as a document load does.
+void jsonParse(benchmark::State& state, int index) {
+    const BenchDocument& document = benchDocument(index);
     for (auto _ : state) {
-        const RVariant root = parseJsonBytes(text.data(), text.size());
-        if (!root.isTable()) {
+        const RVariant root = parseJsonBytes(document.text.data(), document.text.size());
+        if (root.isNull()) {
             state.SkipWithError("document does not parse");
             break;
         }
-        benchmark::DoNotOptimize(root.tableSize());
+        benchmark::DoNotOptimize(root.tag());
     }
-    state.counters["textBytes"] = static_cast<double>(text.size());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    setTextCounters(state, document);
 }
-BENCHMARK(BM_JsonParse)
-    ->Arg(BENCH_DOCUMENT_SMALL)
-    ->Arg(BENCH_DOCUMENT_LARGE)
-    ->Unit(benchmark::kMicrosecond);
 
-void BM_RapidJsonParse(benchmark::State& state) {
-    const std::string& text = documentText(static_cast<std::size_t>(state.range(0)));
+template <unsigned Flags> bool rapidJsonParses(const std::string& text) {
+    rapidjson::Document parsed;
+    parsed.Parse<Flags>(text.data(), text.size());
+    benchmark::DoNotOptimize(parsed.GetType());
+    return !parsed.HasParseError();
+}
+
+// RapidJSON's DOM with its own allocator, document built and freed per iteration; strict
+// flags where the text needs none.
+void rapidJsonParse(benchmark::State& state, int index) {
+    const BenchDocument& document = benchDocument(index);
     for (auto _ : state) {
-        rapidjson::Document document;
-        document.Parse<RAPIDJSON_FLAGS>(text.data(), text.size());
-        if (document.HasParseError() || !document.IsObject()) {
+        const bool parsed = document.relaxed
+                                ? rapidJsonParses<RAPIDJSON_RELAXED_FLAGS>(document.text)
+                                : rapidJsonParses<rapidjson::kParseDefaultFlags>(document.text);
+        if (!parsed) {
             state.SkipWithError("document does not parse");
             break;
         }
-        benchmark::DoNotOptimize(document.MemberCount());
     }
-    state.counters["textBytes"] = static_cast<double>(text.size());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_RapidJsonParse)
-    ->Arg(BENCH_DOCUMENT_SMALL)
-    ->Arg(BENCH_DOCUMENT_LARGE)
-    ->Unit(benchmark::kMicrosecond);
-
-// Rebuilds a tree through the value's own API (the calls the reader makes), without text.
-RVariant rebuilt(const RVariant& value) {
-    RVariant copy;
-    if (value.isArray()) {
-        copy.setEmptyArray();
-        for (std::uint32_t i = 0; i < value.arraySize(); ++i)
-            copy.append(rebuilt(value.elementAt(i)));
-    } else if (value.isTable()) {
-        copy.setEmptyTable();
-        for (auto it = value.tableBegin(), end = value.tableEnd(); it.differs(end); it.advance())
-            copy.set({it.key(), it.keyLength()}, rebuilt(it.value()));
-    } else if (value.isString()) {
-        copy.setString(value.stringView());
-    } else {
-        copy = value;
-    }
-    return copy;
+    setTextCounters(state, document);
 }
 
-// The floor under BM_JsonParse: building and freeing the same tree with no text to read.
-void BM_JsonTreeOnly(benchmark::State& state) {
-    const std::string& text = documentText(static_cast<std::size_t>(state.range(0)));
-    const RVariant root = parseJsonBytes(text.data(), text.size());
-    for (auto _ : state) {
-        const RVariant copy = rebuilt(root);
-        benchmark::DoNotOptimize(copy.tableSize());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_JsonTreeOnly)
-    ->Arg(BENCH_DOCUMENT_SMALL)
-    ->Arg(BENCH_DOCUMENT_LARGE)
-    ->Unit(benchmark::kMicrosecond);
-
-void BM_JsonWrite(benchmark::State& state) {
-    const std::string& text = documentText(static_cast<std::size_t>(state.range(0)));
-    const RVariant root = parseJsonBytes(text.data(), text.size());
+// Writes the parsed tree back in the writer's layout (the text it gives is a little larger
+// than the document's for the compact documents).
+void jsonWrite(benchmark::State& state, int index) {
+    const BenchDocument& document = benchDocument(index);
+    const RVariant root = parseJsonBytes(document.text.data(), document.text.size());
     for (auto _ : state) {
         const RRef<RMemBlock> block =
             writeJsonDocument(root, true, u"\r\n", std::nullopt, true, false, TEXT_ENCODING_UTF8);
         benchmark::DoNotOptimize(block.get());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    setTextCounters(state, document);
 }
-BENCHMARK(BM_JsonWrite)
-    ->Arg(BENCH_DOCUMENT_SMALL)
-    ->Arg(BENCH_DOCUMENT_LARGE)
-    ->Unit(benchmark::kMicrosecond);
+
+const bool REGISTERED = [] {
+    for (int i = 0; i < BENCH_DOCUMENT_COUNT; ++i) {
+        const std::string name = benchDocumentName(i);
+        benchmark::RegisterBenchmark(("BM_JsonParse/" + name).c_str(), jsonParse, i)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_RapidJsonParse/" + name).c_str(), rapidJsonParse, i)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (int i = 0; i < BENCH_DOCUMENT_COUNT; ++i)
+        benchmark::RegisterBenchmark((std::string("BM_JsonWrite/") + benchDocumentName(i)).c_str(),
+                                     jsonWrite, i)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace

@@ -1,12 +1,13 @@
-// RSON benchmarks over the shared documents: load in place plus lookups (the figure compared with
-// JSON parsing, which must be at least ten times slower), a full walk, and writing.
+// RSON benchmarks over the shared documents: a full read of each image through the public API
+// against parsing the same document from JSON and reading it the same way, a lookup benchmark
+// (what loading in place is for), and writing.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/bench_documents.h"
+#include "engine/core/json.h"
 #include "engine/core/mem_block.h"
 #include "engine/core/rson.h"
 
@@ -15,33 +16,101 @@ namespace {
 struct RsonFixture {
     RVariant document;
     RRef<RMemBlock> image;
-    std::vector<std::u16string> names; // keys of "index" to look up
 };
 
-// Built once per size and kept for the whole run.
-const RsonFixture& fixture(std::size_t size) {
-    static RsonFixture* small = nullptr;
-    static RsonFixture* large = nullptr;
-    RsonFixture*& slot = size == BENCH_DOCUMENT_SMALL ? small : large;
+// Built once per document and kept for the whole run.
+const RsonFixture& fixture(int index) {
+    static RsonFixture* fixtures[BENCH_DOCUMENT_COUNT] = {};
+    RsonFixture*& slot = fixtures[index];
     if (!slot) {
+        const BenchDocument& text = benchDocument(index);
         slot = new RsonFixture;
-        slot->document = generateBenchDocument(size);
+        slot->document = parseJsonBytes(text.text.data(), text.text.size());
         slot->image =
             writeRsonDocument(slot->document, RSON_DOCUMENT_ALIGNMENT, TEXT_ENCODING_UTF16LE);
-        const RVariant entries = slot->document.get(u"entries");
-        for (std::uint32_t i = 0; i < 64; ++i) {
-            const RVariant entry = entries.get(i * entries.arraySize() / 64);
-            slot->names.emplace_back(entry.get(u"name").stringView());
-        }
     }
     return *slot;
 }
 
-// Loads the image in place, then finds range(1) entries by name through "index" and reads three
-// members of each (five member or element reads per entry).
-void BM_RsonLoadAndLookup(benchmark::State& state) {
-    const RsonFixture& f = fixture(static_cast<std::size_t>(state.range(0)));
-    const auto lookups = static_cast<std::size_t>(state.range(1));
+// Reads every element, member, key, scalar and every unit of every string once.
+std::uint64_t readAll(const RVariant& value) {
+    if (value.isArray()) {
+        std::uint64_t sum = 0;
+        RVariant::ArrayIterator position = value.arrayBegin();
+        for (std::uint32_t i = 0, count = value.arraySize(); i < count; ++i)
+            sum += readAll(position.next().get());
+        return sum;
+    }
+    if (value.isTable()) {
+        std::uint64_t sum = 0;
+        for (auto it = value.tableBegin(), end = value.tableEnd(); it.differs(end); it.advance()) {
+            const char16_t* key = it.key();
+            for (std::uint32_t i = 0, length = it.keyLength(); i < length; ++i)
+                sum += key[i];
+            sum += readAll(it.value());
+        }
+        return sum;
+    }
+    if (value.isString()) {
+        std::uint64_t sum = 0;
+        for (const char16_t unit : value.stringView())
+            sum += unit;
+        return sum;
+    }
+    if (value.isFloat())
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(value.toFloat()));
+    return static_cast<std::uint64_t>(value.toInt());
+}
+
+void setImageCounters(benchmark::State& state, const RsonFixture& f, std::size_t textBytes) {
+    state.counters["imageBytes"] = static_cast<double>(f.image->size());
+    state.counters["textBytes"] = static_cast<double>(textBytes);
+}
+
+// Opens the image in place and reads all of it.
+void rsonFullRead(benchmark::State& state, int index) {
+    const RsonFixture& f = fixture(index);
+    for (auto _ : state) {
+        RVariant root;
+        if (!readRsonImage(f.image, root)) {
+            state.SkipWithError("image does not read");
+            break;
+        }
+        benchmark::DoNotOptimize(readAll(root));
+    }
+    setImageCounters(state, f, benchDocument(index).text.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(f.image->size()));
+}
+
+// The same document parsed from its JSON text, then read the same way.
+void jsonFullRead(benchmark::State& state, int index) {
+    const RsonFixture& f = fixture(index);
+    const std::string& text = benchDocument(index).text;
+    for (auto _ : state) {
+        const RVariant root = parseJsonBytes(text.data(), text.size());
+        if (root.isNull()) {
+            state.SkipWithError("document does not parse");
+            break;
+        }
+        benchmark::DoNotOptimize(readAll(root));
+    }
+    setImageCounters(state, f, text.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+}
+
+// Opens the writer-layout image and finds range(0) entries by name through "index", reading
+// three members of each: the latency of a few lookups, which touch a small part of the image
+// (so no bytes per second, and no comparison with a full parse).
+void BM_RsonOpenAndLookup(benchmark::State& state) {
+    const RsonFixture& f = fixture(4);
+    const RVariant entries = f.document.get(u"entries");
+    const auto lookups = static_cast<std::uint32_t>(state.range(0));
+    std::vector<std::u16string> names;
+    for (std::uint32_t i = 0; i < lookups; ++i)
+        names.emplace_back(
+            entries.get(i * entries.arraySize() / lookups).get(u"name").stringView());
     for (auto _ : state) {
         RVariant root;
         if (!readRsonImage(f.image, root)) {
@@ -49,64 +118,43 @@ void BM_RsonLoadAndLookup(benchmark::State& state) {
             break;
         }
         const RVariant index = root.get(u"index");
-        const RVariant entries = root.get(u"entries");
+        const RVariant packedEntries = root.get(u"entries");
         std::int64_t sum = 0;
-        for (std::size_t i = 0; i < lookups; ++i) {
-            const std::u16string& name = f.names[i];
-            const RVariant entry = entries.get(index.get(name).toInt());
+        for (const std::u16string& name : names) {
+            const RVariant entry = packedEntries.get(index.get(name).toInt());
             sum += entry.get(u"id").toInt() + entry.get(u"frames").get(2).toInt();
             sum += static_cast<std::int64_t>(entry.get(u"detail").get(u"weight").toFloat());
         }
         benchmark::DoNotOptimize(sum);
     }
     state.counters["imageBytes"] = static_cast<double>(f.image->size());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * f.image->size());
 }
-BENCHMARK(BM_RsonLoadAndLookup)
-    ->ArgsProduct({{BENCH_DOCUMENT_SMALL, BENCH_DOCUMENT_LARGE}, {1, 16, 64}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RsonOpenAndLookup)->Arg(1)->Arg(64)->Unit(benchmark::kMicrosecond);
 
-std::int64_t walkValue(const RVariant& value) {
-    if (value.isArray()) {
-        std::int64_t sum = 0;
-        RVariant::ArrayIterator position = value.arrayBegin();
-        for (std::uint32_t i = 0; i < value.arraySize(); ++i)
-            sum += walkValue(position.next().get());
-        return sum;
-    }
-    if (value.isTable()) {
-        std::int64_t sum = 0;
-        for (auto it = value.tableBegin(), end = value.tableEnd(); it.differs(end); it.advance())
-            sum += it.keyLength() + walkValue(it.value());
-        return sum;
-    }
-    return value.toInt() + value.stringLength();
-}
-
-// Loads the image and reads every value and key once (strings decoded on the way).
-void BM_RsonLoadAndWalk(benchmark::State& state) {
-    const RsonFixture& f = fixture(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(walkValue(readRsonDocument(f.image)));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * f.image->size());
-}
-BENCHMARK(BM_RsonLoadAndWalk)
-    ->Arg(BENCH_DOCUMENT_SMALL)
-    ->Arg(BENCH_DOCUMENT_LARGE)
-    ->Unit(benchmark::kMillisecond);
-
-void BM_RsonWrite(benchmark::State& state) {
-    const RsonFixture& f = fixture(static_cast<std::size_t>(state.range(0)));
+void rsonWrite(benchmark::State& state, int index) {
+    const RsonFixture& f = fixture(index);
     for (auto _ : state) {
         RRef<RMemBlock> image =
             writeRsonDocument(f.document, RSON_DOCUMENT_ALIGNMENT, TEXT_ENCODING_UTF16LE);
         benchmark::DoNotOptimize(image.get());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * f.image->size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(f.image->size()));
 }
-BENCHMARK(BM_RsonWrite)
-    ->Arg(BENCH_DOCUMENT_SMALL)
-    ->Arg(BENCH_DOCUMENT_LARGE)
-    ->Unit(benchmark::kMillisecond);
+
+const bool REGISTERED = [] {
+    for (int i = 0; i < BENCH_DOCUMENT_COUNT; ++i) {
+        const std::string name = benchDocumentName(i);
+        benchmark::RegisterBenchmark(("BM_RsonFullRead/" + name).c_str(), rsonFullRead, i)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_JsonFullRead/" + name).c_str(), jsonFullRead, i)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (int i = 0; i < BENCH_DOCUMENT_COUNT; ++i)
+        benchmark::RegisterBenchmark((std::string("BM_RsonWrite/") + benchDocumentName(i)).c_str(),
+                                     rsonWrite, i)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace

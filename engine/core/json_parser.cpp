@@ -12,6 +12,7 @@
 #include "engine/core/json.h"
 #include "engine/core/number_scan.h"
 #include "engine/core/rz_block.h"
+#include "engine/core/variant_record_pool.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -118,6 +119,27 @@ float decimalFloat(bool negative, std::int64_t integer, std::int64_t fraction, i
            static_cast<float>(fraction) / static_cast<float>(POWERS_OF_TEN[digits]);
 }
 
+// Where the run of spaces and tabs from p stops. The indentation of laid-out text comes in long
+// runs: sixteen bytes at a time where SSE2 is there, never reading at or past end.
+const std::uint8_t* skipBlankRun(const std::uint8_t* p, const std::uint8_t* end) {
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i blank =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab));
+        const auto others = static_cast<unsigned>(_mm_movemask_epi8(blank)) ^ 0xFFFFu;
+        if (others != 0)
+            return p + __builtin_ctz(others);
+        p += 16;
+    }
+#endif
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    return p;
+}
+
 // A code point as message text: one unit, a surrogate pair, or the low 16 bits of a value
 // beyond U+10FFFF (the same rule strings follow).
 std::u16string characterText(std::int32_t c) {
@@ -148,6 +170,37 @@ void JsonParser::UnitBuffer::pushCodePoint(std::int32_t c) {
         return;
     }
     push(static_cast<char16_t>(c));
+}
+
+JsonParser::JsonParser(const JsonTextSource& source)
+    : m_source(source), m_records(RVariantRecordPool::create()) {}
+
+JsonParser::~JsonParser() {
+    if (m_records)
+        m_records->release();
+}
+
+const char16_t* JsonParser::KeyStack::push(std::u16string_view text) {
+    constexpr std::size_t CHUNK_UNITS = 16 * 1024;
+    const std::size_t needed = text.size() + 1;
+    if (m_chunks.empty() || m_used + needed > m_chunks[m_chunk].capacity) {
+        // Every chunk after the current one is free: reuse the next, or replace it when short.
+        const std::size_t next = m_chunks.empty() ? 0 : m_chunk + 1;
+        if (next == m_chunks.size())
+            m_chunks.emplace_back();
+        Chunk& chunk = m_chunks[next];
+        if (chunk.capacity < needed) {
+            chunk.capacity = std::max(CHUNK_UNITS, needed);
+            chunk.units = std::make_unique<char16_t[]>(chunk.capacity);
+        }
+        m_chunk = next;
+        m_used = 0;
+    }
+    char16_t* units = m_chunks[m_chunk].units.get() + m_used;
+    std::copy(text.begin(), text.end(), units);
+    units[text.size()] = 0;
+    m_used += needed;
+    return units;
 }
 
 void JsonParser::fail(const char16_t* format) {
@@ -205,6 +258,14 @@ void JsonParser::checkRest() {
 // BAD_SEQUENCE, or FAILED. A '/' that starts no comment is an error where slashIsError is set;
 // elsewhere (around a member's ':') it is returned, and the character after it is lost.
 std::int32_t JsonParser::skipSpace(bool slashIsError) {
+    // Compact text: the next byte is already the token.
+    if (m_source.canScanBytes() && m_source.cursor() < m_source.end()) {
+        const std::uint8_t b = *m_source.cursor();
+        if (b < 0x80 && b > ' ' && b != '/') {
+            m_source.setCursor(m_source.cursor() + 1);
+            return b;
+        }
+    }
     for (;;) {
         std::int32_t c;
         if (!m_source.canScanBytes() || !scanSpaceBytes(c))
@@ -241,8 +302,10 @@ bool JsonParser::scanSpaceBytes(std::int32_t& c) {
     bool found = false;
     for (; p < end; ++p) {
         const std::uint8_t b = *p;
-        if (b == ' ' || b == '\t')
+        if (b == ' ' || b == '\t') {
+            p = skipBlankRun(p, end) - 1;
             continue;
+        }
         if (b == '\n' || b == '\r') {
             ++line;
             if (b == '\r' && p + 1 < end && p[1] == '\n')
@@ -625,7 +688,7 @@ void JsonParser::readArray(RVariant& out) {
             return;
         afterElement = true;
     }
-    out.setArrayFrom(elements);
+    out.setArrayFrom(elements, m_records);
     --m_depth;
 }
 
@@ -639,6 +702,7 @@ void JsonParser::readTable(RVariant& out) {
         m_members.resize(m_depth);
     RVariantTableEntries& members = m_members[m_depth - 1];
     members.clear();
+    const KeyStack::Mark keysMark = m_keys.mark();
     bool afterMember = false;
     bool converted = false; // a "$binary" member has replaced the table
     for (;;) {
@@ -674,7 +738,9 @@ void JsonParser::readTable(RVariant& out) {
         afterMember = true;
     }
     if (!converted)
-        out.setTableFrom(members);
+        out.setTableFrom(members, m_records);
+    members.clear(); // the keys view m_keys
+    m_keys.release(keysMark);
     --m_depth;
 }
 
@@ -682,8 +748,14 @@ void JsonParser::readTable(RVariant& out) {
 bool JsonParser::readMember(RVariantTableEntries& members) {
     if (!readString())
         return false;
+    const std::u16string_view key = m_text.view();
+    if (key.size() >= UINT32_MAX) {
+        fail(UNEXPECTED_END); // no text this long reaches here: keys are counted in 32 bits
+        return false;
+    }
     RVariantTableEntry& member = members.emplace_back();
-    member.key.assign(m_text.view());
+    member.key =
+        RVariantTableKey::borrowed(m_keys.push(key), static_cast<std::uint32_t>(key.size()));
     std::int32_t c = skipSpace(false);
     if (c == FAILED)
         return false;

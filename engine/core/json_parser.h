@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,10 @@ void logJsonWarning(std::uint32_t line, const char* what);
 
 class JsonParser {
 public:
-    explicit JsonParser(const JsonTextSource& source) : m_source(source) {}
+    explicit JsonParser(const JsonTextSource& source);
+    ~JsonParser();
+    JsonParser(const JsonParser&) = delete;
+    JsonParser& operator=(const JsonParser&) = delete;
 
     // The root array or table; null after an error, whose message goes to *errorText when
     // it is given.
@@ -47,6 +51,29 @@ private:
         void grow(std::size_t count);
         std::vector<char16_t> m_units;
         std::size_t m_size = 0;
+    };
+
+    // Key text of the tables being read, in chunks that never move: a key stays where it is
+    // until the table it belongs to has been built (which copies it) and its mark is released.
+    class KeyStack {
+    public:
+        struct Mark {
+            std::size_t chunk = 0;
+            std::size_t used = 0;
+        };
+        Mark mark() const { return {m_chunk, m_used}; }
+        void release(Mark mark) { m_chunk = mark.chunk, m_used = mark.used; }
+        // A terminated copy of text, valid until a mark taken before it is released.
+        const char16_t* push(std::u16string_view text);
+
+    private:
+        struct Chunk {
+            std::unique_ptr<char16_t[]> units;
+            std::size_t capacity = 0;
+        };
+        std::vector<Chunk> m_chunks;
+        std::size_t m_chunk = 0;
+        std::size_t m_used = 0;
     };
 
     // What skipSpace answers when it has stopped on an error.
@@ -85,6 +112,10 @@ private:
     std::uint32_t m_depth = 0;
     std::u16string m_error;
     UnitBuffer m_text;
+    KeyStack m_keys;
+    // The records of the document's arrays and tables (null when memory was short: then
+    // they come from the global heap one by one).
+    RVariantRecordPool* m_records = nullptr;
     // Elements and members collected at each container depth before the container is built,
     // kept so their storage is reused (deques, so deeper levels never move the outer ones).
     std::deque<std::vector<RVariant>> m_elements;

@@ -16,6 +16,7 @@
 constexpr std::uint32_t RVARIANT_MAX_DEPTH = 512;
 
 struct RVariantTableEntry;
+class RVariantRecordPool;
 
 // Three words: the tag, the payload (a scalar in its low bits, or a pointer to a shared record
 // or into an RSON image) and the holder (the image a packed view reads from, else null).
@@ -92,9 +93,11 @@ public:
     void initTable() { setEmptyTable(); }
     // Bulk builders for readers: this becomes an ordinary array of the elements, or an
     // ordinary table of the entries (sorted by key; of equal keys the last one wins). The
-    // values are taken over; the vector is left empty with its capacity kept for reuse.
-    void setArrayFrom(std::vector<RVariant>& elements);
-    void setTableFrom(std::vector<RVariantTableEntry>& entries);
+    // values are taken over and the keys copied into the table record in one piece, so a key
+    // may view the caller's scratch text; the vector is left empty with its capacity kept.
+    // With a pool (variant_record_pool.h) the record is cut from it.
+    void setArrayFrom(std::vector<RVariant>& elements, RVariantRecordPool* pool = nullptr);
+    void setTableFrom(std::vector<RVariantTableEntry>& entries, RVariantRecordPool* pool = nullptr);
     // Packed views into an RSON image; element is the element's tag byte inside holder.
     void setPackedString(const char16_t* chars, std::uint32_t length,
                          const RRef<RMemBlock>& holder);
@@ -182,10 +185,60 @@ private:
     RRef<RMemBlock> m_holder;
 };
 
+// The key of a table entry: UTF-16 units followed by a terminating 0, either its own heap copy
+// or a view of storage that outlives it (the key text a table record holds for the entries
+// it was built with, or a reader's scratch text). Moves only; never changed in place.
+class RVariantTableKey {
+public:
+    RVariantTableKey() = default;
+    // An owned copy of text.
+    explicit RVariantTableKey(std::u16string_view text);
+    // A view of chars[0, length), where chars[length] is 0 and the storage outlives the key.
+    static RVariantTableKey borrowed(const char16_t* chars, std::uint32_t length) {
+        RVariantTableKey key;
+        key.m_chars = chars;
+        key.m_length = length;
+        return key;
+    }
+    RVariantTableKey(const RVariantTableKey&) = delete;
+    RVariantTableKey& operator=(const RVariantTableKey&) = delete;
+    RVariantTableKey(RVariantTableKey&& other) noexcept
+        : m_chars(std::exchange(other.m_chars, u"")), m_length(std::exchange(other.m_length, 0)),
+          m_owned(std::exchange(other.m_owned, false)) {}
+    RVariantTableKey& operator=(RVariantTableKey&& other) noexcept;
+    ~RVariantTableKey() {
+        if (m_owned)
+            release();
+    }
+
+    const char16_t* c_str() const { return m_chars; }
+    const char16_t* data() const { return m_chars; }
+    std::size_t size() const { return m_length; }
+    std::u16string_view view() const { return {m_chars, m_length}; }
+    operator std::u16string_view() const { return view(); }
+
+    friend bool operator==(const RVariantTableKey& a, const RVariantTableKey& b) {
+        return a.view() == b.view();
+    }
+    friend bool operator==(const RVariantTableKey& a, std::u16string_view b) {
+        return a.view() == b;
+    }
+    friend bool operator<(const RVariantTableKey& a, const RVariantTableKey& b) {
+        return a.view() < b.view();
+    }
+
+private:
+    void release();
+
+    const char16_t* m_chars = u"";
+    std::uint32_t m_length = 0;
+    bool m_owned = false;
+};
+
 // One entry of an ordinary table. A table keeps its entries sorted by key in UTF-16 code units
 // (a proper prefix first), with no two keys equal; readers collect them in such a vector.
 struct RVariantTableEntry {
-    std::u16string key;
+    RVariantTableKey key;
     RVariant value;
 };
 using RVariantTableEntries = std::vector<RVariantTableEntry>;

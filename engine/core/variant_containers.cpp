@@ -1,10 +1,13 @@
 // Arrays and tables of the data-tree value, ordinary and packed, and their iterators. Packed
 // views reach their elements through the RSON element routines.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/rson.h"
 #include "engine/core/variant.h"
@@ -13,13 +16,55 @@
 namespace {
 
 bool keyBefore(const RVariantTableEntry& entry, std::u16string_view key) {
-    return std::u16string_view(entry.key) < key;
+    return entry.key.view() < key;
 }
 
 // The entry holding key, or null.
 template <class Entries> RVariantTableEntry* findEntry(Entries& entries, std::u16string_view key) {
     const auto at = std::lower_bound(entries.begin(), entries.end(), key, keyBefore);
     return at != entries.end() && at->key == key ? &*at : nullptr;
+}
+
+// A position in a table being built, with the first four units of its key as one number
+// (zeros past the end), so that most comparisons need not read the key text.
+struct TableOrderItem {
+    std::uint64_t prefix;
+    std::uint32_t index;
+};
+
+std::uint64_t keyPrefix(const RVariantTableKey& key) {
+    std::uint64_t prefix = 0;
+    const std::size_t length = key.size();
+    for (std::size_t i = 0; i < 4; ++i)
+        prefix = (prefix << 16) | (i < length ? key.data()[i] : 0u);
+    return prefix;
+}
+
+// Fills order[0, entries.size()) with the positions of entries by key, equal keys in reading
+// order. A zero unit sorts like the end of a key, so equal prefixes fall back to the text.
+void orderTableEntries(const RVariantTableEntries& entries, TableOrderItem* order) {
+    const auto count = static_cast<std::uint32_t>(entries.size());
+    for (std::uint32_t i = 0; i < count; ++i)
+        order[i] = {keyPrefix(entries[i].key), i};
+    const auto before = [&entries](const TableOrderItem& a, const TableOrderItem& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const int text = entries[a.index].key.view().compare(entries[b.index].key.view());
+        return text != 0 ? text < 0 : a.index < b.index;
+    };
+    // Most tables are small: insertion sort there, where std::sort would cost more.
+    constexpr std::uint32_t INSERTION_SORT_LIMIT = 24;
+    if (count > INSERTION_SORT_LIMIT) {
+        std::sort(order, order + count, before);
+        return;
+    }
+    for (std::uint32_t i = 1; i < count; ++i) {
+        const TableOrderItem moving = order[i];
+        std::uint32_t j = i;
+        for (; j > 0 && before(moving, order[j - 1]); --j)
+            order[j] = order[j - 1];
+        order[j] = moving;
+    }
 }
 
 } // namespace
@@ -65,9 +110,10 @@ void RVariant::append(RVariant&& value) {
         arrayRecord()->items.push_back(std::move(value));
 }
 
-void RVariant::setArrayFrom(std::vector<RVariant>& elements) {
+void RVariant::setArrayFrom(std::vector<RVariant>& elements, RVariantRecordPool* pool) {
     // Exactly sized: the scratch vector keeps its capacity for the next array.
-    auto* record = createVariantRecord<ArrayRecord>(static_cast<std::uint32_t>(elements.size()));
+    auto* record =
+        createVariantRecord<ArrayRecord>(static_cast<std::uint32_t>(elements.size()), 0, pool);
     if (!record) {
         elements.clear();
         clear();
@@ -79,29 +125,88 @@ void RVariant::setArrayFrom(std::vector<RVariant>& elements) {
     install(TYPE_ARRAY, reinterpret_cast<std::uintptr_t>(record), nullptr);
 }
 
-void RVariant::setTableFrom(RVariantTableEntries& entries) {
-    const auto byKey = [](const RVariantTableEntry& a, const RVariantTableEntry& b) {
-        return a.key < b.key;
-    };
-    // Text written by our writers is already in key order; otherwise sort, keeping the
-    // reading order of equal keys so that the last one can win.
+RVariantTableKey::RVariantTableKey(std::u16string_view text) {
+    if (text.empty() || text.size() >= UINT32_MAX)
+        return;
+    auto* chars = static_cast<char16_t*>(::operator new(2 * (text.size() + 1)));
+    std::memcpy(chars, text.data(), 2 * text.size());
+    chars[text.size()] = 0;
+    m_chars = chars;
+    m_length = static_cast<std::uint32_t>(text.size());
+    m_owned = true;
+}
+
+RVariantTableKey& RVariantTableKey::operator=(RVariantTableKey&& other) noexcept {
+    if (this != &other) {
+        if (m_owned)
+            release();
+        m_chars = std::exchange(other.m_chars, u"");
+        m_length = std::exchange(other.m_length, 0);
+        m_owned = std::exchange(other.m_owned, false);
+    }
+    return *this;
+}
+
+void RVariantTableKey::release() {
+    ::operator delete(const_cast<char16_t*>(m_chars));
+    m_chars = u"";
+    m_length = 0;
+    m_owned = false;
+}
+
+void RVariant::setTableFrom(RVariantTableEntries& entries, RVariantRecordPool* pool) {
+    // Text written by our writers is already in key order; otherwise the entries are put in
+    // order through their positions, keeping the reading order of equal keys so that the
+    // last one can win. The entries themselves are not moved until they go into the record.
     const auto notAfter = [](const RVariantTableEntry& a, const RVariantTableEntry& b) {
         return !(a.key < b.key);
     };
     const bool strictlyOrdered =
         std::adjacent_find(entries.begin(), entries.end(), notAfter) == entries.end();
-    if (!strictlyOrdered)
-        std::stable_sort(entries.begin(), entries.end(), byKey);
-    auto* record = createVariantRecord<TableRecord>(static_cast<std::uint32_t>(entries.size()));
+    const auto count = static_cast<std::uint32_t>(entries.size());
+    constexpr std::uint32_t LOCAL_ORDER = 32;
+    TableOrderItem localOrder[LOCAL_ORDER];
+    std::vector<TableOrderItem> heapOrder;
+    TableOrderItem* order = localOrder;
+    if (!strictlyOrdered) {
+        if (count > LOCAL_ORDER) {
+            heapOrder.resize(count);
+            order = heapOrder.data();
+        }
+        orderTableEntries(entries, order);
+    }
+    const auto entryAt = [&](std::uint32_t k) -> RVariantTableEntry& {
+        return entries[strictlyOrdered ? k : order[k].index];
+    };
+    const auto replaced = [&](std::uint32_t k) {
+        return !strictlyOrdered && k + 1 < count && entryAt(k + 1).key == entryAt(k).key;
+    };
+    // The kept keys, each with its terminating 0, go after the entries in the same allocation:
+    // no key of the new table has storage of its own, and the whole record goes in one free.
+    std::size_t keyUnits = 0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (!replaced(k))
+            keyUnits += entryAt(k).key.size() + 1;
+    }
+    auto* record = createVariantRecord<TableRecord>(count, 2 * keyUnits, pool);
     if (!record) {
         entries.clear();
         clear();
         return;
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!strictlyOrdered && i + 1 < entries.size() && entries[i + 1].key == entries[i].key)
+    auto* keyText = static_cast<char16_t*>(variantRecordExtra(record, count));
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (replaced(k))
             continue; // a later entry has the same key
-        record->items.push_back(std::move(entries[i]));
+        RVariantTableEntry& entry = entryAt(k);
+        const std::size_t length = entry.key.size();
+        if (length > 0)
+            std::memcpy(keyText, entry.key.data(), 2 * length);
+        keyText[length] = 0;
+        record->items.push_back(RVariantTableEntry{
+            RVariantTableKey::borrowed(keyText, static_cast<std::uint32_t>(length)),
+            std::move(entry.value)});
+        keyText += length + 1;
     }
     record->sortedCount = static_cast<std::uint32_t>(record->items.size());
     entries.clear();
@@ -178,7 +283,7 @@ void RVariant::set(std::u16string_view key, RVariant&& value) {
     }
     // After every key with nothing waiting: the entry joins the sorted part at once.
     const bool inOrder = at == sortedEnd && sortedEnd == entries.end();
-    entries.push_back(RVariantTableEntry{std::u16string(key), std::move(value)});
+    entries.push_back(RVariantTableEntry{RVariantTableKey(key), std::move(value)});
     if (inOrder)
         record->sortedCount = static_cast<std::uint32_t>(entries.size());
     else if (entries.size() - record->sortedCount > record->waitingLimit())

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/variant.h"
+#include "engine/core/variant_record_pool.h"
 
 // Allocated from heap 0 in one piece: the record, length units and a terminating 0.
 struct RVariant::StringRecord {
@@ -73,25 +74,53 @@ private:
     std::uint32_t m_capacity;
 };
 
-// An array or table record followed by room for capacity items, or null when memory is short.
-template <class Record> Record* createVariantRecord(std::uint32_t capacity) {
+// An array or table record followed by room for capacity items and then extraBytes more (the
+// key text of a table built in bulk, see variantRecordExtra), or null when memory is short.
+// With a pool the record comes from it, else from the global heap.
+template <class Record>
+Record* createVariantRecord(std::uint32_t capacity, std::size_t extraBytes = 0,
+                            RVariantRecordPool* pool = nullptr) {
     using Item = std::remove_reference_t<decltype(*std::declval<Record&>().items.begin())>;
     static_assert(sizeof(Record) % alignof(Item) == 0);
-    void* memory = ::operator new(sizeof(Record) + sizeof(Item) * capacity, std::nothrow);
+    const std::size_t bytes = sizeof(Record) + sizeof(Item) * capacity + extraBytes;
+    void* memory = pool ? pool->allocate(bytes) : nullptr;
+    if (!memory) {
+        pool = nullptr; // records too large for a chunk live on their own
+        memory = ::operator new(bytes, std::nothrow);
+    }
     if (!memory)
         return nullptr;
     auto* record = static_cast<Record*>(memory);
-    return new (memory) Record(reinterpret_cast<Item*>(record + 1), capacity);
+    new (memory) Record(reinterpret_cast<Item*>(record + 1), capacity);
+    record->pool = pool;
+    return record;
+}
+
+// The extra bytes of a record made by createVariantRecord with that capacity.
+template <class Record> void* variantRecordExtra(Record* record, std::uint32_t capacity) {
+    using Item = std::remove_reference_t<decltype(*std::declval<Record&>().items.begin())>;
+    return reinterpret_cast<Item*>(record + 1) + capacity;
 }
 
 template <class Record> void destroyVariantRecord(Record* record) {
+    RVariantRecordPool* pool = record->pool;
+    if (!pool) {
+        record->~Record();
+        ::operator delete(record);
+        return;
+    }
+    RVariantRecordPool* outer = RVariantRecordPool::beginRelease(pool);
     record->~Record();
-    ::operator delete(record);
+    if (outer)
+        RVariantRecordPool::endRelease(outer);
+    else
+        RVariantRecordPool::releaseOne(pool);
 }
 
 struct RVariant::ArrayRecord {
     ArrayRecord(RVariant* inlineItems, std::uint32_t capacity) : items(inlineItems, capacity) {}
     std::uint32_t shareCount = 1;
+    RVariantRecordPool* pool = nullptr;
     RVariantRecordItems<RVariant> items;
 };
 
@@ -104,6 +133,7 @@ struct RVariant::TableRecord {
         : items(inlineItems, capacity) {}
     std::uint32_t shareCount = 1;
     std::uint32_t sortedCount = 0;
+    RVariantRecordPool* pool = nullptr;
     RVariantRecordItems<RVariantTableEntry> items;
 
     // Merges the waiting entries in, so every entry is in key order.

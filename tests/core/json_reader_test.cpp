@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/base64.h"
@@ -174,6 +175,85 @@ TEST_F(JsonReader, ReadsTheRelaxedSyntax) {
         else
             EXPECT_TRUE(value.isNull()) << c.text;
     }
+}
+
+// Tables past the small-table sort: keys in reverse order, a proper prefix, and every key
+// given again later (the later value wins); on both sides of the small-table size.
+TEST_F(JsonReader, SortsTablesOfEverySizeKeepingTheLastOfEqualKeys) {
+    for (const int count : {3, 24, 25, 60}) {
+        std::string text = "{\"k\":-1";
+        for (int i = count - 1; i >= 0; --i)
+            text += ",\"k" + std::to_string(100 + i) + "\":" + std::to_string(i);
+        for (int i = 0; i < count; ++i)
+            text += ",\"k" + std::to_string(100 + i) + "\":" + std::to_string(1000 + i);
+        text += "}";
+        const RVariant table = parse(text.c_str());
+        ASSERT_EQ(table.tableSize(), static_cast<std::uint32_t>(count + 1)) << count;
+        std::u16string previous;
+        int index = -1;
+        for (auto it = table.tableBegin(), end = table.tableEnd(); it.differs(end); it.advance()) {
+            const std::u16string key(it.key(), it.keyLength());
+            EXPECT_LT(previous, key) << count;
+            EXPECT_EQ(it.value().toInt(), index < 0 ? -1 : 1000 + index) << count;
+            previous = key;
+            ++index;
+        }
+    }
+}
+
+// Keys are ordered by their UTF-16 units, whatever their first units share: a 0 unit inside a
+// key sorts after the end of a shorter key.
+TEST_F(JsonReader, OrdersKeysThatShareTheirFirstUnits) {
+    const RVariant table =
+        parse("{\"ab\":1,\"a\\u0000b\":2,\"abcde\":3,\"a\\u0000\":4,\"abcdd\":5,\"a\":6,"
+              "\"\":7}");
+    const std::u16string expected[] = {
+        u"",      u"a",    std::u16string(u"a\0", 2), std::u16string(u"a\0b", 3), u"ab",
+        u"abcdd", u"abcde"};
+    const int values[] = {7, 6, 4, 2, 1, 5, 3};
+    ASSERT_EQ(table.tableSize(), 7u);
+    int index = 0;
+    for (auto it = table.tableBegin(), end = table.tableEnd(); it.differs(end); it.advance()) {
+        EXPECT_EQ(std::u16string(it.key(), it.keyLength()), expected[index]);
+        EXPECT_EQ(it.value().toInt(), values[index]);
+        ++index;
+    }
+    bool found = false;
+    EXPECT_EQ(table.findMember(std::u16string_view(u"a\0b", 3), &found).toInt(), 2);
+    EXPECT_TRUE(found);
+}
+
+// Parts of a read document outlive its root: copies share the records the reader made, stay
+// usable and changeable after the rest is gone, and are freed on whichever thread drops them.
+TEST_F(JsonReader, PartsOfADocumentOutliveItsRoot) {
+    std::string text = "{\"list\":[";
+    for (int i = 0; i < 2000; ++i)
+        text += (i ? ",{\"n\":" : "{\"n\":") + std::to_string(i) + ",\"name\":\"entry" +
+                std::to_string(i) + "\",\"inner\":[[" + std::to_string(i) + "]]}";
+    text += "],\"table\":{\"b\":2,\"a\":1}}";
+    RVariant root = parse(text);
+    ASSERT_TRUE(root.isTable());
+    RVariant table = root.get(u"table");
+    RVariant first = root.get(u"list").get(0);
+    RVariant last = root.get(u"list").get(1999);
+    RVariant inner = last.get(u"inner").get(0);
+    root.clear();
+    // The table grows past the room it was made with; new keys are owned by the table.
+    for (int i = 0; i < 40; ++i)
+        table.set(u"k" + std::u16string(1, static_cast<char16_t>(u'A' + i)), RVariant(i));
+    table.set(u"a", RVariant(std::int32_t(10)));
+    EXPECT_EQ(table.tableSize(), 42u);
+    EXPECT_EQ(table.get(u"a").toInt(), 10);
+    EXPECT_EQ(table.get(u"b").toInt(), 2);
+    EXPECT_EQ(table.get(u"kA").toInt(), 0);
+    inner.append(RVariant(std::int32_t(5)));
+    EXPECT_EQ(last.get(u"inner").get(0).get(1).toInt(), 5);
+    EXPECT_EQ(last.get(u"name").stringView(), u"entry1999");
+    EXPECT_EQ(first.get(u"n").toInt(), 0);
+    std::thread other([moved = std::move(last)]() mutable { moved.clear(); });
+    first.clear();
+    other.join();
+    EXPECT_EQ(inner.get(0).toInt(), 1999);
 }
 
 TEST_F(JsonReader, ConvertsNumberTokens) {
