@@ -90,13 +90,9 @@ public:
             kq::platform::SdlWindow::create("bench 2d", SCREEN_WIDTH, SCREEN_HEIGHT, m_error);
         if (!m_window)
             return;
-        const kq::platform::GlContextFacts& facts = m_window->contextFacts();
         setCurrentShaderSlot(0);
         setTextureUnitLimits(TextureUnitLimits{});
-        recordGlCapabilities(makeGlCapabilities(
-            facts.version ? facts.version->c_str() : nullptr,
-            facts.shadingLanguageVersion ? facts.shadingLanguageVersion->c_str() : nullptr,
-            facts.maxTextureSize, facts.swapControl));
+        recordGlCapabilities(m_window->contextFacts());
         m_graphics = std::make_unique<RGraphicsSystem>();
         const LayoutRect layout{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
         m_graphics->setScreenLayout(std::span(&layout, 1));

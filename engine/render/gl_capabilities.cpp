@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string>
 
+#include "platform/sdl_window.h"
+
 namespace {
 
 GlCapabilities recorded;
@@ -60,4 +62,11 @@ const GlCapabilities& glCapabilities() {
 
 void recordGlCapabilities(const GlCapabilities& capabilities) {
     recorded = capabilities;
+}
+
+void recordGlCapabilities(const kq::platform::GlContextFacts& facts) {
+    recordGlCapabilities(makeGlCapabilities(
+        facts.version ? facts.version->c_str() : nullptr,
+        facts.shadingLanguageVersion ? facts.shadingLanguageVersion->c_str() : nullptr,
+        facts.maxTextureSize, facts.swapControl));
 }

@@ -30,3 +30,9 @@ GlCapabilities makeGlCapabilities(const char* version, const char* shadingLangua
 // The recorded values; all zero and false until a context has been created. Main thread.
 const GlCapabilities& glCapabilities();
 void recordGlCapabilities(const GlCapabilities& capabilities);
+
+namespace kq::platform {
+struct GlContextFacts;
+}
+// Records what a window's context reported when it was created.
+void recordGlCapabilities(const kq::platform::GlContextFacts& facts);

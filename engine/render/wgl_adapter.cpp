@@ -64,11 +64,7 @@ bool RWglAdapter::createWindow(float scaleX, float scaleY) {
     if (!m_window)
         return failCreation(error);
 
-    const kq::platform::GlContextFacts& facts = m_window->contextFacts();
-    recordGlCapabilities(makeGlCapabilities(
-        facts.version ? facts.version->c_str() : nullptr,
-        facts.shadingLanguageVersion ? facts.shadingLanguageVersion->c_str() : nullptr,
-        facts.maxTextureSize, facts.swapControl));
+    recordGlCapabilities(m_window->contextFacts());
 
     m_window->setListener(this);
     setWindowed(m_baseWidth, m_baseHeight, scaleX, scaleY);

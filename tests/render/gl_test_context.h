@@ -152,14 +152,10 @@ public:
             return false;
         }
         m_open = true;
-        const kq::platform::GlContextFacts& facts = shared.window->contextFacts();
         // A new context: no program is current in it, and its units are asked again.
         setCurrentShaderSlot(0);
         setTextureUnitLimits(TextureUnitLimits{});
-        recordGlCapabilities(makeGlCapabilities(
-            facts.version ? facts.version->c_str() : nullptr,
-            facts.shadingLanguageVersion ? facts.shadingLanguageVersion->c_str() : nullptr,
-            facts.maxTextureSize, facts.swapControl));
+        recordGlCapabilities(shared.window->contextFacts());
         return true;
     }
 
