@@ -12,7 +12,25 @@
 #include "fuzz/fuzz_heaps.h"
 
 constexpr std::size_t FUZZ_IMAGE_MAX_BYTES = 1 << 18;
-constexpr std::uint64_t FUZZ_IMAGE_MAX_PIXELS = 1 << 20;
+// A few bytes can declare an image of up to IMAGE_MAX_SIDE squared; decoding and converting that
+// many pixels reaches no more code than a small image does, so larger images are opened and
+// described but not converted, and decoded only from 8 Mi pixels on: at two bytes a pixel the
+// decoder's heap (16 MiB, see fuzz_heaps.h) cannot hold them, a refusal that comes before any
+// pixel is written and reaches the heaps' own refusals. (The file's own bits a pixel are no
+// guide: readers take odd values for the packed kinds.)
+constexpr std::uint64_t FUZZ_IMAGE_MAX_PIXELS = 1 << 12;
+constexpr std::uint64_t FUZZ_IMAGE_REFUSED_PIXELS = 1 << 23;
+
+inline bool fuzzImageSmallEnough(std::uint64_t width, std::uint64_t height) {
+    return width * height <= FUZZ_IMAGE_MAX_PIXELS;
+}
+
+inline bool fuzzImageWorthDecoding(const RImageFileReader& reader) {
+    if (reader.width() < 0 || reader.height() < 0)
+        return false;
+    const std::uint64_t pixels = std::uint64_t(reader.width()) * std::uint64_t(reader.height());
+    return pixels <= FUZZ_IMAGE_MAX_PIXELS || pixels >= FUZZ_IMAGE_REFUSED_PIXELS;
+}
 
 inline void checkDescribedImage(const RImageFileReader& reader) {
     ImageBuffer image;
@@ -30,7 +48,7 @@ inline void checkDescribedImage(const RImageFileReader& reader) {
     if (image.pixels < begin ||
         std::uint64_t(end - image.pixels) < magnitude * (image.height - 1) + rowBytes)
         __builtin_trap();
-    if (std::uint64_t(image.width) * image.height > FUZZ_IMAGE_MAX_PIXELS)
+    if (!fuzzImageSmallEnough(image.width, image.height))
         return;
     std::vector<std::uint8_t> rgba(std::size_t(image.width) * image.height * 4);
     ImageBuffer target;
@@ -51,7 +69,7 @@ inline void fuzzReader(RImageFileReader& reader, const std::uint8_t* data, std::
     (void)reader.width();
     (void)reader.pixelFormat();
     checkDescribedImage(reader);
-    if (reader.needsDecode() && reader.decode(1))
+    if (reader.needsDecode() && fuzzImageWorthDecoding(reader) && reader.decode(1))
         checkDescribedImage(reader);
     reader.close();
 }

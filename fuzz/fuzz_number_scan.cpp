@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkShape(parseNumberBytes(bytes.data(), size > 0 ? length - 1 : 0));
 
     std::vector<char16_t> units(size / 2);
-    std::memcpy(units.data(), data, units.size() * sizeof(char16_t));
+    if (!units.empty()) // an empty vector's data() may be null, which memcpy must not get
+        std::memcpy(units.data(), data, units.size() * sizeof(char16_t));
     checkShape(parseNumber(units.data(), static_cast<std::int32_t>(units.size())));
 
     // The wide scanner over the bytes widened one to one must agree with the byte scanner.

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 8192)
+    // Longer inputs only repeat what shorter ones reach, at a cost that grows with their length.
+    if (size > 1024)
         return 0;
     const std::u16string text =
         utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RPngReader paletted;
         const RRef<RMemBlock> block =
             RMemBlock_unsafe::create(data, static_cast<std::uint32_t>(size));
-        if (paletted.open(block) && paletted.decodePaletted(1)) {
+        if (paletted.open(block) && fuzzImageWorthDecoding(paletted) &&
+            paletted.decodePaletted(1)) {
             PalettedImage image;
             const RRef<RMemBlock> owner = paletted.getPalettedImage(image);
             if (owner && image.indices + std::uint64_t(image.pitch) * image.height >

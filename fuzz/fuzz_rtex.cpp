@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RRtexReader into;
         const RRef<RMemBlock> block =
             RMemBlock_unsafe::create(data, static_cast<std::uint32_t>(size));
-        if (into.open(block) && into.needsDecode() && into.gridBytes() <= (4u << 20)) {
+        if (into.open(block) && into.needsDecode() &&
+            into.gridBytes() <= 4 * FUZZ_IMAGE_MAX_PIXELS) {
             std::vector<std::uint8_t> buffer(into.gridBytes());
             into.decodeInto(buffer.data(), static_cast<std::uint32_t>(buffer.size()));
         }

@@ -87,7 +87,9 @@ void checkWideAndSeam(const std::string& bytes, TextEncoding from, const std::st
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 16384)
+    // Every encoding pair runs over the whole input several times; longer inputs only repeat
+    // what shorter ones reach.
+    if (size > 1024)
         return 0;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (int from = 0; from < ENCODING_COUNT; ++from) {

@@ -358,6 +358,41 @@ std::size_t utf16EncodeChar(char32_t character, std::uint8_t* out, bool bigEndia
     return count;
 }
 
+namespace {
+
+// Every 16-bit key's halvingSearch answer over one key column of the table, worked out once:
+// each character then costs one load instead of a search. NO_SHIFT_JIS_ENTRY marks a miss.
+constexpr std::uint16_t NO_SHIFT_JIS_ENTRY = 0xFFFF;
+static_assert(SHIFT_JIS_TABLE_SIZE < NO_SHIFT_JIS_ENTRY);
+
+struct ShiftJisKeyIndex {
+    std::vector<std::uint16_t> entryOf;
+    explicit ShiftJisKeyIndex(const std::uint16_t* keys) : entryOf(0x10000, NO_SHIFT_JIS_ENTRY) {
+        for (std::uint32_t key = 0; key < 0x10000; ++key) {
+            const std::ptrdiff_t index =
+                halvingSearch(keys, SHIFT_JIS_TABLE_SIZE, static_cast<std::uint16_t>(key));
+            if (index >= 0)
+                entryOf[key] = static_cast<std::uint16_t>(index);
+        }
+    }
+    std::ptrdiff_t find(std::uint16_t key) const {
+        const std::uint16_t entry = entryOf[key];
+        return entry == NO_SHIFT_JIS_ENTRY ? -1 : entry;
+    }
+};
+
+const ShiftJisKeyIndex& shiftJisCodeIndex() {
+    static const ShiftJisKeyIndex index(shiftJisTable.codeKeys);
+    return index;
+}
+
+const ShiftJisKeyIndex& shiftJisUnicodeIndex() {
+    static const ShiftJisKeyIndex index(shiftJisTable.unicodeKeys);
+    return index;
+}
+
+} // namespace
+
 DecodedChar shiftJisToUnicode(const std::uint8_t* bytes, std::size_t remaining) {
     if (remaining == 0)
         return {REPLACEMENT_CHARACTER, 0};
@@ -369,7 +404,7 @@ DecodedChar shiftJisToUnicode(const std::uint8_t* bytes, std::size_t remaining) 
         code = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
         used = 2;
     }
-    const std::ptrdiff_t index = halvingSearch(shiftJisTable.codeKeys, SHIFT_JIS_TABLE_SIZE, code);
+    const std::ptrdiff_t index = shiftJisCodeIndex().find(code);
     if (index < 0)
         return {REPLACEMENT_CHARACTER, used};
     return {shiftJisTable.codeUnicode[index], used};
@@ -378,8 +413,7 @@ DecodedChar shiftJisToUnicode(const std::uint8_t* bytes, std::size_t remaining) 
 std::size_t unicodeToShiftJis(char32_t character, std::uint8_t* out) {
     const std::ptrdiff_t index =
         character > 0xFFFF ? -1
-                           : halvingSearch(shiftJisTable.unicodeKeys, SHIFT_JIS_TABLE_SIZE,
-                                           static_cast<std::uint16_t>(character));
+                           : shiftJisUnicodeIndex().find(static_cast<std::uint16_t>(character));
     if (index < 0) {
         out[0] = static_cast<std::uint8_t>(REPLACEMENT_CHARACTER);
         return 1;

@@ -103,6 +103,26 @@ TEST_F(KqtoolTest, DocumentConversionRoundTrips) {
     EXPECT_NE(readFileText(folder / "a.json").find("テスト"), std::string::npos);
 }
 
+TEST(KqtoolUnpackPaths, EntryNamesMapInsideTheOutputFolderOrNowhere) {
+    struct Case {
+        std::u16string key;
+        const char* relative; // empty: refused
+    };
+    const Case cases[] = {
+        {u"/spec_pc/a.vert", "spec_pc/a.vert"},
+        {u"no/root", "no/root"},
+        {u"/a/./b/../c", "a/c"},
+        {u"/a/../../etc/passwd", ""},
+        {u"/..", ""},
+        {u"/", ""},
+        {u"", ""},
+        {std::u16string(u"/..\0x", 5), ""}, // cut at the zero, it would climb
+        {std::u16string(u"/a\0b", 4), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unpackRelativePath(c.key), fs::path(c.relative)) << fs::path(c.key).string();
+}
+
 TEST_F(KqtoolTest, BadInputIsReportedWithANonZeroExit) {
     writeBytes(folder / "bad.json", "[1 2]");
     EXPECT_NE(run({"doc", (folder / "bad.json").string(), (folder / "x.rson").string()}), 0);

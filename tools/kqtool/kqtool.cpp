@@ -184,8 +184,11 @@ int list(const fs::path& path, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-// The archive's key as a path inside the output folder; empty when it would climb out.
+// The archive's key as a path inside the output folder; empty when it would climb out. A key
+// with a zero unit names no file: the system would cut it there, and "..\0x" would climb.
 fs::path safeRelative(const std::u16string& key) {
+    if (key.find(u'\0') != std::u16string::npos)
+        return fs::path();
     const fs::path relative = fs::path(utf16ToUtf8(key)).relative_path().lexically_normal();
     if (relative.empty() || *relative.begin() == "..")
         return fs::path();
@@ -334,6 +337,10 @@ int convertImageFile(const fs::path& input, const fs::path& output, std::ostream
 }
 
 } // namespace
+
+fs::path unpackRelativePath(const std::u16string& key) {
+    return safeRelative(key);
+}
 
 bool writeHostFile(const fs::path& path, const RRef<RMemBlock>& block) {
     return block && saveBlockToFile(path, block) == FILE_ERROR_NONE;

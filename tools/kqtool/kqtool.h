@@ -15,6 +15,11 @@
 // to out and errors to err.
 int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
+// Where unpack writes the archive entry named key, relative to the output folder: the key's
+// path without its root, normalised; empty when that names nothing, climbs out of the folder or
+// holds a zero unit.
+std::filesystem::path unpackRelativePath(const std::u16string& key);
+
 // Saves a host file through the engine's crash-safe write (tools/writers' saveBlockToFile): a
 // new temporary beside the path, written to its end and synced, then renamed over it, so a
 // failed or interrupted run never leaves part of a file under the name. False when any step
