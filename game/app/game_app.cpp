@@ -106,10 +106,6 @@ bool GameApp::isFullScreen() const {
     return windowAdapter && windowAdapter->isFullScreen();
 }
 
-void GameApp::showErrorBox(const std::u16string& caption, const std::u16string& text) {
-    RAppBase::showErrorBox(caption, text);
-}
-
 void GameApp::setFrameDrawPasses(FrameDrawPasses* passes) {
     m_drawPasses = passes;
 }

@@ -104,11 +104,8 @@ public:
     float operatingTimeCarry() const { return m_operatingTimeCarry; }
 
     RCaptureUtil& captureUtil() { return m_capture; }
-    const std::vector<LSubMode*>& subModes() const { return m_subModes; }
-    bool battleHudShown() const { return m_hudShown; }
 
     // The application base's operations.
-    void showErrorBox(const std::u16string& caption, const std::u16string& text) override;
     void onInit() override;
     void onTerm() override;
     void preUpdate(float scaled, float raw) override;

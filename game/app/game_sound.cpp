@@ -23,16 +23,10 @@ void initSoundLevels() {
     theLevels.initialised = true;
 }
 
-bool soundLevelsInitialised() {
-    return theLevels.initialised;
-}
-
-float masterVolume() {
-    return theLevels.master;
-}
-
 void unloadSoundBanks() {
     recordCall("unloadSoundBanks");
+    if (!theLevels.initialised)
+        return;
     theLevels.initialised = false;
 }
 

@@ -5,9 +5,7 @@
 // The four volume factors (master, music, effects, voice) and the movie volume at 1.0; marks
 // the sound side initialised.
 void initSoundLevels();
-bool soundLevelsInitialised();
-float masterVolume();
-// Unloads the sound banks and clears the initialised mark.
+// Unloads the sound banks once the sound side is initialised and clears the mark.
 void unloadSoundBanks();
 // Drops voice-table entries whose sound has finished.
 void reclaimFinishedVoiceSlots();
