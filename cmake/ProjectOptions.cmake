@@ -9,6 +9,17 @@ if(MORVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Options every test process runs with. The address sanitizer of GCC up to 13 and LLVM up to 16
+# takes a dynamic TLS block that happens to start 16 bytes into a page for one with an old glibc
+# header and reads the words before it as its bounds; the leak check at exit then crashes in its
+# thread tracer ("Tracer caught signal 11") for one run in many, with no leak found. Libraries
+# with dynamic TLS (the GL driver among them) make it likely, so the interceptor is off: the
+# leak check then scans those blocks as ordinary heap memory.
+set(MORVANE_SANITIZER_ENVIRONMENT "")
+if(MORVANE_SANITIZE)
+  set(MORVANE_SANITIZER_ENVIRONMENT "ASAN_OPTIONS=intercept_tls_get_addr=0")
+endif()
+
 if(MORVANE_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
@@ -55,5 +66,6 @@ function(morvane_test_suite name)
   morvane_unity_build(${name})
   morvane_test_code_options(${name})
   # A folder may set MORVANE_TEST_ENVIRONMENT before calling, e.g. for sanitizer options.
-  morvane_add_suites(${name} TIMEOUT 300 ENVIRONMENT "${MORVANE_TEST_ENVIRONMENT}")
+  morvane_add_suites(${name} TIMEOUT 300
+    ENVIRONMENT ${MORVANE_SANITIZER_ENVIRONMENT} ${MORVANE_TEST_ENVIRONMENT})
 endfunction()

@@ -19,6 +19,8 @@ function(morvane_add_suites target)
   set(environment_file ${base}_suites_environment.txt)
   string(REPLACE ";" "\n" environment "${arg_ENVIRONMENT}")
   file(CONFIGURE OUTPUT ${environment_file} CONTENT "${environment}\n" @ONLY)
+  # A changed environment links the program again, so the step below writes the entries anew.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${environment_file})
   add_custom_command(TARGET ${target} POST_BUILD
     BYPRODUCTS ${tests_file}
     COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D NAME=${target}
