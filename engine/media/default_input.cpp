@@ -78,5 +78,7 @@ void RDefaultInput::readFrame(InputFrame& frame, const InputFrame& /*previous*/)
     frame.buttons |= m_deviceButtons;
     if (frameHook)
         frameHook(frame);
+    if (randomInput)
+        randomInputBits(*this, frame);
     frame.buttons = mergedDirections(frame.buttons);
 }

@@ -18,8 +18,9 @@ public:
     bool isDefaultDevice() const override { return true; }
     RDefaultInput* asDefaultInput() override { return this; }
     void resetDevice() override;
-    // The device buttons, then the frame hook, then the hat and stick directions merged into
-    // the four direction bits.
+    // The device buttons, then the frame hook, then the random bits while `randomInput` is set,
+    // then the hat and stick directions merged into the four direction bits (so random hat and
+    // stick bits move the merged directions too).
     void readFrame(InputFrame& frame, const InputFrame& previous) override;
 
     // The raw button word the devices report for the coming steps (held until changed). The

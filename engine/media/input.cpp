@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/media/input_device.h"
+#include "engine/media/input_manager.h"
+
 namespace {
 // The mask of each auto-repeat entry. Decide, cancel, L3, R3 and bit 30 never repeat.
 constexpr std::uint32_t REPEAT_MASKS[RInput::REPEAT_ENTRIES] = {
@@ -10,7 +13,49 @@ constexpr std::uint32_t REPEAT_MASKS[RInput::REPEAT_ENTRIES] = {
     0x400000, 0x800000, 0x1000000,  0x2000000, 0x4000000, 0x8000000, 0x10000000, 0x2000,
     0x4000,   0x8000,   0x10000,    0,         0,         0,         0,          0,
 };
+
+// The random bits, drawn in this order: one draw per row, the mask set when the draw is below
+// the threshold. Face and shoulder buttons are rare, hat and left-stick directions common.
+struct RandomBitRow {
+    std::uint32_t mask;
+    float threshold;
+};
+constexpr RandomBitRow RANDOM_BIT_ROWS[] = {
+    {INPUT_D, 0.05f},           {INPUT_C, 0.04f},
+    {INPUT_A, 0.01f},           {INPUT_B, 0.01f},
+    {INPUT_L, 0.05f},           {INPUT_R, 0.05f},
+    {INPUT_POV_UP, 0.08f},      {INPUT_POV_DOWN, 0.09f},
+    {INPUT_POV_LEFT, 0.10f},    {INPUT_POV_RIGHT, 0.10f},
+    {INPUT_LSTICK_UP, 0.08f},   {INPUT_LSTICK_DOWN, 0.09f},
+    {INPUT_LSTICK_LEFT, 0.10f}, {INPUT_LSTICK_RIGHT, 0.10f},
+};
 } // namespace
+
+RRandomXor32& randomInputGenerator() {
+    static RRandomXor32 generator(0, RANDOM_SEED_X, RANDOM_SEED_Y, RANDOM_SEED_Z);
+    return generator;
+}
+
+void randomInputBits(const RInput& input, InputFrame& frame) {
+    const RInputManager* manager = inputManager();
+    if (manager && manager->noRandomInput)
+        return;
+    if (input.randomHook) {
+        input.randomHook(frame);
+        return;
+    }
+    RRandomXor32& generator = randomInputGenerator();
+    std::uint32_t bits = 0;
+    for (const RandomBitRow& row : RANDOM_BIT_ROWS) {
+        if (generator.nextFloat() < row.threshold)
+            bits |= row.mask;
+    }
+    frame.buttons |= bits;
+}
+
+void RInput::getVirtualDevice(RRef<kq::input::VirtualDevice>& device) const {
+    device.reset();
+}
 
 void RInput::reset() {
     resetDevice();

@@ -4,9 +4,14 @@
 
 #include <cstdint>
 
+#include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/media/input_frame.h"
 
 class RDefaultInput;
+namespace kq::input {
+class VirtualDevice;
+}
 
 class RInput {
 public:
@@ -35,6 +40,8 @@ public:
     // Fills one new frame; previous is the frame this one follows (the last queued or the
     // current one).
     virtual void readFrame(InputFrame& frame, const InputFrame& previous) = 0;
+    // The virtual device the input reads its buttons through; null for inputs without one.
+    virtual void getVirtualDevice(RRef<kq::input::VirtualDevice>& device) const;
     // May replace the latched frame before its edges are computed.
     virtual void overrideFrame(InputFrame& /*current*/, const InputFrame& /*previous*/) {}
 
@@ -76,3 +83,15 @@ private:
     std::int32_t m_fastRepeatCounts[REPEAT_ENTRIES] = {};
     InputFrameQueue m_queue;
 };
+
+// Adds random button and direction bits to a frame for an input whose `randomInput` is set (the
+// caller checks it). Nothing is added while the manager's `noRandomInput` is set; an input
+// with a random hook gets the hook's bits instead of drawn ones. The drawn bits come from
+// randomInputGenerator(), never from the global generators, so menus that show random input
+// leave the lockstep draws alone.
+void randomInputBits(const RInput& input, InputFrame& frame);
+
+// The generator behind randomInputBits: created on first use from the fixed seed
+// (0, RANDOM_SEED_X, RANDOM_SEED_Y, RANDOM_SEED_Z), shared by every input, 14 draws per frame
+// that gets drawn bits.
+RRandomXor32& randomInputGenerator();

@@ -39,6 +39,10 @@ public:
     bool released[DEVICE_CODE_COUNT] = {};
 };
 
+// Pairs physical devices with the filters that map logical input ids to their codes; a
+// default input asks it which logical inputs are down. The pairs come with the device filters.
+class VirtualDevice : public RObject {};
+
 // What the manager's device lists hold: one reference to a device state.
 class PhysicalDevice : public RObject {
 public:

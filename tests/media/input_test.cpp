@@ -3,41 +3,42 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/media/default_input.h"
 #include "engine/media/input.h"
 #include "engine/media/input_frame.h"
+#include "tests/support/scripted_input.h"
 
 namespace {
 
-// An input driven by the test: each poll reads `next` and remembers the frame it followed.
-class ScriptedInput : public RInput {
-public:
-    void readFrame(InputFrame& frame, const InputFrame& previous) override {
-        frame = next;
-        previousButtons.push_back(previous.buttons);
-    }
-
-    InputFrame next;
-    std::vector<std::uint32_t> previousButtons;
-};
-
-void step(RInput& input) {
-    input.pollIntoQueue();
-    input.latchFromQueue();
+// A default input whose device holds `mask` until the input is dropped.
+std::unique_ptr<RInput> defaultInputHolding(std::uint32_t mask, int /*steps*/) {
+    auto input = std::make_unique<RDefaultInput>();
+    input->init(false);
+    input->setDeviceButtons(mask);
+    return input;
 }
+
+// A scripted input whose table holds `mask` for `steps` steps.
+std::unique_ptr<RInput> scriptedInputHolding(std::uint32_t mask, int steps) {
+    auto input = std::make_unique<ScriptedInput>();
+    input->hold(mask, steps);
+    input->reset();
+    return input;
+}
+
+using HoldingInput = std::unique_ptr<RInput> (*)(std::uint32_t mask, int steps);
 
 // The steps (counted from the press at step 0) on which mask is set in the chosen word while
 // the button is held for `steps` steps.
-std::vector<int> repeatSteps(std::uint32_t mask, int steps, bool fast) {
-    RDefaultInput input;
-    input.init(false);
-    input.setDeviceButtons(mask);
+std::vector<int> repeatSteps(HoldingInput make, std::uint32_t mask, int steps, bool fast) {
+    const std::unique_ptr<RInput> input = make(mask, steps);
     std::vector<int> fired;
     for (int s = 0; s < steps; ++s) {
-        step(input);
-        if (((fast ? input.repeatFast : input.repeat) & mask) != 0)
+        pollAndLatch(*input);
+        if (((fast ? input->repeatFast : input->repeat) & mask) != 0)
             fired.push_back(s);
     }
     return fired;
@@ -55,48 +56,67 @@ TEST(InputLatch, HeldPressedAndReleasedFollowTheSteps) {
         {0, 0, 0, INPUT_B | INPUT_CANCEL},
         {0, 0, 0, 0},
     };
-    ScriptedInput input;
+    std::vector<std::uint32_t> script;
+    for (const Row& r : rows)
+        script.push_back(r.buttons);
+    ScriptedInput input(script);
     input.reset();
     int row = 0;
     for (const Row& r : rows) {
-        input.next.buttons = r.buttons;
-        step(input);
+        pollAndLatch(input);
         EXPECT_EQ(input.current.buttons, r.held) << "row " << row;
         EXPECT_EQ(input.pressed, r.pressed) << "row " << row;
         EXPECT_EQ(input.released, r.released) << "row " << row;
         ++row;
     }
+    EXPECT_EQ(input.remaining(), 0u);
 }
 
 TEST(InputLatch, PointerEdgesFollowPointerDown) {
     ScriptedInput input;
     input.reset();
     input.next.pointerDown = 1;
-    step(input);
+    pollAndLatch(input);
     EXPECT_EQ(input.pointerPressed, 1u);
     EXPECT_EQ(input.pointerReleased, 0u);
-    step(input);
+    pollAndLatch(input);
     EXPECT_EQ(input.pointerPressed, 0u);
     input.next.pointerDown = 0;
-    step(input);
+    pollAndLatch(input);
     EXPECT_EQ(input.pointerPressed, 0u);
     EXPECT_EQ(input.pointerReleased, 1u);
 }
 
-TEST(InputLatch, RepeatFiresOnPressThenAfterDelayThenEveryInterval) {
-    EXPECT_EQ(repeatSteps(INPUT_A, 50, false), (std::vector<int>{0, 30, 36, 42, 48}));
-}
-
-TEST(InputLatch, FastRepeatShortensItsInterval) {
-    std::vector<int> expected = {0, 30, 36, 42, 48, 54, 60, 66, 69, 72, 75, 78, 81, 84};
+TEST(InputLatch, RepeatTimingIsTheSameForADeviceAndAScriptedInput) {
+    std::vector<int> fastSteps = {0, 30, 36, 42, 48, 54, 60, 66, 69, 72, 75, 78, 81, 84};
     for (int s = 85; s < 100; ++s)
-        expected.push_back(s);
-    EXPECT_EQ(repeatSteps(INPUT_LEFT, 100, true), expected);
-}
-
-TEST(InputLatch, DecideAndCancelNeverRepeat) {
-    EXPECT_TRUE(repeatSteps(INPUT_DECIDE, 40, false).empty());
-    EXPECT_TRUE(repeatSteps(INPUT_CANCEL, 40, true).empty());
+        fastSteps.push_back(s);
+    struct Case {
+        const char* name;
+        std::uint32_t mask;
+        int steps;
+        bool fast;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"repeat: press, after the delay, then every interval",
+         INPUT_A,
+         50,
+         false,
+         {0, 30, 36, 42, 48}},
+        {"fast repeat: interval 6, then 3, then every step", INPUT_LEFT, 100, true, fastSteps},
+        {"decide never repeats", INPUT_DECIDE, 40, false, {}},
+        {"cancel never fast-repeats", INPUT_CANCEL, 40, true, {}},
+    };
+    const struct {
+        const char* name;
+        HoldingInput make;
+    } inputs[] = {{"default input", defaultInputHolding}, {"scripted input", scriptedInputHolding}};
+    for (const auto& input : inputs) {
+        for (const Case& c : cases)
+            EXPECT_EQ(repeatSteps(input.make, c.mask, c.steps, c.fast), c.expected)
+                << input.name << ": " << c.name;
+    }
 }
 
 TEST(InputLatch, ReleaseRestartsTheRepeatCounters) {
@@ -104,12 +124,12 @@ TEST(InputLatch, ReleaseRestartsTheRepeatCounters) {
     input.init(false);
     input.setDeviceButtons(INPUT_C);
     for (int s = 0; s < 10; ++s)
-        step(input);
+        pollAndLatch(input);
     input.setDeviceButtons(0);
-    step(input);
+    pollAndLatch(input);
     EXPECT_EQ(input.repeat, 0u);
     input.setDeviceButtons(INPUT_C);
-    step(input);
+    pollAndLatch(input);
     EXPECT_EQ(input.repeat, INPUT_C);
     EXPECT_EQ(input.repeatFast, INPUT_C);
 }
@@ -119,12 +139,12 @@ TEST(InputLatch, ClearAutoRepeatMakesAHeldButtonRepeatAfresh) {
     input.init(false);
     input.setDeviceButtons(INPUT_START);
     for (int s = 0; s < 10; ++s)
-        step(input);
+        pollAndLatch(input);
     EXPECT_EQ(input.repeat, 0u);
     input.clearAutoRepeat();
     EXPECT_EQ(input.repeat, 0u);
     EXPECT_EQ(input.current.buttons, INPUT_START); // the held word is kept
-    step(input);
+    pollAndLatch(input);
     EXPECT_EQ(input.repeat, INPUT_START);
     EXPECT_EQ(input.pressed, 0u);
 }
@@ -133,7 +153,7 @@ TEST(InputLatch, ResetSetsTimingAndClearsStateButKeepsTheQueue) {
     ScriptedInput input;
     EXPECT_FALSE(input.active);
     input.next.buttons = INPUT_A;
-    step(input);
+    pollAndLatch(input);
     input.randomInput = true;
     input.blocked = true;
     input.frameHook = [](InputFrame&) {};
@@ -216,7 +236,7 @@ TEST(InputDefault, DirectionsMergeIntoTheFourDirectionBits) {
         RDefaultInput input;
         input.init(false);
         input.setDeviceButtons(r.device);
-        step(input);
+        pollAndLatch(input);
         EXPECT_EQ(input.current.buttons, r.expected) << r.name;
     }
 }
@@ -228,7 +248,7 @@ TEST(InputDefault, TheFrameHookRunsBeforeTheMerge) {
     EXPECT_EQ(input.boundJoystickId(), -1); // no joystick on this machine's service
     input.frameHook = [](InputFrame& frame) { frame.buttons |= INPUT_POV_DOWN; };
     input.setDeviceButtons(INPUT_B);
-    step(input);
+    pollAndLatch(input);
     EXPECT_EQ(input.current.buttons, INPUT_B | INPUT_POV_DOWN | INPUT_DOWN);
 }
 
