@@ -37,6 +37,7 @@ endif()
 
 include(cmake/BuildSpeed.cmake)
 include(cmake/TestSuites.cmake)
+include(cmake/LayerCheck.cmake)
 
 # morvane_library(NAME DEPS...): one static library from the sources of the calling folder
 # (a main.cpp there belongs to the folder's program, not to the library).

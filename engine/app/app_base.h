@@ -118,7 +118,9 @@ public:
     void requestQuit();
     // Ends the current frame's steps after the step that is running.
     void requestStopStepping() { m_stopSteppingRequest = true; }
-    // The next step clears the auto-repeat state of every input.
+    // A clean input state: after the next step's latch, every polled input's `current` frame is
+    // zeroed under the input manager's lock, so buttons still held read as pressed at the latch
+    // after. The edge and repeat words of that step's latch stay as latched.
     void requestInputRepeatReset() { m_inputRepeatResetRequest = true; }
 
     void setClock(const AppClock& clock) { m_clock = clock; }

@@ -7,6 +7,7 @@
 #include "engine/core/app_worker_thread.h"
 #include "engine/core/platform_state.h"
 #include "engine/core/task.h"
+#include "engine/media/input.h"
 #include "engine/media/input_manager.h"
 #include "engine/media/movie_player.h"
 #include "engine/media/sound_manager.h"
@@ -22,6 +23,16 @@ constexpr std::int32_t DEFAULT_RATE = 60;
 // A target rate that cannot pace (0 or negative) paces at the default rate.
 std::int32_t usableRate(std::int32_t rate) {
     return rate > 0 ? rate : DEFAULT_RATE;
+}
+
+// The clean input state: every polled input's latched frame becomes all zero, so the next latch
+// compares against nothing held and reports what is still held as newly pressed.
+void zeroPolledCurrentFrames(RInputManager& inputs) {
+    kq::platform::RecursiveLock guard(inputs.lock());
+    for (int slot = 0; slot < RInputManager::SLOT_COUNT; ++slot) {
+        if (RInput* input = inputs.polledSlot(slot))
+            input->current = InputFrame{};
+    }
 }
 } // namespace
 
@@ -131,10 +142,8 @@ void RAppBase::runOneStep() {
             inputs->releaseFrames();
     }
     if (m_inputRepeatResetRequest) {
-        if (inputs) {
-            kq::platform::RecursiveLock guard(inputs->lock());
-            inputs->clearAutoRepeat();
-        }
+        if (inputs)
+            zeroPolledCurrentFrames(*inputs);
         m_inputRepeatResetRequest = false;
     }
     updateMovieSkip();

@@ -159,6 +159,7 @@ void ProgramServices::createSound() {
         recordProgramEvent("RSoundChannel::RSoundChannel", i);
         m_channels[i].emplace();
     }
+    setAudioBackend(m_config.audio);
     {
         kq::platform::RecursiveLock guard(m_sounds->lock());
         initXAudio2();
@@ -258,6 +259,7 @@ void ProgramServices::stopServices() {
     if (m_sounds) {
         m_sounds->stopAll();
         m_sounds->shutdown();
+        setAudioBackend(nullptr);
     }
     if (m_inputManager) {
         m_inputManager->deactivateSlots();

@@ -10,6 +10,10 @@
 class RAppBase;
 class RGraphicApiAdapter;
 
+namespace kq::platform {
+class AudioBackend;
+}
+
 // How the entry makes the graphics adapter and its window. With no create operation the entry
 // uses a headless adapter, which has no window to create.
 struct ProgramAdapterFactory {
@@ -39,6 +43,9 @@ struct ProgramConfig {
     HeapTableConfig heaps;
     ProgramHooks hooks;
     ProgramAdapterFactory adapter;
+    // The output the audio engine is created through, kept by the caller for the whole run.
+    // Null: the program runs without sound (every start fails).
+    kq::platform::AudioBackend* audio = nullptr;
 };
 
 // Process exit codes of runProgram.

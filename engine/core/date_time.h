@@ -10,6 +10,8 @@ struct DateTime {
     std::uint8_t hour = 0;
     std::uint8_t minute = 0;
     std::uint8_t second = 0;
+
+    bool operator==(const DateTime&) const = default;
 };
 
 // The date in the high word (year, month, day from the top down) and the time of day in the

@@ -95,6 +95,22 @@ RMemPool::RMemPool() {
     ++r.count;
 }
 
+void RMemPool::moveToRingEnd() {
+    PoolRing& r = ring();
+    std::lock_guard guard(r.lock);
+    if (r.head == this) {
+        // The ring is circular: the head's successor as head puts this pool last.
+        r.head = m_next;
+        return;
+    }
+    m_previous->m_next = m_next;
+    m_next->m_previous = m_previous;
+    m_next = r.head;
+    m_previous = r.head->m_previous;
+    m_previous->m_next = this;
+    r.head->m_previous = this;
+}
+
 RMemPool::~RMemPool() {
     {
         PoolRing& r = ring();
@@ -287,4 +303,16 @@ std::size_t poolCount() {
     PoolRing& r = ring();
     std::lock_guard guard(r.lock);
     return r.count;
+}
+
+std::vector<const RMemPool*> poolRing() {
+    std::vector<const RMemPool*> pools;
+    PoolRing& r = ring();
+    std::lock_guard guard(r.lock);
+    const RMemPool* pool = r.head;
+    for (std::size_t i = 0; i < r.count && pool; ++i) {
+        pools.push_back(pool);
+        pool = pool->m_next;
+    }
+    return pools;
 }

@@ -39,6 +39,9 @@ public:
     // Deactivates the pool. Chunks go back to their heap at once when no block is in use,
     // otherwise when the last block in use comes back.
     void release();
+    // Moves the pool to the end of the ring (just before the head). The start-up initialisers
+    // put the program's pools in their fixed order this way, whichever was touched first.
+    void moveToRingEnd();
 
     // The pooled-class allocation: a block of this pool while it is active and the object
     // fits, else a heap-0 block. Null when neither can be had.
@@ -67,6 +70,7 @@ private:
     friend void releaseAllPools();
     friend std::vector<PoolUse> poolsInUse();
     friend std::size_t poolCount();
+    friend std::vector<const RMemPool*> poolRing();
 
     mutable std::mutex m_lock;
     bool m_active = false;
@@ -95,3 +99,5 @@ struct PoolUse {
 std::vector<PoolUse> poolsInUse();
 // Number of pools in the ring.
 std::size_t poolCount();
+// Every pool of the ring in ring order, from the head.
+std::vector<const RMemPool*> poolRing();

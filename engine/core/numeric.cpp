@@ -3,9 +3,7 @@
 #include <cmath>
 
 std::int32_t clampInt(std::int32_t value, std::int32_t bound1, std::int32_t bound2) {
-    if (bound1 < bound2)
-        return value < bound1 ? bound1 : value > bound2 ? bound2 : value;
-    return value < bound2 ? bound2 : value > bound1 ? bound1 : value;
+    return clampBetween(value, bound1, bound2);
 }
 
 float clampFloat(float value, float bound1, float bound2) {

@@ -5,6 +5,14 @@
 
 #include "engine/core/vec3.h"
 
+// The value limited to the range between the bounds, which may come in either order: the one
+// rule behind clampInt and the unsigned clamps of the game layer.
+template <class T> constexpr T clampBetween(T value, T bound1, T bound2) {
+    if (bound1 < bound2)
+        return value < bound1 ? bound1 : value > bound2 ? bound2 : value;
+    return value < bound2 ? bound2 : value > bound1 ? bound1 : value;
+}
+
 // The value limited to the range between the bounds, which may come in either order.
 std::int32_t clampInt(std::int32_t value, std::int32_t bound1, std::int32_t bound2);
 float clampFloat(float value, float bound1, float bound2);

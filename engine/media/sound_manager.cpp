@@ -1,36 +1,40 @@
 #include "engine/media/sound_manager.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/core/call_log.h"
 #include "engine/core/platform_state.h"
+#include "engine/media/audio_behavior.h"
 #include "engine/media/sound_channel.h"
 
 namespace {
 std::atomic<RSoundManager*> theSoundManager{nullptr};
-std::atomic<bool> audioEngineReady{false};
 
 bool validIndex(int index) {
     return index >= 0 && index < RSoundManager::CHANNEL_COUNT;
+}
+
+// A channel's play time in whole 1/60 s.
+int playFrames(const RSoundChannel& channel) {
+    return static_cast<int>(channel.elapsedSeconds() * 60.0f);
+}
+
+// [first, first + count) cut to the table.
+struct ChannelRange {
+    int begin;
+    int end;
+};
+
+ChannelRange clampRange(int first, int count) {
+    const long long end = static_cast<long long>(first) + std::max(count, 0);
+    return {std::clamp(first, 0, RSoundManager::CHANNEL_COUNT),
+            static_cast<int>(std::clamp<long long>(end, 0, RSoundManager::CHANNEL_COUNT))};
 }
 } // namespace
 
 RSoundManager* soundManager() {
     return theSoundManager.load();
-}
-
-bool initXAudio2() {
-    recordCall("initXAudio2");
-    audioEngineReady.store(true);
-    return true;
-}
-
-void releaseXAudio2() {
-    audioEngineReady.store(false);
-}
-
-bool isXAudio2Ready() {
-    return audioEngineReady.load();
 }
 
 RSoundManager::RSoundManager() {
@@ -92,17 +96,98 @@ void RSoundManager::update() {
     kq::platform::RecursiveLock guard(m_lock);
     if (!m_ready)
         return;
-    const std::uint32_t now = currentMilliseconds();
+    runAudioBehaviors();
     for (RSoundChannel* channel : m_updateList) {
         if (channel)
-            channel->runPendingStop(now);
+            channel->update();
     }
 }
 
 void RSoundManager::updateFromWorker() {
     recordCall("RSoundManager::updateFromWorker");
-    // Channels change on the main thread only; on the worker this pass only waits for the lock.
     kq::platform::RecursiveLock guard(m_lock);
+    if (!m_ready)
+        return;
+    // Channels change on the main thread only: once start-up has recorded it, the worker's
+    // pass only waits for the lock.
+    for (RSoundChannel* channel : m_updateList) {
+        if (channel && isMainThread())
+            channel->update();
+    }
+}
+
+bool RSoundManager::play(int index, const RRef<RSoundData>& sound, bool loop, float volume) {
+    kq::platform::RecursiveLock guard(m_lock);
+    RSoundChannel* target = channel(index);
+    return target && target->start(sound, loop, volume);
+}
+
+void RSoundManager::stopChannel(int index, std::uint32_t milliseconds) {
+    kq::platform::RecursiveLock guard(m_lock);
+    if (RSoundChannel* target = channel(index))
+        target->fadeOutAndStop(milliseconds);
+}
+
+void RSoundManager::pauseBgm() {
+    kq::platform::RecursiveLock guard(m_lock);
+    if (RSoundChannel* music = m_channels[0])
+        music->pause();
+}
+
+void RSoundManager::resumeBgm() {
+    kq::platform::RecursiveLock guard(m_lock);
+    if (RSoundChannel* music = m_channels[0])
+        music->resume();
+}
+
+int RSoundManager::findFreeChannel(int first, int count) const {
+    kq::platform::RecursiveLock guard(m_lock);
+    const ChannelRange range = clampRange(first, count);
+    for (int index = range.begin; index < range.end; ++index) {
+        if (m_channels[index] && !m_channels[index]->sound())
+            return index;
+    }
+    return -1;
+}
+
+int RSoundManager::countFreeChannels(int first, int count) const {
+    kq::platform::RecursiveLock guard(m_lock);
+    const ChannelRange range = clampRange(first, count);
+    int free = 0;
+    for (int index = range.begin; index < range.end; ++index) {
+        if (m_channels[index] && !m_channels[index]->sound())
+            ++free;
+    }
+    return free;
+}
+
+int RSoundManager::findChannelOfSound(const RSoundData* sound) const {
+    kq::platform::RecursiveLock guard(m_lock);
+    if (!sound)
+        return -1;
+    for (int index = CHANNEL_COUNT - 1; index >= 0; --index) {
+        const RSoundChannel* candidate = m_channels[index];
+        if (candidate && candidate->sound() == sound && playFrames(*candidate) != 0)
+            return index;
+    }
+    return -1;
+}
+
+std::vector<RSoundChannel*> RSoundManager::collectBusyChannels(int first, int count) const {
+    kq::platform::RecursiveLock guard(m_lock);
+    const ChannelRange range = clampRange(first, count);
+    std::vector<std::pair<int, RSoundChannel*>> busy;
+    for (int index = range.begin; index < range.end; ++index) {
+        if (m_channels[index] && m_channels[index]->sound())
+            busy.emplace_back(playFrames(*m_channels[index]), m_channels[index]);
+    }
+    std::stable_sort(busy.begin(), busy.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<RSoundChannel*> channels;
+    channels.reserve(busy.size());
+    for (const auto& entry : busy)
+        channels.push_back(entry.second);
+    return channels;
 }
 
 void RSoundManager::stopAll() {
@@ -114,11 +199,18 @@ void RSoundManager::stopAll() {
     }
 }
 
+// Voices belong to the engine, so none may outlive it: a channel still playing (shutdown
+// without stopAll) is stopped first.
 void RSoundManager::shutdown() {
     recordCall("RSoundManager::shutdown");
     kq::platform::RecursiveLock guard(m_lock);
     if (!m_ready)
         return;
+    destroyAudioBehaviors(nullptr);
+    for (RSoundChannel* channel : m_channels) {
+        if (channel && channel->implementer())
+            channel->stopNow();
+    }
     releaseXAudio2();
     m_ready = false;
 }

@@ -1,8 +1,8 @@
 #include "game/app/frame_draw_passes.h"
 
 #include "engine/render/graphics_system.h"
-#include "engine/render/post_process.h"
 #include "engine/render/screen_2d.h"
+#include "engine/scene/post_process.h"
 #include "engine/scene/world_node.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "engine/render/graphic_api_adapter.h"
 #include "engine/render/graphics_system.h"
+#include "game/app/game_mode_factory.h"
 #include "game/app/game_stat_manager.h"
 #include "game/battle/bg_stage_manager.h"
 #include "game/battle/character_loader.h"
@@ -46,6 +47,7 @@ GameAppFactory GameAppFactory::standard() {
     factory.netPlaySession = &makePlain<NetPlaySession>;
     factory.messageWindow = &makePlain<AdvMessageWindow>;
     factory.buttonGuide = &makePlain<ButtonGuide>;
+    factory.gameMode = &gameModeFactory;
     return factory;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/weak_ref.h"
 #include "engine/render/capture_util.h"
 #include "game/app/frame_draw_passes.h"
+#include "game/app/mode.h"
 #include "game/app/notice_record.h"
 #include "game/fighter/input_replay.h"
 #include "game/ui/anime_data.h"
@@ -51,6 +52,8 @@ struct GameAppFactory {
     NetPlaySession* (*netPlaySession)() = nullptr;
     AdvMessageWindow* (*messageWindow)() = nullptr;
     ButtonGuide* (*buttonGuide)() = nullptr;
+    // The game-mode factory (operation, id); null creates no mode.
+    LGameMode* (*gameMode)(int operation, std::int32_t id) = nullptr;
 
     // The stand-ins the program runs with.
     static GameAppFactory standard();
@@ -144,7 +147,12 @@ public:
     virtual void updateStatusPanel();
     virtual void releaseStatusTexts();
     virtual void cancelEffectSceneLoads();
-    // The mode driver.
+    // The scene state every game mode starts from, from its constructor, and its teardown, from
+    // its destructor; creating the battle HUD is part of the set-up.
+    virtual void setUpModeScene();
+    virtual void tearDownModeScene();
+    virtual void createGaugeTasks();
+    // The mode driver. Called by the frame hooks and the start-up and shutdown tables.
     virtual void initModes();
     virtual void beginModeFrame();
     virtual void updateMode();
@@ -153,6 +161,29 @@ public:
     virtual void termModes();
     virtual void subModeFrameBegin();
     virtual void modeLateUpdate();
+
+    // Asks for game mode id: every stacked sub-mode and the current mode are told to finish,
+    // and id is created once they have. A later request before then replaces the id; an id
+    // without a class (50 among them) is followed by GAMEMODE_INIT. Returns id.
+    std::int32_t requestMode(std::int32_t id);
+    // Pushes subMode, which the stack then owns, above the present top (which is suspended) and
+    // starts it. False, and nothing done, for null.
+    bool pushSubMode(LSubMode* subMode);
+    // True in attract play: the access-code screen, the boot logo, the opening movie or the title
+    // is current or about to be created, or a battle runs as the attract demo.
+    bool isAttractMode() const;
+    // The current game mode, null when none.
+    LGameMode* currentMode() const { return m_currentMode; }
+    // The ids; GAMEMODE_NONE (50) for none.
+    std::int32_t currentModeId() const { return m_currentModeId; }
+    std::int32_t previousModeId() const { return m_previousModeId; }
+    std::int32_t pendingModeId() const { return m_pendingModeId; }
+    // Frame begins still to wait before the pending mode is created.
+    std::int32_t creationDelay() const { return m_creationDelay; }
+    // Pushes minus removals since initialisation.
+    std::int32_t openSubModeCount() const { return m_openSubModes; }
+    // The stacked sub-modes, bottom first.
+    const std::vector<LSubMode*>& subModes() const { return m_subModes; }
     // Leaderboards and achievements.
     virtual void pollLeaderboardRegistration();
     virtual void shutdownLeaderboards();
@@ -248,7 +279,13 @@ private:
     char16_t m_storyConstants[STORY_CONSTANT_COUNT][STORY_CONSTANT_UNITS] = {};
     RRef<RMemBlock> m_scriptArchive;
     RCaptureUtil m_capture;
+    // The mode driver's state; the current mode and the stacked sub-modes are owned.
+    LGameMode* m_currentMode = nullptr;
     std::vector<LSubMode*> m_subModes;
+    std::int32_t m_currentModeId = GAMEMODE_NONE;
+    std::int32_t m_previousModeId = GAMEMODE_NONE;
+    std::int32_t m_pendingModeId = GAMEMODE_NONE;
+    std::int32_t m_creationDelay = 0;
     bool m_hudShown = false;
     std::int32_t m_openSubModes = 0;
     bool m_battleHud = false;

@@ -18,8 +18,9 @@
 #include "engine/render/gl_capabilities.h"
 #include "engine/render/graphic_api_adapter.h"
 #include "engine/render/graphics_system.h"
-#include "engine/render/post_process.h"
 #include "engine/render/shader_registry.h"
+#include "engine/scene/default_nodes.h"
+#include "engine/scene/post_process.h"
 #include "game/app/game_app.h"
 #include "game/app/game_sound.h"
 #include "game/app/game_stat_manager.h"
@@ -190,8 +191,12 @@ void GameApp::configurePools() {
 }
 
 void GameApp::initRendererResources() {
-    if (RGraphicsSystem* gs = graphicsSystem())
+    if (RGraphicsSystem* gs = graphicsSystem()) {
+        // The screen cameras and quads, the default light and the post-process chain are scene
+        // nodes: installed first, so that initResources makes them with the rest.
+        defaultNodes(*gs);
         gs->initResources(builtinArchiveLoader());
+    }
 }
 
 void GameApp::setUpVSync() {

@@ -13,15 +13,19 @@
 
 #include "engine/app/program_entry.h"
 #include "engine/app/window_adapter_factory.h"
+#include "engine/core/exit_list.h"
 #include "engine/core/startup_report.h"
 #include "engine/core/utf.h"
 #include "game/app/game_app.h"
 #include "game/app/language.h"
+#include "game/app/startup_initialisers.h"
+#include "platform/audio_backend.h"
 
 namespace {
 
 constexpr int EXIT_BAD_OPTIONS = 2;
 constexpr int EXIT_SCREENSHOT_FAILED = 3;
+constexpr int EXIT_STARTUP_FAILED = 4;
 constexpr long MAX_COUNT = 1000000;
 
 struct ProgramOptions {
@@ -127,9 +131,7 @@ bool parseOptions(int argc, char** argv) {
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int runGame(int argc, char** argv) {
     if (!parseOptions(argc, argv))
         return EXIT_BAD_OPTIONS;
     ProgramConfig config;
@@ -145,8 +147,22 @@ int main(int argc, char** argv) {
         }
         options.headless = true;
     }
+    // Sound goes through FAudio; without a sound device the game runs silent.
+    const std::unique_ptr<kq::platform::AudioBackend> audio = kq::platform::createFAudioBackend();
+    config.audio = audio.get();
     const int code = runProgram(argc, argv, config);
     if (code == PROGRAM_EXIT_OK && screenshotFailed)
         return EXIT_SCREENSHOT_FAILED;
+    return code;
+}
+
+} // namespace
+
+// Every process-wide object gets its starting state before anything else runs, and what the
+// initialisers set up is torn down in reverse once the game has shut down.
+int main(int argc, char** argv) {
+    const bool started = runStartupInitialisers();
+    const int code = started ? runGame(argc, argv) : EXIT_STARTUP_FAILED;
+    runExitList();
     return code;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/mem_block.h"
 #include "engine/core/mem_pool.h"
 #include "engine/core/weak_ref.h"
+#include "engine/media/sound_data.h"
 #include "engine/render/fog.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -27,8 +28,8 @@ namespace {
 constexpr std::size_t MEM_BLOCK_SIZE =
     std::max({sizeof(RMemBlock_heap), sizeof(RMemBlock_ref), sizeof(RMemBlock_unsafe)});
 
-// Classes still to come (bone models, particle emitters, scenes, models, sound data and the
-// interface layers) bring their pools with them; their rows keep their place in the order.
+// Classes still to come (bone models, particle emitters, scenes, models and the interface
+// layers) bring their pools with them; their rows keep their place in the order.
 const ObjectPoolConfig POOLS[] = {
     {"RWeakPtrSharedData", 1024, &RWeakPtrSharedData::pool, sizeof(RWeakPtrSharedData)},
     {"RMemBlock", 2048, &RMemBlock::pool, MEM_BLOCK_SIZE},
@@ -51,7 +52,7 @@ const ObjectPoolConfig POOLS[] = {
     {"RSprite", 3584, &RSprite::pool, sizeof(RSprite)},
     {"RRenderTargetSprite", 32, &RRenderTargetSprite::pool, sizeof(RRenderTargetSprite)},
     {"RTextureServer", 512, &RTextureServer::pool, sizeof(RTextureServer)},
-    {"RSoundData", 1024, nullptr, 0},
+    {"RSoundData", 1024, &RSoundData::pool, sizeof(RSoundData)},
     {"LAnimeSprite", 384, nullptr, 0},
     {"LCompositeLayer", 256, nullptr, 0},
     {"LImageLayer", 256, nullptr, 0},

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
+#include "engine/core/object.h"
+#include "game/netplay/net_play_status.h"
 #include "platform/mutex.h"
 
 class NetPlaySession {
@@ -24,6 +27,11 @@ public:
     // True while the session runs its sync phase; the first form answers false.
     virtual bool isSyncActive();
 
+    // The room status of the match under way, as a new reference; null outside online play
+    // (the first form holds none until one is set).
+    virtual RRef<NetPlayStatus2> netPlayStatus() { return m_status; }
+    void setNetPlayStatus(RRef<NetPlayStatus2> status) { m_status = std::move(status); }
+
     bool isActive() const { return m_active; }
     void setActive(bool active) { m_active = active; }
 
@@ -39,6 +47,7 @@ public:
 private:
     kq::platform::RecursiveMutex m_mainLock;
     kq::platform::RecursiveMutex m_innerLock;
+    RRef<NetPlayStatus2> m_status;
     bool m_active = false;
     std::uint32_t m_frameWord = 0;
 };

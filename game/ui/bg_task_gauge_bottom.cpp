@@ -9,3 +9,12 @@ LBgTask_gaugeBottom::~LBgTask_gaugeBottom() {
 void LBgTask_gaugeBottom::update() {
     recordCall("LBgTask_gaugeBottom::update");
 }
+
+void LBgTask_gaugeBottom::reset() {
+    recordCall("LBgTask_gaugeBottom::reset");
+}
+
+void LBgTask_gaugeBottom::setVisible(bool visible) {
+    recordCall("LBgTask_gaugeBottom::setVisible", visible ? 1 : 0);
+    m_visible = visible;
+}

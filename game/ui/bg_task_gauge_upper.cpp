@@ -9,3 +9,12 @@ LBgTask_gaugeUpper::~LBgTask_gaugeUpper() {
 void LBgTask_gaugeUpper::update() {
     recordCall("LBgTask_gaugeUpper::update");
 }
+
+void LBgTask_gaugeUpper::reset() {
+    recordCall("LBgTask_gaugeUpper::reset");
+}
+
+void LBgTask_gaugeUpper::setVisible(bool visible) {
+    recordCall("LBgTask_gaugeUpper::setVisible", visible ? 1 : 0);
+    m_visible = visible;
+}

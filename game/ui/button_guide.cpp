@@ -9,3 +9,7 @@ ButtonGuide::ButtonGuide() {
 ButtonGuide::~ButtonGuide() {
     recordCall("ButtonGuide::~ButtonGuide");
 }
+
+void ButtonGuide::clear() {
+    recordCall("ButtonGuide::clear");
+}

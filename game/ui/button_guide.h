@@ -8,4 +8,8 @@ public:
     virtual ~ButtonGuide();
     ButtonGuide(const ButtonGuide&) = delete;
     ButtonGuide& operator=(const ButtonGuide&) = delete;
+
+    // Clears the caption, hides the strip and its caption and empties the saved captions; the
+    // mode driver calls it whenever a game mode ends.
+    virtual void clear();
 };

@@ -18,6 +18,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/wgl_adapter.h"
 #include "engine/scene/camera_node.h"
+#include "engine/scene/default_nodes.h"
 #include "engine/scene/mesh_node.h"
 #include "platform/message_box.h"
 #include "tests/app/recorded_boxes.h"
@@ -48,6 +49,7 @@ public:
         if (!gs)
             return;
         gs->setShaderProgramsEnabled(glCapabilities().glslVersion >= 1.3f);
+        defaultNodes(*gs);
         gs->initResources(builtinArchiveLoader());
         FrameSeen::buildFailures = static_cast<int>(gs->shaderRegistry().buildFailures().size());
         gs->setScreenQuadColor(QUAD_RED, QUAD_GREEN, QUAD_BLUE, 1.0f);
@@ -56,7 +58,7 @@ public:
             createQuadMesh(RMesh::QUAD_ONE_SIDED, CHECKER_SQUARE, CHECKER_SQUARE, 0.0f, 0.0f));
         m_square->setTexture(gs->checkerTexture());
         m_square->setFlags(RNode::FLAG_RENDERER_SWITCH_19, true); // white vertex colours
-        FrameSeen::resourcesBuilt = gs->checkerTexture() && gs->screenQuadNode(0);
+        FrameSeen::resourcesBuilt = gs->checkerTexture() && defaultNodes(*gs).screenQuadNode(0);
     }
     void preUpdate(float, float) override {
         if (updateCounter() >= 2) {
@@ -66,7 +68,7 @@ public:
     }
     void renderViewport(std::int32_t id) override {
         RGraphicsSystem* gs = graphicsSystem();
-        RRef<RCameraNode> camera = gs->screenCamera(id);
+        RRef<RCameraNode> camera = defaultNodes(*gs).screenCamera(id);
         gs->setCurrentCamera(RRef<RCamera>(camera.get()));
         if (m_square->draw())
             ++FrameSeen::framesDrawn;

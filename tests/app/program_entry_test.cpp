@@ -30,6 +30,7 @@
 #include "game/app/language.h"
 #include "platform/message_box.h"
 #include "platform/online_service.h"
+#include "platform/recording_audio_backend.h"
 #include "tests/app/recorded_boxes.h"
 
 namespace {
@@ -189,9 +190,13 @@ std::unique_ptr<RAppBase> createProbeApp() {
     return std::make_unique<ProbeApp>();
 }
 
+// The output the probe's runs create the audio engine through.
+kq::platform::RecordingAudioBackend probeAudio;
+
 ProgramConfig probeConfig() {
     ProgramConfig config;
     config.heaps = smallHeaps();
+    config.audio = &probeAudio;
     config.hooks.createApplication = &createProbeApp;
     config.adapter = {&createTestAdapter, &createTestWindow, &destroyTestWindow,
                       &testCreationError};

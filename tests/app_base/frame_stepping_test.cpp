@@ -2,11 +2,15 @@
 // the last-step flag, and the order of the input, movie and hook calls around each step.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/call_log.h"
+#include "engine/media/input.h"
+#include "engine/media/input_frame.h"
 #include "engine/media/input_manager.h"
 #include "engine/media/sound_manager.h"
 #include "tests/app_base/recording_app.h"
@@ -163,17 +167,50 @@ TEST_F(FrameServices, AStopRequestReleasesTheQueuedFramesOnce) {
     }
 }
 
-TEST_F(FrameServices, ARepeatResetClearsAutoRepeatOnTheNextStepOnly) {
+// An input that holds one fixed word in every frame it reads.
+class HeldWordInput : public RInput {
+public:
+    std::uint32_t held = 0;
+    void readFrame(InputFrame& frame, const InputFrame&) override { frame.buttons = held; }
+};
+
+TEST_F(FrameServices, ACleanInputRequestZeroesEveryPolledInputAfterTheNextLatch) {
+    HeldWordInput first;
+    HeldWordInput second;
+    first.held = INPUT_A | INPUT_LEFT;
+    second.held = INPUT_B;
+    ASSERT_TRUE(inputs->setSlot(0, &first));
+    ASSERT_TRUE(inputs->setSlot(5, &second));
+
+    struct Seen {
+        std::uint32_t firstCurrent, firstPressed, secondCurrent, secondPressed;
+    };
+    std::vector<Seen> seen; // what each logic step's game code reads
+    app.onStep = [&](RecordingApp&, int) {
+        seen.push_back(
+            {first.current.buttons, first.pressed, second.current.buttons, second.pressed});
+    };
+    app.update(1.0f); // both buttons go down
+    app.update(1.0f); // held
     app.requestInputRepeatReset();
-    app.update(1.0f);
-    app.update(1.0f);
-    EXPECT_EQ(log.count("RInputManager::clearAutoRepeat"), 1);
-    const std::vector<std::string> all = calls();
-    const std::vector<std::string> firstStep(all.begin() + 2, all.begin() + 7);
-    EXPECT_EQ(firstStep,
-              (std::vector<std::string>{"RInputManager::pollDevices", "RInputManager::latchInputs",
-                                        "RInputManager::releaseFrames",
-                                        "RInputManager::clearAutoRepeat", "updateMovieSkip"}));
+    app.update(1.0f); // latched as held, then zeroed before the step runs
+    app.update(1.0f); // the still-held buttons latch as pressed again
+    app.update(1.0f); // and are held once more: the request lasted one step
+
+    const std::uint32_t a = INPUT_A | INPUT_LEFT;
+    const std::uint32_t b = INPUT_B;
+    const Seen expected[] = {{a, a, b, b}, {a, 0, b, 0}, {0, 0, 0, 0}, {a, a, b, b}, {a, 0, b, 0}};
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (std::size_t step = 0; step < seen.size(); ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        EXPECT_EQ(seen[step].firstCurrent, expected[step].firstCurrent);
+        EXPECT_EQ(seen[step].firstPressed, expected[step].firstPressed);
+        EXPECT_EQ(seen[step].secondCurrent, expected[step].secondCurrent);
+        EXPECT_EQ(seen[step].secondPressed, expected[step].secondPressed);
+    }
+    // The auto-repeat state is not what the request clears.
+    EXPECT_EQ(log.count("RInputManager::clearAutoRepeat"), 0);
+    inputs->clear();
 }
 
 } // namespace

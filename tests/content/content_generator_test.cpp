@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "game/profile/user_data.h"
 #include "tests/content/content_test_support.h"
 #include "tests/support/small_heaps.h"
 #include "tests/support/text_bytes.h"
@@ -15,6 +16,7 @@ namespace {
 using namespace content_test;
 
 const std::string APP_INFO = "common/app_info.rson";
+const std::string DEFAULT_PROFILE = "common/teskUserDataInit.rson";
 
 class ContentGeneratorTest : public ContentFolderTest {
 protected:
@@ -30,7 +32,7 @@ protected:
 TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
     EXPECT_EQ(err.str(), "") << "nothing is printed on success";
-    EXPECT_EQ(filesUnder(folder / "out"), std::set<std::string>{APP_INFO});
+    EXPECT_EQ(filesUnder(folder / "out"), (std::set<std::string>{APP_INFO, DEFAULT_PROFILE}));
 
     // The generator's heaps are gone; reading back needs heaps of its own.
     SmallHeaps heaps;
@@ -39,6 +41,15 @@ TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     EXPECT_EQ(narrow(back.info.version), MORVANE_VERSION);
     EXPECT_EQ(narrow(back.info.kqlibVersion), "0.1.0");
     EXPECT_EQ(back.info.netPlayVersionId, 1);
+
+    // The default profile is a fresh profile: read as the defaults it changes nothing.
+    const RVariant profile = parseDocumentBytes(readBytes(folder / "out" / DEFAULT_PROFILE));
+    ASSERT_TRUE(profile.isTable());
+    EXPECT_EQ(profile.get(u"2.ユーザーデータ").get(u"versionInfo").toInt(), 104);
+    UserData read;
+    read.setGold(5);
+    EXPECT_TRUE(read.readDocument(profile, true));
+    EXPECT_EQ(read, UserData());
 }
 
 TEST_F(ContentGeneratorTest, EveryRunWritesTheSameBytes) {

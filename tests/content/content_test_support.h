@@ -50,13 +50,18 @@ struct ParsedAppInfo {
     AppInfo info;
 };
 
-inline ParsedAppInfo parseAppInfo(const std::string& bytes) {
+// A document's bytes parsed as the program loads them; null when they are none. Needs the heaps.
+inline RVariant parseDocumentBytes(const std::string& bytes) {
     RRef<RMemBlock> block =
         RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, MAIN_HEAP_ID);
     if (!block)
-        return {};
+        return RVariant();
     std::memcpy(block->data(), bytes.data(), bytes.size());
-    const RVariant tree = parseValueDocument(block);
+    return parseValueDocument(block);
+}
+
+inline ParsedAppInfo parseAppInfo(const std::string& bytes) {
+    const RVariant tree = parseDocumentBytes(bytes);
     const RVariant version = tree.get(u"version");
     const RVariant kqlibVersion = tree.get(u"version_kqlib");
     const RVariant id = tree.get(u"netPlayVersionId");

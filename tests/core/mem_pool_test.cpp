@@ -2,6 +2,7 @@
 // still alive, refused configurations and chunks that outlive a change of heap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -175,6 +176,39 @@ TEST(MemPoolRing, PoolsJoinAndLeaveTheRing) {
         EXPECT_EQ(poolCount(), before + 3);
     }
     EXPECT_EQ(poolCount(), before);
+}
+
+// The given pools in the order they stand in the ring.
+std::vector<const RMemPool*> ringOrderOf(const std::vector<const RMemPool*>& mine) {
+    std::vector<const RMemPool*> order;
+    for (const RMemPool* pool : poolRing())
+        if (std::find(mine.begin(), mine.end(), pool) != mine.end())
+            order.push_back(pool);
+    return order;
+}
+
+TEST(MemPoolRing, APoolMovedToTheEndFollowsEveryOther) {
+    RMemPool a, b, c;
+    const std::vector<const RMemPool*> mine = {&a, &b, &c};
+    EXPECT_EQ(ringOrderOf(mine), mine); // new pools join at the end
+    const std::size_t count = poolCount();
+    struct Case {
+        const char* name;
+        RMemPool* moved;
+        std::vector<const RMemPool*> expected;
+    };
+    const Case cases[] = {
+        {"the first", &a, {&b, &c, &a}},
+        {"the last stays last", &a, {&b, &c, &a}},
+        {"one in the middle", &c, {&b, &a, &c}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        test.moved->moveToRingEnd();
+        EXPECT_EQ(ringOrderOf(mine), test.expected);
+        EXPECT_EQ(poolRing().back(), test.moved);
+        EXPECT_EQ(poolRing().size(), count);
+    }
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "engine/media/movie_player.h"
 #include "engine/media/sound_channel.h"
 #include "engine/media/sound_manager.h"
+#include "platform/recording_audio_backend.h"
+#include "tests/support/sound_channel_fixtures.h"
 
 namespace {
 
@@ -81,13 +83,10 @@ TEST_F(MoviePlayerTest, AnEndedMovieStaysThreeRenderedFramesThenCloses) {
 }
 
 TEST_F(MoviePlayerTest, StopMovieFadesItsSoundAndMarksItStopping) {
-    RSoundManager sounds;
-    initXAudio2();
-    sounds.markReady();
-    RSoundChannel channel;
-    channel.reset();
-    sounds.assignChannel(0, &channel);
-    player->sound = RRef<RSoundData>(new RSoundData);
+    kq::platform::RecordingAudioBackend backend;
+    sound_fixtures::ProgramSound sounds(backend);
+    RSoundChannel& channel = sounds.channels[0];
+    player->sound = sound_fixtures::pcmSound();
     ASSERT_TRUE(channel.start(player->sound, false, 1.0f));
 
     stopMovie();
@@ -100,6 +99,7 @@ TEST_F(MoviePlayerTest, StopMovieFadesItsSoundAndMarksItStopping) {
     player->playing = true; // a stop already requested is not requested again
     stopMovie();
     EXPECT_TRUE(player->playing);
+    player->sound.reset(); // before the heaps it came from go
 }
 
 TEST_F(MoviePlayerTest, APressOfASkipButtonStopsTheMovie) {

@@ -10,6 +10,8 @@
 #include "engine/media/sound_channel.h"
 #include "engine/media/sound_data.h"
 #include "engine/media/sound_manager.h"
+#include "platform/recording_audio_backend.h"
+#include "tests/support/sound_channel_fixtures.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ constexpr int PROGRAM_CHANNELS = 16;
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        setAudioBackend(&backend);
         {
             std::lock_guard guard(manager->lock());
             initXAudio2();
@@ -29,15 +32,24 @@ protected:
             manager->assignChannel(i, &channels[i]);
         }
     }
+    void TearDown() override {
+        if (manager)
+            manager->shutdown();
+        setAudioBackend(nullptr);
+    }
 
-    RRef<RSoundData> newSound() { return RRef<RSoundData>(new RSoundData); }
+    RRef<RSoundData> newSound() { return sound_fixtures::pcmSound(); }
 
+    SmallHeaps heaps;
+    kq::platform::RecordingAudioBackend backend;
     std::unique_ptr<RSoundManager> manager = std::make_unique<RSoundManager>();
     RSoundChannel channels[PROGRAM_CHANNELS];
 };
 
 TEST(SoundManagerPointer, IsPublishedUntilTheDestructorShutsDown) {
     EXPECT_EQ(soundManager(), nullptr);
+    kq::platform::RecordingAudioBackend backend;
+    setAudioBackend(&backend);
     {
         RSoundManager manager;
         EXPECT_EQ(soundManager(), &manager);
@@ -47,6 +59,8 @@ TEST(SoundManagerPointer, IsPublishedUntilTheDestructorShutsDown) {
     }
     EXPECT_EQ(soundManager(), nullptr);
     EXPECT_FALSE(isXAudio2Ready());
+    EXPECT_FALSE(backend.engineExists());
+    setAudioBackend(nullptr);
 }
 
 TEST_F(SoundManagerTest, ResetChannelsAreInitialisedFreeAndAtFullVolume) {
@@ -162,7 +176,7 @@ TEST_F(SoundManagerTest, ADestroyedChannelReleasesItsSoundAndLeavesTheTable) {
         channel.reset();
         manager->assignChannel(20, &channel);
         ASSERT_TRUE(channel.start(sound, false, 1.0f));
-        EXPECT_EQ(sound->referenceCount(), 2);
+        EXPECT_EQ(sound->referenceCount(), 3); // the channel and its voice
     }
     EXPECT_EQ(sound->referenceCount(), 1);
     EXPECT_EQ(sound->activePlays(), 0);

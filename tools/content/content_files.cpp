@@ -1,5 +1,7 @@
 #include "tools/content/content_files.h"
 
+#include "game/profile/user_data.h"
+
 #ifndef MORVANE_VERSION
 #error "the build passes MORVANE_VERSION, the project's version text"
 #endif
@@ -14,8 +16,15 @@ RRef<RMemBlock> makeAppInfo() {
     return writeAppInfoDocument(gameAppInfo(), DocumentForm::rson);
 }
 
+// The values a fresh profile starts from: a cleared profile, which is what a profile that was
+// never played holds.
+RRef<RMemBlock> makeDefaultProfile() {
+    return encodeDocument(UserData().writeDocument(), DocumentForm::rson);
+}
+
 constexpr ContentFile CONTENT_FILES[] = {
     {APP_INFO_PATH, makeAppInfo},
+    {DEFAULT_PROFILE_DOCUMENT_PATH, makeDefaultProfile},
 };
 
 } // namespace

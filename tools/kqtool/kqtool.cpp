@@ -23,6 +23,7 @@
 #include "engine/render/pixel_format.h"
 #include "engine/render/png_writer.h"
 #include "tools/kqtool/font_command.h"
+#include "tools/kqtool/sound_command.h"
 #include "tools/writers/file_output.h"
 #include "tools/writers/writer_runtime.h"
 
@@ -37,7 +38,8 @@ constexpr const char* USAGE =
     "       kqtool doc IN OUT    (JSON or RSON by OUT's extension: .json is text)\n"
     "       kqtool image IN OUT.png    (IN: RTEX, BMP, TGA, PNG or JPEG)\n"
     "       kqtool font FONT.ttf OUT.fnt PAGE.png|PAGE.rtex --chars TEXT [--chars-file FILE]\n"
-    "                   [--cell WxH] [--per-column K] [--size PX] [--fixed]\n";
+    "                   [--cell WxH] [--per-column K] [--size PX] [--fixed]\n"
+    "       kqtool sound IN OUT.wav    (IN: WAVE, Ogg Vorbis or XWMA; OUT: 16-bit PCM)\n";
 constexpr std::int32_t ARCHIVE_VERSION = 102;
 constexpr std::uint32_t BODY_ALIGNMENT = 4;
 // The PNG writer's limit on each side.
@@ -381,6 +383,8 @@ int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std:
             return convertImageFile(arguments[1], arguments[2], err);
         if (command == "font" && count >= 4)
             return runFontCommand(arguments, out, err);
+        if (command == "sound" && count == 3)
+            return runSoundCommand(arguments, out, err);
     } catch (const fs::filesystem_error& error) {
         err << "kqtool: " << error.what() << "\n";
         return 1;

@@ -1,6 +1,6 @@
 // kqtool: packs folders into memfs archives, lists and unpacks them, converts data documents
-// between JSON text and RSON, decodes image files into PNG and renders bitmap fonts. Used by
-// tests, the build and content makers.
+// between JSON text and RSON, decodes image files into PNG and sound files into 16-bit PCM
+// WAVE, and renders bitmap fonts. Used by tests, the build and content makers.
 #pragma once
 
 #include <cstddef>

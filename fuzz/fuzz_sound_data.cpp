@@ -1,0 +1,50 @@
+// Fuzzes the sound containers: every reader parseSoundData reaches (RIFF WAVE, ATRAC9, XWMA with
+// its WMA decode, VAG, CWAV, HCA), then checks that what the record describes lies inside its
+// blocks and that a playable loop lies inside the data.
+#include <cstdint>
+#include <cstring>
+
+#include "engine/media/sound_data.h"
+#include "fuzz/fuzz_heaps.h"
+
+namespace {
+
+void checkRecord(const SoundSourceInfo& record, const RRef<RMemBlock>& file) {
+    if (!record.data || !record.file || record.file.get() != file.get())
+        __builtin_trap();
+    const std::uint8_t* begin = file->data();
+    const std::uint8_t* end = begin + file->size();
+    const bool decoded = record.kind == SOUND_KIND_DECODED_PCM16;
+    if (!decoded &&
+        (record.data->data() < begin || record.data->data() + record.data->size() > end))
+        __builtin_trap();
+    if (record.hasLoop &&
+        (record.formatCode == SOUND_FORMAT_PCM16 || record.formatCode == SOUND_FORMAT_PCM8 ||
+         record.formatCode == SOUND_FORMAT_MS_ADPCM) &&
+        (record.loopStart < 0 || record.loopStart >= record.loopEnd))
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ensureFuzzHeaps();
+    RRef<RMemBlock> file = RMemBlock_heap::create(static_cast<std::uint32_t>(size), 32, 0);
+    if (!file)
+        return 0;
+    if (size)
+        std::memcpy(file->data(), data, size);
+    // The hints of a ".wav" name and of none: only the Ogg hint changes the path (its own
+    // target fuzzes it).
+    for (const std::int32_t hint : {std::int32_t{SOUND_FORMAT_PCM16}, std::int32_t{0}}) {
+        SoundSourceInfo record;
+        std::u16string message;
+        if (parseSoundData(file, record, hint, &message))
+            checkRecord(record, file);
+        else if (record.data || record.file || message.empty())
+            __builtin_trap();
+    }
+    const std::uint8_t* start = file->data();
+    findRiffChunk(start, start + file->size(), "data");
+    return 0;
+}

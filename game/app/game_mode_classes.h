@@ -1,0 +1,100 @@
+// The game-mode classes the factory creates, one per id of the mode table. The screens come
+// later: until then each class is a placeholder with the default operations (it ends as soon as a
+// mode change is asked), except for the two class-wide pieces others rely on already: the battle
+// mode's running registration and the script-scenario launcher's remembered cursor.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/object.h"
+#include "game/app/mode.h"
+#include "game/ui/ss_layer.h"
+
+// The battle mode while it runs (registered from its start to its finish), else null. The mode
+// driver tests it for the lockstep rule.
+LGameMode* runningBattleMode();
+// Registers mode as the running battle mode; null clears the registration.
+void setRunningBattleMode(LGameMode* mode);
+// The running battle mode's announcement layer, as a new reference; null while no battle mode
+// runs or it has none.
+RRef<LSsLayer> battleAnnouncementLayer();
+
+// Match screens.
+class LGameMode_init final : public LGameMode {};
+class LGameMode_title_debug final : public LGameMode {};
+class LGameMode_kvd_testmenu final : public LGameMode {};
+class LGameMode_tesk_accesCode final : public LGameMode {};
+class LGameMode_boot_logo final : public LGameMode {};
+class LGameMode_op_movie final : public LGameMode {};
+class LGameMode_title final : public LGameMode {};
+class LGameMode_tat_event final : public LGameMode {};
+class LGameMode_selectChara final : public LGameMode {};
+class LGameMode_selectStage final : public LGameMode {};
+class LGameMode_hariai final : public LGameMode {};
+class LGameMode_arcadeStgCtrl final : public LGameMode {};
+// The battle mode.
+class LGameMode_stage final : public LGameMode, public LDialogListener {
+public:
+    ~LGameMode_stage() override;
+    void start() override;
+    void finish() override;
+    void onDialogResult(int /*index*/) override {}
+};
+class LGameMode_result final : public LGameMode {};
+class LGameMode_gameOver final : public LGameMode {};
+class LGameMode_CS_selectChara final : public LGameMode {};
+class LGameMode_CS_result final : public LGameMode {};
+class LGameMode_CS_onlineMode_selectChara final : public LGameMode {};
+class LGameMode_CS_onlineMode_hariai final : public LGameMode {};
+class LGameMode_CS_onlineMode_result final : public LGameMode {};
+
+// Menus and lobby screens.
+class LGameMode_CS_mainmenu final : public LGameMode {};
+class LGameMode_CS_systemGuide final : public LGameMode {};
+class LGameMode_stm_option final : public LGameMode, public LDialogListener {
+public:
+    void onDialogResult(int /*index*/) override {}
+};
+class LGameMode_CS_onlineMode_topMenu final : public LGameMode {};
+class LGameMode_CS_onlineMode_matchmaking final : public LGameMode {};
+class LGameMode_CS_onlineMode_viewRankBoard final : public LGameMode {};
+class LGameMode_CS_onlineMode_top final : public LGameMode {};
+class LGameMode_CS_onlineMode_room final : public LGameMode, public LDialogListener {
+public:
+    void onDialogResult(int /*index*/) override {}
+};
+class LGameMode_CS_onlineMode_ranking final : public LGameMode {};
+
+// Developer test and preview modes.
+// The script-scenario launcher.
+class LGameMode_test_scenario final : public LGameMode {
+public:
+    // The script-list line the launcher returns to, kept across its instances; -1 for none.
+    static std::int32_t rememberedCursor();
+    static void setRememberedCursor(std::int32_t line);
+    // The factory's class reset: forgets the line.
+    static void resetClass();
+};
+class LGameMode_testview_particle_world0_fg final : public LGameMode, public LDialogListener {
+public:
+    void onDialogResult(int /*index*/) override {}
+};
+class LGameMode_test_preview_effect final : public LGameMode {};
+class LGameMode_test_preview_stgbg final : public LGameMode {};
+class LGameMode_test_preview_character final : public LGameMode {};
+class LGameMode_test_preview_ssdata final : public LGameMode {};
+class LGameMode_test_pelgor final : public LGameMode {};
+class LGameMode_test_risko final : public LGameMode {};
+class LGameMode_test_munek final : public LGameMode {};
+class LGameMode_test_tavrin final : public LGameMode {};
+class LGameMode_test_semla final : public LGameMode {};
+class LGameMode_test_dorvin final : public LGameMode {};
+class LGameMode_test_sample final : public LGameMode {};
+class LGameMode_test_001 final : public LGameMode {};
+class LGameMode_test_002 final : public LGameMode {};
+class LGameMode_test_003 final : public LGameMode {};
+class LGameMode_test_004 final : public LGameMode {};
+class LGameMode_test_005 final : public LGameMode {};
+class LGameMode_test_006 final : public LGameMode {};
+class LGameMode_test_007 final : public LGameMode {};
+class LGameMode_test_008 final : public LGameMode {};

@@ -1,0 +1,82 @@
+// The game-mode factory: creates the game mode of an id and runs the class-wide reset and
+// teardown of every mode class.
+#include "game/app/game_mode_factory.h"
+
+#include "game/app/game_mode_classes.h"
+
+namespace {
+
+template <class Mode> LGameMode* createGameModeOf() {
+    return new Mode;
+}
+
+// Indexed by mode id.
+constexpr LGameMode* (*GAME_MODE_CREATORS[GAMEMODE_COUNT])() = {
+    &createGameModeOf<LGameMode_init>,
+    &createGameModeOf<LGameMode_title_debug>,
+    &createGameModeOf<LGameMode_kvd_testmenu>,
+    &createGameModeOf<LGameMode_tesk_accesCode>,
+    &createGameModeOf<LGameMode_boot_logo>,
+    &createGameModeOf<LGameMode_op_movie>,
+    &createGameModeOf<LGameMode_title>,
+    &createGameModeOf<LGameMode_tat_event>,
+    &createGameModeOf<LGameMode_selectChara>,
+    &createGameModeOf<LGameMode_selectStage>,
+    &createGameModeOf<LGameMode_hariai>,
+    &createGameModeOf<LGameMode_arcadeStgCtrl>,
+    &createGameModeOf<LGameMode_stage>,
+    &createGameModeOf<LGameMode_result>,
+    &createGameModeOf<LGameMode_gameOver>,
+    &createGameModeOf<LGameMode_CS_mainmenu>,
+    &createGameModeOf<LGameMode_CS_selectChara>,
+    &createGameModeOf<LGameMode_CS_result>,
+    &createGameModeOf<LGameMode_CS_systemGuide>,
+    &createGameModeOf<LGameMode_stm_option>,
+    &createGameModeOf<LGameMode_CS_onlineMode_topMenu>,
+    &createGameModeOf<LGameMode_CS_onlineMode_matchmaking>,
+    &createGameModeOf<LGameMode_CS_onlineMode_viewRankBoard>,
+    &createGameModeOf<LGameMode_CS_onlineMode_selectChara>,
+    &createGameModeOf<LGameMode_CS_onlineMode_hariai>,
+    &createGameModeOf<LGameMode_CS_onlineMode_result>,
+    &createGameModeOf<LGameMode_CS_onlineMode_top>,
+    &createGameModeOf<LGameMode_CS_onlineMode_room>,
+    &createGameModeOf<LGameMode_CS_onlineMode_ranking>,
+    &createGameModeOf<LGameMode_test_scenario>,
+    &createGameModeOf<LGameMode_testview_particle_world0_fg>,
+    &createGameModeOf<LGameMode_test_preview_effect>,
+    &createGameModeOf<LGameMode_test_preview_stgbg>,
+    &createGameModeOf<LGameMode_test_preview_character>,
+    &createGameModeOf<LGameMode_test_preview_ssdata>,
+    &createGameModeOf<LGameMode_test_pelgor>,
+    &createGameModeOf<LGameMode_test_risko>,
+    &createGameModeOf<LGameMode_test_munek>,
+    &createGameModeOf<LGameMode_test_tavrin>,
+    &createGameModeOf<LGameMode_test_semla>,
+    &createGameModeOf<LGameMode_test_dorvin>,
+    &createGameModeOf<LGameMode_test_sample>,
+    &createGameModeOf<LGameMode_test_001>,
+    &createGameModeOf<LGameMode_test_002>,
+    &createGameModeOf<LGameMode_test_003>,
+    &createGameModeOf<LGameMode_test_004>,
+    &createGameModeOf<LGameMode_test_005>,
+    &createGameModeOf<LGameMode_test_006>,
+    &createGameModeOf<LGameMode_test_007>,
+    &createGameModeOf<LGameMode_test_008>,
+};
+
+} // namespace
+
+LGameMode* gameModeFactory(int operation, std::int32_t id) {
+    if (!isGameModeId(id))
+        return nullptr;
+    switch (operation) {
+    case GAME_MODE_CREATE:
+        return GAME_MODE_CREATORS[id]();
+    case GAME_MODE_RESET_CLASS:
+        if (id == GAMEMODE_TEST_SCENARIO)
+            LGameMode_test_scenario::resetClass();
+        return nullptr;
+    default: // the teardown: no class holds anything to release
+        return nullptr;
+    }
+}

@@ -1,0 +1,82 @@
+// The per-side entry of the game state: what a side plays with (characters, colours, fighter
+// handles, the button map) and what a match tallies for it.
+#pragma once
+
+#include <cstdint>
+
+// Counters a battle's play tallies for one side. The battle mode decides when they count; the
+// tally is reset when a battle's play starts.
+struct MatchTally {
+    static constexpr int COUNTER_COUNT = 18;
+    static constexpr std::int32_t COUNTER_LIMIT = 999;
+
+    std::uint32_t word = 0;
+    std::uint8_t flag = 0;
+    std::uint8_t spare[3] = {};
+    std::int32_t counters[COUNTER_COUNT] = {};
+
+    // Clears the word, the flag and every counter but c13 and c15, which outlive a battle.
+    void reset();
+    // Each adds one to its counter, saturating at COUNTER_LIMIT.
+    void addFullScoreWin();    // c1
+    void addEndKindWin();      // c2
+    void addOpponentFinishA(); // c8
+    void addOpponentFinishB(); // c9
+};
+
+// The side's button map: fifteen action slots, each a device input mask and the game button
+// bits it produces, set from the built-in defaults at construction.
+class ConfigKeyData {
+public:
+    static constexpr int SLOT_COUNT = 15;
+    // The slots whose device masks come from the game save's per-device rows; slot 14 keeps its
+    // default.
+    static constexpr int DEVICE_SLOT_COUNT = 14;
+
+    struct Slot {
+        std::uint32_t deviceMask = 0;
+        std::uint32_t gameButtons = 0;
+        bool operator==(const Slot&) const = default;
+    };
+
+    ConfigKeyData();
+    virtual ~ConfigKeyData() = default;
+    ConfigKeyData(const ConfigKeyData&) = default;
+    ConfigKeyData& operator=(const ConfigKeyData&) = default;
+
+    // The built-in default of a slot (0..14).
+    static Slot defaultSlot(int index);
+
+    Slot slots[SLOT_COUNT];
+};
+
+struct PlayerEntry {
+    std::uint8_t active = 0;
+    std::uint8_t spawnByte = 0;   // passed to the fighter creation
+    std::int32_t controlKind = 0; // the main fighter's control kind; partners get 2
+    std::int32_t controlWord = 0; // passed by reference to the fighter creation
+    std::int16_t controlShort = 0;
+    std::int32_t entryWord = 0;
+    float scaleFactor = 0.0f;          // multiplies the scale of the side's fighters
+    std::uint8_t characterIds[2] = {}; // per slot, 1-based, 0 none
+    std::uint8_t colourIds[2] = {};
+    std::uint32_t fighterHandles[2] = {}; // object handles of the side's fighters
+    std::uint8_t orderFlag = 0;           // the slot of the main character
+    std::int32_t sideWords[2] = {};
+    std::uint8_t sideBytes[2] = {};
+    std::uint16_t roundShort = 0;
+    std::uint8_t roundByte = 0;
+    std::uint8_t roundWins = 0; // rounds taken in this match, at most 255
+    std::uint16_t entryShort2 = 0;
+    std::int32_t entryWords[2] = {};
+    MatchTally matchTally;
+    ConfigKeyData buttonMap;
+    std::int32_t entryTail[2] = {};
+
+    // Clears the active byte, then sets the entry up for a new play (active, spawn byte 4,
+    // control kind 2, scale 1.0, the rest 0). The tally and the button map keep their contents.
+    void reset();
+
+    int mainSlot() const { return orderFlag & 1; }
+    int partnerSlot() const { return (orderFlag + 1) % 2; }
+};
