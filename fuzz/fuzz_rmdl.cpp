@@ -7,10 +7,10 @@
 #include "engine/core/mem_block.h"
 #include "engine/core/value_document.h"
 #include "engine/render/graphics_system.h"
-#include "engine/render/model_document.h"
 #include "engine/render/resource_path.h"
 #include "engine/render/texture_description.h"
 #include "engine/scene/mesh_node.h"
+#include "engine/scene/model_document.h"
 #include "fuzz/fuzz_heaps.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/render/graphics_system.h"
-#include "engine/render/post_process.h"
+#include "engine/render/post_process_passes.h"
 #include "engine/render/screen_2d.h"
 
 namespace {
@@ -23,7 +23,7 @@ int effectPriority(int slot) {
 }
 
 R2dScreen* overlayScreen() {
-    return postProcessChain().screens[2].get();
+    return postProcessScreen(2);
 }
 
 const RGraphicsSystem::Viewport* viewportOf(int index) {

@@ -13,15 +13,11 @@
 #include "engine/render/index_buffer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
-#include "engine/render/post_process.h"
 #include "engine/render/render_state.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_unit_limits.h"
 #include "engine/render/vertex_buffer.h"
-#include "engine/scene/camera_node.h"
-#include "engine/scene/light_node.h"
-#include "engine/scene/mesh_node.h"
 
 namespace {
 
@@ -45,9 +41,6 @@ RRef<RMesh> makeUnitQuad() {
 
 } // namespace
 
-RGraphicsSystem::ViewportResources::ViewportResources() = default;
-RGraphicsSystem::ViewportResources::~ViewportResources() = default;
-
 RRef<RShader> shaderForSlot(int slot) {
     RGraphicsSystem* graphics = graphicsSystem();
     return graphics ? graphics->shaderRegistry().shaderAt(slot) : nullptr;
@@ -60,8 +53,8 @@ RRef<RShader> RGraphicsSystem::currentShader() const {
 RRef<RMaterial> RGraphicsSystem::defaultMaterial() const {
     return m_defaultMaterial;
 }
-RRef<RLightNode> RGraphicsSystem::defaultLight() const {
-    return m_defaultLight;
+RRef<RLight> RGraphicsSystem::defaultLight() const {
+    return m_nodeResources ? m_nodeResources->defaultLightSource() : nullptr;
 }
 RRef<RFog> RGraphicsSystem::defaultFog() const {
     return m_defaultFog;
@@ -87,11 +80,11 @@ RRef<RTexture> RGraphicsSystem::checkerTexture() const {
 RRef<RMaterial> RGraphicsSystem::presetMaterial(int slot) const {
     return slot == 2 || slot == 3 ? m_presetMaterials[slot - 2] : nullptr;
 }
-RRef<RCameraNode> RGraphicsSystem::screenCamera(int i) const {
-    return m_resources[index(i)].camera;
-}
-RRef<RMeshNode> RGraphicsSystem::screenQuadNode(int i) const {
-    return m_resources[index(i)].quadNode;
+
+void RGraphicsSystem::setNodeResources(std::unique_ptr<RGraphicsNodeResources> resources) {
+    if (m_nodeResources)
+        m_nodeResources->release();
+    m_nodeResources = std::move(resources);
 }
 
 void RGraphicsSystem::initResources(RRef<RFileLoader> builtinArchive) {
@@ -105,17 +98,6 @@ void RGraphicsSystem::initResources(RRef<RFileLoader> builtinArchive) {
     m_textureCombiner.setAppliedStageCount(
         std::min(textureUnitLimits().unitCount, TextureUnitLimits::MAX_UNITS));
 
-    for (int i = 0; i < MAX_VIEWPORTS; ++i) {
-        RRef<RCameraNode> camera(new RCameraNode(RCameraNode::PROJECTION_ORTHO_VIEWPORT));
-        if (camera) {
-            camera->setViewportSize(m_viewports[i].layoutWidth, m_viewports[i].layoutHeight);
-            camera->setPosition(Vec3{0.0f, 0.0f, 1.0f});
-            camera->setNearDistance(0.0f);
-            camera->setFarDistance(1.0f);
-        }
-        m_resources[i].camera = std::move(camera);
-    }
-
     m_shaderRegistry.setSourceLoader(builtinArchive);
     m_shaderRegistry.setDefinition(
         builtinArchive ? builtinArchive->read(u"/shader_def.json", MAIN_HEAP_ID, 4) : nullptr);
@@ -128,20 +110,10 @@ void RGraphicsSystem::initResources(RRef<RFileLoader> builtinArchive) {
     m_defaultMaterial = presetMaterial(m_defaultShaderSlot);
     if (!m_defaultMaterial)
         m_defaultMaterial = makePresetMaterial(m_defaultShaderSlot);
-    m_defaultLight = RRef<RLightNode>(new RLightNode);
     m_unitQuad = makeUnitQuad();
     m_unitBox = createBoxMesh(1.0f, 1.0f, 1.0f);
-
-    for (int i = 0; i < MAX_VIEWPORTS; ++i) {
-        RRef<RMeshNode> node(new RMeshNode);
-        if (node) {
-            node->setMesh(makeUnitQuad());
-            node->setPosition(Vec3{0.0f, 0.0f, 0.0f});
-            // The quad's colour is in its vertices; the fixed-function path must use them.
-            node->setFlags(RNode::FLAG_RENDERER_SWITCH_19, true);
-        }
-        m_resources[i].quadNode = std::move(node);
-    }
+    if (m_nodeResources)
+        m_nodeResources->create(*this);
     setScreenQuadColor(0.0f, 0.0f, 0.0f, 1.0f);
 
     m_white = createSolidColorTexture(8, 8, WHITE);
@@ -153,6 +125,7 @@ void RGraphicsSystem::initResources(RRef<RFileLoader> builtinArchive) {
     m_textureStage.reset();
     m_textureStage.setFallbackTexture(m_white);
     m_textureCombiner.reset();
+    m_hasResources = true;
 }
 
 void RGraphicsSystem::releaseDefaults() {
@@ -161,8 +134,6 @@ void RGraphicsSystem::releaseDefaults() {
     m_black.reset();
     m_transparent.reset();
     m_checker.reset();
-    for (ViewportResources& resources : m_resources)
-        resources.quadNode.reset();
     m_unitQuad.reset();
     m_unitBox.reset();
     m_presetMaterials[0].reset();
@@ -173,16 +144,14 @@ void RGraphicsSystem::releaseDefaults() {
 }
 
 void RGraphicsSystem::releaseResources() {
-    // The chain's targets are GL objects and its sprites show the defaults: both go first.
-    m_postProcessChain->release();
+    // The chain's targets are GL objects and its sprites show the defaults: both go first, and
+    // the nodes (from the node pools) go before the application releases the pools.
+    if (m_nodeResources)
+        m_nodeResources->release();
     releaseDefaults();
-    // The light lives in a node pool: it goes with the other defaults, before the
-    // application releases the pools.
-    m_defaultLight.reset();
+    m_hasResources = false;
     dropRenderTargets();
     m_shaderRegistry.releaseAll();
-    for (ViewportResources& resources : m_resources)
-        resources.camera.reset();
     releaseAllUnusedTextures();
     purgeUnusedVertexBuffers();
     purgeUnusedIndexBuffers();
@@ -193,9 +162,9 @@ void RGraphicsSystem::setScreenQuadColor(float r, float g, float b, float a) {
     for (ViewportResources& resources : m_resources) {
         std::copy(colour, colour + 4, resources.clearColor);
         std::copy(colour, colour + 4, resources.quadColor);
-        if (resources.quadNode && resources.quadNode->mesh())
-            resources.quadNode->mesh()->setVertexColors(r, g, b, a, 0, 0);
     }
+    if (m_nodeResources)
+        m_nodeResources->setScreenQuadColor(r, g, b, a);
 }
 
 void RGraphicsSystem::beginViewport(int i) {
@@ -238,15 +207,8 @@ void RGraphicsSystem::drawScreenQuad(int i) {
     m_renderState.setDepthTest(0);
     m_renderState.setDepthWriteOff(0);
     m_renderState.setDepthFunctionIndex(1);
-    m_currentCamera = m_resources[i].camera;
-
-    if (RMeshNode* node = m_resources[i].quadNode.get()) {
-        const Vec3 size{static_cast<float>(m_viewports[i].layoutWidth),
-                        static_cast<float>(m_viewports[i].layoutHeight), 1.0f};
-        if (node->scale().x != size.x || node->scale().y != size.y || node->scale().z != size.z)
-            node->setScale(size);
-        node->draw();
-    }
+    if (m_nodeResources)
+        m_nodeResources->drawScreenQuad(*this, i);
 
     m_currentCamera = std::move(camera);
     m_renderState = saved;
@@ -254,16 +216,9 @@ void RGraphicsSystem::drawScreenQuad(int i) {
 }
 
 void RGraphicsSystem::drawBoundingBox(const Vec3& a, const Vec3& b) {
-    if (!m_unitBox || !m_defaultMaterial || !m_currentCamera)
+    if (!m_unitBox || !m_defaultMaterial || !m_currentCamera || !m_nodeResources)
         return;
-    RRef<RMeshNode> node(new RMeshNode);
-    if (!node)
-        return;
-    node->setMesh(m_unitBox);
-    node->setMaterial(m_defaultMaterial);
-    node->setScale(Vec3{std::fabs(b.x - a.x), std::fabs(b.y - a.y), std::fabs(b.z - a.z)});
-    node->setPosition(Vec3{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f});
-    node->draw();
+    m_nodeResources->drawBoundingBox(a, b);
 }
 
 RRef<RTexture> createSolidColorTexture(std::uint16_t width, std::uint16_t height,

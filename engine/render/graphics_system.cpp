@@ -13,12 +13,8 @@
 #include "engine/render/gl_calls.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
-#include "engine/render/post_process.h"
 #include "engine/render/texture.h"
 #include "engine/render/vec4.h"
-#include "engine/scene/camera_node.h"
-#include "engine/scene/light_node.h"
-#include "engine/scene/mesh_node.h"
 
 namespace {
 std::atomic<RGraphicsSystem*> theGraphicsSystem{nullptr};
@@ -80,13 +76,16 @@ bool shaderProgramsSwitchedOn() {
     return gs && gs->shaderProgramsEnabled();
 }
 
-RGraphicsSystem::RGraphicsSystem() : m_postProcessChain(std::make_unique<PostProcessChain>()) {
+RGraphicsSystem::RGraphicsSystem() {
     theGraphicsSystem.store(this);
 }
 
 RGraphicsSystem::~RGraphicsSystem() {
-    // While still published: what the chain's objects do as they go may ask for the state.
-    m_postProcessChain->release();
+    // While still published: what the nodes and the chain's objects do as they go may ask for
+    // the state.
+    if (m_nodeResources)
+        m_nodeResources->release();
+    m_nodeResources.reset();
     RGraphicsSystem* self = this;
     theGraphicsSystem.compare_exchange_strong(self, nullptr);
     m_currentCamera.reset();

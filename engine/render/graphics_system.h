@@ -11,6 +11,8 @@
 #include "engine/core/object.h"
 #include "engine/core/vec3.h"
 #include "engine/render/camera.h"
+#include "engine/render/graphics_node_resources.h"
+#include "engine/render/light.h"
 #include "engine/render/matrix44.h"
 #include "engine/render/render_state.h"
 #include "engine/render/shader_registry.h"
@@ -72,16 +74,12 @@ struct SceneDrawParameters {
 // is at least 1 wide and 1 high. result may be a or b.
 bool unionRect(LayoutRect& result, const LayoutRect& a, const LayoutRect& b);
 
-class RCameraNode;
 class RFileLoader;
 class RFog;
-class RLightNode;
 class RMaterial;
 class RMesh;
-class RMeshNode;
 class RShader;
 class RTexture;
-struct PostProcessChain;
 
 class RGraphicsSystem {
 public:
@@ -105,8 +103,8 @@ public:
 
     // Publishes this object as the graphics state.
     RGraphicsSystem();
-    // Withdraws the published pointer (when it is this object), releases the post-process chain
-    // and the current camera.
+    // Withdraws the published pointer (when it is this object), releases the node resources
+    // (with the post-process chain) and the current camera.
     ~RGraphicsSystem();
     RGraphicsSystem(const RGraphicsSystem&) = delete;
     RGraphicsSystem& operator=(const RGraphicsSystem&) = delete;
@@ -184,25 +182,30 @@ public:
     // The cached GL render state that draws send their changes through.
     RenderState& renderState() { return m_renderState; }
 
-    // The default resources, made once the GL context exists: the screen cameras, the shader
-    // slots built from the built-in archive's "/shader_def.json" and sources (read through the
-    // loader; none builds an empty definition), the default fog, materials and light, the unit
-    // quad and box, the screen quads and the solid and checker textures. A resource that
-    // cannot be made stays null.
+    // The default resources, made once the GL context exists: the shader slots built from the
+    // built-in archive's "/shader_def.json" and sources (read through the loader; none builds
+    // an empty definition), the default fog and materials, the unit quad and box, then the node
+    // resources when they are installed (the screen cameras, the default light and the screen
+    // quads), and the solid and checker textures. A resource that cannot be made stays null.
     void initResources(RRef<RFileLoader> builtinArchive);
-    // Releases them again with the post-process chain, while the context still exists, then
-    // flushes the deferred releases of textures and buffers.
+    // Releases them again, the node resources (with the post-process chain) first, while the
+    // context still exists, then flushes the deferred releases of textures and buffers.
     void releaseResources();
+    // Between initResources and releaseResources.
+    bool hasResources() const { return m_hasResources; }
 
-    // The post-process chain drawn through this state (post_process.h): empty until it is set
-    // up, and released with the resources or with this object at the latest.
-    PostProcessChain& postProcessChain() { return *m_postProcessChain; }
+    // The resources made of scene nodes, which the scene graph installs (default_nodes.h) and
+    // this state owns from then on: made by initResources, released by releaseResources and at
+    // the latest with this object. Installing replaces (and releases) any earlier set.
+    void setNodeResources(std::unique_ptr<RGraphicsNodeResources> resources);
+    RGraphicsNodeResources* nodeResources() const { return m_nodeResources.get(); }
 
     // Starts viewport i of a frame: the cached state reset to the 3D defaults, the viewport
     // filled with its screen-quad colour, GL fog from the default fog.
     void beginViewport(int i);
-    // Fills viewport i with its screen quad, leaving the camera and the cached state as they
-    // were (and marked for sending again).
+    // Fills viewport i with its screen quad (through the node resources; nothing without
+    // them), leaving the camera and the cached state as they were (and marked for sending
+    // again).
     void drawScreenQuad(int i);
     // Every viewport's clear colour and screen-quad colour.
     void setScreenQuadColor(float r, float g, float b, float a);
@@ -212,7 +215,8 @@ public:
     int defaultShaderSlot() const { return m_defaultShaderSlot; }
     RRef<RShader> currentShader() const;
     RRef<RMaterial> defaultMaterial() const;
-    RRef<RLightNode> defaultLight() const;
+    // The node resources' default light; null without them.
+    RRef<RLight> defaultLight() const;
     RRef<RFog> defaultFog() const;
     RRef<RMesh> unitQuadMesh() const;
     RRef<RMesh> unitBoxMesh() const;
@@ -222,9 +226,6 @@ public:
     RRef<RTexture> checkerTexture() const;
     // The preset material of slot 2 or 3; null for any other slot.
     RRef<RMaterial> presetMaterial(int slot) const;
-    // Viewport i's camera for screen-space drawing, and its full-screen quad.
-    RRef<RCameraNode> screenCamera(int i) const;
-    RRef<RMeshNode> screenQuadNode(int i) const;
     const float* viewportClearColor(int i) const { return m_resources[index(i)].clearColor; }
     const float* screenQuadColor(int i) const { return m_resources[index(i)].quadColor; }
 
@@ -242,12 +243,8 @@ public:
 
 private:
     struct ViewportResources {
-        ViewportResources();
-        ~ViewportResources();
-        RRef<RCameraNode> camera;
         float clearColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         float quadColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        RRef<RMeshNode> quadNode;
     };
 
     void recomputeBaseLayoutRect();
@@ -275,7 +272,6 @@ private:
     std::array<ViewportResources, MAX_VIEWPORTS> m_resources;
     std::int32_t m_defaultShaderSlot = 0;
     RRef<RMaterial> m_defaultMaterial;
-    RRef<RLightNode> m_defaultLight;
     RRef<RFog> m_defaultFog;
     RRef<RMesh> m_unitQuad;
     RRef<RMesh> m_unitBox;
@@ -284,8 +280,9 @@ private:
     RRef<RTexture> m_transparent;
     RRef<RTexture> m_checker;
     RRef<RMaterial> m_presetMaterials[2];
-    // Last, so it goes first: its sprites and targets refer to the defaults above.
-    std::unique_ptr<PostProcessChain> m_postProcessChain;
+    bool m_hasResources = false;
+    // Last, so it goes first: its nodes, sprites and targets refer to the defaults above.
+    std::unique_ptr<RGraphicsNodeResources> m_nodeResources;
 };
 
 // The published graphics state, null while there is none.

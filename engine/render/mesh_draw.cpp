@@ -14,7 +14,6 @@
 #include "engine/render/texture.h"
 #include "engine/render/texture_unit_limits.h"
 #include "engine/render/vec4.h"
-#include "engine/scene/light_node.h"
 
 namespace {
 
@@ -133,7 +132,7 @@ void sendEmptyLamps(const RShader& shader) {
     sendLampArrays(shader, LampArrays{});
 }
 
-void sendLightUniforms(const RShader& shader, RLightNode* light, const MeshDrawInputs& in,
+void sendLightUniforms(const RShader& shader, const RLightValues* light, const MeshDrawInputs& in,
                        bool cancelled, bool lighting) {
     if (cancelled) {
         sendUniform1f(shader, UNIFORM_RIM_POWER, 0.0f);
@@ -145,9 +144,9 @@ void sendLightUniforms(const RShader& shader, RLightNode* light, const MeshDrawI
     }
 
     if (lighting && light) {
-        const Vec3 direction = light->direction();
-        const Vec4 point = light->pointLight();
-        const Vec3 position = light->worldPosition();
+        const Vec3 direction = light->direction;
+        const Vec4 point = light->pointLight;
+        const Vec3 position = light->position;
         sendUniform3f(shader, UNIFORM_LAMP0_VEC, direction.x, direction.y, direction.z);
         sendUniform4f(shader, UNIFORM_SMPL_POINT_LIGHT, point.x, point.y, point.z, point.w);
         sendUniform3f(shader, UNIFORM_SMPL_POINT_LIGHT_POS, position.x, position.y, position.z);
@@ -161,8 +160,8 @@ void sendLightUniforms(const RShader& shader, RLightNode* light, const MeshDrawI
     sendUniform4f(shader, UNIFORM_EMISSION_COLOR, 0.0f, 0.0f, 0.0f, 0.0f);
 
     // Without a default light the unlit colours are white ambient and no diffuse.
-    const Vec4 ambient = light ? light->ambientColor() : Vec4{1.0f, 1.0f, 1.0f, 1.0f};
-    const Vec4 diffuse = light ? light->diffuseColor() : Vec4{};
+    const Vec4 ambient = light ? light->ambientColor : Vec4{1.0f, 1.0f, 1.0f, 1.0f};
+    const Vec4 diffuse = light ? light->diffuseColor : Vec4{};
     Vec4 a, d;
     if (cancelled) {
         a = d = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
@@ -183,11 +182,14 @@ void sendProgramUniforms(const RShader& shader, RGraphicsSystem& graphics,
                          const MeshDrawInputs& in) {
     const bool cancelled = cancelsLighting(in.blendWord);
     const RRef<RFog> fog = graphics.defaultFog();
-    const RRef<RLightNode> light = graphics.defaultLight();
+    const RRef<RLight> light = graphics.defaultLight();
+    RLightValues values;
+    if (light)
+        values = light->lightValues();
     sendTransformUniforms(shader, graphics, in);
     sendFogUniforms(shader, fog.get(), in.depthFog && !cancelled, in.planeFog && !cancelled);
     sendEmptyLamps(shader);
-    sendLightUniforms(shader, light.get(), in, cancelled, in.lighting && !cancelled);
+    sendLightUniforms(shader, light ? &values : nullptr, in, cancelled, in.lighting && !cancelled);
 }
 
 void sendColorUniforms(const RShader& shader, const Vec4& c, std::uint32_t mode) {

@@ -9,7 +9,7 @@
 
 #include "engine/core/heap_table.h"
 #include "engine/render/graphics_system.h"
-#include "engine/scene/camera_node.h"
+#include "engine/render/screen_camera.h"
 
 namespace {
 
@@ -167,25 +167,8 @@ bool R2dScreen::init(std::uint16_t capacity) {
 }
 
 bool R2dScreen::createScreenCamera() {
-    RRef<RCameraNode> camera(new RCameraNode(1));
-    if (!camera)
-        return false;
-    const float w = m_viewportWidth;
-    const float h = m_viewportHeight / 2.0f;
-    camera->setViewportSize(static_cast<std::int32_t>(w),
-                            static_cast<std::int32_t>(m_viewportHeight));
-    camera->setUp(Vec3{0.0f, 1.0f, 0.0f});
-    camera->setPosition(Vec3{0.0f, 0.0f, h});
-    // One unit of the plane z = 0 is one pixel; the depth range -48 .. 208 lies inside.
-    camera->setNearDistance(h - 48.0f);
-    camera->setFarDistance(h + 209.0f);
-    camera->setProjectionKind(RCameraNode::PROJECTION_PERSPECTIVE_SCREEN);
-    camera->setFieldOfView(std::clamp(2.0f * std::atan2(h, h), 0.0001f, std::numbers::pi_v<float>));
-    camera->setDepthOffset(48.0f);
-    camera->setDepthScale(1.0f);
-    camera->markMatricesDirty();
-    m_camera = std::move(camera);
-    return true;
+    m_camera = RRef<R2dScreenCamera>(new R2dScreenCamera(m_viewportWidth, m_viewportHeight));
+    return static_cast<bool>(m_camera);
 }
 
 std::uint16_t R2dScreen::allocObjectId(bool fromEnd) {
@@ -285,8 +268,6 @@ void R2dScreen::update(float frameFactor) {
             break;
         object->prepare(frameFactor, R2dRenderObject::PASS_INDICES);
     }
-    if (m_camera)
-        m_camera->advanceCamera(frameFactor);
 }
 
 void R2dScreen::unregisterAll() {

@@ -16,7 +16,7 @@
 #include "engine/render/sprite_draw_state.h"
 #include "engine/render/sprite_vertex_store.h"
 
-class RCameraNode;
+class R2dScreenCamera;
 
 class R2dScreen : public RRenderObject, public RShaderUniformServer {
 public:
@@ -84,7 +84,7 @@ public:
     std::uint32_t bitmapWordCount() const { return m_wordCount; }
     const std::uint32_t* bitmapWords() const { return m_words; }
     SpriteVertexStore& vertexStore() { return m_store; }
-    const RRef<RCameraNode>& camera() const { return m_camera; }
+    const RRef<R2dScreenCamera>& camera() const { return m_camera; }
     bool needsRebuild() const { return m_rebuild != 0; }
     void invalidate() { m_rebuild = 1; }
     // The object's draw-list entry is cleared (it leaves the screen or is destroyed).
@@ -127,7 +127,7 @@ private:
     std::uint32_t* m_words = nullptr;
     std::uint32_t m_wordCount = 0;
     SpriteVertexStore m_store;
-    RRef<RCameraNode> m_camera;
+    RRef<R2dScreenCamera> m_camera;
     std::uint8_t m_rebuild = 1;
     std::uint32_t m_drawnCount = 0;
     std::uint32_t m_batchCount = 0;

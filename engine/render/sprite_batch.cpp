@@ -5,10 +5,10 @@
 #include "engine/render/graphics_system.h"
 #include "engine/render/material.h"
 #include "engine/render/screen_2d.h"
+#include "engine/render/screen_camera.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
-#include "engine/scene/camera_node.h"
 
 namespace {
 

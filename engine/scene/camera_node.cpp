@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/render/screen_camera.h"
 #include "engine/render/vec3_ops.h"
 
 namespace {
@@ -211,9 +212,6 @@ float RCameraNode::buildDepthTable(float from, float* table, float to) {
     updateMatrices();
     if (!table)
         return 1.0f;
-    for (int i = 0; i < DEPTH_TABLE_SIZE; ++i) {
-        const float e = from + (to - from) * static_cast<float>(i) / 256.0f - m_near;
-        table[i] = e == 0.0f ? -1.0f : (e - m_depthOffset) * m_depthScale / e;
-    }
+    fillCameraDepthTable(table, from, to, m_near, m_depthOffset, m_depthScale);
     return m_depthScale;
 }

@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/matrix34.h"
 #include "engine/render/matrix44.h"
+#include "engine/render/screen_camera.h"
 #include "engine/scene/node.h"
 
 // The eye is the node's world position (position (0, 0, 5) by default), so moving the camera
@@ -33,7 +34,7 @@ public:
     static constexpr std::uint16_t KIND_MASK = 0x000F;
     static constexpr std::uint16_t MATRICES_DIRTY = 0x8000;
     // Entries of a depth table: the range from..to in 256 equal steps, both ends included.
-    static constexpr int DEPTH_TABLE_SIZE = 257;
+    static constexpr int DEPTH_TABLE_SIZE = R2dScreenCamera::DEPTH_TABLE_SIZE;
 
     // The kind's low four bits are kept; everything else takes its default and the matrices
     // start out of date.

@@ -133,6 +133,10 @@ void RLightNode::setConeExponent(float exponent) {
     markChanged(CHANGED_SHAPE);
 }
 
+RLightValues RLightNode::lightValues() {
+    return RLightValues{m_direction, pointLight(), worldPosition(), m_ambientColor, m_diffuseColor};
+}
+
 Vec4 RLightNode::attenuationParameters() const {
     if (kind() == KIND_POINT || kind() == KIND_SPOT)
         return Vec4{m_attenuation.x, m_attenuation.y, m_attenuation.z, m_range};

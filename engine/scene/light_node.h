@@ -7,10 +7,12 @@
 
 #include "engine/core/mem_pool.h"
 #include "engine/core/vec3.h"
+#include "engine/render/light.h"
 #include "engine/render/vec4.h"
 #include "engine/scene/node.h"
 
-class RLightNode : public RNode {
+// The renderer sees the light through RLight.
+class RLightNode : public RNode, public RLight {
 public:
     static constexpr std::uint8_t NODE_TYPE = TYPE_LIGHT;
 
@@ -38,6 +40,11 @@ public:
     static void* operator new(std::size_t size) noexcept { return pool().allocObject(size); }
     static void operator delete(void* block) noexcept { RMemPool::freeObject(block); }
     static RMemPool& pool();
+
+    void retain() override { RObject::retain(); }
+    void release() override { RObject::release(); }
+    // Direction, point light, world position, ambient and diffuse colours.
+    RLightValues lightValues() override;
 
     // A copy of the light with all change bits set.
     RRef<RNode> clone() const override;

@@ -74,3 +74,8 @@ private:
     Matrix34 m_uvTransform;
     bool m_bufferFlipPending = false;
 };
+
+// The node as a mesh node when it is one (node type 2); null for any other node and for null.
+inline RRef<RMeshNode> asMeshNode(const RRef<RNode>& node) {
+    return nodeCast<RMeshNode>(node);
+}

@@ -3,6 +3,7 @@
 #include "engine/scene/node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/render/vec3_ops.h"
@@ -22,6 +23,14 @@ int blendClassOfPreset(int preset) {
 
 constexpr int BLEND_CLASS_BLENDED = 2;
 
+// Nodes are made on the main thread, but a relaxed atomic keeps the count sound should a
+// loader ever build a tree elsewhere.
+std::atomic<std::uint64_t> nextCreationSerial{1};
+
+std::uint64_t takeCreationSerial() {
+    return nextCreationSerial.fetch_add(1, std::memory_order_relaxed);
+}
+
 float clampUnit(float v) {
     if (std::isnan(v))
         return 0.0f;
@@ -35,15 +44,15 @@ RMemPool& RNode::pool() {
     return instance;
 }
 
-RNode::RNode() = default;
+RNode::RNode() : m_creationSerial(takeCreationSerial()) {}
 
 RNode::RNode(const RNode& other)
     : RObject(other), RShaderUniformServer(other), m_sortKey(other.m_sortKey),
-      m_flags(other.m_flags), m_nodeType(other.m_nodeType), m_blendPreset(other.m_blendPreset),
-      m_updateGroupMask(other.m_updateGroupMask), m_position(other.m_position),
-      m_offset(other.m_offset), m_rotation(other.m_rotation), m_scale(other.m_scale),
-      m_pivot(other.m_pivot), m_world(other.m_world), m_bounds(other.m_bounds),
-      m_color(other.m_color), m_userWord(other.m_userWord) {}
+      m_creationSerial(takeCreationSerial()), m_flags(other.m_flags), m_nodeType(other.m_nodeType),
+      m_blendPreset(other.m_blendPreset), m_updateGroupMask(other.m_updateGroupMask),
+      m_world(other.m_world), m_position(other.m_position), m_offset(other.m_offset),
+      m_rotation(other.m_rotation), m_scale(other.m_scale), m_pivot(other.m_pivot),
+      m_bounds(other.m_bounds), m_color(other.m_color), m_userWord(other.m_userWord) {}
 
 RNode::~RNode() {
     removeAllChildren();

@@ -165,6 +165,10 @@ public:
 
     // Identity and masks.
     std::uint8_t nodeType() const { return m_nodeType; }
+    // Taken from a process-wide count when the node is made (a clone takes a new one): the
+    // draw pass orders equal sort keys by it, so equal-key nodes draw in creation order
+    // whatever their addresses.
+    std::uint64_t creationSerial() const { return m_creationSerial; }
     std::uint32_t flags() const { return m_flags; }
     bool hasFlags(std::uint32_t bits) const { return (m_flags & bits) != 0; }
     // Sets or clears raw flag bits; the transform is not marked (use the named setters for
@@ -282,12 +286,17 @@ private:
     bool isAncestorOrSelf(const RNode* node) const;
     template <class Apply> void applyTree(bool skipExcluded, const Apply& apply);
 
+    // The draw pass's key computation reads the key, the serial, the flags, the parent link and
+    // the world translation of every listed node: they are kept together, so each node costs
+    // it two cache lines.
     std::uint64_t m_sortKey = DEFAULT_SORT_KEY;
+    std::uint64_t m_creationSerial;
     std::uint32_t m_flags = DEFAULT_FLAGS;
     std::uint8_t m_nodeType = TYPE_NULL;
     std::uint8_t m_blendPreset = 0;
     std::uint32_t m_updateGroupMask = 1;
     RNode* m_parent = nullptr;
+    Matrix34 m_world;
     RNode* m_previousSibling = nullptr;
     RRef<RNode> m_nextSibling;
     RRef<RNode> m_firstChild;
@@ -296,7 +305,6 @@ private:
     Vec3 m_rotation{};
     Vec3 m_scale{1.0f, 1.0f, 1.0f};
     Vec3 m_pivot{};
-    Matrix34 m_world;
     Aabb m_bounds;
     Vec4 m_color{1.0f, 1.0f, 1.0f, 1.0f};
     std::uint32_t m_userWord = 0;

@@ -16,14 +16,14 @@ std::uint32_t currentNodeViewMask() {
     return gs ? gs->sceneDrawParameters().drawPassMask : 1u;
 }
 
-// f in 0..1 (NaN as 0) as a 32-bit depth, saturating at the top.
+// f in 0..1 (NaN as 0) as a 32-bit depth, saturating at the top. Scaling by 2^32 is exact in
+// float, and below 1 the product stays below 2^32 (at most 4294967040), so it converts as is.
 std::uint32_t depthFromFraction(float f) {
     if (!(f > 0.0f))
         return 0;
     if (f >= 1.0f)
         return RNode::DEPTH_MAX;
-    const double v = static_cast<double>(f) * 4294967296.0;
-    return v >= 4294967295.0 ? RNode::DEPTH_MAX : static_cast<std::uint32_t>(v);
+    return static_cast<std::uint32_t>(f * 4294967296.0f);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/heap_table.h"
 #include "engine/render/graphics_system.h"
 #include "engine/render/render_state.h"
 #include "engine/render/shader.h"
@@ -18,11 +19,15 @@ int phaseOf(const RNode& node) {
     return node.isVisible() ? node.depthMode() : PHASE_HIDDEN;
 }
 
-// Key order, then address order for equal keys, so the order is total and fixed per frame.
-bool sortsBefore(const RNode* a, const RNode* b) {
-    if (a->sortKey() != b->sortKey())
-        return a->sortKey() < b->sortKey();
-    return std::less<const RNode*>()(a, b);
+// The key pass reads each node's key, flags, parent link and world translation, all within its
+// first 128 bytes; the nodes lie all over the node pools, so the walk fetches them a few
+// entries ahead.
+constexpr std::size_t PREFETCH_AHEAD = 8;
+
+void prefetchForSortKey(const RNode* node) {
+    __builtin_prefetch(node);
+    __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(node) + 127);
 }
 
 void setDepthTest(bool on) {
@@ -37,13 +42,18 @@ RMemPool& RWorldNode::pool() {
     return instance;
 }
 
-RWorldNode::RWorldNode() {
+RWorldNode::RWorldNode()
+    : m_sortEntries(static_cast<RDrawSortEntry*>(
+          heapAlloc(MAIN_HEAP_ID, 2 * RNodeDrawList::CAPACITY * sizeof(RDrawSortEntry),
+                    alignof(RDrawSortEntry)))) {
     setNodeType(TYPE_WORLD);
 }
 
 RWorldNode::~RWorldNode() {
     removeAllChildren();
     m_camera.reset();
+    if (m_sortEntries)
+        heapFree(MAIN_HEAP_ID, m_sortEntries);
 }
 
 void RWorldNode::setCamera(const RRef<RCameraNode>& camera) {
@@ -71,36 +81,42 @@ void RWorldNode::collect(float dt) {
     advanceTree(*this, dt);
     if (RRef<RCameraNode> cam = m_camera.lock())
         cam->advanceCamera(dt);
-    if (m_drawListDirty) {
-        m_drawList.clear();
-        RNode::collect(m_drawList);
-        m_drawListDirty = false;
-    }
+    if (m_drawListDirty)
+        rebuildDrawList();
 }
 
-// Bottom-up merge sort over runs of 1, 2, 4 ... through the scratch list; stable.
-void RWorldNode::sortDrawList() {
+void RWorldNode::rebuildDrawList() {
+    m_drawList.clear();
+    RNode::collect(m_drawList);
+    m_drawListDirty = false;
+}
+
+void RWorldNode::computeKeysAndSort(RCameraNode& camera) {
+    const Vec3 eye = camera.worldPosition();
+    const float range = camera.farDistance() - camera.nearDistance();
+    const float inverseRange = 1.0f / range;
     const std::size_t n = m_drawList.count();
-    if (n < 2 || !m_sortScratch.hasStorage())
+    RNode** list = m_drawList.data();
+    if (!m_sortEntries) {
+        for (std::size_t k = 0; k < n; ++k)
+            if (list[k]->isVisible())
+                list[k]->computeSortKey(&camera, eye, range, inverseRange, m_sortMode);
         return;
-    RNode** from = m_drawList.data();
-    RNode** to = m_sortScratch.data();
-    for (std::size_t width = 1; width < n; width *= 2) {
-        for (std::size_t lo = 0; lo < n; lo += 2 * width) {
-            const std::size_t mid = std::min(lo + width, n);
-            const std::size_t hi = std::min(lo + 2 * width, n);
-            std::size_t i = lo, j = mid, k = lo;
-            while (i < mid && j < hi)
-                to[k++] = sortsBefore(from[j], from[i]) ? from[j++] : from[i++];
-            while (i < mid)
-                to[k++] = from[i++];
-            while (j < hi)
-                to[k++] = from[j++];
-        }
-        std::swap(from, to);
     }
-    if (from != m_drawList.data())
-        std::copy(from, from + n, m_drawList.data());
+    // One walk over the nodes: each key is taken into the sort's entries as it is computed.
+    for (std::size_t k = 0; k < n; ++k) {
+        RNode* node = list[k];
+        if (k + PREFETCH_AHEAD < n)
+            prefetchForSortKey(list[k + PREFETCH_AHEAD]);
+        if (node->isVisible())
+            node->computeSortKey(&camera, eye, range, inverseRange, m_sortMode);
+        m_sortEntries[k] = RDrawSortEntry{node->sortKey(), node};
+    }
+    if (n < 2)
+        return;
+    sortDrawEntries(m_sortEntries, m_sortEntries + RNodeDrawList::CAPACITY, n);
+    for (std::size_t k = 0; k < n; ++k)
+        list[k] = m_sortEntries[k].node;
 }
 
 bool RWorldNode::drawEntry(RNode& node) {
@@ -163,17 +179,11 @@ bool RWorldNode::draw() {
     if (!cam)
         return false;
     m_drawing = true;
-    const Vec3 eye = cam->worldPosition();
-    const float range = cam->farDistance() - cam->nearDistance();
-    const float inverseRange = 1.0f / range;
+    if (m_drawListDirty)
+        rebuildDrawList();
     setCurrentShaderSlot(0);
+    computeKeysAndSort(*cam);
     const std::size_t n = m_drawList.count();
-    for (std::size_t k = 0; k < n; ++k) {
-        RNode* node = m_drawList.at(k);
-        if (node->isVisible())
-            node->computeSortKey(cam.get(), eye, range, inverseRange, m_sortMode);
-    }
-    sortDrawList();
 
     RGraphicsSystem* gs = graphicsSystem();
     if (gs)

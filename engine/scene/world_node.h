@@ -9,6 +9,7 @@
 #include "engine/core/mem_pool.h"
 #include "engine/core/weak_ref.h"
 #include "engine/scene/camera_node.h"
+#include "engine/scene/draw_sort.h"
 #include "engine/scene/node.h"
 #include "engine/scene/node_draw_list.h"
 
@@ -18,7 +19,7 @@ class RWorldNode : public RNode {
 public:
     static constexpr std::uint8_t NODE_TYPE = TYPE_WORLD;
 
-    // No camera; the draw list (and the sort's scratch list) come from heap 0.
+    // No camera; the draw list and the sort's entries come from heap 0.
     RWorldNode();
     // Unlinks all children; the camera reference is dropped.
     ~RWorldNode() override;
@@ -42,8 +43,13 @@ public:
     using RNode::collect;
     void collect(float dt);
     // The draw pass under the world's camera; nothing without one. True when something drew.
-    // The world is listed in its own draw list, where it draws nothing.
+    // The world is listed in its own draw list, where it draws nothing. A list left dirty
+    // since the collect pass (a node removed later in the frame, perhaps already destroyed)
+    // is rebuilt first, so the pass never reaches a node that has left the tree.
     bool draw() override;
+    // The draw pass's first half: the sort keys of the visible listed nodes under the camera,
+    // then the list sorted by key and, for equal keys, by creation serial.
+    void computeKeysAndSort(RCameraNode& camera);
 
     void invalidateDrawList() override { m_drawListDirty = true; }
     bool isDrawListDirty() const { return m_drawListDirty; }
@@ -57,12 +63,13 @@ public:
     void setSortMode(int mode) { m_sortMode = mode; }
 
 private:
-    void sortDrawList();
+    void rebuildDrawList();
     void drawPhases();
     bool drawEntry(RNode& node);
 
     RNodeDrawList m_drawList;
-    RNodeDrawList m_sortScratch;
+    // 2 x RNodeDrawList::CAPACITY entries: the keys being sorted and the merge's scratch.
+    RDrawSortEntry* m_sortEntries = nullptr;
     RWeakRef<RCameraNode> m_camera;
     bool m_drawListDirty = false;
     bool m_drawing = false;

@@ -12,10 +12,10 @@
 #include "engine/render/graphics_system.h"
 #include "engine/render/render_target_sprite.h"
 #include "engine/render/screen_2d.h"
+#include "engine/render/screen_camera.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_draw_state.h"
 #include "engine/render/texture.h"
-#include "engine/scene/camera_node.h"
 #include "tests/support/small_heaps.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/render/graphics_system.h"
 #include "engine/scene/camera_node.h"
 #include "engine/scene/light_node.h"
+#include "engine/scene/mesh_node.h"
 #include "engine/scene/node.h"
 #include "engine/scene/node_draw_list.h"
 #include "engine/scene/update_mask.h"
@@ -514,6 +515,16 @@ TEST_F(NodeTest, CastsTestTheNodeType) {
     EXPECT_TRUE(nodeCast<RLightNode>(light));
     EXPECT_FALSE(asBoneModelNode(plain));
     EXPECT_FALSE(asBoneModelNode(camera));
+}
+
+TEST_F(NodeTest, AsMeshNodeAnswersOnlyForMeshNodes) {
+    RRef<RNode> mesh(new RMeshNode);
+    RRef<RMeshNode> asMesh = asMeshNode(mesh);
+    ASSERT_TRUE(asMesh);
+    EXPECT_EQ(static_cast<RNode*>(asMesh.get()), mesh.get());
+    EXPECT_FALSE(asMeshNode(makeNode()));
+    EXPECT_FALSE(asMeshNode(RRef<RNode>(new RCameraNode(0))));
+    EXPECT_FALSE(asMeshNode(nullptr));
 }
 
 TEST_F(NodeTest, PlainNodesComeFromTheirPoolWhileItIsActive) {

@@ -115,12 +115,81 @@ TEST_F(WorldNodeTest, HidingSkipsWithoutRebuildAndTreeChangesRebuild) {
     EXPECT_TRUE(world->isDrawListDirty());
 }
 
-TEST_F(WorldNodeTest, EqualKeysDrawInAddressOrder) {
+TEST_F(WorldNodeTest, EqualKeysDrawInCreationOrder) {
     LoggingNode& x = add("x", 1, 0);
     LoggingNode& y = add("y", 1, 0);
-    const bool xFirst = &x < &y;
-    EXPECT_EQ(frame(), xFirst ? (Log{"x", "y"}) : (Log{"y", "x"}));
-    EXPECT_EQ(frame(), xFirst ? (Log{"x", "y"}) : (Log{"y", "x"}));
+    ASSERT_EQ(x.sortKey(), y.sortKey());
+    EXPECT_EQ(frame(), (Log{"x", "y"}));
+    EXPECT_EQ(frame(), (Log{"x", "y"}));
+}
+
+// Equal-key nodes made in one order and added in another, once packed and once with spacer
+// allocations between them, so the two runs place them at different addresses (and a clone,
+// made last, takes a serial of its own): both runs draw in creation order, frame after frame.
+TEST_F(WorldNodeTest, EqualKeyOrderDoesNotDependOnAddresses) {
+    const auto run = [this](bool spaced) {
+        std::vector<RRef<LoggingNode>> made;
+        std::vector<RRef<RNode>> spacers;
+        for (const char* name : {"a", "b", "c", "d"}) {
+            if (spaced)
+                spacers.push_back(RRef<RNode>(new RNode));
+            made.push_back(RRef<LoggingNode>(new LoggingNode(log, name)));
+        }
+        RRef<RWorldNode> w(new RWorldNode);
+        w->addChild(RRef<RNode>(camera.get()));
+        w->setCamera(camera);
+        for (int i : {2, 0, 3, 1})
+            w->addChild(RRef<RNode>(made[i].get()));
+        std::vector<Log> frames;
+        for (int f = 0; f < 3; ++f) {
+            w->collect(0.0f);
+            log.clear();
+            w->draw();
+            frames.push_back(log);
+        }
+        releaseNodeTree(w);
+        return frames;
+    };
+    const std::vector<Log> packed = run(false);
+    const std::vector<Log> spaced = run(true);
+    for (const Log& frameLog : packed)
+        EXPECT_EQ(frameLog, (Log{"a", "b", "c", "d"}));
+    EXPECT_EQ(spaced, packed);
+
+    // A clone is a new node: its serial follows every node made before it.
+    LoggingNode& first = add("first", 1, 0);
+    LoggingNode& second = add("second", 1, 0);
+    EXPECT_GT(second.creationSerial(), first.creationSerial());
+    EXPECT_GT(first.clone()->creationSerial(), second.creationSerial());
+}
+
+// A node that lives on the global heap, so that the address sanitizer sees any touch of it
+// after it is gone.
+class SanitizedNode : public LoggingNode {
+public:
+    using LoggingNode::LoggingNode;
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* block) { ::operator delete(block); }
+};
+
+TEST_F(WorldNodeTest, NodeReleasedAfterTheCollectPassIsNeverDrawn) {
+    add("kept", 1, 0);
+    RRef<RNode> doomed(new SanitizedNode(log, "doomed"));
+    RNode* const doomedAddress = doomed.get();
+    doomed->setPosition(Vec3{0.0f, 0.0f, 10.0f});
+    world->addChild(doomed);
+    EXPECT_EQ(frame(), (Log{"kept", "doomed"}));
+
+    world->collect(1.0f / 60.0f);
+    // Later in the frame's late update: removed and released, after the list was built.
+    world->removeChild(doomed);
+    doomed.reset();
+    log.clear();
+    world->draw();
+    EXPECT_EQ(log, Log{"kept"});
+    EXPECT_FALSE(world->isDrawListDirty());
+    for (std::size_t i = 0; i < world->drawList().count(); ++i)
+        EXPECT_NE(world->drawList().at(i), doomedAddress);
 }
 
 TEST_F(WorldNodeTest, BlendedFarFirstOpaqueNearFirst) {

@@ -24,6 +24,7 @@
 #include "engine/render/shader_uniforms.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_unit_limits.h"
+#include "engine/scene/default_nodes.h"
 #include "engine/scene/light_node.h"
 #include "tests/render/gl_test_context.h"
 #include "tests/support/small_heaps.h"
@@ -61,6 +62,7 @@ protected:
         std::string error;
         ASSERT_TRUE(gl.open(error)) << error;
         graphics = std::make_unique<RGraphicsSystem>();
+        defaultNodes(*graphics);
         const LayoutRect layout{0, 0, 1280, 720};
         graphics->setScreenLayout(std::span(&layout, 1));
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -190,7 +192,7 @@ TEST_F(MeshDrawGl, AdditiveAndScreenWordsCancelFogLightAndRim) {
     fog.lengthFogEnd = 20.0f;
     fog.depthFogColor[1] = 0.25f;
     fog.depthFogColor[3] = 1.0f;
-    RLightNode& light = *graphics->defaultLight();
+    RLightNode& light = *defaultNodes(*graphics).defaultLight();
     light.setDirection(Vec3{0.6f, -0.8f, 0.0f});
     light.setAmbientColor(Vec4{0.2f, 0.3f, 0.4f, 1.0f});
     light.setDiffuseColor(Vec4{0.5f, 0.5f, 0.5f, 1.0f});
@@ -541,7 +543,7 @@ TEST_F(MeshDrawGl, ALitBoxShadesItsFrontFaceByTheLight) {
     ASSERT_TRUE(box->allocate(24, 36, SLOT_DT3_BASIC));
     ASSERT_TRUE(box->writeBox(1.0f, 1.0f, 1.0f));
     ASSERT_NE(box->vertexBuffer()->storage().attribute(USAGE_NORMAL), nullptr);
-    RLightNode& light = *graphics->defaultLight();
+    RLightNode& light = *defaultNodes(*graphics).defaultLight();
     light.setAmbientColor(Vec4{0.2f, 0.1f, 0.0f, 1.0f});
     light.setDiffuseColor(Vec4{0.5f, 0.6f, 0.8f, 1.0f});
 

@@ -13,6 +13,7 @@
 #include "engine/render/frame_buffer.h"
 #include "engine/render/graphics_system.h"
 #include "engine/render/texture.h"
+#include "engine/scene/default_nodes.h"
 #include "engine/scene/mesh_node.h"
 #include "tests/render/gl_test_context.h"
 #include "tests/render/offscreen_graphics.h"
@@ -57,7 +58,7 @@ protected:
 TEST_F(ScreenQuadPixels, TheCheckerComesBackCellForCell) {
     RRef<RTexture> checker = graphics->checkerTexture();
     ASSERT_TRUE(checker);
-    RRef<RMeshNode> quad = graphics->screenQuadNode(0);
+    RRef<RMeshNode> quad = defaultNodes(*graphics).screenQuadNode(0);
     ASSERT_TRUE(quad);
     quad->setTexture(checker);
     graphics->setScreenQuadColor(1.0f, 1.0f, 1.0f, 1.0f);

@@ -11,11 +11,12 @@
 #include "engine/core/file_system.h"
 #include "engine/core/utf.h"
 #include "engine/render/file_loader_resources.h"
-#include "engine/render/model_loader.h"
-#include "engine/render/model_readers.h"
 #include "engine/render/texture_server.h"
+#include "engine/scene/file_loader_models.h"
 #include "engine/scene/mesh_node.h"
-#include "resource_loader_fixture.h"
+#include "engine/scene/model_loader.h"
+#include "engine/scene/model_readers.h"
+#include "tests/render/resource_loader_fixture.h"
 #include "tests/support/model_document_writer.h"
 
 namespace {

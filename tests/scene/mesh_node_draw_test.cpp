@@ -18,6 +18,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/texture_unit_limits.h"
 #include "engine/scene/camera_node.h"
+#include "engine/scene/default_nodes.h"
 #include "engine/scene/mesh_node.h"
 #include "tests/render/gl_test_context.h"
 #include "tests/support/small_heaps.h"
@@ -35,6 +36,7 @@ protected:
         std::string error;
         ASSERT_TRUE(gl.open(error)) << error;
         graphics = std::make_unique<RGraphicsSystem>();
+        defaultNodes(*graphics);
         const LayoutRect layout{0, 0, MESH_TARGET_SIZE, MESH_TARGET_SIZE};
         graphics->setScreenLayout(std::span(&layout, 1));
         graphics->initResources(RExpandedMemfsFileLoader::create(builtInShaderArchive()));

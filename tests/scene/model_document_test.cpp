@@ -8,10 +8,10 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/render/model_document.h"
 #include "engine/render/shader_registry.h"
 #include "engine/scene/mesh_node.h"
-#include "resource_loader_fixture.h"
+#include "engine/scene/model_document.h"
+#include "tests/render/resource_loader_fixture.h"
 #include "tests/support/model_document_writer.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/scene/camera_node.h"
+#include "engine/scene/default_nodes.h"
 #include "engine/scene/light_node.h"
 #include "engine/scene/mesh_node.h"
 #include "tests/render/gl_test_context.h"
@@ -50,6 +51,7 @@ protected:
         std::string error;
         ASSERT_TRUE(gl.open(error)) << error;
         graphics = std::make_unique<RGraphicsSystem>();
+        defaultNodes(*graphics);
         const LayoutRect layout{0, 0, 1280, 720};
         graphics->setScreenLayout(std::span(&layout, 1));
         graphics->setWindowClientSize(1280, 720);
@@ -158,11 +160,12 @@ TEST_F(GlResources, DefaultResourcesAreMadeAndReleased) {
     EXPECT_EQ(graphics->presetMaterial(3)->shaderSlot, 3);
     EXPECT_EQ(graphics->presetMaterial(4).get(), nullptr);
     EXPECT_TRUE(graphics->defaultLight());
-    ASSERT_TRUE(graphics->screenCamera(0));
-    EXPECT_EQ(graphics->screenCamera(0)->projectionKind(), RCameraNode::PROJECTION_ORTHO_VIEWPORT);
-    EXPECT_EQ(graphics->screenCamera(0)->viewportWidth(), 1280);
-    ASSERT_TRUE(graphics->screenQuadNode(0));
-    EXPECT_TRUE(graphics->screenQuadNode(0)->mesh());
+    const RDefaultNodes& nodes = defaultNodes(*graphics);
+    ASSERT_TRUE(nodes.screenCamera(0));
+    EXPECT_EQ(nodes.screenCamera(0)->projectionKind(), RCameraNode::PROJECTION_ORTHO_VIEWPORT);
+    EXPECT_EQ(nodes.screenCamera(0)->viewportWidth(), 1280);
+    ASSERT_TRUE(nodes.screenQuadNode(0));
+    EXPECT_TRUE(nodes.screenQuadNode(0)->mesh());
     EXPECT_EQ(graphics->textureStage().fallbackTexture().get(), graphics->whiteTexture().get());
 
     // The checker: 8-pixel cells, white at the top left.

@@ -1,26 +1,21 @@
-// The post-process chain: its set-up and release, the render-target pairs, the pass callbacks
-// and the distortion opt-ins.
-#include "engine/render/post_process.h"
-
-#include <GL/glew.h>
+// The post-process chain: its set-up and release, the render-target node pairs and the
+// distortion opt-ins (the sprite pairs and pass callbacks are the renderer's,
+// post_process_passes.cpp).
+#include "engine/scene/post_process.h"
 
 #include <algorithm>
 
 #include "engine/render/graphics_system.h"
-#include "engine/render/render_state.h"
-#include "engine/render/shader.h"
+#include "engine/scene/default_nodes.h"
 #include "engine/scene/mesh_node.h"
 #include "engine/scene/render_target_node.h"
 #include "engine/scene/world_node.h"
 
 namespace {
 
-// Key bits below the draw layer: blend class, biases, depth, priority.
-constexpr std::uint32_t KEY_B_LOW_BITS = 0x01FFFFFFu;
+// Key bits below the draw layer: blend class, biases, depth, cull mode.
 constexpr std::uint64_t NODE_KEY_LOW_BITS = (1ull << 57) - 1;
 
-constexpr int TAG_BEGIN = 1;
-constexpr int TAG_END = 2;
 constexpr int TAG_COMPOSITE = 3;
 constexpr int TAG_PLAIN = 4;
 constexpr int COMPOSITE_PRIORITY = 511;
@@ -95,28 +90,15 @@ void detachNodePairs(PostProcessChain& chain) {
     detachNode(chain.overlayEndNode);
 }
 
-void reapplyCachedState(RenderState& state) {
-    state.markDirty(RenderState::DIRTY_ALL);
-    state.applyCull();
-    state.applyBlend();
-    state.applyAlphaTest();
-    state.applyDepth();
-}
-
 int divisor(int value) {
     return std::max(value, 1);
 }
 
 } // namespace
 
-PostProcessSettings& postProcessSettings() {
-    static PostProcessSettings settings;
-    return settings;
-}
-
 const PostProcessChain& postProcessChain() {
     if (RGraphicsSystem* gs = graphicsSystem())
-        return gs->postProcessChain();
+        return defaultNodes(*gs).postProcessChain();
     // Never written: the set-up and the release need a graphics state.
     static const PostProcessChain none;
     return none;
@@ -150,47 +132,6 @@ void PostProcessChain::release() {
     sceneRoot.reset();
 }
 
-RRef<RRenderTargetSprite> makeTargetBeginSprite(R2dScreen* screen, int depthMode, int drawLayer,
-                                                RRef<RFrameBuffer> frameBuffer, bool beginPass) {
-    if (!screen)
-        return nullptr;
-    RRef<RRenderTargetSprite> sprite(new RRenderTargetSprite(TAG_BEGIN));
-    if (!sprite)
-        return nullptr;
-    sprite->setTarget(std::move(frameBuffer), beginPass);
-    placeSprite(*sprite, screen, depthMode, drawLayer);
-    sprite->setKeyWordB(sprite->keyWordB() & ~KEY_B_LOW_BITS);
-    sprite->setKeyWordA(0);
-    return sprite;
-}
-
-RRef<RRenderTargetSprite> makeTargetEndSprite(R2dScreen* screen, int depthMode, int drawLayer) {
-    if (!screen)
-        return nullptr;
-    RRef<RRenderTargetSprite> sprite(new RRenderTargetSprite(TAG_END));
-    if (!sprite)
-        return nullptr;
-    sprite->setTarget(nullptr, false);
-    placeSprite(*sprite, screen, depthMode, drawLayer);
-    sprite->setKeyWordB(sprite->keyWordB() | KEY_B_LOW_BITS);
-    sprite->setKeyWordA(0xFFFFFFFFu);
-    return sprite;
-}
-
-RenderTargetSpritePair makeTargetSpritePair(int screenIndex, RRef<RFrameBuffer> frameBuffer,
-                                            int depthMode, int drawLayer, bool beginPass) {
-    RenderTargetSpritePair pair;
-    if (screenIndex < 0 || screenIndex >= PostProcessChain::SCREEN_COUNT)
-        return pair;
-    R2dScreen* screen = postProcessChain().screens[screenIndex].get();
-    if (!screen)
-        return pair;
-    pair.begin =
-        makeTargetBeginSprite(screen, depthMode, drawLayer, std::move(frameBuffer), beginPass);
-    pair.end = makeTargetEndSprite(screen, depthMode, drawLayer);
-    return pair;
-}
-
 RRef<RRenderTargetNode> makeTargetBeginNode(RRef<RFrameBuffer> frameBuffer, int depthMode,
                                             int drawLayer, bool beginPass) {
     RRef<RRenderTargetNode> node(new RRenderTargetNode);
@@ -218,7 +159,7 @@ void setUpPostProcessChain(const RRef<RWorldNode>& sceneRoot, const RRef<R2dScre
     RGraphicsSystem* gs = graphicsSystem();
     if (!gs)
         return;
-    PostProcessChain& chain = gs->postProcessChain();
+    PostProcessChain& chain = defaultNodes(*gs).postProcessChain();
     PostProcessSettings& settings = postProcessSettings();
     const int width = gs->viewport(0).layoutWidth;
     const int height = gs->viewport(0).layoutHeight;
@@ -322,7 +263,7 @@ void setUpPostProcessChain(const RRef<RWorldNode>& sceneRoot, const RRef<R2dScre
 
 void releasePostProcessChain() {
     if (RGraphicsSystem* gs = graphicsSystem())
-        gs->postProcessChain().release();
+        defaultNodes(*gs).postProcessChain().release();
 }
 
 void beginDistortionPass() {
@@ -334,50 +275,6 @@ void beginDistortionPass() {
         return;
     chain.sceneCaptureTarget->bind();
     beginScenePass(chain.sceneCaptureTarget);
-}
-
-void beginScenePass(RRef<RFrameBuffer> /*frameBuffer*/) {
-    RGraphicsSystem* gs = graphicsSystem();
-    if (!gs)
-        return;
-    const RenderState saved = gs->renderState();
-    RRef<RCamera> camera = gs->currentCamera();
-    gs->beginViewport(std::max(gs->currentViewport(), 0));
-    gs->setCurrentCamera(camera);
-    gs->renderState() = saved;
-    reapplyCachedState(gs->renderState());
-    gs->incrementDrawCounter();
-}
-
-void clearTargetWithColor(const float colour[4], bool clearDepth) {
-    RGraphicsSystem* gs = graphicsSystem();
-    if (!gs || !gs->currentShader())
-        return;
-    RenderState work = gs->renderState();
-    work.alphaTest = 0;
-    work.blendModeWord = 0;
-    work.depthTest = 1;
-    work.depthWriteOff = 0;
-    work.depthFunctionFlag = 0;
-    work.markDirty(RenderState::DIRTY_ALL);
-    work.applyDirty();
-    glClearColor(colour[0], colour[1], colour[2], colour[3]);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | (clearDepth ? GL_DEPTH_BUFFER_BIT : 0));
-    gs->renderState().markDirty(RenderState::DIRTY_ALL);
-    gs->renderState().applyDirty();
-    setCurrentShaderSlot(0);
-    gs->incrementDrawCounter();
-}
-
-void clearDistortionMap(RRef<RFrameBuffer> /*frameBuffer*/) {
-    const float neutral[4] = {127.0f / 255.0f, 127.0f / 255.0f, 1.0f, 1.0f};
-    clearTargetWithColor(neutral, true);
-}
-
-void clearOverlayTarget(RRef<RFrameBuffer> /*frameBuffer*/) {
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    clearTargetWithColor(black, true);
 }
 
 void setDistortionStrength(float a, float b, float c) {

@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/render/frame_buffer.h"
 #include "engine/render/material.h"
+#include "engine/render/post_process_passes.h"
 #include "engine/render/render_target_sprite.h"
 #include "engine/render/screen_2d.h"
 #include "engine/render/sprite.h"
@@ -20,39 +21,10 @@ class RNode;
 class RRenderTargetNode;
 class RWorldNode;
 
-// A (depth mode, draw layer) group of a draw list.
-struct DrawPlacement {
-    int depthMode = 0;
-    int drawLayer = 0;
-};
-
-// Process-wide settings of the chain and of the screen capture, at their start-up values.
-struct PostProcessSettings {
-    // Pixel format code of every offscreen texture (24-bit B, G, R).
-    std::uint32_t renderTargetPixelFormat = 21;
-    // Integer divisors of the distortion map and overlay target sizes (1 and up).
-    int distortionDivisor = 1;
-    int overlayDivisor = 1;
-    // Which of the chain's screens 0..2 carries the capture begin sprite; 0 is the plain screen.
-    int sceneCaptureScreenIndex = 0;
-    int distortionLayerDepthMode = 0;
-    int plainScreenCaptureDepthMode = 0;
-    DrawPlacement captureEnd{0, 2};
-    DrawPlacement composite{0, 4};
-    // The screen capture's placements: its begin/end pair, the end sprite once moved to the
-    // overlay screen, and its display and effect sprites.
-    DrawPlacement screenCapturePair{0, 4};
-    DrawPlacement screenCaptureEnd{0, 4};
-    DrawPlacement screenCaptureSprites{0, 5};
-    int screenCaptureScreenIndex = 1;
-    // Off: offscreen sizes come from the viewport's layout size; on: from its window size.
-    bool useWindowSize = false;
-};
-PostProcessSettings& postProcessSettings();
-
-// The chain's members; each is null until the set-up makes it. The graphics state owns the
-// one chain and releases it with itself, so nothing the chain holds outlives the state, its GL
-// context or the pools its sprites and nodes come from.
+// The chain's members; each is null until the set-up makes it. The graphics state's default
+// nodes (default_nodes.h) hold the one chain, and the state releases them with its resources
+// or with itself, so nothing the chain holds outlives the state, its GL context or the pools
+// its sprites and nodes come from.
 struct PostProcessChain {
     // Out of line: the node types are incomplete here.
     PostProcessChain();
@@ -66,7 +38,7 @@ struct PostProcessChain {
     // sprites before the screens they are placed on and every other member.
     void release();
 
-    static constexpr int SCREEN_COUNT = 3;
+    static constexpr int SCREEN_COUNT = POST_PROCESS_SCREEN_COUNT;
     static constexpr int DISTORTION_SHADER_SLOT = 15;
     static constexpr int DISTORTION_PARAMETER_KIND = 15;
     static constexpr int DISTORTION_NODE_LAYER = 8;
@@ -95,23 +67,10 @@ struct PostProcessChain {
     RRef<RSprite> overlaySprite;
     RRef<RSprite> plainScreenSprite;
 };
-// The published graphics state's chain (main thread only); an empty chain, which nothing
-// changes, while no graphics state is published.
+// The published graphics state's chain (main thread only; its default nodes are installed
+// when missing); an empty chain, which nothing changes, while no graphics state is published.
 const PostProcessChain& postProcessChain();
 
-// Render-target pairs. A begin object sorts first in its (depth mode, draw layer) group and an
-// end object last, so exactly that group draws into the frame buffer. The sprites are placed on
-// the screen; null when the screen is null or memory is short.
-RRef<RRenderTargetSprite> makeTargetBeginSprite(R2dScreen* screen, int depthMode, int drawLayer,
-                                                RRef<RFrameBuffer> frameBuffer, bool beginPass);
-RRef<RRenderTargetSprite> makeTargetEndSprite(R2dScreen* screen, int depthMode, int drawLayer);
-struct RenderTargetSpritePair {
-    RRef<RRenderTargetSprite> begin;
-    RRef<RRenderTargetSprite> end;
-};
-// On the chain's screen at that index; none when it does not exist.
-RenderTargetSpritePair makeTargetSpritePair(int screenIndex, RRef<RFrameBuffer> frameBuffer,
-                                            int depthMode, int drawLayer, bool beginPass);
 // The node forms, added as children of the chain's scene root (when there is one).
 RRef<RRenderTargetNode> makeTargetBeginNode(RRef<RFrameBuffer> frameBuffer, int depthMode,
                                             int drawLayer, bool beginPass);
@@ -144,14 +103,3 @@ int setSpriteDistortDraw(RSprite& sprite, bool blend);
 int setNodeDistortOver(RNode& node);
 // The distortion-blend sprite's strength (nothing before the set-up).
 void setDistortionStrength(float a, float b, float c);
-
-// Pass callbacks. beginScenePass re-begins the current viewport in the newly bound target and
-// leaves the camera and the cached 3D state as they were.
-void beginScenePass(RRef<RFrameBuffer> frameBuffer);
-// Clears the current target's colour (and depth when asked) without disturbing the cached
-// state; nothing without a current shader.
-void clearTargetWithColor(const float colour[4], bool clearDepth);
-// The neutral map colour (127/255, 127/255, 1, 1) and depth.
-void clearDistortionMap(RRef<RFrameBuffer> frameBuffer);
-// Black and depth.
-void clearOverlayTarget(RRef<RFrameBuffer> frameBuffer);

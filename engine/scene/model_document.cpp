@@ -1,4 +1,4 @@
-#include "engine/render/model_document.h"
+#include "engine/scene/model_document.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,8 +12,9 @@
 #include "engine/render/capture_util.h"
 #include "engine/render/frame_buffer.h"
 #include "engine/render/graphics_system.h"
-#include "engine/render/post_process.h"
 #include "engine/render/screen_2d.h"
+#include "engine/scene/default_nodes.h"
+#include "engine/scene/post_process.h"
 #include "engine/scene/world_node.h"
 #include "tests/render/gl_test_context.h"
 #include "tests/support/small_heaps.h"
@@ -44,6 +45,7 @@ protected:
         ASSERT_TRUE(gl.open(error)) << error;
         postProcessSettings() = PostProcessSettings{};
         graphics = std::make_unique<RGraphicsSystem>();
+        defaultNodes(*graphics);
         const LayoutRect layout{0, 0, 1280, 720};
         graphics->setScreenLayout(std::span(&layout, 1));
         graphics->setCurrentViewport(0);

@@ -1,4 +1,4 @@
-#include "engine/render/model_readers.h"
+#include "engine/scene/model_readers.h"
 
 #include <mutex>
 

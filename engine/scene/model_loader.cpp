@@ -1,4 +1,4 @@
-#include "engine/render/model_loader.h"
+#include "engine/scene/model_loader.h"
 
 #include <set>
 #include <string>
@@ -7,12 +7,12 @@
 #include "engine/core/path.h"
 #include "engine/core/value_document.h"
 #include "engine/render/graphics_system.h"
-#include "engine/render/model_document.h"
-#include "engine/render/model_readers.h"
 #include "engine/render/resource_path.h"
 #include "engine/render/texture_description.h"
 #include "engine/render/texture_loader.h"
 #include "engine/scene/mesh_node.h"
+#include "engine/scene/model_document.h"
+#include "engine/scene/model_readers.h"
 
 namespace {
 
