@@ -101,6 +101,9 @@ public:
     std::int32_t id() const { return m_id; }
     RFontData* data() const { return m_data; }
     std::int32_t glyphBlendMode() const { return m_glyphBlendMode; }
+    // The 2D blend mode of the glyph sprites made from now on (a load resets it to
+    // LOADED_BLEND_MODE).
+    void setGlyphBlendMode(std::int32_t mode) { m_glyphBlendMode = mode; }
     bool fallbackOn() const { return m_fallbackOn != 0; }
     char16_t fallbackCode() const { return m_fallbackCode; }
     std::uint16_t extraCapacity() const { return m_extraCapacity; }

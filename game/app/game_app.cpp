@@ -9,6 +9,7 @@
 #include "engine/render/graphics_system.h"
 #include "game/app/game_mode_factory.h"
 #include "game/app/game_stat_manager.h"
+#include "game/app/ui_resource_tables.h"
 #include "game/battle/bg_stage_manager.h"
 #include "game/battle/character_loader.h"
 #include "game/battle/effect_loader.h"
@@ -48,6 +49,8 @@ GameAppFactory GameAppFactory::standard() {
     factory.messageWindow = &makePlain<AdvMessageWindow>;
     factory.buttonGuide = &makePlain<ButtonGuide>;
     factory.gameMode = &gameModeFactory;
+    factory.animeData = &createAnimeData;
+    factory.uiResourceFile = &readUiResourceFile;
     return factory;
 }
 

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/app/app_base.h"
@@ -15,6 +17,10 @@
 #include "engine/core/object.h"
 #include "engine/core/weak_ref.h"
 #include "engine/render/capture_util.h"
+#include "engine/render/font.h"
+#include "engine/render/screen_2d.h"
+#include "engine/scene/camera_node.h"
+#include "engine/scene/world_node.h"
 #include "game/app/frame_draw_passes.h"
 #include "game/app/mode.h"
 #include "game/app/notice_record.h"
@@ -54,6 +60,10 @@ struct GameAppFactory {
     ButtonGuide* (*buttonGuide)() = nullptr;
     // The game-mode factory (operation, id); null creates no mode.
     LGameMode* (*gameMode)(int operation, std::int32_t id) = nullptr;
+    // A new, empty sprite sheet for the UI resource caches; null gives no sheet.
+    RRef<LAnimeData> (*animeData)() = nullptr;
+    // The whole file of a UI resource path, null when it cannot be read; null reads nothing.
+    RRef<RMemBlock> (*uiResourceFile)(std::u16string_view path) = nullptr;
 
     // The stand-ins the program runs with.
     static GameAppFactory standard();
@@ -69,6 +79,7 @@ public:
     static constexpr int STORY_CONSTANT_UNITS = 32;
     static constexpr std::int32_t NO_NET_PLAY_VERSION = 0xFFFF;
     static constexpr int NOMINAL_FRAME_RATE = 60;
+    static constexpr int FONT_COUNT = 5;
 
     // Publishes the application; allocates nothing beyond the object.
     explicit GameApp(const GameAppFactory& factory = GameAppFactory::standard());
@@ -123,6 +134,16 @@ public:
     virtual void loadFonts();
     virtual void releaseFonts();
     virtual void releaseWorlds();
+    // applyCameraPreset on viewport 0 with the back, or the middle, world and its camera;
+    // nothing while that world or camera does not exist or for a preset outside 0..4.
+    void applyBackWorldCameraPreset(int preset);
+    void applyMiddleWorldCameraPreset(int preset);
+    // The scene roots (FrameDrawPasses' world and screen indexes) and fonts 0..4, each as a new
+    // reference; null outside the ranges, before creation and after release.
+    RRef<RWorldNode> world(int index) const;
+    RRef<RCameraNode> worldCamera(int index) const;
+    RRef<R2dScreen> screen(int index) const;
+    RRef<RFont> font(int index) const;
     // Fades, notices, the system message and the loading icon.
     virtual void createFadeLayers();
     virtual void createSystemMessage();
@@ -133,8 +154,21 @@ public:
     virtual void clearNotices();
     virtual void releaseSystemMessage();
     virtual void releaseFadeSprites();
-    // The UI resource caches.
-    virtual void releasePinnedResources();
+    // The UI resource caches. A sheet or file by id, loaded on demand and shared with every
+    // other holder while one lives; null for an id outside the table (UI anime 0..62,
+    // part animation 0..46) and, for a file, when it cannot be read (the sheet of an unreadable
+    // file still exists, empty). The pin forms also keep the result until shutdown.
+    RRef<LAnimeData> uiAnimeData(std::int32_t id);
+    RRef<RMemBlock> uiAnimeFile(std::int32_t id);
+    RRef<RMemBlock> ssDataFile(std::int32_t id);
+    RRef<LAnimeData> pinUiAnimeData(std::int32_t id);
+    RRef<RMemBlock> pinUiAnimeFile(std::int32_t id);
+    RRef<RMemBlock> pinSsDataFile(std::int32_t id);
+    // Pins every flagged row of both tables; the start-up game mode calls it once.
+    void preloadResidentUiResources();
+    virtual void unpinUiAnimeData();
+    virtual void unpinUiAnimeFiles();
+    virtual void unpinSsDataFiles();
     virtual void clearWeakCaches();
     // Script hosting.
     virtual void initScriptSystem();
@@ -256,6 +290,8 @@ private:
     // screen.
     void stepGameLayer();
     FrameDrawPasses& drawPasses();
+    RRef<RMemBlock> readUiFile(std::u16string_view path);
+    void addPictureGlyphs(RFont& font, std::int32_t animeId, std::span<const char16_t> codes);
 
     GameAppFactory m_factory;
     FrameDrawPasses* m_drawPasses = nullptr;
@@ -271,6 +307,11 @@ private:
     RWeakRef<RMemBlock> m_uiAnimeFileCache[UI_ANIME_SLOTS];
     RRef<RMemBlock> m_pinnedPartAnimeFiles[PART_ANIME_SLOTS];
     RWeakRef<RMemBlock> m_partAnimeFileCache[PART_ANIME_SLOTS];
+    // The scene roots, published to the frame passes while they exist, and the fonts.
+    RRef<RWorldNode> m_worlds[FrameDrawPasses::WORLD_COUNT];
+    RRef<RCameraNode> m_worldCameras[FrameDrawPasses::WORLD_COUNT];
+    RRef<R2dScreen> m_screens[FrameDrawPasses::SCREEN_COUNT];
+    RRef<RFont> m_fonts[FONT_COUNT];
     bool m_systemMessageShown = false;
     std::int32_t m_systemMessageStyle = 0;
     std::int32_t m_noticesShown = 0;

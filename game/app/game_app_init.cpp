@@ -242,7 +242,7 @@ void GameApp::createRootFilesAndDevices() {
 }
 
 void GameApp::initSoundLevels() {
-    ::initSoundLevels();
+    initApplicationSound();
 }
 
 void GameApp::checkPlatformService() {
@@ -280,9 +280,9 @@ void GameApp::createButtonGuide() {
 void GameApp::initSaveBlocks() {
     m_systemConfig = &liveSystemConfig();
     m_bookkeeping = &liveBookkeeping();
-    m_systemConfig->setDefaults();
+    setSystemConfigDefaults();
     m_bookkeeping->setDefaults();
-    livePlayData().setDefaults();
+    setPlayDataDefaults();
 }
 
 void GameApp::seedFirstGenerator() {
@@ -441,7 +441,9 @@ void GameApp::releaseScript() {
 
 void GameApp::releaseOverlaysAndCaches() {
     releaseSystemMessage();
-    releasePinnedResources();
+    unpinUiAnimeData();
+    unpinUiAnimeFiles();
+    unpinSsDataFiles();
 }
 
 void GameApp::releaseScreenEffects() {

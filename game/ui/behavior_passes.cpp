@@ -26,6 +26,10 @@ void advanceAllLayers(float) {
     recordCall("advanceAllLayers");
 }
 
+void removeNodeBehaviorsOf(RNode*) {
+    recordCall("removeNodeBehaviorsOf");
+}
+
 void deleteAllLayerBehaviors() {
     recordCall("deleteAllLayerBehaviors");
 }

@@ -3,6 +3,8 @@
 // only records the calls: no behaviour exists yet.
 #pragma once
 
+class RNode;
+
 void updateNodeBehaviors();
 void updateLayerBehaviors();
 void updateAllLayers();
@@ -11,6 +13,10 @@ void updateAllLayers();
 void advanceNodeBehaviors(float timeStep);
 void advanceLayerBehaviors(float timeStep);
 void advanceAllLayers(float timeStep);
+
+// Deletes every node behaviour attached to the node (a camera set to a preset drops what
+// animated it).
+void removeNodeBehaviorsOf(RNode* node);
 
 // Shutdown: delete every behaviour still linked in its global list.
 void deleteAllLayerBehaviors();

@@ -2,14 +2,20 @@
 // on every run, and a failed write answers 1 with a message and leaves no partial file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 
+#include "engine/media/game_sound.h"
+#include "engine/render/font_data.h"
+#include "engine/render/texture.h"
 #include "game/profile/user_data.h"
 #include "tests/content/content_test_support.h"
 #include "tests/support/small_heaps.h"
 #include "tests/support/text_bytes.h"
 #include "tools/content/content_files.h"
 #include "tools/content/content_generator.h"
+#include "tools/content/sound_content.h"
 
 namespace {
 
@@ -17,6 +23,27 @@ using namespace content_test;
 
 const std::string APP_INFO = "common/app_info.rson";
 const std::string DEFAULT_PROFILE = "common/teskUserDataInit.rson";
+const std::set<std::string> FONT_FILES = {
+    "spec_win/font/higago_b.fnt", "spec_win/font/higago_b.rtex",   "spec_win/font/message.fnt",
+    "spec_win/font/message.rtex", "spec_win/font/edged_ascii.fnt", "spec_win/font/edged_ascii.rtex",
+};
+
+std::set<std::string> withFonts(std::set<std::string> files) {
+    files.insert(FONT_FILES.begin(), FONT_FILES.end());
+    return files;
+}
+
+// The sound bank, the voice archive, sixteen voice banks and one file per music-table row with
+// a path.
+std::set<std::string> withSounds(std::set<std::string> files) {
+    files.insert({"spec_win/sound/COMMON_SE.rarc", "spec_win/adv/sound/voice.memfs"});
+    for (std::int32_t row = 1; row <= 16; ++row)
+        files.insert(narrow(characterVoiceBankPath(row)).substr(1));
+    for (std::int32_t row = 0; row < BGM_TABLE_ROWS; ++row)
+        if (bgmTableRow(row)->path)
+            files.insert(narrow(bgmTableRow(row)->path).substr(1));
+    return files;
+}
 
 class ContentGeneratorTest : public ContentFolderTest {
 protected:
@@ -32,7 +59,7 @@ protected:
 TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
     EXPECT_EQ(err.str(), "") << "nothing is printed on success";
-    EXPECT_EQ(filesUnder(folder / "out"), (std::set<std::string>{APP_INFO, DEFAULT_PROFILE}));
+    EXPECT_EQ(filesUnder(folder / "out"), withSounds(withFonts({APP_INFO, DEFAULT_PROFILE})));
 
     // The generator's heaps are gone; reading back needs heaps of its own.
     SmallHeaps heaps;
@@ -50,6 +77,58 @@ TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     read.setGold(5);
     EXPECT_TRUE(read.readDocument(profile, true));
     EXPECT_EQ(read, UserData());
+}
+
+// Each font file names cells of its size that its page holds; the text fonts carry ASCII, kana
+// and full-width forms, the edged font printable ASCII alone.
+TEST_F(ContentGeneratorTest, TheFontsReadBackWithPagesThatHoldTheirCells) {
+    ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
+    SmallHeaps heaps(64 << 20, 16 << 20);
+    struct Case {
+        const char* stem;
+        std::uint16_t cellWidth, cellHeight;
+        std::u16string mustHave;
+        std::size_t glyphs; // 0: not checked exactly
+    } cases[] = {
+        {"higago_b", 32, 32, u"Aa0?\u3042\u30A2\uFF21\u3000", 0},
+        {"message", 28, 28, u"Aa0?\u3042\u30A2\uFF21\u3000", 0},
+        {"edged_ascii", 24, 32, u" A~", 95},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stem);
+        const fs::path base = folder / "out/spec_win/font" / c.stem;
+        const std::string fontBytes = readBytes(base.string() + ".fnt");
+        kq::fmt_rfnt1::FontFileLayout layout;
+        ASSERT_TRUE(kq::fmt_rfnt1::parseFontFile(
+            reinterpret_cast<const std::uint8_t*>(fontBytes.data()), fontBytes.size(), layout));
+        EXPECT_EQ(layout.cellWidth, c.cellWidth);
+        EXPECT_EQ(layout.cellHeight, c.cellHeight);
+        if (c.glyphs)
+            EXPECT_EQ(layout.glyphCount, c.glyphs);
+
+        const std::string pageBytes = readBytes(base.string() + ".rtex");
+        RRef<RMemBlock> page =
+            RMemBlock_heap::create(static_cast<std::uint32_t>(pageBytes.size()), 4, MAIN_HEAP_ID);
+        ASSERT_TRUE(page);
+        std::memcpy(page->data(), pageBytes.data(), pageBytes.size());
+        RRef<RTexture> texture(new RTexture);
+        ASSERT_TRUE(texture->loadRtexImage(page, true, TEXTURE_FORMAT_INDEX_OWN, false));
+        const std::size_t columns = (layout.glyphCount + 15) / 16;
+        EXPECT_EQ(texture->imageWidth(), columns * c.cellWidth);
+        EXPECT_EQ(texture->imageHeight(),
+                  std::min<std::size_t>(layout.glyphCount, 16) * c.cellHeight);
+
+        RRef<RMemBlock> fontBlock =
+            RMemBlock_heap::create(static_cast<std::uint32_t>(fontBytes.size()), 4, MAIN_HEAP_ID);
+        ASSERT_TRUE(fontBlock);
+        std::memcpy(fontBlock->data(), fontBytes.data(), fontBytes.size());
+        kq::fmt_rfnt1::FontData data(fontBlock, texture);
+        ASSERT_TRUE(data.isValid());
+        for (const char16_t code : c.mustHave)
+            EXPECT_NE(data.glyphIndex(code), -1) << static_cast<int>(code);
+    }
+    // Dropped textures wait for the release pass; it runs before the heaps go.
+    releaseAllUnusedTextures();
 }
 
 TEST_F(ContentGeneratorTest, EveryRunWritesTheSameBytes) {

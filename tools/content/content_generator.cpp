@@ -1,11 +1,13 @@
 #include "tools/content/content_generator.h"
 
+#include <cstring>
 #include <ostream>
 #include <system_error>
 
 #include "engine/core/file_system.h"
 #include "engine/core/utf.h"
 #include "tools/content/content_files.h"
+#include "tools/content/content_fonts.h"
 #include "tools/writers/file_output.h"
 #include "tools/writers/writer_runtime.h"
 
@@ -23,14 +25,9 @@ fs::path hostPathOf(const fs::path& folder, const char16_t* virtualPath) {
     return folder / fs::path(utf16ToUtf8(relative));
 }
 
-bool writeContentFile(const fs::path& folder, const ContentFile& file, std::ostream& err) {
-    const fs::path target = hostPathOf(folder, file.path);
-    const RRef<RMemBlock> bytes = file.make();
-    if (!bytes) {
-        err << "morvane_content: cannot make " << utf16ToUtf8(file.path)
-            << " (the writer failed or heap 0 is exhausted)\n";
-        return false;
-    }
+bool saveContentBytes(const fs::path& folder, const char16_t* virtualPath,
+                      const RRef<RMemBlock>& bytes, std::ostream& err) {
+    const fs::path target = hostPathOf(folder, virtualPath);
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     if (error) {
@@ -47,11 +44,45 @@ bool writeContentFile(const fs::path& folder, const ContentFile& file, std::ostr
     return true;
 }
 
+bool writeContentFile(const fs::path& folder, const ContentFile& file, std::ostream& err) {
+    const RRef<RMemBlock> bytes = file.make();
+    if (!bytes) {
+        err << "morvane_content: cannot make " << utf16ToUtf8(file.path)
+            << " (the writer failed or heap 0 is exhausted)\n";
+        return false;
+    }
+    return saveContentBytes(folder, file.path, bytes, err);
+}
+
+// The page first, then the ".fnt" file that names its cells.
+bool writeContentFont(const fs::path& folder, const ContentFont& font, const char* sourceFile,
+                      std::ostream& err) {
+    BitmapFontFiles files;
+    if (!renderContentFont(font, sourceFile, files, err)) {
+        err << "morvane_content: cannot make " << utf16ToUtf8(font.fontPath) << " from "
+            << sourceFile << " (Debian's fonts-ipafont-gothic; see tools/install-deps.sh)\n";
+        return false;
+    }
+    const RRef<RMemBlock> fontFile =
+        RMemBlock_heap::create(static_cast<std::uint32_t>(files.fontFile.size()), 4, 0);
+    if (!fontFile) {
+        err << "morvane_content: cannot make " << utf16ToUtf8(font.fontPath)
+            << " (heap 0 is exhausted)\n";
+        return false;
+    }
+    std::memcpy(fontFile->data(), files.fontFile.data(), files.fontFile.size());
+    return saveContentBytes(folder, font.pagePath, files.page, err) &&
+           saveContentBytes(folder, font.fontPath, fontFile, err);
+}
+
 } // namespace
 
 bool writeContentTree(const fs::path& folder, std::ostream& err) {
     for (const ContentFile& file : contentFiles())
         if (!writeContentFile(folder, file, err))
+            return false;
+    for (const ContentFont& font : contentFonts())
+        if (!writeContentFont(folder, font, CONTENT_FONT_SOURCE, err))
             return false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,16 +28,9 @@ constexpr std::uint32_t PAGE_FORMAT_BGRA = 1; // texture pixel format of RTEX pa
 constexpr std::size_t MAX_PAGE_SIDE = 0x7FFF;
 constexpr std::size_t MAX_PAGE_PIXELS = std::size_t{1} << 26;
 
-struct FontOptions {
-    fs::path fontFile;
+struct FontOptions : BitmapFontRequest {
     fs::path fontOut;
     fs::path pageOut;
-    std::u16string characters;
-    int cellWidth = 32;
-    int cellHeight = 32;
-    int cellsPerColumn = 16;
-    int pixelSize = 0; // 0: as large as fits the cell height
-    bool fixedAdvance = false;
 };
 
 struct FreeTypeLibraryCloser {
@@ -63,7 +57,7 @@ bool parseCount(const std::string& text, int limit, int& out) {
     return true;
 }
 
-bool parseCellSize(const std::string& text, FontOptions& options) {
+bool parseCellSize(const std::string& text, BitmapFontRequest& options) {
     const std::size_t x = text.find('x');
     return x != std::string::npos && parseCount(text.substr(0, x), 0x7FFF, options.cellWidth) &&
            parseCount(text.substr(x + 1), 0x7FFF, options.cellHeight);
@@ -160,7 +154,7 @@ int fittingPixelSize(FT_Face face, int cellWidth, int cellHeight) {
 // A rendered glyph's coverage copied into the page's alpha at (cellX, cellY), clipped to the
 // cell; the baseline lies that many pixels below the cell's top.
 void blitGlyph(const FT_GlyphSlot slot, int baseline, int cellX, int cellY,
-               const FontOptions& options, int pageWidth, std::vector<std::uint8_t>& rgba) {
+               const BitmapFontRequest& options, int pageWidth, std::vector<std::uint8_t>& rgba) {
     const FT_Bitmap& bitmap = slot->bitmap;
     for (unsigned row = 0; row < bitmap.rows; ++row) {
         const int y = baseline - slot->bitmap_top + static_cast<int>(row);
@@ -206,17 +200,21 @@ void reportPageLimit(std::size_t width, std::size_t height, std::ostream& err) {
         << MAX_PAGE_SIDE << " pixels a side and " << MAX_PAGE_PIXELS << " pixels in all\n";
 }
 
-bool writePage(const fs::path& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
-    if (pageKindOf(path) == PageKind::PNG) {
-        std::vector<std::uint8_t> png;
-        return encodePngRgba(width, height, rgba, png) &&
-               writeHostFile(path, png.data(), png.size());
+// The page file's bytes; null when it cannot be encoded or heap 0 is exhausted.
+RRef<RMemBlock> encodePage(bool png, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (png) {
+        std::vector<std::uint8_t> bytes;
+        if (!encodePngRgba(width, height, rgba, bytes))
+            return nullptr;
+        RRef<RMemBlock> block =
+            RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, 0);
+        if (block && !bytes.empty())
+            std::memcpy(block->data(), bytes.data(), bytes.size());
+        return block;
     }
     // White glyphs: the RGBA bytes are the same in BGRA order.
-    RRef<RMemBlock> file =
-        writeRtexFile(PAGE_FORMAT_BGRA, width, height, width, height, rgba.data(),
-                      static_cast<std::uint32_t>(rgba.size()), true);
-    return file && writeHostFile(path, file->data(), file->size());
+    return writeRtexFile(PAGE_FORMAT_BGRA, width, height, width, height, rgba.data(),
+                         static_cast<std::uint32_t>(rgba.size()), true);
 }
 
 int makeFont(const FontOptions& options, std::ostream& out, std::ostream& err) {
@@ -225,25 +223,53 @@ int makeFont(const FontOptions& options, std::ostream& out, std::ostream& err) {
             << "\n";
         return 1;
     }
+    BitmapFontRequest request = options;
+    request.pngPage = pageKindOf(options.pageOut) == PageKind::PNG;
+    BitmapFontFiles files;
+    if (!renderBitmapFont(request, files, err))
+        return 1;
+    if (!writeHostFile(options.pageOut, files.page)) {
+        err << "kqtool font: cannot write " << options.pageOut.string() << "\n";
+        return 1;
+    }
+    if (!writeHostFile(options.fontOut, files.fontFile.data(), files.fontFile.size())) {
+        err << "kqtool font: cannot write " << options.fontOut.string() << "\n";
+        return 1;
+    }
+    out << files.glyphCount << " glyphs, page " << files.pageWidth << "x" << files.pageHeight
+        << ", " << files.pixelSize << " px\n";
+    return 0;
+}
+
+} // namespace
+
+bool renderBitmapFont(const BitmapFontRequest& options, BitmapFontFiles& result,
+                      std::ostream& err) {
+    if (options.cellsPerColumn < 1 || options.cellsPerColumn > 0xFFFF || options.pixelSize < 0 ||
+        options.pixelSize > 0x7FFF) {
+        err << "kqtool font: " << options.cellsPerColumn << " cells per column (1 to 65535) and "
+            << options.pixelSize << " px (0 to 32767) make no font\n";
+        return false;
+    }
     std::vector<char16_t> codes;
     if (!collectCodes(options.characters, codes, err))
-        return 1;
+        return false;
     // Even one cell must fit a page; checked before the font is loaded or sized to the cell.
     if (!pageFits(std::size_t(options.cellWidth), std::size_t(options.cellHeight))) {
         reportPageLimit(std::size_t(options.cellWidth), std::size_t(options.cellHeight), err);
-        return 1;
+        return false;
     }
 
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0) {
         err << "kqtool font: FreeType cannot be initialised\n";
-        return 1;
+        return false;
     }
     FreeTypeLibrary library(rawLibrary);
     FT_Face rawFace = nullptr;
     if (FT_New_Face(library.get(), options.fontFile.string().c_str(), 0, &rawFace) != 0) {
         err << "kqtool font: not a readable font file: " << options.fontFile.string() << "\n";
-        return 1;
+        return false;
     }
     FreeTypeFace face(rawFace);
     const int pixelSize = options.pixelSize
@@ -251,7 +277,7 @@ int makeFont(const FontOptions& options, std::ostream& out, std::ostream& err) {
                               : fittingPixelSize(face.get(), options.cellWidth, options.cellHeight);
     if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixelSize)) != 0) {
         err << "kqtool font: the font has no size of " << pixelSize << " pixels\n";
-        return 1;
+        return false;
     }
 
     // Characters the font lacks are left out, so that the engine's '?' fallback shows them.
@@ -277,13 +303,13 @@ int makeFont(const FontOptions& options, std::ostream& out, std::ostream& err) {
     const std::size_t pageHeight = rows * options.cellHeight;
     if (count == 0) {
         err << "kqtool font: the font has none of the characters\n";
-        return 1;
+        return false;
     }
     if (!pageFits(pageWidth, pageHeight)) {
         reportPageLimit(pageWidth, pageHeight, err);
         err << "kqtool font: (" << count << " glyphs in cells of " << options.cellWidth << "x"
             << options.cellHeight << ", " << options.cellsPerColumn << " per column)\n";
-        return 1;
+        return false;
     }
     std::vector<std::uint8_t> rgba(pageWidth * pageHeight * 4, 0);
     for (std::size_t i = 0; i < rgba.size(); i += 4)
@@ -298,7 +324,7 @@ int makeFont(const FontOptions& options, std::ostream& out, std::ostream& err) {
         if (FT_Load_Glyph(face.get(), glyph, FT_LOAD_RENDER) != 0) {
             err << "kqtool font: the glyph of U+" << std::hex << std::uppercase
                 << static_cast<unsigned>(present[i]) << std::dec << " cannot be rendered\n";
-            return 1;
+            return false;
         }
         const FT_GlyphSlot slot = face->glyph;
         const int cellX = static_cast<int>(i / options.cellsPerColumn) * options.cellWidth;
@@ -308,26 +334,23 @@ int makeFont(const FontOptions& options, std::ostream& out, std::ostream& err) {
         contents.advances.push_back(static_cast<std::uint16_t>(std::clamp(advance, 0L, 0xFFFFL)));
     }
 
-    const std::vector<std::uint8_t> fontFile = encodeFontFile(contents);
-    if (fontFile.empty()) {
+    result.fontFile = encodeFontFile(contents);
+    if (result.fontFile.empty()) {
         err << "kqtool font: the glyph layout does not fit a font file\n";
-        return 1;
+        return false;
     }
-    if (!writePage(options.pageOut, static_cast<int>(pageWidth), static_cast<int>(pageHeight),
-                   rgba)) {
-        err << "kqtool font: cannot write " << options.pageOut.string() << "\n";
-        return 1;
+    result.page = encodePage(options.pngPage, static_cast<int>(pageWidth),
+                             static_cast<int>(pageHeight), rgba);
+    if (!result.page) {
+        err << "kqtool font: the page cannot be encoded (heap 0 exhausted?)\n";
+        return false;
     }
-    if (!writeHostFile(options.fontOut, fontFile.data(), fontFile.size())) {
-        err << "kqtool font: cannot write " << options.fontOut.string() << "\n";
-        return 1;
-    }
-    out << count << " glyphs, page " << pageWidth << "x" << pageHeight << ", " << pixelSize
-        << " px\n";
-    return 0;
+    result.glyphCount = count;
+    result.pageWidth = pageWidth;
+    result.pageHeight = pageHeight;
+    result.pixelSize = pixelSize;
+    return true;
 }
-
-} // namespace
 
 int runFontCommand(const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& err) {
