@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/render/aabb.h"
 #include "engine/render/index_buffer.h"
+#include "engine/render/matrix44.h"
 #include "engine/render/vertex_buffer.h"
 
 class RMesh : public RObject {
@@ -124,6 +125,19 @@ public:
     // Reorders the triangles by ascending 0.3 y + 0.3 z summed over their corners, stably
     // (triangle lists with positions and at least 6 used indices).
     void sortTrianglesByHeight();
+
+    // Software skinning (mesh_skinning.cpp): the main buffer's vertices, the bind pose, deformed
+    // by the bones and written into the current alternate vertex buffer. A vertex's position,
+    // and its normal when both buffers have normals, become the sum over its influences of the
+    // bone's transform (rows 0-2 of the bone's matrix; its 3x3 part for normals) times the
+    // weight. Influences 0-3 come from the first weight and index sets, 4-7 from the second
+    // (boneInfluenceCount). An influence adds nothing when its weight is not above 0, when its
+    // bone index is not below boneCount (indices come from model files), or when the layout has
+    // no index set for it; what is left of a total weight of 1 goes to bone 0. Both buffers
+    // carry the uploading mark while it runs; then the marks are cleared and the destination is
+    // marked changed. False, writing nothing, without alternate pairs, influences, positions
+    // of three floats or bones.
+    bool skinIntoCurrentBuffer(const Matrix44* bones, std::uint32_t boneCount);
 
 private:
     // The main vertex storage when both main buffers and the attribute exist, else null.

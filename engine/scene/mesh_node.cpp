@@ -1,5 +1,7 @@
 #include "engine/scene/mesh_node.h"
 
+#include <cstring>
+
 #include "engine/render/graphics_system.h"
 #include "engine/render/mesh_draw.h"
 #include "engine/render/shader.h"
@@ -18,7 +20,8 @@ RMeshNode::RMeshNode() {
 }
 
 RMeshNode::RMeshNode(const RMeshNode& other)
-    : RNode(other), m_material(other.m_material), m_uvTransform(other.m_uvTransform) {
+    : RNode(other), m_material(other.m_material), m_uvTransform(other.m_uvTransform),
+      m_skeletonBinding(other.m_skeletonBinding), m_boundsDisplay(other.m_boundsDisplay) {
     for (int i = 0; i < TEXTURE_STAGES; ++i)
         m_textures[i] = other.m_textures[i];
     // A skinned mesh is copied so that each clone skins into its own buffers.
@@ -63,6 +66,17 @@ void RMeshNode::setTextureAt(int stage, RRef<RTexture> texture) {
         setTexture(std::move(texture));
     else if (stage > 0 && stage < TEXTURE_STAGES)
         m_textures[stage] = std::move(texture);
+}
+
+void RMeshNode::setSkeletonBinding(const RRef<RSkeletonBinding>& binding) {
+    m_skeletonBinding = RWeakRef<RSkeletonBinding>(binding);
+}
+
+RRef<RSkeletonBinding> RMeshNode::posedBinding() const {
+    RRef<RSkeletonBinding> binding = m_skeletonBinding.lock();
+    if (!binding || binding->boneCount() == 0 || !binding->boneMatrices())
+        return nullptr;
+    return binding;
 }
 
 RTexture* RMeshNode::setUvRect(float x, float y, float width, float height) {
@@ -158,14 +172,38 @@ bool RMeshNode::draw() {
     drawIndexedRange(this, m_mesh->primitiveKind(), *shader, *indices, *vertices, 0,
                      indices->storage().usedCount, MESH_POLYGON_FILL, MESH_SHADE_SMOOTH);
     m_bufferFlipPending = true;
+    if (m_boundsDisplay)
+        graphics->drawBoundingBox(bounds().minimum, bounds().maximum);
     return true;
+}
+
+void RMeshNode::advance(float /*dt*/) {
+    if (!m_mesh || m_mesh->boneInfluenceCount() == 0 || !m_mesh->hasAlternateBuffers())
+        return;
+    // A binding without bone matrices (or gone) leaves the last skinned vertices in place:
+    // flipping now would show the older buffer of the pair.
+    RRef<RSkeletonBinding> binding = posedBinding();
+    if (!binding)
+        return;
+    if (m_bufferFlipPending) {
+        m_mesh->setCurrentPairIndex(1 - m_mesh->currentPairIndex());
+        m_bufferFlipPending = false;
+    }
+    m_mesh->skinIntoCurrentBuffer(binding->boneMatrices(), binding->boneCount());
 }
 
 void RMeshNode::updateBounds() {
     if (!m_mesh)
         return;
+    Matrix34 transform = worldMatrix();
+    if (RRef<RSkeletonBinding> binding = posedBinding()) {
+        // Bone 0's affine part: rows 0-2 of its matrix.
+        Matrix34 bone;
+        std::memcpy(bone.m, binding->boneMatrices()[0].m, sizeof bone.m);
+        transform.setProduct(worldMatrix(), bone);
+    }
     Aabb box;
-    box.setTransformed(m_mesh->bounds(), worldMatrix());
+    box.setTransformed(m_mesh->bounds(), transform);
     setBounds(box.minimum, box.maximum);
 }
 

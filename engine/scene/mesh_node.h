@@ -1,16 +1,19 @@
 // The mesh node: one mesh drawn with one material and up to three textures at the node's
-// transform, with a UV transform for pictures inside larger textures.
+// transform, with a UV transform for pictures inside larger textures, and software skinning of
+// its mesh by a skeleton binding into the mesh's alternating buffer pair.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/weak_ref.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/matrix34.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
+#include "engine/scene/skeleton_binding.h"
 
 class RMeshNode : public RNode {
 public:
@@ -44,6 +47,17 @@ public:
     RTexture* setUvRect(float x, float y, float width, float height);
     const Matrix34& uvTransform() const { return m_uvTransform; }
 
+    // The skin whose bone matrices deform the mesh, held weakly: null when none was set or it
+    // is gone.
+    void setSkeletonBinding(const RRef<RSkeletonBinding>& binding);
+    RRef<RSkeletonBinding> skeletonBinding() const { return m_skeletonBinding.lock(); }
+
+    // While on, every draw also draws the node's bounds as a box (a debugging aid).
+    void setBoundsDisplay(bool on) { m_boundsDisplay = on; }
+    bool boundsDisplay() const { return m_boundsDisplay; }
+
+    // Shares material, textures and binding; a skinned mesh (one with alternate buffers) is
+    // copied so that the clone skins into buffers of its own.
     RRef<RNode> clone() const override;
     // Draws the mesh with the material and textures under the graphics state's current camera
     // (an orthographic copy of it with the orthographic-copy flag), culled by the bounds when
@@ -52,6 +66,14 @@ public:
     // planar-shadow pass only nodes with the planar-shadow flag draw, flattened onto the
     // shadow plane and multiplied by the shadow colour. False when nothing was drawn.
     bool draw() override;
+    // The skinning step, once per frame: only for a mesh with bone weights and alternate
+    // buffers, bound to a live binding that has bone matrices. The pair flips first when a draw
+    // has used the current buffer since the last skinning, then the bind pose is skinned into
+    // the current buffer (RMesh::skinIntoCurrentBuffer), which the next draw uses. Without
+    // such a binding nothing changes: the mesh keeps its last skinned vertices.
+    void advance(float dt) override;
+    // The mesh's bounds under the world transform, followed by bone 0 while a live binding has
+    // bone matrices.
     void updateBounds() override;
     std::uint32_t indexCount() const override;
     std::uint32_t triangleCount() const override { return indexCount() / 3; }
@@ -67,12 +89,16 @@ protected:
 private:
     // The camera the draw uses; null without a current camera.
     RRef<RCamera> drawCamera() const;
+    // The binding when it lives and has bone matrices, else null.
+    RRef<RSkeletonBinding> posedBinding() const;
 
     RRef<RMesh> m_mesh;
     RRef<RMaterial> m_material;
     RRef<RTexture> m_textures[TEXTURE_STAGES];
     Matrix34 m_uvTransform;
+    RWeakRef<RSkeletonBinding> m_skeletonBinding;
     bool m_bufferFlipPending = false;
+    bool m_boundsDisplay = false;
 };
 
 // The node as a mesh node when it is one (node type 2); null for any other node and for null.
