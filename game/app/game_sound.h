@@ -1,11 +1,12 @@
-// The game's sound levels and the sound banks and voice slots it keeps: the volumes set at
-// start-up, the banks unloaded at shutdown, finished voices dropped every frame.
+// The application's side of the game's sound calls: what they read of the game above the
+// engine (the attract test, the game state's sides and profiles, the character loader's voice
+// banks), installed at initialisation.
 #pragma once
 
-// The four volume factors (master, music, effects, voice) and the movie volume at 1.0; marks
-// the sound side initialised.
-void initSoundLevels();
-// Unloads the sound banks once the sound side is initialised and clears the mark.
-void unloadSoundBanks();
-// Drops voice-table entries whose sound has finished.
-void reclaimFinishedVoiceSlots();
+#include "engine/media/game_sound.h"
+
+// The accessors over GameApp::instance(): each answers its default while the application or
+// the manager it reads is missing.
+GameSoundAccess applicationSoundAccess();
+// Installs them and sets the sound levels (initSoundLevels).
+void initApplicationSound();
