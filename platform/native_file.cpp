@@ -95,7 +95,57 @@ void removeStaleTemporariesBeside(const std::string& target) {
     ::closedir(folder);
 }
 
+// The process of a temporary of any file ("."<name>"."<process>"."<serial>".tmp" with a
+// non-empty name); 0 for any other entry.
+pid_t anyTemporaryOwner(const std::string& entry) {
+    const std::string suffix = ".tmp";
+    if (entry.size() <= suffix.size() + 1 || entry[0] != '.' ||
+        entry.compare(entry.size() - suffix.size(), suffix.size(), suffix))
+        return 0;
+    const std::string stem = entry.substr(0, entry.size() - suffix.size());
+    const std::size_t serialDot = stem.rfind('.');
+    if (serialDot == std::string::npos || serialDot == 0)
+        return 0;
+    const std::size_t processDot = stem.rfind('.', serialDot - 1);
+    if (processDot == std::string::npos || processDot < 2)
+        return 0;
+    return temporaryOwner(entry, stem.substr(1, processDot - 1));
+}
+
 } // namespace
+
+void removeStaleTemporariesIn(const std::string& folderPath) {
+    DIR* folder = ::opendir(folderPath.c_str());
+    if (!folder)
+        return;
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(folder)) {
+        const pid_t owner = anyTemporaryOwner(entry->d_name);
+        if (owner <= 0 || owner == self || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
+
+bool createNativeFolders(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return fail(ENOENT);
+    std::size_t at = path[0] == '/' ? 1 : 0;
+    for (;;) {
+        const std::size_t slash = path.find('/', at);
+        const std::string prefix = path.substr(0, slash);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+            return failWithErrno();
+        if (slash == std::string::npos)
+            break;
+        at = slash + 1;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return failWithErrno();
+    return S_ISDIR(info.st_mode) || fail(ENOTDIR);
+}
 
 NativeErrorKind nativeErrorKind(int systemError) {
     switch (systemError) {

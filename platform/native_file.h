@@ -74,6 +74,14 @@ NativePathKind nativePathKind(const std::string& path);
 // The absolute path with every link resolved; empty when it cannot be resolved.
 std::string resolvedNativePath(const std::string& path);
 
+// Creates the folder at path and every missing folder above it (0777 less the umask); true
+// when path is a folder afterwards.
+bool createNativeFolders(const std::string& path);
+// Removes from the folder the temporaries of any file (".<name>.<process>.<serial>.tmp") whose
+// writer no longer runs, so that nothing a killed save left behind piles up. A temporary of a
+// running process is kept. Best effort: what cannot be listed or removed is left.
+void removeStaleTemporariesIn(const std::string& folder);
+
 // Replaces to atomically when it exists.
 bool renameNativeFile(const std::string& from, const std::string& to);
 bool removeNativeFile(const std::string& path);

@@ -428,6 +428,8 @@ void GameApp::releaseSoundAndDevices() {
 void GameApp::stopRemoteSave() {
     if (platformServiceRunning())
         savedata_steam::stopThread();
+    // Nothing the saves hold may outlive the heaps.
+    releaseSaveBuffers();
 }
 
 void GameApp::resetCapture() {

@@ -89,7 +89,7 @@ std::uint8_t streakThresholdOption(const GameStatManager& state) {
 }
 
 std::uint8_t resultFlagOption(const GameStatManager& state) {
-    return state.saveBlocks().playOptions().resultScreen;
+    return state.saveBlocks().playOptions().resultFlag;
 }
 
 std::u16string arcadeStageLabel(const GameStatManager& state) {
@@ -104,8 +104,10 @@ bool enterPlayerSlot(GameStatManager& state, std::int32_t side) {
     if (!state.playerSlots().active[slot])
         return false;
     state.profileOfSide(slot).setEntryState(PROFILE_ENTRY_PLAYING);
-    PlaySlotCounters& counters = state.saveBlocks().playSlotCounters();
+    SaveBlockAccess& blocks = state.saveBlocks();
+    PlaySlotCounters counters = blocks.playSlotCounters();
     counters.playCount = clampValue(counters.playCount + 1, 0, PLAY_COUNT_LIMIT);
+    blocks.storePlaySlotCounters(counters);
     return true;
 }
 
@@ -123,7 +125,8 @@ bool leavePlayerSlot(GameStatManager& state, std::int32_t side, bool quiet) {
     if (slots.pending[0] || slots.pending[1])
         slots.pending[slot] = false;
     state.profileOfSide(slot).setEntryState(PROFILE_ENTRY_NONE);
-    PlaySlotCounters& counters = state.saveBlocks().playSlotCounters();
+    SaveBlockAccess& blocks = state.saveBlocks();
+    PlaySlotCounters counters = blocks.playSlotCounters();
     const std::uint64_t n = counters.playCount;
     if (n == 0) {
         counters.averagePlayTime = 0;
@@ -134,6 +137,7 @@ bool leavePlayerSlot(GameStatManager& state, std::int32_t side, bool quiet) {
     }
     counters.playCount =
         static_cast<std::uint32_t>(n + 1 < PLAY_COUNT_LIMIT ? n + 1 : PLAY_COUNT_LIMIT);
+    blocks.storePlaySlotCounters(counters);
     state.setSideJoined(slot, false);
     slots.active[slot] = false;
     return true;

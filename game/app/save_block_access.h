@@ -1,7 +1,7 @@
 // What the game state reads and updates of the save blocks: the play options of the system
 // settings, the bookkeeping block's play-slot counters, and the game save's unlock bits and
-// per-device button rows. The save files fill the blocks; until then the standard access
-// answers the defaults of a fresh system save and empty play data. Tests hand in fakes.
+// per-device button rows. The standard access reads the live save blocks (save_data.h), which
+// hold a fresh save's defaults until a save is read. Tests hand in fakes.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ struct PlayOptions {
     std::uint8_t versusRounds = 2;
     std::uint8_t streakThreshold = 0; // read by the result screens
     std::uint8_t resultScreen = 1;    // read by the result screens
+    std::uint8_t resultFlag = 0;
     std::uint8_t storyRoundTime = 1;
 };
 
@@ -37,7 +38,9 @@ public:
     // save or load copies it.
     virtual void passSaveLock() = 0;
     virtual PlayOptions playOptions() const = 0;
-    virtual PlaySlotCounters& playSlotCounters() = 0;
+    // The counters live in the bookkeeping block's own layout: read, change, store back.
+    virtual PlaySlotCounters playSlotCounters() const = 0;
+    virtual void storePlaySlotCounters(const PlaySlotCounters& counters) = 0;
     // The unlock bit of id (0..1919); false for any other id.
     virtual bool unlockBitSet(std::int32_t id) const = 0;
     // The row of device 0..3 in the game save's button table; false for another device.

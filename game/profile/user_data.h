@@ -31,6 +31,10 @@ constexpr char16_t DEFAULT_PROFILE_DOCUMENT_PATH[] = u"/common/teskUserDataInit.
 // the default document's values.
 constexpr std::int32_t PROFILE_DOCUMENT_VERSION = 104;
 
+// The versionInfo a profile document carries; 0 (which counts as current) when it carries
+// none. A profile of another version reads as the defaults, so a saver keeps its text first.
+std::int32_t profileDocumentVersion(const RVariant& document);
+
 class UserData {
 public:
     static constexpr int WEEK_DAY_COUNT = 7;

@@ -265,6 +265,10 @@ RVariant UserData::writeDocument() const {
     return document;
 }
 
+std::int32_t profileDocumentVersion(const RVariant& document) {
+    return document.get(SECTION_USER).get(u"versionInfo").toInt();
+}
+
 bool UserData::readDocument(const RVariant& document, bool defaultDocumentMode) {
     if (document.isNull() || (document.isBool() && !document.toBool())) {
         if (defaultDocumentMode) {
@@ -291,7 +295,7 @@ bool UserData::readDocument(const RVariant& document, bool defaultDocumentMode) 
     for (int i = 0; i < PROFILE_CHARA_COUNT; ++i)
         m_charaStats[i].readDocument(charas.get(std::int64_t{i}));
 
-    const std::int32_t version = user.get(u"versionInfo").toInt();
+    const std::int32_t version = profileDocumentVersion(document);
     const bool current = version == PROFILE_DOCUMENT_VERSION || version == 0;
     if (!current) {
         if (defaultDocumentMode) {

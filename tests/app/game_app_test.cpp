@@ -114,7 +114,7 @@ TEST_F(GameAppTest, InitialisationAndShutdownRunTheirStepsInOrder) {
         {"init startSessionManager", "RSessionManager::Impler::start"},
         {"init initializeMatchmaker", "RMatchmaker::initialize"},
         {"init createMessageWindow", "AdvMessageWindow::build"},
-        {"init setSaveDefaults", "PlayData::setDefaults"},
+        {"init setSaveDefaults", "setPlayDataDefaults"},
         {"init createGameStatManager", "GameStatManager::initialize"},
         {"init createEffectLoader", "EffectLoader::releaseAll"},
         {"init createCharacterLoader", "CharacterLoader::setUp"},

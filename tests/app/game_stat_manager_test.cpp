@@ -38,7 +38,8 @@ class FakeSaveBlocks : public SaveBlockAccess {
 public:
     void passSaveLock() override { ++lockPasses; }
     PlayOptions playOptions() const override { return options; }
-    PlaySlotCounters& playSlotCounters() override { return counters; }
+    PlaySlotCounters playSlotCounters() const override { return counters; }
+    void storePlaySlotCounters(const PlaySlotCounters& stored) override { counters = stored; }
     bool unlockBitSet(std::int32_t id) const override { return unlocked.count(id) != 0; }
     bool deviceButtonRow(int device, std::uint32_t (&row)[BUTTON_ROW_WORDS]) const override {
         if (device < 0 || device >= DEVICE_ROW_COUNT)
@@ -216,7 +217,12 @@ TEST_F(GameStateTest, OptionsFollowThePlayType) {
     EXPECT_EQ(matchRecordKind(state, 9), RECORD_KIND_RANKED);
     EXPECT_EQ(matchRecordKind(state, PLAY_TYPE_CASUAL), RECORD_KIND_CASUAL);
     EXPECT_EQ(matchRecordKind(state, PLAY_TYPE_STORY), RECORD_KIND_OFFLINE);
-    EXPECT_EQ(resultFlagOption(state), 1);
+    // The result flag is its own byte of the settings, not the result-screen option beside it.
+    blocks.options.resultScreen = 1;
+    blocks.options.resultFlag = 0;
+    EXPECT_EQ(resultFlagOption(state), 0);
+    blocks.options.resultFlag = 3;
+    EXPECT_EQ(resultFlagOption(state), 3);
 }
 
 TEST_F(GameStateTest, TheUnlockQueueSkipsUnlockedIdsAndStopsAtItsCapacity) {

@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "engine/media/game_sound.h"
+#include "engine/media/movie_container.h"
+#include "engine/media/movie_decoder.h"
+#include "engine/media/movie_playback.h"
 #include "engine/render/font_data.h"
 #include "engine/render/texture.h"
 #include "game/profile/user_data.h"
@@ -45,6 +48,14 @@ std::set<std::string> withSounds(std::set<std::string> files) {
     return files;
 }
 
+// The movie table's files: every row with a path.
+std::set<std::string> withMovies(std::set<std::string> files) {
+    for (std::int32_t row = 0; row < MOVIE_TABLE_ROWS; ++row)
+        if (movieTableRow(row)->path)
+            files.insert(narrow(movieTableRow(row)->path).substr(1));
+    return files;
+}
+
 class ContentGeneratorTest : public ContentFolderTest {
 protected:
     int run(const std::vector<std::string>& arguments) {
@@ -59,7 +70,8 @@ protected:
 TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
     EXPECT_EQ(err.str(), "") << "nothing is printed on success";
-    EXPECT_EQ(filesUnder(folder / "out"), withSounds(withFonts({APP_INFO, DEFAULT_PROFILE})));
+    EXPECT_EQ(filesUnder(folder / "out"),
+              withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE}))));
 
     // The generator's heaps are gone; reading back needs heaps of its own.
     SmallHeaps heaps;
@@ -77,6 +89,28 @@ TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     read.setGold(5);
     EXPECT_TRUE(read.readDocument(profile, true));
     EXPECT_EQ(read, UserData());
+}
+
+// The movie table's movies open as the player opens them: VP8 pictures and a Vorbis track that
+// decodes.
+TEST_F(ContentGeneratorTest, TheMoviesOpenWithTheirSoundTracks) {
+    ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
+    SmallHeaps heaps;
+    for (std::int32_t row = 1; row < MOVIE_TABLE_ROWS; ++row) {
+        const std::string name = narrow(movieTableRow(row)->path).substr(1);
+        SCOPED_TRACE(name);
+        const std::string bytes = readBytes(folder / "out" / name);
+        RRef<RMemBlock> file =
+            RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, 0);
+        ASSERT_TRUE(file);
+        std::memcpy(file->data(), bytes.data(), bytes.size());
+        MovieContainerInfo info;
+        ASSERT_TRUE(readWebmContainer(file, info));
+        EXPECT_EQ(info.codec, 8);
+        EXPECT_GE(info.frames.size(), 30u);
+        ASSERT_TRUE(info.hasVorbisTrack);
+        EXPECT_TRUE(decodeMovieSoundTrack(file, info, MOVIE_HEAP_ID));
+    }
 }
 
 // Each font file names cells of its size that its page holds; the text fonts carry ASCII, kana

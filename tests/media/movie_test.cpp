@@ -62,7 +62,7 @@ TEST(MoviePlayerPointer, CallsWithoutAPlayerDoNothing) {
     EXPECT_TRUE(createMoviePlayer());
     EXPECT_EQ(moviePlayer(), first); // one player at most
     EXPECT_FALSE(first->playing);
-    EXPECT_EQ(first->lastFrame, -1);
+    EXPECT_EQ(first->decoder->lastFrame, -1);
     destroyMoviePlayer();
     EXPECT_EQ(moviePlayer(), nullptr);
 }
@@ -86,20 +86,20 @@ TEST_F(MoviePlayerTest, StopMovieFadesItsSoundAndMarksItStopping) {
     kq::platform::RecordingAudioBackend backend;
     sound_fixtures::ProgramSound sounds(backend);
     RSoundChannel& channel = sounds.channels[0];
-    player->sound = sound_fixtures::pcmSound();
-    ASSERT_TRUE(channel.start(player->sound, false, 1.0f));
+    player->decoder->sound = sound_fixtures::pcmSound();
+    ASSERT_TRUE(channel.start(player->decoder->sound, false, 1.0f));
 
     stopMovie();
     EXPECT_FALSE(player->playing);
     EXPECT_TRUE(player->stopRequested);
     EXPECT_TRUE(channel.isStopping());
-    EXPECT_EQ(channel.sound(), player->sound.get());
+    EXPECT_EQ(channel.sound(), player->decoder->sound.get());
 
     channel.stopNow();
     player->playing = true; // a stop already requested is not requested again
     stopMovie();
     EXPECT_TRUE(player->playing);
-    player->sound.reset(); // before the heaps it came from go
+    player->decoder->sound.reset(); // before the heaps it came from go
 }
 
 TEST_F(MoviePlayerTest, APressOfASkipButtonStopsTheMovie) {
@@ -139,7 +139,7 @@ TEST_F(MoviePlayerTest, AConfirmedSkipNeedsASecondPressWithinThirtySteps) {
 }
 
 TEST_F(MoviePlayerTest, CloseStopsAPlayingMovieAndDestroysThePlayer) {
-    player->lastFrame = 12;
+    player->decoder->lastFrame = 12;
     closeMovie();
     EXPECT_EQ(moviePlayer(), nullptr);
 }

@@ -1,6 +1,7 @@
-// Native files: whole-buffer transfers, seeks, errors by number, the write seam and the
-// temporaries beside a file.
+// Native files: whole-buffer transfers, seeks, errors by number, the write seam, the
+// temporaries beside a file, folder creation and the sweep of dead writers' temporaries.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -165,6 +166,40 @@ TEST_F(NativeFileTest, TemporariesAreUniqueHiddenSiblingsThatReplaceTheirTarget)
     EXPECT_EQ(nativePathKind(target), NativePathKind::missing);
     EXPECT_FALSE(removeNativeFile(target));
     EXPECT_EQ(lastNativeError(), ENOENT);
+}
+
+TEST_F(NativeFileTest, FoldersAreCreatedWithTheirParents) {
+    EXPECT_TRUE(createNativeFolders(at("a/b/c")));
+    EXPECT_TRUE(fs::is_directory(folder / "a" / "b" / "c"));
+    EXPECT_TRUE(createNativeFolders(at("a/b/c"))) << "an existing folder is fine";
+    std::ofstream(folder / "file") << "x";
+    EXPECT_FALSE(createNativeFolders(at("file")));
+    EXPECT_EQ(lastNativeError(), ENOTDIR);
+    EXPECT_FALSE(createNativeFolders(at("file/below")));
+}
+
+// Only temporaries of processes that no longer run go; a process id above the kernel's limit
+// never runs.
+TEST_F(NativeFileTest, AFolderSweepRemovesOnlyDeadWritersTemporaries) {
+    const std::string self = std::to_string(::getpid());
+    const std::set<std::string> kept = {
+        ".save.dat." + self + ".1.tmp", // this process
+        "save.dat.4194305.1.tmp",       // not hidden
+        ".save.dat.4194305.tmp",        // no serial
+        ".save.dat.41x.1.tmp",          // no process number
+        "..4194305.1.tmp",              // no name
+        "save.dat",
+    };
+    const std::set<std::string> removed = {".save.dat.4194305.1.tmp", ".a.b.c.4194305.22.tmp"};
+    for (const std::string& name : kept)
+        std::ofstream(folder / name) << "k";
+    for (const std::string& name : removed)
+        std::ofstream(folder / name) << "r";
+    removeStaleTemporariesIn(folder.string());
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, kept);
 }
 
 } // namespace

@@ -69,12 +69,15 @@ inline RRef<RSoundData> pcmSound(std::uint32_t frames = 1024) {
     return soundFrom(pcmRecord(frames));
 }
 
-// The program entry's sound side: small heaps (sounds and blocks come from heap 0), the manager,
-// the engine over backend, sixteen channels at 0 to 15. Torn down in reverse, the backend
-// uninstalled last. Sounds made while it exists must be gone before it.
+// The program entry's sound side: small heaps (sounds and blocks come from heap 0; the other
+// heaps hold otherHeapBytes each), the manager, the engine over backend, sixteen channels at 0
+// to 15. Torn down in reverse, the backend uninstalled last. Sounds made while it exists must be
+// gone before it.
 class ProgramSound {
 public:
-    explicit ProgramSound(kq::platform::AudioBackend& backend) {
+    explicit ProgramSound(kq::platform::AudioBackend& backend,
+                          std::size_t otherHeapBytes = std::size_t{1} << 20)
+        : heaps(std::size_t{4} << 20, otherHeapBytes) {
         setAudioBackend(&backend);
         manager = std::make_unique<RSoundManager>();
         {

@@ -1,6 +1,12 @@
 #include "tools/content/content_files.h"
 
+#include <iterator>
+#include <vector>
+
 #include "game/profile/user_data.h"
+#include "engine/media/game_sound.h"
+#include "tools/content/movie_content.h"
+#include "tools/content/sound_content.h"
 
 #ifndef MORVANE_VERSION
 #error "the build passes MORVANE_VERSION, the project's version text"
@@ -25,12 +31,22 @@ RRef<RMemBlock> makeDefaultProfile() {
 constexpr ContentFile CONTENT_FILES[] = {
     {APP_INFO_PATH, makeAppInfo},
     {DEFAULT_PROFILE_DOCUMENT_PATH, makeDefaultProfile},
+    {COMMON_SE_BANK_PATH, makeCommonSoundBank},
+    {u"/spec_win/adv/sound/voice.memfs", makeVoiceArchive},
+    {u"/spec_win/movie/test.webm", makeTestMovie},
+    {u"/spec_win/movie/vxcs_endrool.webm", makeEndingMovie},
 };
 
 } // namespace
 
+// The fixed entries, then the character voice banks and the music tracks.
 std::span<const ContentFile> contentFiles() {
-    return CONTENT_FILES;
+    static const std::vector<ContentFile> files = [] {
+        std::vector<ContentFile> all(std::begin(CONTENT_FILES), std::end(CONTENT_FILES));
+        appendSoundFiles(all);
+        return all;
+    }();
+    return files;
 }
 
 AppInfo gameAppInfo() {

@@ -23,8 +23,11 @@
 #include "engine/render/pixel_format.h"
 #include "engine/render/png_writer.h"
 #include "tools/kqtool/font_command.h"
+#include "tools/kqtool/movie_command.h"
+#include "tools/kqtool/save_command.h"
 #include "tools/kqtool/sound_command.h"
 #include "tools/writers/file_output.h"
+#include "tools/writers/memfs_writer.h"
 #include "tools/writers/writer_runtime.h"
 
 namespace fs = std::filesystem;
@@ -39,9 +42,10 @@ constexpr const char* USAGE =
     "       kqtool image IN OUT.png    (IN: RTEX, BMP, TGA, PNG or JPEG)\n"
     "       kqtool font FONT.ttf OUT.fnt PAGE.png|PAGE.rtex --chars TEXT [--chars-file FILE]\n"
     "                   [--cell WxH] [--per-column K] [--size PX] [--fixed]\n"
-    "       kqtool sound IN OUT.wav    (IN: WAVE, Ogg Vorbis or XWMA; OUT: 16-bit PCM)\n";
-constexpr std::int32_t ARCHIVE_VERSION = 102;
-constexpr std::uint32_t BODY_ALIGNMENT = 4;
+    "       kqtool sound IN OUT.wav    (IN: WAVE, Ogg Vorbis or XWMA; OUT: 16-bit PCM)\n"
+    "       kqtool movie IN OUT_FOLDER [--frames N]    (IN: WebM or IVF; frames as PNG)\n"
+    "       kqtool save IN OUT    (a save file to its JSON document when OUT is .json, else back)\n"
+    "       kqtool save --new system|game|profile OUT    (the save a fresh game starts from)\n";
 // The PNG writer's limit on each side.
 constexpr std::uint32_t MAX_PNG_SIDE = 0x7FFF;
 
@@ -66,14 +70,6 @@ std::u16string virtualPathOf(const fs::path& relative) {
     return u"/" + utf8ToUtf16(relative.generic_string());
 }
 
-// A payload as stored: RZ-wrapped when compressing, and always when the raw bytes would be
-// taken for an RZ block on reading.
-RRef<RMemBlock> storedPayload(const RRef<RMemBlock>& raw, bool compress) {
-    if (compress || isRZBlock(raw))
-        return deflateToRZBlock(raw->data(), raw->size());
-    return raw;
-}
-
 std::vector<fs::path> filesUnder(const fs::path& folder) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -89,50 +85,25 @@ int pack(const fs::path& folder, const fs::path& output, bool body, bool compres
         err << "kqtool: not a folder: " << folder.string() << "\n";
         return 1;
     }
-    RVariant root, paths, bin;
-    root.setEmptyTable();
-    paths.setEmptyTable();
-    bin.setEmptyArray();
-    std::string bodyBytes;
+    std::vector<MemfsEntry> entries;
     for (const fs::path& relative : filesUnder(folder)) {
         RRef<RMemBlock> raw = readHostFile(folder / relative);
-        RRef<RMemBlock> stored = raw ? storedPayload(raw, compress) : nullptr;
-        if (!stored) {
+        if (!raw) {
             err << "kqtool: cannot read " << (folder / relative).string() << "\n";
             return 1;
         }
-        RVariant entry;
-        if (body) {
-            bodyBytes.resize((bodyBytes.size() + BODY_ALIGNMENT - 1) / BODY_ALIGNMENT *
-                             BODY_ALIGNMENT);
-            entry.setEmptyArray();
-            entry.append(RVariant(static_cast<std::int32_t>(bodyBytes.size())));
-            entry.append(RVariant(static_cast<std::int32_t>(stored->size())));
-            bodyBytes.append(reinterpret_cast<const char*>(stored->data()), stored->size());
-        } else {
-            entry = RVariant(static_cast<std::int32_t>(bin.arraySize()));
-            RVariant payload;
-            payload.setBinary(stored);
-            bin.append(payload);
-        }
-        paths.set(virtualPathOf(relative), entry);
+        entries.push_back({virtualPathOf(relative), raw});
     }
-    root.set(u"@fileType", RVariant(u"kqlib/memfs"));
-    root.set(u"@version", RVariant(ARCHIVE_VERSION));
-    root.set(u"hasSeparateBody", RVariant(body));
-    root.set(u"alignBytes", RVariant(static_cast<std::int32_t>(BODY_ALIGNMENT)));
-    root.set(u"path", paths);
-    if (!body)
-        root.set(u"bin", bin);
-    RRef<RMemBlock> image = writeRsonDocument(root, BODY_ALIGNMENT, TEXT_ENCODING_UTF16LE);
-    if (!image || !writeHostFile(output, image)) {
+    MemfsImage image;
+    if (!writeMemfsArchive(entries, body, compress, image) ||
+        !writeHostFile(output, image.archive)) {
         err << "kqtool: cannot write " << output.string() << "\n";
         return 1;
     }
     if (body) {
         fs::path bodyPath = output;
         bodyPath.replace_extension(".membody");
-        if (!writeHostFile(bodyPath, bodyBytes.data(), bodyBytes.size())) {
+        if (!writeHostFile(bodyPath, image.body.data(), image.body.size())) {
             err << "kqtool: cannot write " << bodyPath.string() << "\n";
             return 1;
         }
@@ -385,6 +356,10 @@ int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std:
             return runFontCommand(arguments, out, err);
         if (command == "sound" && count == 3)
             return runSoundCommand(arguments, out, err);
+        if (command == "movie" && (count == 3 || count == 5))
+            return runMovieCommand(arguments, out, err);
+        if (command == "save" && (count == 3 || count == 4))
+            return runSaveCommand(arguments, out, err);
     } catch (const fs::filesystem_error& error) {
         err << "kqtool: " << error.what() << "\n";
         return 1;
