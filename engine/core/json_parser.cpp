@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/base64.h"
 #include "engine/core/format.h"
@@ -173,34 +175,64 @@ void JsonParser::UnitBuffer::pushCodePoint(std::int32_t c) {
 }
 
 JsonParser::JsonParser(const JsonTextSource& source)
-    : m_source(source), m_records(RVariantRecordPool::create()) {}
+    : m_source(source), m_records(RVariantRecordPool::create()), m_keys(m_records) {}
 
 JsonParser::~JsonParser() {
     if (m_records)
-        m_records->release();
+        m_records->releaseCreator();
 }
 
-const char16_t* JsonParser::KeyStack::push(std::u16string_view text) {
-    constexpr std::size_t CHUNK_UNITS = 16 * 1024;
-    const std::size_t needed = text.size() + 1;
-    if (m_chunks.empty() || m_used + needed > m_chunks[m_chunk].capacity) {
-        // Every chunk after the current one is free: reuse the next, or replace it when short.
-        const std::size_t next = m_chunks.empty() ? 0 : m_chunk + 1;
-        if (next == m_chunks.size())
-            m_chunks.emplace_back();
-        Chunk& chunk = m_chunks[next];
-        if (chunk.capacity < needed) {
-            chunk.capacity = std::max(CHUNK_UNITS, needed);
-            chunk.units = std::make_unique<char16_t[]>(chunk.capacity);
-        }
-        m_chunk = next;
-        m_used = 0;
+JsonParser::KeyTable::Key JsonParser::KeyTable::intern(std::u16string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (const char16_t unit : text)
+        hash = (hash ^ unit) * 16777619u;
+    const auto length = static_cast<std::uint32_t>(text.size());
+    if (m_slots.empty())
+        m_slots.resize(256);
+    std::size_t mask = m_slots.size() - 1;
+    std::size_t at = hash & mask;
+    for (;; at = (at + 1) & mask) {
+        const Slot& slot = m_slots[at];
+        if (!slot.chars)
+            break;
+        if (slot.hash == hash && slot.length == length &&
+            std::equal(text.begin(), text.end(), slot.chars))
+            return {slot.chars, slot.lasting};
     }
-    char16_t* units = m_chunks[m_chunk].units.get() + m_used;
-    std::copy(text.begin(), text.end(), units);
-    units[text.size()] = 0;
-    m_used += needed;
-    return units;
+    bool lasting = false;
+    char16_t* chars = store(text.size() + 1, lasting);
+    std::copy(text.begin(), text.end(), chars);
+    chars[text.size()] = 0;
+    m_slots[at] = {chars, length, hash, lasting};
+    if (++m_used * 2 > m_slots.size())
+        grow();
+    return {chars, lasting};
+}
+
+char16_t* JsonParser::KeyTable::store(std::size_t units, bool& lasting) {
+    if (m_pool) {
+        if (void* memory = m_pool->allocateLasting(2 * units, alignof(char16_t))) {
+            lasting = true;
+            return static_cast<char16_t*>(memory);
+        }
+    }
+    lasting = false;
+    m_ownText.push_back(std::make_unique<char16_t[]>(units));
+    return m_ownText.back().get();
+}
+
+void JsonParser::KeyTable::grow() {
+    std::vector<Slot> slots(m_slots.size() * 2);
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& slot : m_slots) {
+        if (!slot.chars)
+            continue;
+        std::size_t at = slot.hash & mask;
+        while (slots[at].chars)
+            at = (at + 1) & mask;
+        slots[at] = slot;
+    }
+    m_slots.swap(slots);
 }
 
 void JsonParser::fail(const char16_t* format) {
@@ -257,15 +289,7 @@ void JsonParser::checkRest() {
 // The first character that is no blank, line break or comment (consumed), END_OF_TEXT,
 // BAD_SEQUENCE, or FAILED. A '/' that starts no comment is an error where slashIsError is set;
 // elsewhere (around a member's ':') it is returned, and the character after it is lost.
-std::int32_t JsonParser::skipSpace(bool slashIsError) {
-    // Compact text: the next byte is already the token.
-    if (m_source.canScanBytes() && m_source.cursor() < m_source.end()) {
-        const std::uint8_t b = *m_source.cursor();
-        if (b < 0x80 && b > ' ' && b != '/') {
-            m_source.setCursor(m_source.cursor() + 1);
-            return b;
-        }
-    }
+std::int32_t JsonParser::skipSpaceSlowly(bool slashIsError) {
     for (;;) {
         std::int32_t c;
         if (!m_source.canScanBytes() || !scanSpaceBytes(c))
@@ -293,26 +317,38 @@ std::int32_t JsonParser::skipSpace(bool slashIsError) {
     }
 }
 
-// Blanks and line breaks straight from the bytes, then the next ASCII character (consumed, into
-// c). False where the general path must go on: at a '/', a non-ASCII byte or the end.
-bool JsonParser::scanSpaceBytes(std::int32_t& c) {
+// Blanks, line breaks and ASCII comments straight from the bytes, then the next ASCII character
+// (consumed, into c). False where the general path must go on: at a '/' that starts no comment
+// or starts one with other bytes, at a non-ASCII byte, or at the end.
+[[gnu::always_inline]] inline bool JsonParser::scanSpaceBytes(std::int32_t& c) {
     const std::uint8_t* p = m_source.cursor();
     const std::uint8_t* end = m_source.end();
     std::uint32_t line = m_line;
     bool found = false;
+    // Blank runs between tokens are short (a space, a few tabs): byte by byte, until a run
+    // grows long enough to pay for the sixteen-byte scan.
+    constexpr std::uint32_t LONG_RUN = 8;
+    std::uint32_t run = 0;
     for (; p < end; ++p) {
         const std::uint8_t b = *p;
         if (b == ' ' || b == '\t') {
-            p = skipBlankRun(p, end) - 1;
+            if (++run == LONG_RUN)
+                p = skipBlankRun(p, end) - 1;
             continue;
         }
+        run = 0;
         if (b == '\n' || b == '\r') {
             ++line;
             if (b == '\r' && p + 1 < end && p[1] == '\n')
                 ++p;
             continue;
         }
-        if (b < 0x80 && b != '/') {
+        if (b == '/') {
+            if (const std::uint8_t* after = skipCommentBytes(p, end, line)) {
+                p = after - 1;
+                continue;
+            }
+        } else if (b < 0x80) {
             c = b;
             found = true;
             ++p;
@@ -322,6 +358,36 @@ bool JsonParser::scanSpaceBytes(std::int32_t& c) {
     m_line = line;
     m_source.setCursor(p);
     return found;
+}
+
+// A comment of ASCII text at p ('/'): where it ends (after the line break that ends a line
+// comment, after "*/", or at end), with its line breaks added to line. Null, with line as it
+// was, where the general path must read it: no comment starts there, or it holds other bytes.
+const std::uint8_t* JsonParser::skipCommentBytes(const std::uint8_t* p, const std::uint8_t* end,
+                                                 std::uint32_t& line) {
+    if (end - p < 2 || (p[1] != '/' && p[1] != '*'))
+        return nullptr;
+    const bool lineComment = p[1] == '/';
+    std::uint32_t lines = 0;
+    for (p += 2; p < end; ++p) {
+        const std::uint8_t b = *p;
+        if (b >= 0x80)
+            return nullptr;
+        if (b == '\n' || b == '\r') {
+            ++lines;
+            if (b == '\r' && p + 1 < end && p[1] == '\n')
+                ++p;
+            if (lineComment) {
+                ++p;
+                break;
+            }
+        } else if (b == '*' && !lineComment && p + 1 < end && p[1] == '/') {
+            p += 2;
+            break;
+        }
+    }
+    line += lines;
+    return p;
 }
 
 // A carriage return takes a line feed right after it into the same line break.
@@ -361,6 +427,13 @@ bool JsonParser::skipLineComment() {
 // After "/*": up to and including "*/", counting the line breaks inside.
 bool JsonParser::skipBlockComment() {
     for (;;) {
+        if (m_source.canScanBytes()) {
+            const std::uint8_t* p = m_source.cursor();
+            const std::uint8_t* end = m_source.end();
+            while (p < end && *p != '*' && *p != '\n' && *p != '\r' && *p < 0x80)
+                ++p;
+            m_source.setCursor(p);
+        }
         const std::int32_t c = m_source.next();
         if (c == JsonTextSource::END_OF_TEXT)
             return true;
@@ -385,7 +458,8 @@ bool JsonParser::skipBlockComment() {
 void JsonParser::readValue(std::int32_t first, RVariant& out) {
     if (first == '"') {
         if (readString())
-            out.setString(m_text.view());
+            out.setString(m_text.view().data(), static_cast<std::uint32_t>(m_text.view().size()),
+                          m_records);
     } else if (first == '-' || isDigit(first)) {
         readNumber(first, out);
     } else if (first == '[') {
@@ -405,6 +479,8 @@ void JsonParser::readIdentifier(std::int32_t first, RVariant& out) {
         failWithChar(UNKNOWN_CHARACTER, first);
         return;
     }
+    if (m_source.canScanBytes() && readWordBytes(first, out))
+        return;
     m_text.clear();
     m_text.push(static_cast<char16_t>(first));
     if (m_source.canScanBytes()) {
@@ -429,6 +505,32 @@ void JsonParser::readIdentifier(std::int32_t first, RVariant& out) {
         out.setBool(false);
     else
         failWithText(UNKNOWN_WORD, word);
+}
+
+// null, true and false straight from the bytes when the word ends there; false, with nothing
+// consumed, for anything else.
+bool JsonParser::readWordBytes(std::int32_t first, RVariant& out) {
+    const std::uint8_t* p = m_source.cursor();
+    const auto available = static_cast<std::size_t>(m_source.end() - p);
+    const auto follows = [&](std::string_view rest) {
+        return available >= rest.size() && std::memcmp(p, rest.data(), rest.size()) == 0 &&
+               (available == rest.size() || !isWordCharacter(p[rest.size()]));
+    };
+    std::size_t length = 0;
+    if (first == 'n' && follows("ull")) {
+        out.clear();
+        length = 3;
+    } else if (first == 't' && follows("rue")) {
+        out.setBool(true);
+        length = 3;
+    } else if (first == 'f' && follows("alse")) {
+        out.setBool(false);
+        length = 4;
+    } else {
+        return false;
+    }
+    m_source.setCursor(p + length);
+    return true;
 }
 
 // The token is collected (at most MAX_NUMBER_TOKEN characters) and converted in place.
@@ -662,9 +764,9 @@ bool JsonParser::enterContainer() {
 void JsonParser::readArray(RVariant& out) {
     if (!enterContainer())
         return;
-    if (m_elements.size() < m_depth)
-        m_elements.resize(m_depth);
-    std::vector<RVariant>& elements = m_elements[m_depth - 1];
+    while (m_elements.size() < m_depth)
+        m_elements.push_back(std::make_unique<std::vector<RVariant>>());
+    std::vector<RVariant>& elements = *m_elements[m_depth - 1];
     elements.clear();
     bool afterElement = false;
     for (;;) {
@@ -698,11 +800,12 @@ void JsonParser::readArray(RVariant& out) {
 void JsonParser::readTable(RVariant& out) {
     if (!enterContainer())
         return;
-    if (m_members.size() < m_depth)
-        m_members.resize(m_depth);
-    RVariantTableEntries& members = m_members[m_depth - 1];
+    while (m_tables.size() < m_depth)
+        m_tables.push_back(std::make_unique<TableLevel>());
+    TableLevel& level = *m_tables[m_depth - 1];
+    RVariantTableEntries& members = level.members;
     members.clear();
-    const KeyStack::Mark keysMark = m_keys.mark();
+    bool keysLast = true; // every key in the pool's storage
     bool afterMember = false;
     bool converted = false; // a "$binary" member has replaced the table
     for (;;) {
@@ -723,7 +826,7 @@ void JsonParser::readTable(RVariant& out) {
             return failWithChar(UNKNOWN_CHARACTER, c);
         if (afterMember)
             return fail(COMMA_NEEDED);
-        if (!readMember(members))
+        if (!readMember(level, keysLast))
             return;
         const RVariantTableEntry& member = members.back();
         if (member.key == BINARY_KEY && member.value.isString()) {
@@ -738,24 +841,30 @@ void JsonParser::readTable(RVariant& out) {
         afterMember = true;
     }
     if (!converted)
-        out.setTableFrom(members, m_records);
-    members.clear(); // the keys view m_keys
-    m_keys.release(keysMark);
+        out.setTableFrom(members, m_records, keysLast, &level.shape);
+    members.clear();
     --m_depth;
 }
 
 // After a member's opening quote: the key, ':' and the value, added to members.
-bool JsonParser::readMember(RVariantTableEntries& members) {
-    if (!readString())
-        return false;
-    const std::u16string_view key = m_text.view();
-    if (key.size() >= UINT32_MAX) {
-        fail(UNEXPECTED_END); // no text this long reaches here: keys are counted in 32 bits
-        return false;
+bool JsonParser::readMember(TableLevel& level, bool& keysLast) {
+    RVariantTableEntries& members = level.members;
+    std::u16string_view key;
+    if (!matchExpectedKey(level, key, keysLast)) {
+        if (!readString())
+            return false;
+        const std::u16string_view text = m_text.view();
+        if (text.size() >= UINT32_MAX) {
+            fail(UNEXPECTED_END); // no text this long reaches here: keys are counted in 32 bits
+            return false;
+        }
+        const KeyTable::Key stored = m_keys.intern(text);
+        keysLast = keysLast && stored.lasting;
+        key = {stored.chars, text.size()};
     }
-    RVariantTableEntry& member = members.emplace_back();
-    member.key =
-        RVariantTableKey::borrowed(m_keys.push(key), static_cast<std::uint32_t>(key.size()));
+    RVariantTableEntry& member = members.emplace_back(RVariantTableEntry{
+        RVariantTableKey::borrowed(key.data(), static_cast<std::uint32_t>(key.size())),
+        RVariant()});
     std::int32_t c = skipSpace(false);
     if (c == FAILED)
         return false;
@@ -768,6 +877,55 @@ bool JsonParser::readMember(RVariantTableEntries& members) {
         return false;
     readValue(c, member.value);
     return !failed();
+}
+
+// After a member's opening quote: when the text holds, up to its closing quote, exactly the key
+// that the last table read at this depth had at this index, plain ASCII without escapes, the
+// key is that interned text and the quote is consumed. False, with nothing consumed, otherwise.
+bool JsonParser::matchExpectedKey(TableLevel& level, std::u16string_view& key, bool& keysLast) {
+    const RVariantTableShape& shape = level.shape;
+    const std::size_t index = level.members.size();
+    if (!m_source.canScanBytes() || index >= shape.keys.size())
+        return false;
+    if (level.keyBytesRebuild != shape.rebuilds) {
+        level.keyBytesRebuild = shape.rebuilds;
+        level.keyBytes.resize(shape.keys.size());
+        level.keyPlain.assign(shape.keys.size(), true);
+        level.keyWords.assign(shape.keys.size(), 0);
+        for (std::size_t i = 0; i < shape.keys.size(); ++i) {
+            std::string& bytes = level.keyBytes[i];
+            bytes.clear();
+            for (const char16_t unit : shape.keys[i]) {
+                if (unit >= 0x80 || !PLAIN_STRING_BYTE[unit])
+                    level.keyPlain[i] = false;
+                bytes += static_cast<char>(unit);
+            }
+            for (std::size_t b = 0; b < bytes.size() && b < 8; ++b)
+                level.keyWords[i] |= std::uint64_t(std::uint8_t(bytes[b])) << (8 * b);
+        }
+    }
+    if (!level.keyPlain[index])
+        return false;
+    const std::string& bytes = level.keyBytes[index];
+    const std::uint8_t* p = m_source.cursor();
+    const std::size_t length = bytes.size();
+    const auto available = static_cast<std::size_t>(m_source.end() - p);
+    if (available <= length || p[length] != '"')
+        return false;
+    if (std::endian::native == std::endian::little && length <= 8 && available >= 8) {
+        // Short keys in one comparison of eight bytes.
+        std::uint64_t text = 0;
+        std::memcpy(&text, p, 8);
+        const std::uint64_t mask = length == 8 ? ~0ull : (1ull << (8 * length)) - 1;
+        if (((text ^ level.keyWords[index]) & mask) != 0)
+            return false;
+    } else if (std::memcmp(p, bytes.data(), length) != 0) {
+        return false;
+    }
+    m_source.setCursor(p + length + 1);
+    key = shape.keys[index];
+    keysLast = keysLast && shape.keysLast;
+    return true;
 }
 
 // "base64;<text>" or "base64/cmpz;<text of an RZ block>". Text without ';' or bad base64 gives

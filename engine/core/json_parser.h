@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,27 +52,46 @@ private:
         std::size_t m_size = 0;
     };
 
-    // Key text of the tables being read, in chunks that never move: a key stays where it is
-    // until the table it belongs to has been built (which copies it) and its mark is released.
-    class KeyStack {
+    // The document's keys, each distinct text stored once: in the record pool when there is
+    // one (the tables cut from it keep pointing at it), else in chunks of its own that last
+    // for the parse (the tables then copy their keys).
+    class KeyTable {
     public:
-        struct Mark {
-            std::size_t chunk = 0;
-            std::size_t used = 0;
+        explicit KeyTable(RVariantRecordPool* pool) : m_pool(pool) {}
+        struct Key {
+            const char16_t* chars = nullptr; // terminated
+            bool lasting = false;            // in the pool's storage
         };
-        Mark mark() const { return {m_chunk, m_used}; }
-        void release(Mark mark) { m_chunk = mark.chunk, m_used = mark.used; }
-        // A terminated copy of text, valid until a mark taken before it is released.
-        const char16_t* push(std::u16string_view text);
+        Key intern(std::u16string_view text);
 
     private:
-        struct Chunk {
-            std::unique_ptr<char16_t[]> units;
-            std::size_t capacity = 0;
+        struct Slot {
+            const char16_t* chars = nullptr;
+            std::uint32_t length = 0;
+            std::uint32_t hash = 0;
+            bool lasting = false;
         };
-        std::vector<Chunk> m_chunks;
-        std::size_t m_chunk = 0;
+        char16_t* store(std::size_t units, bool& lasting);
+        void grow();
+
+        RVariantRecordPool* m_pool;
+        std::vector<Slot> m_slots; // open addressing, a power of two, at most half full
         std::size_t m_used = 0;
+        std::vector<std::unique_ptr<char16_t[]>> m_ownText;
+    };
+
+    // The members of a table being read at one depth, and what the last table read at that
+    // depth had: rows of one game table repeat its keys, so they are matched against the text
+    // before anything is copied, and its order is reused.
+    struct TableLevel {
+        RVariantTableEntries members;
+        RVariantTableShape shape;
+        // The shape's keys as bytes, where a key is plain ASCII (no quote, no backslash).
+        std::vector<std::string> keyBytes;
+        std::vector<bool> keyPlain;
+        // Keys of up to eight bytes as one little-endian word, zeros after the key.
+        std::vector<std::uint64_t> keyWords;
+        std::uint32_t keyBytesRebuild = UINT32_MAX; // shape.rebuilds they were made for
     };
 
     // What skipSpace answers when it has stopped on an error.
@@ -84,8 +102,21 @@ private:
     void failWithChar(const char16_t* format, std::int32_t c);
     void failWithText(const char16_t* format, std::u16string_view text);
 
-    std::int32_t skipSpace(bool slashIsError);
+    std::int32_t skipSpace(bool slashIsError) {
+        // Compact text: the next byte is already the token.
+        if (m_source.canScanBytes() && m_source.cursor() < m_source.end()) {
+            const std::uint8_t b = *m_source.cursor();
+            if (b < 0x80 && b > ' ' && b != '/') {
+                m_source.setCursor(m_source.cursor() + 1);
+                return b;
+            }
+        }
+        return skipSpaceSlowly(slashIsError);
+    }
+    std::int32_t skipSpaceSlowly(bool slashIsError);
     bool scanSpaceBytes(std::int32_t& c);
+    const std::uint8_t* skipCommentBytes(const std::uint8_t* p, const std::uint8_t* end,
+                                         std::uint32_t& line);
     void takeLineFeedAfterReturn();
     bool skipLineComment();
     bool skipBlockComment();
@@ -94,6 +125,7 @@ private:
     void checkRest();
     void readValue(std::int32_t first, RVariant& out);
     void readIdentifier(std::int32_t first, RVariant& out);
+    bool readWordBytes(std::int32_t first, RVariant& out);
     void readNumber(std::int32_t first, RVariant& out);
     bool scanNumberBytes(std::int32_t first, RVariant& out);
     bool readString();
@@ -103,7 +135,8 @@ private:
     bool readHex4(char16_t& unit);
     void readArray(RVariant& out);
     void readTable(RVariant& out);
-    bool readMember(RVariantTableEntries& members);
+    bool readMember(TableLevel& level, bool& keysLast);
+    bool matchExpectedKey(TableLevel& level, std::u16string_view& key, bool& keysLast);
     void readBinaryMember(std::u16string_view text, RVariant& out);
     bool enterContainer();
 
@@ -112,12 +145,14 @@ private:
     std::uint32_t m_depth = 0;
     std::u16string m_error;
     UnitBuffer m_text;
-    KeyStack m_keys;
-    // The records of the document's arrays and tables (null when memory was short: then
-    // they come from the global heap one by one).
+    // The records of the document's strings, arrays and tables (null when memory was short:
+    // then they come from the heaps one by one).
     RVariantRecordPool* m_records = nullptr;
+    KeyTable m_keys;
+
     // Elements and members collected at each container depth before the container is built,
-    // kept so their storage is reused (deques, so deeper levels never move the outer ones).
-    std::deque<std::vector<RVariant>> m_elements;
-    std::deque<RVariantTableEntries> m_members;
+    // kept so their storage is reused (each level on its own, so deeper levels never move the
+    // outer ones).
+    std::vector<std::unique_ptr<std::vector<RVariant>>> m_elements;
+    std::vector<std::unique_ptr<TableLevel>> m_tables;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/core/mem_block.h"
 #include "engine/core/object.h"
+#include "engine/core/rson_layout.h"
 #include "engine/core/text_encoding.h"
 #include "engine/core/variant.h"
 
@@ -19,20 +20,6 @@ constexpr std::uint32_t RSON_DOCUMENT_ALIGNMENT = 4;
 
 // The values of the eight one-byte small-integer tags, by the tag's low three bits.
 constexpr std::int32_t RSON_SMALL_INTS[8] = {0, 1, -1, 2, -2, 3, -3, 4};
-
-// The image bytes a packed view reads: data is null when the holder is no sound image.
-struct RsonImageView {
-    const std::uint8_t* data = nullptr;
-    std::uint32_t size = 0; // the header's total size, never more than the block
-    TextEncoding encoding = TEXT_ENCODING_UTF16LE;
-
-    bool valid() const { return data != nullptr; }
-    // True when element points at a byte after the header and inside the image.
-    bool contains(const std::uint8_t* element) const;
-    std::uint32_t positionOf(const std::uint8_t* element) const {
-        return static_cast<std::uint32_t>(element - data);
-    }
-};
 
 // The header of an image block: magic, total size within the block, a known encoding.
 RsonImageView rsonImageOf(const RRef<RMemBlock>& holder);
@@ -61,9 +48,11 @@ constexpr std::uint64_t rsonExpansionLimit(std::uint32_t imageSize) {
 }
 
 // Wraps an image: root becomes the root element (a packed view keeping block alive for
-// binaries, arrays and tables), or null for a null root. False, with root null, when block is
-// no sound image (wrong magic, short header, total size beyond the block, unknown encoding,
-// root outside the image, a damaged root element, a tree past rsonExpansionLimit).
+// binaries, arrays and tables; strings of a UTF-16LE image are packed views of their text in
+// the image too, so reading them allocates nothing), or null for a null root. False, with root
+// null, when block is no sound image (wrong magic, short header, total size beyond the block,
+// unknown encoding, root outside the image, a damaged root element, a tree past
+// rsonExpansionLimit).
 bool readRsonImage(const RRef<RMemBlock>& block, RVariant& root);
 // The same where failure and a null root need not be told apart.
 RVariant readRsonDocument(const RRef<RMemBlock>& block);
@@ -85,17 +74,30 @@ bool decodeRsonInt(const RsonImageView& image, std::uint32_t position, std::int3
 bool decodeRsonFloat(const RsonImageView& image, std::uint32_t position, float& value);
 // The value of the element at position; null for a damaged element.
 RVariant rsonElementValue(const RsonImageView& image, std::uint32_t position,
-                          const RRef<RMemBlock>& holder);
+                          RsonOpenImage* holder);
 RVariant rsonArrayElement(const RsonImageView& image, std::uint32_t array, std::uint32_t index,
-                          const RRef<RMemBlock>& holder);
+                          RsonOpenImage* holder);
 // The index of key among the table's entries, or -1.
 std::int64_t rsonFindKey(const RsonImageView& image, std::uint32_t table, const char16_t* key,
                          std::uint32_t keyLength);
 // The member under key and whether it exists: one search and one value read.
 RVariant rsonFindMember(const RsonImageView& image, std::uint32_t table, const char16_t* key,
-                        std::uint32_t keyLength, const RRef<RMemBlock>& holder, bool* found);
+                        std::uint32_t keyLength, RsonOpenImage* holder, bool* found);
 RVariant rsonTableValue(const RsonImageView& image, std::uint32_t table, std::uint32_t index,
-                        const RRef<RMemBlock>& holder);
+                        RsonOpenImage* holder);
+// The layout of the packed array or table at position; false (out left empty, count 0) for
+// anything else or a damaged one.
+bool rsonContainerLayout(const RsonImageView& image, std::uint32_t position,
+                         RsonContainerLayout& out);
+// The array element or table value at index of a container whose layout was read; null past
+// the count or for a damaged element.
+RVariant rsonEntryValue(const RsonImageView& image, const RsonContainerLayout& layout,
+                        std::uint32_t index, RsonOpenImage* holder);
+// The key of one entry of a table whose layout was read, where the image holds it as terminated
+// UTF-16 text this host reads in place (UTF-16LE, aligned, followed by a 0 unit): its units and
+// length. False otherwise (then rsonTableKey decodes it).
+bool rsonEntryKeyInPlace(const RsonImageView& image, const RsonContainerLayout& layout,
+                         std::uint32_t index, const char16_t*& chars, std::uint32_t& length);
 // The key text of one entry; false (out empty) when the entry or its key is damaged.
 bool rsonTableKey(const RsonImageView& image, std::uint32_t table, std::uint32_t index,
                   std::u16string& out);
@@ -105,4 +107,4 @@ bool decodeRsonString(const RsonImageView& image, std::uint32_t position, std::u
 bool keyBytesForEncoding(TextEncoding encoding, const char16_t* chars, std::uint32_t length,
                          std::string& out);
 // The bytes of a packed binary as a window into its image; null when empty or damaged.
-RRef<RMemBlock> rsonBinaryBlock(const std::uint8_t* element, const RRef<RMemBlock>& holder);
+RRef<RMemBlock> rsonBinaryBlock(const std::uint8_t* element, const RsonOpenImage* holder);

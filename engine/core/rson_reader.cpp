@@ -3,7 +3,8 @@
 // children are allowed, but an image whose tree would expand far beyond its size is refused.
 #include <bit>
 #include <cstring>
-#include <unordered_map>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/core/crc16.h"
@@ -43,6 +44,34 @@ bool fits(const RsonImageView& image, std::uint32_t position, std::uint64_t coun
     return position <= image.size && count * itemSize <= image.size - position;
 }
 
+// rsonPayload, inline for the element routines.
+inline bool payloadAt(const RsonImageView& image, std::uint32_t position, RsonPayload& out) {
+    if (position >= image.size)
+        return false;
+    const std::uint8_t tag = image.data[position];
+    const std::uint32_t extra = CLASS_BYTES[classOf(tag)];
+    if (!fits(image, position + 1, extra, 1))
+        return false;
+    const std::uint8_t* bytes = image.data + position + 1;
+    const std::uint32_t high = tag & 7;
+    switch (classOf(tag)) {
+    case 0:
+        out.count = 0;
+        break;
+    case 1:
+        out.count = (high << 8) | bytes[0];
+        break;
+    case 2:
+        out.count = (high << 16) | (std::uint32_t(bytes[0]) << 8) | bytes[1];
+        break;
+    default:
+        out.count = loadU32Big(bytes);
+        break;
+    }
+    out.position = position + 1 + extra;
+    return true;
+}
+
 bool knownEncoding(std::uint32_t encoding) {
     return encoding <= TEXT_ENCODING_UTF16BE;
 }
@@ -70,7 +99,7 @@ struct ArrayLayout {
 
 bool arrayLayout(const RsonImageView& image, std::uint32_t array, ArrayLayout& out) {
     RsonPayload payload;
-    if (typeOf(image.data[array]) != RVariant::TYPE_ARRAY || !rsonPayload(image, array, payload))
+    if (typeOf(image.data[array]) != RVariant::TYPE_ARRAY || !payloadAt(image, array, payload))
         return false;
     if (payload.count == 0 || payload.position >= image.size)
         return false;
@@ -101,7 +130,7 @@ struct TableLayout {
 
 bool tableLayout(const RsonImageView& image, std::uint32_t table, TableLayout& out) {
     RsonPayload payload;
-    if (typeOf(image.data[table]) != RVariant::TYPE_TABLE || !rsonPayload(image, table, payload))
+    if (typeOf(image.data[table]) != RVariant::TYPE_TABLE || !payloadAt(image, table, payload))
         return false;
     if (payload.count == 0 || payload.position >= image.size)
         return false;
@@ -126,18 +155,17 @@ bool stringBytes(const RsonImageView& image, std::uint32_t position, const std::
                  std::uint32_t& length) {
     RsonPayload payload;
     if (typeOf(image.data[position]) != RVariant::TYPE_STRING ||
-        !rsonPayload(image, position, payload) || !fits(image, payload.position, payload.count, 1))
+        !payloadAt(image, position, payload) || !fits(image, payload.position, payload.count, 1))
         return false;
     bytes = image.data + payload.position;
     length = payload.count;
     return true;
 }
 
-RVariant containerValue(const RsonImageView& image, std::uint32_t position,
-                        const RRef<RMemBlock>& holder) {
+RVariant containerValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage* holder) {
     const std::uint32_t type = typeOf(image.data[position]);
     RsonPayload payload;
-    if (!rsonPayload(image, position, payload))
+    if (!payloadAt(image, position, payload))
         return RVariant();
     RVariant value;
     if (payload.count == 0) {
@@ -148,54 +176,47 @@ RVariant containerValue(const RsonImageView& image, std::uint32_t position,
             value.setEmptyTable();
         return value;
     }
-    ArrayLayout array;
-    TableLayout table;
-    if (type == RVariant::TYPE_ARRAY && arrayLayout(image, position, array))
-        value.setPackedArray(image.data + position, array.count, holder);
-    else if (type == RVariant::TYPE_TABLE && tableLayout(image, position, table))
-        value.setPackedTable(image.data + position, table.count, holder);
+    RsonContainerLayout layout;
+    if (!rsonContainerLayout(image, position, layout))
+        return value;
+    if (type == RVariant::TYPE_ARRAY)
+        value.setPackedArray(image.data + position, layout.count, holder);
+    else
+        value.setPackedTable(image.data + position, layout.count, holder);
+    if (holder && !value.isNull())
+        holder->lastLayout = layout;
     return value;
 }
 
-RVariant stringValue(const RsonImageView& image, std::uint32_t position) {
+// Where a key's text can be read in place: UTF-16LE on a little-endian host, at an even
+// address, an even byte count and a 0 unit after it inside the image (the writer puts one
+// there). String values are always decoded into ordinary strings, whatever their encoding, so
+// that a value read from an image never holds the image.
+bool inPlaceText(const RsonImageView& image, const std::uint8_t* bytes, std::uint32_t length) {
+    if (image.encoding != TEXT_ENCODING_UTF16LE || std::endian::native != std::endian::little)
+        return false;
+    const auto at = static_cast<std::uint32_t>(bytes - image.data);
+    return length % 2 == 0 && reinterpret_cast<std::uintptr_t>(bytes) % alignof(char16_t) == 0 &&
+           fits(image, at + length, 2, 1) && bytes[length] == 0 && bytes[length + 1] == 0;
+}
+
+RVariant stringValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage*) {
     std::u16string text;
     if (!decodeRsonString(image, position, text))
         return RVariant();
     return RVariant(std::u16string_view(text));
 }
 
-// The stored bytes of one element read as a leaf: tag, count bytes and, for strings and
-// binaries, the payload; 1 for a damaged element, which reads as null.
-std::uint64_t leafBytes(const RsonImageView& image, std::uint32_t position) {
-    RsonPayload payload;
-    if (!rsonPayload(image, position, payload))
-        return 1;
-    std::uint64_t bytes = payload.position - position;
-    const std::uint32_t type = typeOf(image.data[position]);
-    if ((type == RVariant::TYPE_STRING || type == RVariant::TYPE_BINARY) &&
-        fits(image, payload.position, payload.count, 1))
-        bytes += payload.count;
-    return bytes;
-}
-
-// A container whose children are still being added up, for the expansion walk.
+// Where a container's children are, for the expansion walk; bytes are its own stored bytes.
 struct ExpansionFrame {
     std::uint32_t position = 0;
     std::uint32_t children = 0; // offsets to follow: array elements, or table values then keys
-    std::uint32_t next = 0;
-    std::uint64_t bytes = 0; // its own stored bytes, then its children's as they are added
+    std::uint64_t bytes = 0;    // its own stored bytes
     std::uint32_t firstList = 0;
     std::uint32_t firstWidth = 0;
     std::uint32_t secondList = 0;
     std::uint32_t secondWidth = 0;
     std::uint32_t half = 0; // children before the second list
-
-    std::uint32_t childOffset(const RsonImageView& image, std::uint32_t index) const {
-        if (index >= half)
-            return loadOffset(image.data + secondList + (index - half) * secondWidth, secondWidth);
-        const std::uint8_t* at = image.data + firstList + index * firstWidth;
-        return firstWidth == 2 ? loadU16(at) : firstWidth == 3 ? loadU24Big(at) : loadU32(at);
-    }
 };
 
 // Sets frame up for an array of offsets or a non-empty table; false for every other element.
@@ -227,43 +248,119 @@ bool openContainer(const RsonImageView& image, std::uint32_t position, Expansion
     return false;
 }
 
+// The stored bytes of one element read as a leaf: tag, count bytes and, for strings and
+// binaries, the payload; 1 for a damaged element, which reads as null.
+std::uint64_t childLeafBytes(const RsonImageView& image, std::uint32_t position) {
+    const std::uint8_t tag = image.data[position];
+    const std::uint32_t extra = CLASS_BYTES[classOf(tag)];
+    if (!fits(image, position + 1, extra, 1))
+        return 1;
+    const std::uint32_t type = typeOf(tag);
+    if (type != RVariant::TYPE_STRING && type != RVariant::TYPE_BINARY)
+        return 1 + extra;
+    const std::uint8_t* bytes = image.data + position + 1;
+    const std::uint32_t high = tag & 7;
+    std::uint32_t count = 0;
+    switch (classOf(tag)) {
+    case 0:
+        break;
+    case 1:
+        count = (high << 8) | bytes[0];
+        break;
+    case 2:
+        count = (high << 16) | (std::uint32_t(bytes[0]) << 8) | bytes[1];
+        break;
+    default:
+        count = loadU32Big(bytes);
+        break;
+    }
+    return 1 + extra + (fits(image, position + 1 + extra, count, 1) ? count : 0);
+}
+
+// The offsets of a container still to be followed by the expansion walk: the rest of its
+// current list, then (for a table, whose values come first) its key list.
+struct ExpansionWalkFrame {
+    std::uint32_t position;
+    std::uint32_t list;
+    std::uint32_t left;
+    std::uint32_t width;
+    std::uint32_t secondList;
+    std::uint32_t secondLeft;
+    std::uint32_t secondWidth;
+};
+
+std::uint32_t loadChildOffset(const std::uint8_t* at, std::uint32_t width) {
+    return width == 2 ? loadU16(at) : width == 3 ? loadU24Big(at) : loadU32(at);
+}
+
 // True when the tree under root, with every shared child counted at each place it is reached
-// from, holds at most limit stored bytes. Offsets point backwards only, so the elements form a
-// graph without cycles; each container is added up once and remembered, so the walk costs one
-// step per distinct entry however often its container is shared. The stack is explicit because
-// a hostile image may nest as deep as its size allows.
+// from, holds at most limit stored bytes. The walk adds up what it reaches (in any order: only
+// the sum matters) and stops as soon as the sum passes limit, so it costs one step per child in
+// a tree within the limit (every image our writer makes, which shares strings only) and at most
+// about limit steps otherwise. Offsets point backwards only, so it ends; its stack is explicit
+// because a hostile image may nest as deep as its size allows, and needs no allocation up to a
+// depth real documents never pass.
 bool expansionWithin(const RsonImageView& image, std::uint32_t root, std::uint64_t limit) {
-    std::unordered_map<std::uint32_t, std::uint64_t> containerBytes;
-    std::vector<ExpansionFrame> open;
+    constexpr std::size_t LOCAL_DEPTH = 64;
+    ExpansionWalkFrame local[LOCAL_DEPTH];
+    std::vector<ExpansionWalkFrame> deeper;
+    std::size_t depth = 0;
     std::uint64_t total = 0;
+    const auto frameAt = [&](std::size_t index) -> ExpansionWalkFrame& {
+        return index < LOCAL_DEPTH ? local[index] : deeper[index - LOCAL_DEPTH];
+    };
+    // Adds the element at position: a container's own bytes (its children go on the stack),
+    // or a leaf's.
     const auto reach = [&](std::uint32_t position) {
-        std::uint64_t& into = open.empty() ? total : open.back().bytes;
-        if (const auto known = containerBytes.find(position); known != containerBytes.end()) {
-            into += known->second;
+        const std::uint32_t type = typeOf(image.data[position]);
+        ExpansionFrame frame;
+        if ((type != RVariant::TYPE_ARRAY && type != RVariant::TYPE_TABLE) ||
+            !openContainer(image, position, frame)) {
+            total += childLeafBytes(image, position);
             return;
         }
-        ExpansionFrame frame;
-        if (openContainer(image, position, frame))
-            open.push_back(frame);
-        else
-            into += leafBytes(image, position);
+        total += frame.bytes;
+        if (frame.children == 0)
+            return;
+        if (depth >= LOCAL_DEPTH)
+            deeper.resize(depth + 1 - LOCAL_DEPTH);
+        frameAt(depth++) = {position,         frame.firstList,  frame.half,
+                            frame.firstWidth, frame.secondList, frame.children - frame.half,
+                            frame.secondWidth};
     };
     reach(root);
-    while (!open.empty()) {
-        ExpansionFrame& top = open.back();
-        if (top.bytes > limit)
-            return false;
-        if (top.next < top.children) {
-            const std::uint32_t child =
-                childPosition(top.position, top.childOffset(image, top.next++));
-            if (child)
-                reach(child); // may grow open: top is not used after this
-            continue;
+    while (depth > 0 && total <= limit) {
+        ExpansionWalkFrame& top = frameAt(depth - 1);
+        if (top.left == 0) {
+            if (top.secondLeft == 0) {
+                --depth;
+                continue;
+            }
+            top.list = top.secondList;
+            top.left = std::exchange(top.secondLeft, 0);
+            top.width = top.secondWidth;
         }
-        const ExpansionFrame closed = top;
-        open.pop_back();
-        containerBytes.emplace(closed.position, closed.bytes);
-        (open.empty() ? total : open.back().bytes) += closed.bytes;
+        // Leaves are added here; the first container found goes on the stack.
+        const std::uint32_t position = top.position;
+        const std::uint32_t width = top.width;
+        const std::uint8_t* at = image.data + top.list;
+        std::uint32_t container = 0;
+        while (top.left > 0) {
+            const std::uint32_t child = childPosition(position, loadChildOffset(at, width));
+            at += width;
+            --top.left;
+            if (!child)
+                continue;
+            const std::uint32_t type = typeOf(image.data[child]);
+            if (type == RVariant::TYPE_ARRAY || type == RVariant::TYPE_TABLE) {
+                container = child;
+                break;
+            }
+            total += childLeafBytes(image, child);
+        }
+        top.list = static_cast<std::uint32_t>(at - image.data);
+        if (container)
+            reach(container); // may grow the stack: top is not used after this
     }
     return total <= limit;
 }
@@ -305,6 +402,18 @@ bool isRsonImage(const void* bytes, std::size_t length) {
            knownEncoding(header[12]) && (root == 0 || (root >= RSON_HEADER_SIZE && root < total));
 }
 
+RsonOpenImage* RsonOpenImage::open(const RRef<RMemBlock>& block) {
+    const RsonImageView view = rsonImageOf(block);
+    if (!view.valid())
+        return nullptr;
+    auto* image = new (std::nothrow) RsonOpenImage;
+    if (!image)
+        return nullptr;
+    image->block = block;
+    image->view = view;
+    return image;
+}
+
 bool readRsonImage(const RRef<RMemBlock>& block, RVariant& root) {
     root.clear();
     if (!block || !isRsonImage(block->data(), block->size()))
@@ -315,7 +424,11 @@ bool readRsonImage(const RRef<RMemBlock>& block, RVariant& root) {
         return true;
     if (!expansionWithin(image, position, rsonExpansionLimit(image.size)))
         return false;
-    root = rsonElementValue(image, position, block);
+    RsonOpenImage* opened = RsonOpenImage::open(block);
+    if (!opened)
+        return false;
+    root = rsonElementValue(opened->view, position, opened);
+    opened->release();
     return !root.isNull();
 }
 
@@ -326,35 +439,12 @@ RVariant readRsonDocument(const RRef<RMemBlock>& block) {
 }
 
 bool rsonPayload(const RsonImageView& image, std::uint32_t position, RsonPayload& out) {
-    if (position >= image.size)
-        return false;
-    const std::uint8_t tag = image.data[position];
-    const std::uint32_t extra = CLASS_BYTES[classOf(tag)];
-    if (!fits(image, position + 1, extra, 1))
-        return false;
-    const std::uint8_t* bytes = image.data + position + 1;
-    const std::uint32_t high = tag & 7;
-    switch (classOf(tag)) {
-    case 0:
-        out.count = 0;
-        break;
-    case 1:
-        out.count = (high << 8) | bytes[0];
-        break;
-    case 2:
-        out.count = (high << 16) | (std::uint32_t(bytes[0]) << 8) | bytes[1];
-        break;
-    default:
-        out.count = loadU32Big(bytes);
-        break;
-    }
-    out.position = position + 1 + extra;
-    return true;
+    return payloadAt(image, position, out);
 }
 
 bool decodeRsonInt(const RsonImageView& image, std::uint32_t position, std::int32_t& value) {
     RsonPayload payload;
-    if (!rsonPayload(image, position, payload))
+    if (!payloadAt(image, position, payload))
         return false;
     const std::uint8_t tag = image.data[position];
     switch (classOf(tag)) {
@@ -376,7 +466,7 @@ bool decodeRsonInt(const RsonImageView& image, std::uint32_t position, std::int3
 
 bool decodeRsonFloat(const RsonImageView& image, std::uint32_t position, float& value) {
     RsonPayload payload;
-    if (!rsonPayload(image, position, payload))
+    if (!payloadAt(image, position, payload))
         return false;
     const std::uint8_t tag = image.data[position];
     switch (classOf(tag)) {
@@ -394,7 +484,7 @@ bool decodeRsonFloat(const RsonImageView& image, std::uint32_t position, float& 
 }
 
 RVariant rsonElementValue(const RsonImageView& image, std::uint32_t position,
-                          const RRef<RMemBlock>& holder) {
+                          RsonOpenImage* holder) {
     if (position < RSON_HEADER_SIZE || position >= image.size)
         return RVariant();
     const std::uint8_t tag = image.data[position];
@@ -410,12 +500,11 @@ RVariant rsonElementValue(const RsonImageView& image, std::uint32_t position,
         return decodeRsonFloat(image, position, value) ? RVariant(value) : RVariant();
     }
     case RVariant::TYPE_STRING:
-        return stringValue(image, position);
+        return stringValue(image, position, holder);
     case RVariant::TYPE_BINARY: {
         RsonPayload payload;
         RVariant value;
-        if (rsonPayload(image, position, payload) &&
-            fits(image, payload.position, payload.count, 1))
+        if (payloadAt(image, position, payload) && fits(image, payload.position, payload.count, 1))
             value.setPackedBinary(image.data + position, holder);
         return value;
     }
@@ -428,7 +517,7 @@ RVariant rsonElementValue(const RsonImageView& image, std::uint32_t position,
 }
 
 RVariant rsonArrayElement(const RsonImageView& image, std::uint32_t array, std::uint32_t index,
-                          const RRef<RMemBlock>& holder) {
+                          RsonOpenImage* holder) {
     ArrayLayout layout;
     if (array < RSON_HEADER_SIZE || array >= image.size || !arrayLayout(image, array, layout) ||
         index >= layout.count)
@@ -520,7 +609,7 @@ std::int64_t findKeyIndex(const RsonImageView& image, std::uint32_t table,
 }
 
 RVariant valueAt(const RsonImageView& image, std::uint32_t table, const TableLayout& layout,
-                 std::uint32_t index, const RRef<RMemBlock>& holder) {
+                 std::uint32_t index, RsonOpenImage* holder) {
     const std::uint32_t offset =
         loadOffset(image.data + layout.values + index * layout.valueWidth, layout.valueWidth);
     const std::uint32_t child = childPosition(table, offset);
@@ -540,7 +629,7 @@ std::int64_t rsonFindKey(const RsonImageView& image, std::uint32_t table, const 
 }
 
 RVariant rsonFindMember(const RsonImageView& image, std::uint32_t table, const char16_t* key,
-                        std::uint32_t keyLength, const RRef<RMemBlock>& holder, bool* found) {
+                        std::uint32_t keyLength, RsonOpenImage* holder, bool* found) {
     TableLayout layout;
     KeyBytes bytes;
     if (found)
@@ -557,7 +646,7 @@ RVariant rsonFindMember(const RsonImageView& image, std::uint32_t table, const c
 }
 
 RVariant rsonTableValue(const RsonImageView& image, std::uint32_t table, std::uint32_t index,
-                        const RRef<RMemBlock>& holder) {
+                        RsonOpenImage* holder) {
     TableLayout layout;
     if (table < RSON_HEADER_SIZE || table >= image.size || !tableLayout(image, table, layout) ||
         index >= layout.count)
@@ -577,6 +666,77 @@ bool rsonTableKey(const RsonImageView& image, std::uint32_t table, std::uint32_t
     return keyAt && decodeRsonString(image, keyAt, out);
 }
 
+bool rsonContainerLayout(const RsonImageView& image, std::uint32_t position,
+                         RsonContainerLayout& out) {
+    out = {};
+    if (position < RSON_HEADER_SIZE || position >= image.size)
+        return false;
+    const std::uint32_t type = typeOf(image.data[position]);
+    if (type == RVariant::TYPE_ARRAY) {
+        ArrayLayout array;
+        if (!arrayLayout(image, position, array))
+            return false;
+        out.values = array.list;
+        out.kind = static_cast<std::uint8_t>(array.kind);
+        out.valueWidth = static_cast<std::uint8_t>(array.width);
+        out.position = position;
+        out.count = array.count;
+        return true;
+    }
+    TableLayout table;
+    if (type != RVariant::TYPE_TABLE || !tableLayout(image, position, table))
+        return false;
+    out.values = table.values;
+    out.keys = table.keys;
+    out.valueWidth = static_cast<std::uint8_t>(table.valueWidth);
+    out.keyWidth = static_cast<std::uint8_t>(table.keyWidth);
+    out.position = position;
+    out.count = table.count;
+    return true;
+}
+
+RVariant rsonEntryValue(const RsonImageView& image, const RsonContainerLayout& layout,
+                        std::uint32_t index, RsonOpenImage* holder) {
+    if (index >= layout.count)
+        return RVariant();
+    const std::uint8_t* entry = image.data + layout.values + std::size_t(index) * layout.valueWidth;
+    std::uint32_t offset = 0;
+    switch (layout.kind) {
+    case 1:
+        return RVariant(std::bit_cast<float>(loadU32(entry)));
+    case 2:
+        return RVariant(static_cast<std::int32_t>(loadU32(entry)));
+    case 3:
+        return RVariant(static_cast<std::int32_t>(loadU16(entry)));
+    case 4:
+        return RVariant(static_cast<std::int32_t>(entry[0]));
+    default:
+        offset = layout.valueWidth == 2   ? loadU16(entry)
+                 : layout.valueWidth == 3 ? loadU24Big(entry)
+                                          : loadU32(entry);
+        break;
+    }
+    const std::uint32_t child = childPosition(layout.position, offset);
+    return child ? rsonElementValue(image, child, holder) : RVariant();
+}
+
+bool rsonEntryKeyInPlace(const RsonImageView& image, const RsonContainerLayout& layout,
+                         std::uint32_t index, const char16_t*& chars, std::uint32_t& length) {
+    if (index >= layout.count || layout.keyWidth == 0)
+        return false;
+    const std::uint32_t keyAt = childPosition(
+        layout.position, loadOffset(image.data + layout.keys + std::size_t(index) * layout.keyWidth,
+                                    layout.keyWidth));
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t byteCount = 0;
+    if (!keyAt || !stringBytes(image, keyAt, bytes, byteCount) ||
+        !inPlaceText(image, bytes, byteCount))
+        return false;
+    chars = reinterpret_cast<const char16_t*>(bytes);
+    length = byteCount / 2;
+    return true;
+}
+
 bool decodeRsonString(const RsonImageView& image, std::uint32_t position, std::u16string& out) {
     out.clear();
     const std::uint8_t* bytes = nullptr;
@@ -593,15 +753,15 @@ bool decodeRsonString(const RsonImageView& image, std::uint32_t position, std::u
     return decodeToWide(out, bytes, length, image.encoding);
 }
 
-RRef<RMemBlock> rsonBinaryBlock(const std::uint8_t* element, const RRef<RMemBlock>& holder) {
-    const RsonImageView image = rsonImageOf(holder);
+RRef<RMemBlock> rsonBinaryBlock(const std::uint8_t* element, const RsonOpenImage* holder) {
     RsonPayload payload;
-    if (!image.valid() || !image.contains(element))
+    if (!holder || !holder->view.contains(element))
         return nullptr;
+    const RsonImageView& image = holder->view;
     const std::uint32_t position = image.positionOf(element);
     if (typeOf(image.data[position]) != RVariant::TYPE_BINARY ||
-        !rsonPayload(image, position, payload) || payload.count == 0 ||
+        !payloadAt(image, position, payload) || payload.count == 0 ||
         !fits(image, payload.position, payload.count, 1))
         return nullptr;
-    return RMemBlock_ref::create(holder, payload.position, payload.count);
+    return RMemBlock_ref::create(holder->block, payload.position, payload.count);
 }

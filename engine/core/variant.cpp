@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -46,7 +47,7 @@ RVariant& RVariant::operator=(RVariant&& other) noexcept {
         clear();
         m_tag = std::exchange(other.m_tag, 0);
         m_payload = std::exchange(other.m_payload, 0);
-        m_holder = std::move(other.m_holder);
+        m_holder = std::exchange(other.m_holder, nullptr);
     }
     return *this;
 }
@@ -58,6 +59,8 @@ void RVariant::copyConstruct(const RVariant& other) {
     m_tag = other.m_tag;
     m_payload = code == TYPE_BOOL ? (other.m_payload & 0xFF) : other.m_payload;
     m_holder = other.m_holder;
+    if (m_holder)
+        m_holder->retain();
     if (!hasRecord())
         return;
     switch (code) {
@@ -91,7 +94,8 @@ bool RVariant::hasRecord() const {
 }
 
 void RVariant::clear() {
-    m_holder.reset();
+    if (RsonOpenImage* holder = std::exchange(m_holder, nullptr))
+        holder->release();
     releasePayload();
     m_tag = 0;
     m_payload = 0;
@@ -105,6 +109,8 @@ void RVariant::releasePayload() {
         auto* record = reinterpret_cast<StringRecord*>(m_payload);
         if (record->shareCount > 1)
             --record->shareCount;
+        else if (record->pooled())
+            RVariantRecordPool::releaseOne(record->pool());
         else
             heapFree(MAIN_HEAP_ID, record);
         break;
@@ -132,11 +138,88 @@ void RVariant::releasePayload() {
     }
 }
 
-void RVariant::install(std::uint32_t tag, std::uintptr_t payload, RRef<RMemBlock> holder) {
+void RVariant::dropPooled(RVariantRecordPool* pool, std::uint64_t& holds) {
+    if (RsonOpenImage* holder = std::exchange(m_holder, nullptr))
+        holder->release();
+    if (!hasRecord())
+        return;
+    switch (type()) {
+    case TYPE_STRING: {
+        auto* record = reinterpret_cast<StringRecord*>(m_payload);
+        if (record->shareCount > 1) {
+            --record->shareCount;
+            return;
+        }
+        if (record->pooled() && record->pool() == pool) {
+            ++holds;
+            return;
+        }
+        break;
+    }
+    case TYPE_ARRAY: {
+        ArrayRecord* record = arrayRecord();
+        if (record->shareCount > 1) {
+            --record->shareCount;
+            return;
+        }
+        if (record->pool == pool) {
+            dropPooledItems(record, pool, holds);
+            record->~ArrayRecord();
+            ++holds;
+            return;
+        }
+        break;
+    }
+    case TYPE_TABLE: {
+        TableRecord* record = tableRecord();
+        if (record->shareCount > 1) {
+            --record->shareCount;
+            return;
+        }
+        if (record->pool == pool) {
+            dropPooledItems(record, pool, holds);
+            record->~TableRecord();
+            ++holds;
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    releasePayload(); // anything else goes the ordinary way
+}
+
+void RVariant::dropPooledItems(ArrayRecord* record, RVariantRecordPool* pool,
+                               std::uint64_t& holds) {
+    // Last first: the later items were made last and are the likeliest still in the cache,
+    // and the walk then runs down through memory in the order the reader filled it.
+    for (std::size_t i = record->items.size(); i-- > 0;) {
+        RVariant& item = record->items[i];
+        if (item.needsRelease())
+            item.dropPooled(pool, holds);
+    }
+    record->items.forgetItems();
+}
+
+void RVariant::dropPooledItems(TableRecord* record, RVariantRecordPool* pool,
+                               std::uint64_t& holds) {
+    for (std::size_t i = record->items.size(); i-- > 0;) {
+        RVariantTableEntry& entry = record->items[i];
+        std::destroy_at(&entry.key);
+        if (entry.value.needsRelease())
+            entry.value.dropPooled(pool, holds);
+    }
+    record->items.forgetItems();
+}
+
+void RVariant::install(std::uint32_t tag, std::uintptr_t payload, RsonOpenImage* holder) {
+    if (holder)
+        holder->retain(); // first: holder may be this value's own
     clear();
     m_tag = tag;
     m_payload = payload;
-    m_holder = std::move(holder);
+    m_holder = holder;
 }
 
 RVariant::ArrayRecord* RVariant::arrayRecord() const {
@@ -149,18 +232,6 @@ RVariant::TableRecord* RVariant::tableRecord() const {
 
 const std::uint8_t* RVariant::packedElement() const {
     return reinterpret_cast<const std::uint8_t*>(m_payload);
-}
-
-void RVariant::setBool(bool value) {
-    install(TYPE_BOOL, value ? 1 : 0, nullptr);
-}
-
-void RVariant::setInt(std::int32_t value) {
-    install(TYPE_INT, std::bit_cast<std::uint32_t>(value), nullptr);
-}
-
-void RVariant::setFloat(float value) {
-    install(TYPE_FLOAT, std::bit_cast<std::uint32_t>(value), nullptr);
 }
 
 void RVariant::setString(std::u16string_view text) {
@@ -180,6 +251,26 @@ void RVariant::setString(const char16_t* chars, std::uint32_t length) {
         return;
     }
     auto* record = new (memory) StringRecord{1, length};
+    if (length > 0)
+        std::memcpy(record->chars(), chars, 2 * static_cast<std::size_t>(length));
+    record->chars()[length] = 0;
+    install(TYPE_STRING, wordOf(record), nullptr);
+}
+
+void RVariant::setString(const char16_t* chars, std::uint32_t length, RVariantRecordPool* pool) {
+    // The pool's address, then the record, the units and a terminating 0.
+    constexpr std::size_t POOL_WORD = sizeof(RVariantRecordPool*);
+    const std::size_t bytes = POOL_WORD + sizeof(StringRecord) + 2 * std::size_t(length) + 2;
+    void* memory = pool && length < StringRecord::POOLED / 2
+                       ? pool->allocate(bytes, alignof(RVariantRecordPool*))
+                       : nullptr;
+    if (!memory) {
+        setString(chars, length);
+        return;
+    }
+    std::memcpy(memory, &pool, POOL_WORD);
+    auto* record = new (static_cast<std::byte*>(memory) + POOL_WORD)
+        StringRecord{1, length | StringRecord::POOLED};
     if (length > 0)
         std::memcpy(record->chars(), chars, 2 * static_cast<std::size_t>(length));
     record->chars()[length] = 0;
@@ -213,21 +304,12 @@ void RVariant::setEmptyTable() {
     install(TYPE_TABLE, wordOf(record), nullptr);
 }
 
-void RVariant::setPackedString(const char16_t* chars, std::uint32_t length,
-                               const RRef<RMemBlock>& holder) {
-    if (length > MAX_PACKED_COUNT || (!chars && length > 0)) {
-        clear();
-        return;
-    }
-    install(TYPE_STRING | PACKED_FLAG | (length << COUNT_SHIFT), wordOf(chars), holder);
-}
-
-void RVariant::setPackedBinary(const std::uint8_t* element, const RRef<RMemBlock>& holder) {
+void RVariant::setPackedBinary(const std::uint8_t* element, RsonOpenImage* holder) {
     install(TYPE_BINARY | PACKED_FLAG, wordOf(element), holder);
 }
 
 void RVariant::setPackedArray(const std::uint8_t* element, std::uint32_t count,
-                              const RRef<RMemBlock>& holder) {
+                              RsonOpenImage* holder) {
     if (count > MAX_PACKED_COUNT) {
         clear();
         return;
@@ -236,7 +318,7 @@ void RVariant::setPackedArray(const std::uint8_t* element, std::uint32_t count,
 }
 
 void RVariant::setPackedTable(const std::uint8_t* element, std::uint32_t count,
-                              const RRef<RMemBlock>& holder) {
+                              RsonOpenImage* holder) {
     if (count > MAX_PACKED_COUNT) {
         clear();
         return;
@@ -363,7 +445,7 @@ std::uint32_t RVariant::stringLength() const {
         return 0;
     if (isPacked())
         return packedCount();
-    return reinterpret_cast<StringRecord*>(m_payload)->length;
+    return reinterpret_cast<StringRecord*>(m_payload)->length();
 }
 
 RRef<RMemBlock> RVariant::binary() const {

@@ -2,6 +2,7 @@
 // table): ordinary values share payload records, packed views read an RSON image in place.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,18 +11,21 @@
 
 #include "engine/core/mem_block.h"
 #include "engine/core/object.h"
+#include "engine/core/rson_layout.h"
 
 // Deepest nesting of arrays and tables that the recursive readers and writers of data trees
 // accept; deeper trees make them fail instead of exhausting the stack.
 constexpr std::uint32_t RVARIANT_MAX_DEPTH = 512;
 
 struct RVariantTableEntry;
+struct RVariantTableShape;
 class RVariantRecordPool;
 
 // Three words: the tag, the payload (a scalar in its low bits, or a pointer to a shared record
-// or into an RSON image) and the holder (the image a packed view reads from, else null).
-// Copies share records: arrays and tables changed through one copy change for all of them.
-// Share counts are not locked, so a tree is used by one thread at a time.
+// or into an RSON image) and the holder (the opened image a packed view reads from, which keeps
+// the image's block alive, else null). Copies share records: arrays and tables changed through
+// one copy change for all of them. Share counts are not locked, so a tree, and the packed views
+// read from one opening of an image, are used by one thread at a time.
 class RVariant {
 public:
     // Type codes (tag bits 0-3). Codes 8-15 are invalid: copies of them are null.
@@ -55,12 +59,15 @@ public:
     RVariant(const RVariant& other) { copyConstruct(other); }
     RVariant(RVariant&& other) noexcept
         : m_tag(std::exchange(other.m_tag, 0)), m_payload(std::exchange(other.m_payload, 0)),
-          m_holder(std::move(other.m_holder)) {}
+          m_holder(std::exchange(other.m_holder, nullptr)) {}
     RVariant& operator=(const RVariant& other);
     RVariant& operator=(RVariant&& other) noexcept;
-    // Only holders and records need releasing; scalars and moved-from values skip clear().
+    // Only holders and records need releasing; scalars and moved-from values skip clear(), and
+    // so do packed views whose image has other shares.
     ~RVariant() {
-        if (m_holder || (m_payload != 0 && (m_tag & TYPE_MASK) >= TYPE_STRING))
+        if (m_holder && m_holder->shareCount > 1 && isPacked())
+            --m_holder->shareCount;
+        else if (needsRelease())
             clear();
     }
 
@@ -69,6 +76,8 @@ public:
     // The value of the RSON element whose tag byte is at element, inside the image held by
     // holder. Damaged elements (outside the image, lists that overrun it) give null.
     static RVariant fromPackedElement(const std::uint8_t* element, const RRef<RMemBlock>& holder);
+    // The same inside an opened image (rson.h).
+    static RVariant fromPackedElement(const std::uint8_t* element, RsonOpenImage* holder);
     // A value with that raw tag and no payload, for codes without a record (null, bool false,
     // int 0, float 0.0, invalid codes 8-15); any other code gives null. Models damaged values.
     static RVariant fromRawTag(std::uint32_t tag);
@@ -79,11 +88,14 @@ public:
     // Every setter releases what the value held before (the new payload is made first, so
     // the argument may come from this value). setString leaves the value null when heap 0
     // cannot supply the record.
-    void setBool(bool value);
-    void setInt(std::int32_t value);
-    void setFloat(float value);
+    void setBool(bool value) { setScalar(TYPE_BOOL, value ? 1 : 0); }
+    void setInt(std::int32_t value) { setScalar(TYPE_INT, static_cast<std::uint32_t>(value)); }
+    void setFloat(float value) { setScalar(TYPE_FLOAT, std::bit_cast<std::uint32_t>(value)); }
     void setString(const char16_t* chars, std::uint32_t length);
     void setString(std::u16string_view text);
+    // The same for readers: the record is cut from pool (variant_record_pool.h) when it has
+    // room, else taken from heap 0 as above.
+    void setString(const char16_t* chars, std::uint32_t length, RVariantRecordPool* pool);
     // A binary sharing block (a null block is a binary without bytes).
     void setBinary(const RRef<RMemBlock>& block);
     void setEmptyArray();
@@ -95,17 +107,19 @@ public:
     // ordinary table of the entries (sorted by key; of equal keys the last one wins). The
     // values are taken over and the keys copied into the table record in one piece, so a key
     // may view the caller's scratch text; the vector is left empty with its capacity kept.
-    // With a pool (variant_record_pool.h) the record is cut from it.
+    // With a pool (variant_record_pool.h) the record is cut from it; when every key views
+    // storage that pool owns (keysLast), the table keeps pointing at it instead of copying.
+    // A shape is one reader's memory of its last table (keys interned by that reader: equal
+    // texts at equal addresses): a table read with the same keys in the same order takes that
+    // table's order instead of sorting again, and any other table becomes the new shape.
     void setArrayFrom(std::vector<RVariant>& elements, RVariantRecordPool* pool = nullptr);
-    void setTableFrom(std::vector<RVariantTableEntry>& entries, RVariantRecordPool* pool = nullptr);
-    // Packed views into an RSON image; element is the element's tag byte inside holder.
-    void setPackedString(const char16_t* chars, std::uint32_t length,
-                         const RRef<RMemBlock>& holder);
-    void setPackedBinary(const std::uint8_t* element, const RRef<RMemBlock>& holder);
-    void setPackedArray(const std::uint8_t* element, std::uint32_t count,
-                        const RRef<RMemBlock>& holder);
-    void setPackedTable(const std::uint8_t* element, std::uint32_t count,
-                        const RRef<RMemBlock>& holder);
+    void setTableFrom(std::vector<RVariantTableEntry>& entries, RVariantRecordPool* pool = nullptr,
+                      bool keysLast = false, RVariantTableShape* shape = nullptr);
+    // Packed views into an opened RSON image (rson.h); element is the element's tag byte
+    // inside it.
+    void setPackedBinary(const std::uint8_t* element, RsonOpenImage* holder);
+    void setPackedArray(const std::uint8_t* element, std::uint32_t count, RsonOpenImage* holder);
+    void setPackedTable(const std::uint8_t* element, std::uint32_t count, RsonOpenImage* holder);
 
     std::uint32_t tag() const { return m_tag; }
     std::uint32_t type() const { return m_tag & TYPE_MASK; }
@@ -135,7 +149,11 @@ public:
     // The characters of a string (terminated for ordinary strings); "" for other types.
     const char16_t* stringChars() const;
     std::uint32_t stringLength() const;
-    std::u16string_view stringView() const { return {stringChars(), stringLength()}; }
+    std::u16string_view stringView() const {
+        if ((m_tag & (TYPE_MASK | PACKED_FLAG)) == (TYPE_STRING | PACKED_FLAG) && m_payload != 0)
+            return {reinterpret_cast<const char16_t*>(m_payload), packedCount()};
+        return {stringChars(), stringLength()};
+    }
     // The bytes of a binary: the stored block, or for a packed binary a window into the image
     // that keeps the image alive. Null for other types and for a packed binary of length 0.
     RRef<RMemBlock> binary() const;
@@ -171,18 +189,38 @@ private:
     struct BinaryRecord;
     struct ArrayRecord;
     struct TableRecord;
+    template <class Record> friend void destroyVariantRecord(Record* record);
+
+    // Teardown of a pooled record (variant_records.h): its items are released, the unshared
+    // records and strings from pool among them without freeing anything, their holds added to
+    // holds; the items are then forgotten.
+    static void dropPooledItems(ArrayRecord* record, RVariantRecordPool* pool,
+                                std::uint64_t& holds);
+    static void dropPooledItems(TableRecord* record, RVariantRecordPool* pool,
+                                std::uint64_t& holds);
+    void dropPooled(RVariantRecordPool* pool, std::uint64_t& holds);
 
     void releasePayload();
     bool hasRecord() const;
+    // A holder or possibly a record: what clear() has to release.
+    bool needsRelease() const {
+        return m_holder || (m_payload != 0 && (m_tag & TYPE_MASK) >= TYPE_STRING);
+    }
+    void setScalar(std::uint32_t tag, std::uint32_t payload) {
+        if (m_tag != 0 || m_holder)
+            clear();
+        m_tag = tag;
+        m_payload = payload;
+    }
     std::uint32_t packedCount() const { return m_tag >> COUNT_SHIFT; }
     const std::uint8_t* packedElement() const;
     ArrayRecord* arrayRecord() const;
     TableRecord* tableRecord() const;
-    void install(std::uint32_t tag, std::uintptr_t payload, RRef<RMemBlock> holder);
+    void install(std::uint32_t tag, std::uintptr_t payload, RsonOpenImage* holder);
 
     std::uint32_t m_tag = 0;
     std::uintptr_t m_payload = 0;
-    RRef<RMemBlock> m_holder;
+    RsonOpenImage* m_holder = nullptr; // one share of it
 };
 
 // The key of a table entry: UTF-16 units followed by a terminating 0, either its own heap copy
@@ -243,6 +281,15 @@ struct RVariantTableEntry {
 };
 using RVariantTableEntries = std::vector<RVariantTableEntry>;
 
+// What a reader remembers of the last table it built with interned keys: their addresses in
+// reading order, and the reading positions of the entries kept, in key order.
+struct RVariantTableShape {
+    std::vector<std::u16string_view> keys;
+    std::vector<std::uint32_t> order;
+    bool keysLast = false;      // as given for that table
+    std::uint32_t rebuilds = 0; // counts the times keys and order were replaced
+};
+
 // A position in an array; it shares the array, so it stays usable after the value it came
 // from is gone. Loops stop after arraySize() elements; past the end get() is null.
 class RVariant::ArrayIterator {
@@ -250,17 +297,19 @@ public:
     ArrayIterator() = default;
     // A copy of the position as it was; the position then moves to the next element.
     ArrayIterator next();
-    RVariant get() const { return m_array.elementAt(m_index); }
+    RVariant get() const;
     std::uint32_t index() const { return m_index; }
 
 private:
     friend class RVariant;
     RVariant m_array;
     std::uint32_t m_index = 0;
+    // A packed array's layout, read at the first element.
+    mutable RsonContainerLayout m_layout;
 };
 
 // A position in a table: ordinary tables run in key order (UTF-16 code units), packed ones
-// in stored (key-hash) order. A packed key is decoded once per position and cached.
+// in stored (key-hash) order. A packed key is decoded at most once per position.
 class RVariant::TableIterator {
 public:
     TableIterator() = default;
@@ -271,16 +320,28 @@ public:
     bool differs(const TableIterator& other) const;
     void advance();
     // The key of the current entry; "" at the end. Valid until the position moves.
-    const char16_t* key() const;
-    std::uint32_t keyLength() const;
+    const char16_t* key() const { return m_keyCached ? m_keyChars : findKey(); }
+    std::uint32_t keyLength() const { return m_keyCached ? m_keyLength : findKeyLength(); }
     RVariant value() const;
 
 private:
     friend class RVariant;
     void decodeKey() const;
 
+    bool packedLayout() const;
+    // key() and keyLength() where the key is not cached: ordinary tables read the record every
+    // time, packed ones decode once.
+    const char16_t* findKey() const;
+    std::uint32_t findKeyLength() const;
+
     RVariant m_table;
     std::uint32_t m_index = 0; // entry index; at or past the count is the end
+    // A packed table's layout, read at the first key or value.
+    mutable RsonContainerLayout m_layout;
+    // The packed key once decoded: its UTF-16 text where the image holds it ready to read (a
+    // UTF-16LE image on this little-endian host), else m_keyCache.
     mutable std::u16string m_keyCache;
+    mutable const char16_t* m_keyChars = u"";
+    mutable std::uint32_t m_keyLength = 0;
     mutable bool m_keyCached = false;
 };

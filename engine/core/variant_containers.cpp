@@ -67,13 +67,35 @@ void orderTableEntries(const RVariantTableEntries& entries, TableOrderItem* orde
     }
 }
 
+// The layout of the packed container at element: the one its opened image last made a view
+// for when it is that container, else read from the image.
+bool packedLayoutOf(const RsonOpenImage* holder, const std::uint8_t* element,
+                    RsonContainerLayout& out) {
+    if (!holder || !holder->view.contains(element))
+        return false;
+    const std::uint32_t position = holder->view.positionOf(element);
+    if (holder->lastLayout.count != 0 && holder->lastLayout.position == position) {
+        out = holder->lastLayout;
+        return true;
+    }
+    return rsonContainerLayout(holder->view, position, out);
+}
+
 } // namespace
 
 RVariant RVariant::fromPackedElement(const std::uint8_t* element, const RRef<RMemBlock>& holder) {
-    const RsonImageView image = rsonImageOf(holder);
-    if (!image.valid() || !image.contains(element))
+    RsonOpenImage* image = RsonOpenImage::open(holder);
+    if (!image)
         return RVariant();
-    return rsonElementValue(image, image.positionOf(element), holder);
+    RVariant value = fromPackedElement(element, image);
+    image->release();
+    return value;
+}
+
+RVariant RVariant::fromPackedElement(const std::uint8_t* element, RsonOpenImage* holder) {
+    if (!holder || !holder->view.contains(element))
+        return RVariant();
+    return rsonElementValue(holder->view, holder->view.positionOf(element), holder);
 }
 
 std::uint32_t RVariant::arraySize() const {
@@ -93,9 +115,9 @@ RVariant RVariant::elementAt(std::int64_t index) const {
         return RVariant();
     if (!isPacked())
         return arrayRecord()->items[static_cast<std::size_t>(index)];
-    const RsonImageView image = rsonImageOf(m_holder);
-    if (!image.valid() || !image.contains(packedElement()))
+    if (!m_holder || !m_holder->view.contains(packedElement()))
         return RVariant();
+    const RsonImageView& image = m_holder->view;
     return rsonArrayElement(image, image.positionOf(packedElement()),
                             static_cast<std::uint32_t>(index), m_holder);
 }
@@ -120,7 +142,7 @@ void RVariant::setArrayFrom(std::vector<RVariant>& elements, RVariantRecordPool*
         return;
     }
     for (RVariant& element : elements)
-        record->items.push_back(std::move(element));
+        record->items.relocateBack(element);
     elements.clear();
     install(TYPE_ARRAY, reinterpret_cast<std::uintptr_t>(record), nullptr);
 }
@@ -154,59 +176,112 @@ void RVariantTableKey::release() {
     m_owned = false;
 }
 
-void RVariant::setTableFrom(RVariantTableEntries& entries, RVariantRecordPool* pool) {
+namespace {
+
+// True when entries hold exactly the keys of shape, at the same addresses, in the same order.
+bool sameTableShape(const RVariantTableEntries& entries, const RVariantTableShape& shape) {
+    if (entries.size() != shape.keys.size())
+        return false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].key.data() != shape.keys[i].data())
+            return false;
+    }
+    return true;
+}
+
+// Fills kept with the reading positions of the entries a table keeps, in key order: of equal
+// keys only the last one read.
+void keptTableOrder(const RVariantTableEntries& entries, std::vector<std::uint32_t>& kept) {
+    const auto count = static_cast<std::uint32_t>(entries.size());
+    kept.clear();
     // Text written by our writers is already in key order; otherwise the entries are put in
-    // order through their positions, keeping the reading order of equal keys so that the
-    // last one can win. The entries themselves are not moved until they go into the record.
+    // order through their positions, keeping the reading order of equal keys.
     const auto notAfter = [](const RVariantTableEntry& a, const RVariantTableEntry& b) {
         return !(a.key < b.key);
     };
-    const bool strictlyOrdered =
-        std::adjacent_find(entries.begin(), entries.end(), notAfter) == entries.end();
-    const auto count = static_cast<std::uint32_t>(entries.size());
+    if (std::adjacent_find(entries.begin(), entries.end(), notAfter) == entries.end()) {
+        for (std::uint32_t k = 0; k < count; ++k)
+            kept.push_back(k);
+        return;
+    }
     constexpr std::uint32_t LOCAL_ORDER = 32;
     TableOrderItem localOrder[LOCAL_ORDER];
     std::vector<TableOrderItem> heapOrder;
     TableOrderItem* order = localOrder;
-    if (!strictlyOrdered) {
-        if (count > LOCAL_ORDER) {
-            heapOrder.resize(count);
-            order = heapOrder.data();
-        }
-        orderTableEntries(entries, order);
+    if (count > LOCAL_ORDER) {
+        heapOrder.resize(count);
+        order = heapOrder.data();
     }
-    const auto entryAt = [&](std::uint32_t k) -> RVariantTableEntry& {
-        return entries[strictlyOrdered ? k : order[k].index];
-    };
-    const auto replaced = [&](std::uint32_t k) {
-        return !strictlyOrdered && k + 1 < count && entryAt(k + 1).key == entryAt(k).key;
-    };
-    // The kept keys, each with its terminating 0, go after the entries in the same allocation:
-    // no key of the new table has storage of its own, and the whole record goes in one free.
-    std::size_t keyUnits = 0;
+    orderTableEntries(entries, order);
     for (std::uint32_t k = 0; k < count; ++k) {
-        if (!replaced(k))
-            keyUnits += entryAt(k).key.size() + 1;
+        const bool replaced =
+            k + 1 < count && entries[order[k + 1].index].key == entries[order[k].index].key;
+        if (!replaced)
+            kept.push_back(order[k].index);
+    }
+}
+
+} // namespace
+
+void RVariant::setTableFrom(RVariantTableEntries& entries, RVariantRecordPool* pool, bool keysLast,
+                            RVariantTableShape* shape) {
+    // The entries themselves are not moved until they go into the record.
+    thread_local std::vector<std::uint32_t> scratchOrder;
+    const std::vector<std::uint32_t>* kept = &scratchOrder;
+    if (shape && sameTableShape(entries, *shape)) {
+        kept = &shape->order;
+    } else if (shape) {
+        keptTableOrder(entries, shape->order);
+        shape->keys.clear();
+        shape->keysLast = keysLast;
+        ++shape->rebuilds;
+        for (const RVariantTableEntry& entry : entries)
+            shape->keys.push_back(entry.key.view());
+        kept = &shape->order;
+    } else {
+        keptTableOrder(entries, scratchOrder);
+    }
+    const auto count = static_cast<std::uint32_t>(kept->size());
+    // Keys that last as long as the pool stay where they are when the record comes from it;
+    // otherwise the kept keys, each with its terminating 0, go after the entries in the same
+    // allocation, so no key of the new table has storage of its own and the whole record goes
+    // in one free.
+    std::size_t keyUnits = 0;
+    if (!keysLast || !pool) {
+        for (const std::uint32_t k : *kept)
+            keyUnits += entries[k].key.size() + 1;
     }
     auto* record = createVariantRecord<TableRecord>(count, 2 * keyUnits, pool);
+    if (record && keyUnits == 0 && record->pool != pool) {
+        // Too large for the pool: it holds its keys itself.
+        destroyVariantRecord(record);
+        for (const std::uint32_t k : *kept)
+            keyUnits += entries[k].key.size() + 1;
+        record = createVariantRecord<TableRecord>(count, 2 * keyUnits, nullptr);
+    }
     if (!record) {
         entries.clear();
         clear();
         return;
     }
-    auto* keyText = static_cast<char16_t*>(variantRecordExtra(record, count));
-    for (std::uint32_t k = 0; k < count; ++k) {
-        if (replaced(k))
-            continue; // a later entry has the same key
-        RVariantTableEntry& entry = entryAt(k);
-        const std::size_t length = entry.key.size();
-        if (length > 0)
-            std::memcpy(keyText, entry.key.data(), 2 * length);
-        keyText[length] = 0;
-        record->items.push_back(RVariantTableEntry{
-            RVariantTableKey::borrowed(keyText, static_cast<std::uint32_t>(length)),
-            std::move(entry.value)});
-        keyText += length + 1;
+    if (keyUnits == 0) {
+        for (const std::uint32_t k : *kept) {
+            RVariantTableEntry& entry = entries[k];
+            record->items.relocateBack(entry);
+        }
+    } else {
+        auto* keyText = static_cast<char16_t*>(variantRecordExtra(record, count));
+        for (const std::uint32_t k : *kept) {
+            RVariantTableEntry& entry = entries[k];
+            const std::size_t length = entry.key.size();
+            if (length > 0)
+                std::memcpy(keyText, entry.key.data(), 2 * length);
+            keyText[length] = 0;
+            record->items.push_back(RVariantTableEntry{
+                RVariantTableKey::borrowed(keyText, static_cast<std::uint32_t>(length)),
+                std::move(entry.value)});
+            keyText += length + 1;
+        }
     }
     record->sortedCount = static_cast<std::uint32_t>(record->items.size());
     entries.clear();
@@ -221,9 +296,21 @@ RVariant::ArrayIterator RVariant::arrayBegin() const {
 }
 
 RVariant::ArrayIterator RVariant::ArrayIterator::next() {
+    // The layout is read here, before the copy, so that every position after it has it too.
+    if (m_array.isPacked() && m_layout.count == 0)
+        packedLayoutOf(m_array.m_holder, m_array.packedElement(), m_layout);
     ArrayIterator before = *this;
     ++m_index;
     return before;
+}
+
+RVariant RVariant::ArrayIterator::get() const {
+    if (!m_array.isPacked() || m_array.type() != TYPE_ARRAY)
+        return m_array.elementAt(m_index);
+    RsonOpenImage* holder = m_array.m_holder;
+    if (m_layout.count == 0 && !packedLayoutOf(holder, m_array.packedElement(), m_layout))
+        return RVariant();
+    return rsonEntryValue(holder->view, m_layout, m_index, holder);
 }
 
 std::uint32_t RVariant::tableSize() const {
@@ -252,9 +339,9 @@ RVariant RVariant::findMember(std::u16string_view key, bool* found) const {
             *found = true;
         return entry->value;
     }
-    const RsonImageView image = rsonImageOf(m_holder);
-    if (!image.valid() || !image.contains(packedElement()) || key.size() > UINT32_MAX)
+    if (!m_holder || !m_holder->view.contains(packedElement()) || key.size() > UINT32_MAX)
         return RVariant();
+    const RsonImageView& image = m_holder->view;
     return rsonFindMember(image, image.positionOf(packedElement()), key.data(),
                           static_cast<std::uint32_t>(key.size()), m_holder, found);
 }
@@ -310,13 +397,22 @@ RVariant::TableIterator RVariant::tableEnd() const {
 }
 
 RVariant::TableIterator::TableIterator(const TableIterator& other)
-    : m_table(other.m_table), m_index(other.m_index) {}
+    : m_table(other.m_table), m_index(other.m_index), m_layout(other.m_layout) {}
+
+bool RVariant::TableIterator::packedLayout() const {
+    if (m_layout.count != 0)
+        return true;
+    return packedLayoutOf(m_table.m_holder, m_table.packedElement(), m_layout);
+}
 
 RVariant::TableIterator& RVariant::TableIterator::operator=(const TableIterator& other) {
     if (this != &other) {
         m_table = other.m_table;
         m_index = other.m_index;
+        m_layout = other.m_layout;
         m_keyCache.clear();
+        m_keyChars = u"";
+        m_keyLength = 0;
         m_keyCached = false;
     }
     return *this;
@@ -332,7 +428,10 @@ bool RVariant::TableIterator::differs(const TableIterator& other) const {
         const std::uint32_t count = m_table.tableSize();
         return std::min(m_index, count) != std::min(other.m_index, count);
     }
-    return m_table.m_holder.get() != other.m_table.m_holder.get() || m_index != other.m_index;
+    const RMemBlock* block = m_table.m_holder ? m_table.m_holder->block.get() : nullptr;
+    const RMemBlock* otherBlock =
+        other.m_table.m_holder ? other.m_table.m_holder->block.get() : nullptr;
+    return block != otherBlock || m_index != other.m_index;
 }
 
 void RVariant::TableIterator::advance() {
@@ -340,21 +439,26 @@ void RVariant::TableIterator::advance() {
         return;
     if (m_index < m_table.tableSize())
         ++m_index;
-    m_keyCache.clear();
+    m_keyChars = u"";
+    m_keyLength = 0;
     m_keyCached = false;
 }
 
 void RVariant::TableIterator::decodeKey() const {
     m_keyCached = true;
-    m_keyCache.clear();
-    if (m_index >= m_table.packedCount())
+    m_keyChars = u"";
+    m_keyLength = 0;
+    if (m_index >= m_table.packedCount() || !packedLayout())
         return;
-    const RsonImageView image = rsonImageOf(m_table.m_holder);
-    if (image.valid() && image.contains(m_table.packedElement()))
-        rsonTableKey(image, image.positionOf(m_table.packedElement()), m_index, m_keyCache);
+    const RsonImageView& image = m_table.m_holder->view;
+    if (rsonEntryKeyInPlace(image, m_layout, m_index, m_keyChars, m_keyLength))
+        return;
+    rsonTableKey(image, m_layout.position, m_index, m_keyCache);
+    m_keyChars = m_keyCache.c_str();
+    m_keyLength = static_cast<std::uint32_t>(m_keyCache.size());
 }
 
-const char16_t* RVariant::TableIterator::key() const {
+const char16_t* RVariant::TableIterator::findKey() const {
     if (m_table.type() != TYPE_TABLE)
         return u"";
     if (!m_table.isPacked()) {
@@ -363,23 +467,21 @@ const char16_t* RVariant::TableIterator::key() const {
         m_table.tableRecord()->settle();
         return m_table.tableRecord()->items[m_index].key.c_str();
     }
-    if (!m_keyCached)
-        decodeKey();
-    return m_keyCache.c_str();
+    decodeKey();
+    return m_keyChars;
 }
 
-std::uint32_t RVariant::TableIterator::keyLength() const {
+std::uint32_t RVariant::TableIterator::findKeyLength() const {
     if (m_table.type() != TYPE_TABLE)
         return 0;
-    if (!m_table.isPacked()) {
-        if (m_index >= m_table.tableSize())
-            return 0;
-        m_table.tableRecord()->settle();
-        return static_cast<std::uint32_t>(m_table.tableRecord()->items[m_index].key.size());
-    }
-    if (!m_keyCached)
+    if (m_table.isPacked()) {
         decodeKey();
-    return static_cast<std::uint32_t>(m_keyCache.size());
+        return m_keyLength;
+    }
+    if (m_index >= m_table.tableSize())
+        return 0;
+    m_table.tableRecord()->settle();
+    return static_cast<std::uint32_t>(m_table.tableRecord()->items[m_index].key.size());
 }
 
 RVariant RVariant::TableIterator::value() const {
@@ -393,9 +495,7 @@ RVariant RVariant::TableIterator::value() const {
     }
     if (m_index >= m_table.packedCount())
         return RVariant();
-    const RsonImageView image = rsonImageOf(m_table.m_holder);
-    if (!image.valid() || !image.contains(m_table.packedElement()))
+    if (!packedLayout())
         return RVariant();
-    return rsonTableValue(image, image.positionOf(m_table.packedElement()), m_index,
-                          m_table.m_holder);
+    return rsonEntryValue(m_table.m_holder->view, m_layout, m_index, m_table.m_holder);
 }

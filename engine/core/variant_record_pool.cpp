@@ -2,7 +2,10 @@
 #include "engine/core/variant_record_pool.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -19,6 +22,49 @@ std::size_t alignedRecordSize(std::size_t bytes) {
     return (bytes + RECORD_ALIGNMENT - 1) & ~(RECORD_ALIGNMENT - 1);
 }
 
+std::byte* alignedCursor(std::byte* cursor, std::size_t alignment) {
+    const auto address = reinterpret_cast<std::uintptr_t>(cursor);
+    return cursor + ((alignment - (address & (alignment - 1))) & (alignment - 1));
+}
+
+// Full-size chunks that pools gave back, kept for the next reads (documents are read one after
+// another while loading): their pages stay mapped and warm, where the C heap would hand most of
+// them back to the system and the next read would fault in and clear fresh ones. A bounded
+// number is kept; the list lives to the end of the process.
+struct SpareChunks {
+    static constexpr std::size_t LIMIT = 128; // 8 MiB
+    std::mutex lock;
+    void* chunks[LIMIT];
+    std::size_t count = 0;
+};
+
+SpareChunks& spareChunks() {
+    static SpareChunks* spare = new SpareChunks;
+    return *spare;
+}
+
+void* takeChunk(std::size_t bytes) {
+    if (bytes == POOL_CHUNK_BYTES) {
+        SpareChunks& spare = spareChunks();
+        std::lock_guard guard(spare.lock);
+        if (spare.count > 0)
+            return spare.chunks[--spare.count];
+    }
+    return ::operator new(bytes, std::nothrow);
+}
+
+void giveChunkBack(void* chunk, std::size_t bytes) {
+    if (bytes == POOL_CHUNK_BYTES) {
+        SpareChunks& spare = spareChunks();
+        std::lock_guard guard(spare.lock);
+        if (spare.count < SpareChunks::LIMIT) {
+            spare.chunks[spare.count++] = chunk;
+            return;
+        }
+    }
+    ::operator delete(chunk);
+}
+
 } // namespace
 
 RVariantRecordPool* RVariantRecordPool::create() {
@@ -28,32 +74,73 @@ RVariantRecordPool* RVariantRecordPool::create() {
 RVariantRecordPool::~RVariantRecordPool() {
     while (Chunk* chunk = m_chunks) {
         m_chunks = chunk->next;
-        ::operator delete(chunk);
+        giveChunkBack(chunk, chunk->bytes);
     }
 }
 
-void* RVariantRecordPool::allocate(std::size_t bytes) {
+void* RVariantRecordPool::allocate(std::size_t bytes, std::size_t alignment) {
+    void* record = bytes > LARGEST_POOLED_RECORD
+                       ? cutOwnChunk(bytes)
+                       : cut(bytes, alignment ? alignment : RECORD_ALIGNMENT);
+    if (!record)
+        return nullptr;
+    if (m_reserved == 0) {
+        constexpr std::uint64_t HOLDS_AHEAD = 1024;
+        m_holds.fetch_add(HOLDS_AHEAD, std::memory_order_relaxed);
+        m_reserved = HOLDS_AHEAD;
+    }
+    --m_reserved;
+    return record;
+}
+
+void RVariantRecordPool::releaseCreator() {
+    release(1 + std::exchange(m_reserved, 0));
+}
+
+void* RVariantRecordPool::allocateLasting(std::size_t bytes, std::size_t alignment) {
+    return cut(bytes, alignment);
+}
+
+void* RVariantRecordPool::cutOwnChunk(std::size_t bytes) {
+    const std::size_t header = alignedRecordSize(sizeof(Chunk));
+    if (bytes > SIZE_MAX - header)
+        return nullptr;
+    void* memory = ::operator new(header + bytes, std::nothrow);
+    if (!memory)
+        return nullptr;
+    // Behind the current chunk, which stays the one records are cut from.
+    Chunk* chunk = new (memory) Chunk{nullptr, header + bytes};
+    if (m_chunks) {
+        chunk->next = m_chunks->next;
+        m_chunks->next = chunk;
+    } else {
+        m_chunks = chunk;
+        m_cursor = m_limit = nullptr;
+    }
+    return static_cast<std::byte*>(memory) + header;
+}
+
+void* RVariantRecordPool::cut(std::size_t bytes, std::size_t alignment) {
     if (bytes > LARGEST_POOLED_RECORD)
         return nullptr;
-    const std::size_t size = alignedRecordSize(bytes);
-    if (static_cast<std::size_t>(m_limit - m_cursor) < size) {
+    const std::size_t size = (bytes + alignment - 1) & ~(alignment - 1);
+    std::byte* at = alignedCursor(m_cursor, alignment);
+    if (!m_cursor || static_cast<std::size_t>(m_limit - at) < size) {
         const std::size_t header = alignedRecordSize(sizeof(Chunk));
         std::size_t chunkBytes = m_chunks ? m_lastChunkBytes * 2 + 64 : FIRST_POOL_CHUNK_BYTES;
         chunkBytes = std::min(chunkBytes, POOL_CHUNK_BYTES);
         if (header + size > chunkBytes)
             chunkBytes = POOL_CHUNK_BYTES;
-        void* memory = ::operator new(chunkBytes, std::nothrow);
+        void* memory = takeChunk(chunkBytes);
         if (!memory)
             return nullptr;
-        m_chunks = new (memory) Chunk{m_chunks};
+        m_chunks = new (memory) Chunk{m_chunks, chunkBytes};
         m_lastChunkBytes = chunkBytes;
-        m_cursor = static_cast<std::byte*>(memory) + header;
+        at = static_cast<std::byte*>(memory) + header;
         m_limit = static_cast<std::byte*>(memory) + chunkBytes;
     }
-    void* record = m_cursor;
-    m_cursor += size;
-    m_holds.fetch_add(1, std::memory_order_relaxed);
-    return record;
+    m_cursor = at + size;
+    return at;
 }
 
 void RVariantRecordPool::release(std::uint64_t holds) {
@@ -82,17 +169,17 @@ RVariantRecordPool* RVariantRecordPool::beginRelease(RVariantRecordPool* pool) {
     return pool;
 }
 
-void RVariantRecordPool::releaseOne(RVariantRecordPool* pool) {
+void RVariantRecordPool::releaseHolds(RVariantRecordPool* pool, std::uint64_t holds) {
     PoolReleaseBatch& batch = poolReleaseBatch;
     if (batch.pool == pool)
-        ++batch.holds;
+        batch.holds += holds;
     else
-        pool->release();
+        pool->release(holds);
 }
 
-void RVariantRecordPool::endRelease(RVariantRecordPool* outer) {
+void RVariantRecordPool::endRelease(RVariantRecordPool* outer, std::uint64_t holds) {
     PoolReleaseBatch& batch = poolReleaseBatch;
-    const std::uint64_t holds = batch.holds + 1; // the outer record's own hold
+    holds += batch.holds;
     batch.pool = nullptr;
     batch.holds = 0;
     outer->release(holds);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -13,10 +14,21 @@
 #include "engine/core/variant.h"
 #include "engine/core/variant_record_pool.h"
 
-// Allocated from heap 0 in one piece: the record, length units and a terminating 0.
+// Allocated from heap 0 in one piece: the record, length units and a terminating 0. A string
+// a reader makes may instead be cut from its record pool: the pool's address is then stored
+// just before the record, and bit 31 of the length word says so (lengths stay below 2^31).
 struct RVariant::StringRecord {
+    static constexpr std::uint32_t POOLED = 0x80000000u;
+
     std::uint32_t shareCount;
-    std::uint32_t length; // UTF-16 units
+    std::uint32_t lengthWord; // UTF-16 units, and POOLED
+    std::uint32_t length() const { return lengthWord & ~POOLED; }
+    bool pooled() const { return (lengthWord & POOLED) != 0; }
+    RVariantRecordPool* pool() {
+        RVariantRecordPool* pool;
+        std::memcpy(&pool, reinterpret_cast<std::byte*>(this) - sizeof pool, sizeof pool);
+        return pool;
+    }
     char16_t* chars() { return reinterpret_cast<char16_t*>(this + 1); }
 };
 
@@ -40,9 +52,26 @@ public:
     }
 
     std::size_t size() const { return m_size; }
+    // Forgets the items without destroying them (their owner has taken care of them).
+    void forgetItems() {
+        if (m_items != m_inline)
+            ::operator delete(m_items);
+        m_items = m_inline;
+        m_size = 0;
+    }
     Item* begin() { return m_items; }
     Item* end() { return m_items + m_size; }
     Item& operator[](std::size_t index) { return m_items[index]; }
+
+    // Takes item's bytes over as they are, into room reserved at creation (the record was made
+    // for the count it is filled with): values and keys hold plain words and pointers, nothing
+    // that points at itself. item is left as zero bytes, which destroy as nothing.
+    void relocateBack(Item& item) {
+        std::memcpy(static_cast<void*>(m_items + m_size), static_cast<const void*>(&item),
+                    sizeof(Item));
+        std::memset(static_cast<void*>(&item), 0, sizeof(Item));
+        ++m_size;
+    }
 
     void push_back(Item&& item) {
         if (m_size == m_capacity)
@@ -102,6 +131,8 @@ template <class Record> void* variantRecordExtra(Record* record, std::uint32_t c
     return reinterpret_cast<Item*>(record + 1) + capacity;
 }
 
+// A pooled record goes with every unshared record and string below it from the same pool in
+// one walk that frees nothing itself: their holds are added up and dropped together.
 template <class Record> void destroyVariantRecord(Record* record) {
     RVariantRecordPool* pool = record->pool;
     if (!pool) {
@@ -110,11 +141,13 @@ template <class Record> void destroyVariantRecord(Record* record) {
         return;
     }
     RVariantRecordPool* outer = RVariantRecordPool::beginRelease(pool);
+    std::uint64_t holds = 1;
+    RVariant::dropPooledItems(record, pool, holds);
     record->~Record();
     if (outer)
-        RVariantRecordPool::endRelease(outer);
+        RVariantRecordPool::endRelease(outer, holds);
     else
-        RVariantRecordPool::releaseOne(pool);
+        RVariantRecordPool::releaseHolds(pool, holds);
 }
 
 struct RVariant::ArrayRecord {

@@ -201,6 +201,44 @@ TEST_F(JsonReader, SortsTablesOfEverySizeKeepingTheLastOfEqualKeys) {
     }
 }
 
+// Rows of one table mostly repeat their keys, which the reader then matches against the text
+// directly; every row must still read exactly as it does on its own, whatever the row before
+// it had: the same keys in another order, one more or one less, a key that extends or shortens
+// the one expected, the expected key written with an escape, a repeated key, keys beyond ASCII.
+TEST_F(JsonReader, RowsReadTheSameAfterAnyOtherRow) {
+    const std::string rows[] = {
+        R"({"name":"a","id":1,"tags":["x"],"box":{"w":1,"h":2}})",
+        R"({"name":"b","id":2,"tags":["y"],"box":{"w":3,"h":4}})",
+        R"({"id":3,"name":"c","tags":[],"box":{"h":5,"w":6}})",
+        R"({"names":"d","id":4,"tags":["z"],"box":{"w":7}})",
+        R"({"nam":"e","id":5,"tags":["z"],"box":{"w":8,"h":9,"d":0}})",
+        R"({"na\u006de":"f","id":6,"tags":["z"],"box":{"w":1,"h":2}})",
+        R"({"name":"g","id":7,"id":8,"box":{"w":1,"h":2}})",
+        R"({"name":"h","id":9,"tags":["q"],"box":{"w\"":1,"h":2}})",
+        R"({"名前":"i","id":10,"tags":["q"],"box":{"w":1,"h":2}})",
+        R"({"名前":"j","id":11,"tags":["q"],"box":{"w":1,"h":2}})",
+        R"({"":"k","id":12,"tags":["q"],"box":{"":1,"h":2}})",
+        R"({"":"l","id":13,"tags":["q"],"box":{"":1,"h":2}})",
+        R"({"name":"m","id":14,"tags":["q"],"box":{"w":1,"h":2}})",
+    };
+    std::string text = "[";
+    for (const std::string& row : rows)
+        text += (text.size() > 1 ? "," : "") + row;
+    text += "]";
+    for (const TextEncoding encoding : {TEXT_ENCODING_UTF8, TEXT_ENCODING_UTF16LE}) {
+        std::u16string wide;
+        decodeToWide(wide, text.data(), text.size(), TEXT_ENCODING_UTF8);
+        const std::string bytes = encoding == TEXT_ENCODING_UTF8 ? text : utf16(wide, false);
+        const RVariant all = parse(bytes, nullptr, encoding);
+        ASSERT_EQ(all.arraySize(), std::size(rows)) << encoding;
+        for (std::uint32_t i = 0; i < std::size(rows); ++i)
+            EXPECT_EQ(describe(all.get(i)), describe(parse(rows[i]))) << rows[i] << encoding;
+    }
+    // Of a repeated key the last one wins, and a key written with an escape is the same key.
+    EXPECT_EQ(describe(parse(text).get(6)), R"({box:{h:2,w:1},id:8,name:"g"})");
+    EXPECT_EQ(describe(parse(text).get(5)), R"({box:{h:2,w:1},id:6,name:"f",tags:["z"]})");
+}
+
 // Keys are ordered by their UTF-16 units, whatever their first units share: a 0 unit inside a
 // key sorts after the end of a shorter key.
 TEST_F(JsonReader, OrdersKeysThatShareTheirFirstUnits) {

@@ -2,6 +2,8 @@
 // reader's refusal of damaged images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -486,6 +488,49 @@ TEST_F(RsonTest, PackedTableKeyIsDecodedOncePerPosition) {
     EXPECT_FALSE(it.differs(packed.tableEnd()));
     EXPECT_EQ(it.keyLength(), 0u);
     EXPECT_TRUE(it.value().isNull());
+}
+
+// String values come out of an image as ordinary strings that do not hold it, whatever the
+// image's encoding; keys of a UTF-16LE image are read in place, and a key the image does not
+// end with a 0 unit is decoded instead.
+TEST_F(RsonTest, StringsAreDecodedAndKeysReadInPlace) {
+    RVariant table;
+    table.setEmptyTable();
+    table.set(u"name", RVariant(u"\u3042 kept text"));
+    table.set(u"list", arrayOf({RVariant(u"first"), RVariant(u"")}));
+    Bytes image = imageOf(table);
+    RRef<RMemBlock> block = blockOf(image);
+    const auto inImage = [&block](const char16_t* chars) {
+        const auto* at = reinterpret_cast<const std::uint8_t*>(chars);
+        return at >= block->data() && at < block->data() + block->size();
+    };
+    RVariant root = readRsonDocument(block);
+    RVariant name = root.get(u"name");
+    ASSERT_EQ(name.stringView(), u"\u3042 kept text");
+    EXPECT_FALSE(name.isPacked());
+    EXPECT_FALSE(inImage(name.stringChars()));
+    const RVariant list = root.get(u"list");
+    EXPECT_EQ(list.get(0).stringView(), u"first");
+    EXPECT_EQ(list.get(1).stringView(), u"");
+    const auto it = root.tableBegin();
+    EXPECT_TRUE(inImage(it.key()));
+    EXPECT_EQ(it.key()[it.keyLength()], 0);
+    root.clear();
+    block = nullptr;
+    EXPECT_EQ(name.stringView(), u"\u3042 kept text");
+
+    for (const TextEncoding encoding : {TEXT_ENCODING_UTF8, TEXT_ENCODING_UTF16BE}) {
+        const RVariant other = load(imageOf(table, encoding)).get(u"name");
+        EXPECT_FALSE(other.isPacked()) << encoding;
+        EXPECT_EQ(other.stringView(), u"\u3042 kept text") << encoding;
+    }
+    // The 0 unit after the key "name" replaced: that key is decoded, the value still reads.
+    const Bytes key = {'n', 0, 'a', 0, 'm', 0, 'e', 0, 0, 0};
+    const auto at = std::search(image.begin(), image.end(), key.begin(), key.end());
+    ASSERT_NE(at, image.end());
+    *(at + 8) = 'x';
+    const RVariant damaged = load(image);
+    EXPECT_EQ(damaged.get(u"name").stringView(), u"\u3042 kept text");
 }
 
 TEST_F(RsonTest, StoredEmptyContainersComeBackOrdinary) {
