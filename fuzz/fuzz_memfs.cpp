@@ -8,11 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ensureFuzzHeaps();
-    RRef<RMemBlock> archive = RMemBlock_heap::create(static_cast<std::uint32_t>(size), 4, 0);
+    RRef<RMemBlock> archive = fuzzInputBlock(data, size, 4);
     if (!archive)
         return 0;
-    if (size)
-        std::memcpy(archive->data(), data, size);
     const RVariant paths = parseValueDocument(archive).get(u"path");
     int visited = 0;
     for (auto it = paths.tableBegin(); it.differs(paths.tableEnd()) && visited < 64; it.advance()) {

@@ -9,11 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ensureFuzzHeaps();
-    RRef<RMemBlock> file = RMemBlock_heap::create(static_cast<std::uint32_t>(size), 4, 0);
+    RRef<RMemBlock> file = fuzzInputBlock(data, size, 4);
     if (!file)
         return 0;
-    if (size)
-        std::memcpy(file->data(), data, size);
     MovieContainerInfo info;
     std::u16string message;
     if (readWebmContainer(file, info, &message)) {

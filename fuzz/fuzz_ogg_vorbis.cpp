@@ -8,11 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ensureFuzzHeaps();
-    RRef<RMemBlock> file = RMemBlock_heap::create(static_cast<std::uint32_t>(size), 32, 0);
+    RRef<RMemBlock> file = fuzzInputBlock(data, size, 32);
     if (!file)
         return 0;
-    if (size)
-        std::memcpy(file->data(), data, size);
     SoundSourceInfo record;
     std::u16string message;
     if (loadOggVorbis(file, record, &message)) {

@@ -42,14 +42,6 @@ bool visit(const RVariant& value, std::uint32_t depth, std::uint32_t& touched) {
     return true;
 }
 
-RRef<RMemBlock> copyToBlock(const std::uint8_t* data, std::size_t size) {
-    RRef<RMemBlock> block =
-        RMemBlock_heap::create(static_cast<std::uint32_t>(size), 4, MAIN_HEAP_ID);
-    if (block && size > 0)
-        std::memcpy(block->data(), data, size);
-    return block;
-}
-
 bool sameBytes(const RRef<RMemBlock>& a, const RRef<RMemBlock>& b) {
     return a->size() == b->size() && std::memcmp(a->data(), b->data(), a->size()) == 0;
 }
@@ -60,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ensureFuzzHeaps();
     if (size > MAX_IMAGE_BYTES)
         return 0;
-    const RRef<RMemBlock> block = copyToBlock(data, size);
+    const RRef<RMemBlock> block = fuzzInputBlock(data, size, 4);
     RVariant root;
     if (!block || !readRsonImage(block, root))
         return 0;

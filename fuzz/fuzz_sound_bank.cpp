@@ -17,11 +17,9 @@ constexpr std::uint32_t MEMBERS_TRIED = 1024;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ensureFuzzHeaps();
-    RRef<RMemBlock> bank = RMemBlock_heap::create(static_cast<std::uint32_t>(size), 32, 0);
+    RRef<RMemBlock> bank = fuzzInputBlock(data, size, 32);
     if (!bank)
         return 0;
-    if (size)
-        std::memcpy(bank->data(), data, size);
     const std::uint32_t count = bankMemberCount(bank);
     if (size < 24 && count != 0)
         __builtin_trap();

@@ -29,11 +29,9 @@ void checkRecord(const SoundSourceInfo& record, const RRef<RMemBlock>& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ensureFuzzHeaps();
-    RRef<RMemBlock> file = RMemBlock_heap::create(static_cast<std::uint32_t>(size), 32, 0);
+    RRef<RMemBlock> file = fuzzInputBlock(data, size, 32);
     if (!file)
         return 0;
-    if (size)
-        std::memcpy(file->data(), data, size);
     // The hints of a ".wav" name and of none: only the Ogg hint changes the path (its own
     // target fuzzes it).
     for (const std::int32_t hint : {std::int32_t{SOUND_FORMAT_PCM16}, std::int32_t{0}}) {

@@ -54,12 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ensureGraphicsState();
     if (size > MAX_DOCUMENT_BYTES)
         return 0;
-    RRef<RMemBlock> archive =
-        RMemBlock_heap::create(static_cast<std::uint32_t>(size), 4, MAIN_HEAP_ID);
+    RRef<RMemBlock> archive = fuzzInputBlock(data, size, 4);
     if (!archive)
         return 0;
-    if (size)
-        std::memcpy(archive->data(), data, size);
     const RVariant document = parseValueDocument(archive);
     if (!document)
         return 0;
