@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr ParticleCurve::Point DEFAULT_CURVE_POINTS[4] = {{-1.0f, 0.0f}, {0.0f, 0.0f},
-                                                          {1.0f, 0.0f}, {2.0f, 0.0f}};
+constexpr ParticleCurve::Point DEFAULT_CURVE_POINTS[4] = {
+    {-1.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {2.0f, 0.0f}};
 
 void installDefaultCurvePoints(ParticleCurve& curve) {
     std::copy(std::begin(DEFAULT_CURVE_POINTS), std::end(DEFAULT_CURVE_POINTS), curve.points);
@@ -44,7 +44,7 @@ float ParticleCurve::evaluate(float t) const {
     return evaluate(t, firstGlobalRandom());
 }
 
-float ParticleCurve::evaluate(float t, RRandom32& random) const {
+float ParticleCurve::evaluateVarying(float t, RRandom32& random) const {
     if (kind == KIND_RANDOM)
         return randomMin + random.nextFloatClosed() * (randomMax - randomMin);
     if (kind != KIND_SPLINE)
@@ -63,6 +63,14 @@ float ParticleCurve::evaluate(float t, RRandom32& random) const {
     const float y2 = points[segment.index + 2].y;
     const float y3 = points[segment.index + 3].y;
     return y1 + 0.5f * u *
-                    ((y2 - y0) +
-                     u * ((2.0f * y0 - 5.0f * y1 + 4.0f * y2 - y3) + u * (3.0f * y1 - y0 - 3.0f * y2 + y3)));
+                    ((y2 - y0) + u * ((2.0f * y0 - 5.0f * y1 + 4.0f * y2 - y3) +
+                                      u * (3.0f * y1 - y0 - 3.0f * y2 + y3)));
+}
+
+bool copyCurveKeys(CurveKeys& destination, const CurveKeys& source) {
+    if (!destination.keys || !source.keys || destination.capacity < source.count)
+        return false;
+    std::copy_n(source.keys, source.count, destination.keys);
+    destination.count = source.count;
+    return true;
 }

@@ -39,9 +39,16 @@ struct ParticleCurve {
     // The value at t (0..1). Random curves draw from random on every call (its closed float,
     // whose largest result is 1); splines with fewer than four points give 0; unknown kinds
     // behave as fixed.
-    float evaluate(float t, RRandom32& random) const;
+    float evaluate(float t, RRandom32& random) const {
+        // Fixed values are the common case on every particle's step: no call for them.
+        if (kind != KIND_SPLINE && kind != KIND_RANDOM)
+            return fixedValue;
+        return evaluateVarying(t, random);
+    }
     // The same with the engine's first global generator.
     float evaluate(float t) const;
+    // The spline and random kinds.
+    float evaluateVarying(float t, RRandom32& random) const;
 
     std::int32_t kind = KIND_FIXED;
     float fixedValue = 0.0f;
@@ -60,7 +67,8 @@ struct CurveSegment {
     int index = 0;
     float u = 0.0f;
 };
-template <class LengthOf> CurveSegment findCurveSegment(int count, float u, const LengthOf& lengthOf) {
+template <class LengthOf>
+CurveSegment findCurveSegment(int count, float u, const LengthOf& lengthOf) {
     CurveSegment result;
     float remaining = u;
     float sum = 0.0f;
@@ -89,3 +97,13 @@ template <class LengthOf> CurveSegment findCurveSegment(int count, float u, cons
         result.u = 1.0f;
     return result;
 }
+
+// A key array of 8-byte keys (curve points) with its capacity and the keys in use.
+struct CurveKeys {
+    ParticleCurve::Point* keys = nullptr;
+    std::uint16_t capacity = 0;
+    std::uint16_t count = 0;
+};
+// Copies source's keys and count into destination; false, copying nothing, when either array
+// is missing or the destination has too little room.
+bool copyCurveKeys(CurveKeys& destination, const CurveKeys& source);

@@ -11,7 +11,7 @@
 
 namespace {
 
-float clampUnit(float v) {
+float clampParticleUnit(float v) {
     return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 
@@ -96,8 +96,8 @@ void RParticleEmitterNode::resetParameters() {
     orientationY.reset(0.0f);
     uniformScale = true;
     for (ParticleCurve* c : {&scaleCurve, &scaleX, &scaleY, &scaleZ, &colorR, &colorG, &colorB,
-                             &colorA, &moveSpeed, &lifeScale, &lifeScaleX, &lifeScaleY,
-                             &lifeScaleZ, &lifeColorR, &lifeColorG, &lifeColorB, &lifeColorA})
+                             &colorA, &moveSpeed, &lifeScale, &lifeScaleX, &lifeScaleY, &lifeScaleZ,
+                             &lifeColorR, &lifeColorG, &lifeColorB, &lifeColorA})
         c->reset(1.0f);
     for (ParticleCurve* c :
          {&rotationX, &rotationY, &rotationZ, &lifeRotationX, &lifeRotationY, &lifeRotationZ})
@@ -188,9 +188,9 @@ RRef<RNode> RParticleEmitterNode::clone() const {
     return RRef<RNode>(copy.get());
 }
 
-bool RParticleEmitterNode::setup(std::uint32_t capacity, std::uint32_t shapeKind,
-                                 float planeWidth, float planeHeight, RRef<RMesh> mesh1,
-                                 RRef<RMesh> mesh2, RRef<RMesh> mesh3) {
+bool RParticleEmitterNode::setup(std::uint32_t capacity, std::uint32_t shapeKind, float planeWidth,
+                                 float planeHeight, RRef<RMesh> mesh1, RRef<RMesh> mesh2,
+                                 RRef<RMesh> mesh3) {
     releaseSetup();
     if (shapeKind == SHAPE_PLANE || shapeKind == SHAPE_PLANE_FRONT_BACK) {
         m_planeWidth = planeWidth;
@@ -211,7 +211,13 @@ bool RParticleEmitterNode::setup(std::uint32_t capacity, std::uint32_t shapeKind
         return false;
     const std::uint32_t v = shapeVertices->storage().vertexCount;
     const std::uint32_t indexCount = shapeIndices->storage().usedCount;
-    if (v == 0 || indexCount == 0 || capacity == 0)
+    if (v == 0 || indexCount == 0 || capacity == 0 || !shapeIndices->storage().base ||
+        indexCount > shapeIndices->storage().capacity)
+        return false;
+    // Model shapes come from files: an index past the shape's vertices would reach into the
+    // next particle's copy, or past the buffer for the last one.
+    const std::uint16_t* indices = shapeIndices->storage().base;
+    if (std::any_of(indices, indices + indexCount, [v](std::uint16_t i) { return i >= v; }))
         return false;
     m_shapeKind = shapeKind;
     m_requestedCapacity = capacity;
@@ -343,7 +349,7 @@ void RParticleEmitterNode::step() {
     if (!m_setUp)
         return;
     elapsed += 1.0f;
-    m_emitterTime = clampUnit(elapsed * m_inverseEndTime);
+    m_emitterTime = clampParticleUnit(elapsed * m_inverseEndTime);
     const float te = m_emitterTime;
     m_finished = elapsed >= m_endTime;
     if (m_finished && !loop)
@@ -451,7 +457,8 @@ void RParticleEmitterNode::emitParticle(Particle& p, float te) {
     const float cg = colorG.evaluate(te, r);
     const float cb = colorB.evaluate(te, r);
     const float ca = colorA.evaluate(te, r);
-    p.color = Vec4{clampUnit(cr), clampUnit(cg), clampUnit(cb), clampUnit(ca)};
+    p.color = Vec4{clampParticleUnit(cr), clampParticleUnit(cg), clampParticleUnit(cb),
+                   clampParticleUnit(ca)};
     p.tileRect = Vec4{0.0f, 0.0f, 1.0f, 1.0f};
     p.age = 0.0f;
     p.lifeTime = lifeTime.evaluate(te, r);

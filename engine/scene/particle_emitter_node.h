@@ -60,6 +60,7 @@ public:
     // A document's start offset is run step by step at restart; more than two minutes of
     // steps is not a plausible offset.
     static constexpr std::int32_t MAX_START_OFFSET = 7200;
+    static constexpr int UNIFORM_UV_TRANSFORM = 40;
 
     // Visible, frustum-tested by its bounds, alpha-blended, with the graphics state's default
     // material; not set up, not emitting.
@@ -78,8 +79,8 @@ public:
     // and the particle storage. On success every parameter takes its setup value; on failure
     // (no shape mesh, a shape in another vertex layout, a buffer or block that cannot be had)
     // nothing is kept and the emitter stays not set up.
-    bool setup(std::uint32_t capacity, std::uint32_t shapeKind, float planeWidth,
-               float planeHeight, RRef<RMesh> mesh1 = nullptr, RRef<RMesh> mesh2 = nullptr,
+    bool setup(std::uint32_t capacity, std::uint32_t shapeKind, float planeWidth, float planeHeight,
+               RRef<RMesh> mesh1 = nullptr, RRef<RMesh> mesh2 = nullptr,
                RRef<RMesh> mesh3 = nullptr);
     bool setupPlaneFrontBack(float width, float height, std::uint32_t capacity) {
         return setup(capacity, SHAPE_PLANE_FRONT_BACK, width, height);
@@ -95,7 +96,10 @@ public:
     void restart();
     // Every live particle back to the free list; the timeline is kept.
     void clearParticles();
-    // One logic step of the timeline, emission and particle motion (see the .cpp).
+    // One logic step: the timeline advances (wrapping or stopping at the end time), expired
+    // particles go back to the free list, new ones are born at the emission rate (one slot every
+    // 1/rate steps, 0.001..10000, skipped when the pool is full), and every live particle,
+    // newborns included, moves and takes its life-curve values. Nothing when not set up.
     void step();
 
     void setMaterial(RRef<RMaterial> material) { m_material = std::move(material); }
@@ -116,6 +120,10 @@ public:
     // Virtual operations.
     void computeSortKey(RCameraNode* camera, const Vec3& eye, float range, float inverseRange,
                         int mode) override;
+    // All live particles in one indexed draw of the current pair, with the material, texture and
+    // texture matrix, under the current camera (the vertices are already in world space).
+    // False, drawing nothing: in the planar-shadow pass without the planar-shadow flag, not set
+    // up, no particle, bounds outside the view, or a material without a program.
     bool draw() override;
     // The next frame writes the other buffer pair.
     void afterDraw() override { m_currentBuffer ^= 1; }
@@ -127,6 +135,11 @@ public:
     std::uint32_t indexCount() const override;
     std::uint32_t triangleCount() const override { return indexCount() / 3; }
     std::uint32_t meshCount() const override { return m_shapeMesh[0] ? 1 : 0; }
+    // The texture matrix under the UV-transform id (40), as mesh nodes supply theirs.
+    const void* uniformData(int uniformIndex) override {
+        return uniformIndex == UNIFORM_UV_TRANSFORM ? static_cast<const void*>(&m_textureMatrix)
+                                                    : nullptr;
+    }
 
     // State.
     std::uint32_t capacity() const { return m_capacity; }
@@ -198,7 +211,7 @@ protected:
 
 private:
     struct SortEntry {
-        float distance;
+        std::uint32_t key; // the inverted bits of the camera distance
         Particle* particle;
     };
 
@@ -212,8 +225,10 @@ private:
     void moveParticle(Particle& p, float g);
     void updateTile(Particle& p, float f) const;
     void sortFarToNear(const Vec3& eye);
-    void writeParticle(std::uint32_t i, const Particle& p, const Vec3& eye, std::uint8_t* vertices,
-                       std::uint16_t* indices, Aabb& box) const;
+    // What one rebuild writes into (particle_emitter_draw.cpp).
+    struct WriteTarget;
+    void writeParticle(std::uint32_t i, const Particle& p, const Vec3& eye,
+                       const WriteTarget& target, Vec3& lo, Vec3& hi) const;
 
     bool m_setUp = false;
     bool m_vertexDataChanged = false;
@@ -231,7 +246,7 @@ private:
     std::uint32_t m_freeCount = 0;
     Particle* m_freeList = nullptr;
     Particle* m_particles = nullptr;
-    SortEntry* m_sortEntries = nullptr; // two runs of capacity entries for the merge sort
+    SortEntry* m_sortEntries = nullptr; // two runs of capacity entries for the radix sort
     RRef<RMemBlock> m_particleStorage;
     RRef<RMemBlock> m_liveListStorage;
     RRef<RMemBlock> m_sortStorage;

@@ -8,6 +8,8 @@
 #include "engine/render/graphics_system.h"
 #include "engine/scene/default_nodes.h"
 #include "engine/scene/mesh_node.h"
+#include "engine/scene/model_node.h"
+#include "engine/scene/particle_emitter_node.h"
 #include "engine/scene/render_target_node.h"
 #include "engine/scene/world_node.h"
 
@@ -284,7 +286,11 @@ void setDistortionStrength(float a, float b, float c) {
                                                          0.0f);
 }
 
-int setMeshNodeDistortDraw(RMeshNode& node, bool blend) {
+namespace {
+
+// The distortion-pass opt-in shared by mesh nodes, models and emitters: each gives the
+// material its own way and blends over its own reference preset.
+template <class Node> int putNodeIntoDistortionPass(Node& node, bool blend, int referencePreset) {
     const PostProcessChain& chain = postProcessChain();
     if (!chain.distortionMaterial) {
         node.setVisible(false);
@@ -296,10 +302,24 @@ int setMeshNodeDistortDraw(RMeshNode& node, bool blend) {
     node.setMaterial(chain.distortionMaterial);
     node.setDrawLayerLocked(true);
     if (blend)
-        node.setBlendPreset(1, RNode::NO_REFERENCE_PRESET);
+        node.setBlendPreset(1, referencePreset);
     if (!node.parent() && chain.sceneRoot)
         chain.sceneRoot->addChild(RRef<RNode>(&node));
     return PostProcessChain::DISTORTION_NODE_LAYER;
+}
+
+} // namespace
+
+int setMeshNodeDistortDraw(RMeshNode& node, bool blend) {
+    return putNodeIntoDistortionPass(node, blend, RNode::NO_REFERENCE_PRESET);
+}
+
+int setModelNodeDistortDraw(RModelNode& node, bool blend) {
+    return putNodeIntoDistortionPass(node, blend, 1);
+}
+
+int setParticleNodeDistortDraw(RParticleEmitterNode& node, bool blend) {
+    return putNodeIntoDistortionPass(node, blend, RNode::NO_REFERENCE_PRESET);
 }
 
 int setSpriteDistortDraw(RSprite& sprite, bool blend) {

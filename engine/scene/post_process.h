@@ -17,7 +17,9 @@
 #include "engine/render/texture.h"
 
 class RMeshNode;
+class RModelNode;
 class RNode;
+class RParticleEmitterNode;
 class RRenderTargetNode;
 class RWorldNode;
 
@@ -97,6 +99,10 @@ void beginDistortionPass();
 // The mesh node draws into the distortion map (depth mode 3, layer 8, locked) with the
 // distortion material, blended when asked; a node without a parent joins the scene root.
 int setMeshNodeDistortDraw(RMeshNode& node, bool blend);
+// The same for every mesh node of a model (blended as over a preset-1 reference) and for a
+// particle emitter's batch.
+int setModelNodeDistortDraw(RModelNode& node, bool blend);
+int setParticleNodeDistortDraw(RParticleEmitterNode& node, bool blend);
 // The sprite draws into the map on the capture screen (distortion-layer depth mode, layer 3).
 int setSpriteDistortDraw(RSprite& sprite, bool blend);
 // The node draws into the overlay target (depth mode 3, layer 9).

@@ -17,8 +17,11 @@
 #include "engine/render/texture_server.h"
 #include "engine/scene/camera_node.h"
 #include "engine/scene/mesh_node.h"
+#include "engine/scene/model_node.h"
 #include "engine/scene/node.h"
+#include "engine/scene/particle_emitter_node.h"
 #include "engine/scene/render_target_node.h"
+#include "engine/scene/scene_node.h"
 #include "engine/scene/world_node.h"
 #include "game/battle/battle_object_pool.h"
 
@@ -28,8 +31,8 @@ namespace {
 constexpr std::size_t MEM_BLOCK_SIZE =
     std::max({sizeof(RMemBlock_heap), sizeof(RMemBlock_ref), sizeof(RMemBlock_unsafe)});
 
-// Classes still to come (bone models, particle emitters, scenes, models and the interface
-// layers) bring their pools with them; their rows keep their place in the order.
+// Classes still to come (bone models and the interface layers) bring their pools with them; their
+// rows keep their place in the order.
 const ObjectPoolConfig POOLS[] = {
     {"RWeakPtrSharedData", 1024, &RWeakPtrSharedData::pool, sizeof(RWeakPtrSharedData)},
     {"RMemBlock", 2048, &RMemBlock::pool, MEM_BLOCK_SIZE},
@@ -45,9 +48,9 @@ const ObjectPoolConfig POOLS[] = {
     {"RBoneMdlNode", 64, nullptr, 0},
     {"RBoneShadowNode", 64, nullptr, 0},
     {"RBoneMdlRenderNode", 192, nullptr, 0},
-    {"RParticleEmitterNode", 2048, nullptr, 0},
-    {"RSceneNode", 384, nullptr, 0},
-    {"RModelNode", 256, nullptr, 0},
+    {"RParticleEmitterNode", 2048, &RParticleEmitterNode::pool, sizeof(RParticleEmitterNode)},
+    {"RSceneNode", 384, &RSceneNode::pool, sizeof(RSceneNode)},
+    {"RModelNode", 256, &RModelNode::pool, sizeof(RModelNode)},
     {"RRenderTargetNode", 32, &RRenderTargetNode::pool, sizeof(RRenderTargetNode)},
     {"RSprite", 3584, &RSprite::pool, sizeof(RSprite)},
     {"RRenderTargetSprite", 32, &RRenderTargetSprite::pool, sizeof(RRenderTargetSprite)},

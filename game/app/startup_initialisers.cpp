@@ -25,8 +25,11 @@
 #include "engine/scene/camera_node.h"
 #include "engine/scene/light_node.h"
 #include "engine/scene/mesh_node.h"
+#include "engine/scene/model_node.h"
 #include "engine/scene/node.h"
+#include "engine/scene/particle_emitter_node.h"
 #include "engine/scene/render_target_node.h"
+#include "engine/scene/scene_node.h"
 #include "engine/scene/world_node.h"
 #include "game/app/process_locks.h"
 #include "game/app/save_data.h"
@@ -75,9 +78,9 @@ const StartupPool STARTUP_POOLS[] = {
     {"RBoneMdlNode", &heldPool<28>},
     {"RBoneShadowNode", &heldPool<29>},
     {"RBoneMdlRenderNode", &heldPool<30>},
-    {"RParticleEmitterNode", &heldPool<31>},
-    {"RSceneNode", &heldPool<32>},
-    {"RModelNode", &heldPool<33>},
+    {"RParticleEmitterNode", &RParticleEmitterNode::pool},
+    {"RSceneNode", &RSceneNode::pool},
+    {"RModelNode", &RModelNode::pool},
     {"RRenderTargetNode", &RRenderTargetNode::pool},
     {"RSprite", &RSprite::pool},
     {"RRenderTargetSprite", &RRenderTargetSprite::pool},

@@ -21,6 +21,7 @@
 #include "engine/scene/default_nodes.h"
 #include "engine/scene/light_node.h"
 #include "engine/scene/mesh_node.h"
+#include "engine/scene/render_target_node.h"
 #include "tests/render/gl_test_context.h"
 #include "tests/support/small_heaps.h"
 
@@ -119,6 +120,59 @@ TEST_F(GlResources, TargetsNestAndRestoreTheirViewports) {
     ASSERT_TRUE(b->bind());
     resetFrameBufferStack();
     EXPECT_EQ(glViewportNow(), (Rect{0, 120, 1280, 600}));
+}
+
+// What the render-target node's callback last received.
+RFrameBuffer* g_targetCallbackBuffer = nullptr;
+int g_targetCallbacks = 0;
+
+TEST_F(GlResources, RenderTargetNodesSwitchTargetsAtTheirPlace) {
+    RRef<RFrameBuffer> a = target(64, 32, 64, 32);
+    RRef<RRenderTargetNode> begin(new RRenderTargetNode);
+    RRef<RRenderTargetNode> end(new RRenderTargetNode);
+    auto callback = [](RRef<RFrameBuffer> frameBuffer) {
+        g_targetCallbackBuffer = frameBuffer.get();
+        ++g_targetCallbacks;
+    };
+    begin->setDrawCallback(callback);
+    end->setDrawCallback(callback);
+    g_targetCallbacks = 0;
+    EXPECT_FALSE(begin->draw()); // hidden and not enabled until setTarget
+    EXPECT_EQ(g_targetCallbacks, 0);
+
+    begin->setTarget(a, true, 3, 4);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    ASSERT_TRUE(begin->draw());
+    EXPECT_EQ(currentRenderTarget().get(), a.get());
+    EXPECT_EQ(boundFrameBuffer(), static_cast<GLint>(a->frameBufferName()));
+    EXPECT_EQ(g_targetCallbackBuffer, a.get());
+    EXPECT_EQ(begin->storedByte(1), 4);
+
+    end->setTarget(nullptr, false, 0, 0);
+    ASSERT_TRUE(end->draw());
+    EXPECT_EQ(currentRenderTarget().get(), nullptr);
+    EXPECT_EQ(boundFrameBuffer(), 0);
+    EXPECT_EQ(g_targetCallbackBuffer, nullptr);
+    EXPECT_EQ(g_targetCallbacks, 2);
+
+    // A view mask that misses the node-view mask, or the planar-shadow repetition: nothing.
+    begin->setViewMask(2);
+    EXPECT_FALSE(begin->draw());
+    begin->setViewMask(1);
+    graphics->sceneDrawParameters().extraPassActive = true;
+    EXPECT_FALSE(begin->draw());
+    graphics->sceneDrawParameters().extraPassActive = false;
+    EXPECT_EQ(g_targetCallbacks, 2);
+
+    RRef<RRenderTargetNode> copy = nodeCast<RRenderTargetNode>(begin->clone());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->frameBuffer().get(), a.get());
+    EXPECT_TRUE(copy->beginPass());
+    EXPECT_EQ(copy->storedByte(0), 3);
+    EXPECT_EQ(copy->drawCallback(), begin->drawCallback());
+    EXPECT_TRUE(copy->isVisible());
+    EXPECT_EQ(copy->sortKey(), begin->sortKey());
+    resetFrameBufferStack();
 }
 
 TEST_F(GlResources, TheDepthBufferHasTheAllocatedSize) {

@@ -20,6 +20,8 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/scene/mesh_node.h"
+#include "engine/scene/model_node.h"
+#include "engine/scene/particle_emitter_node.h"
 #include "engine/scene/post_process.h"
 #include "engine/scene/render_target_node.h"
 #include "engine/scene/world_node.h"
@@ -199,6 +201,45 @@ TEST_F(PostProcess, OptInsHideBeforeTheSetUpAndPlaceAfterIt) {
     EXPECT_FALSE(mesh->isVisible());
     releaseNodeTree(parent);
     releaseNodeTree(mesh);
+}
+
+TEST_F(PostProcess, ModelsAndEmittersOptInLikeMeshNodes) {
+    start(128, 128);
+    RRef<RMeshNode> inner(new RMeshNode);
+    RRef<RNode> modelRoot(new RNode);
+    modelRoot->addChild(RRef<RNode>(inner.get()));
+    RRef<RModelNode> model(new RModelNode(modelRoot));
+    RRef<RParticleEmitterNode> emitter(new RParticleEmitterNode);
+    model->setDrawLayer(6);
+    emitter->setDrawLayer(5);
+    // Without a distortion material: hidden, answering their own layer.
+    EXPECT_EQ(setModelNodeDistortDraw(*model, true), 6);
+    EXPECT_FALSE(model->isVisible());
+    EXPECT_FALSE(inner->isVisible());
+    EXPECT_EQ(setParticleNodeDistortDraw(*emitter, true), 5);
+    EXPECT_FALSE(emitter->isVisible());
+
+    setUpPostProcessChain(world, nullptr, captureScreen, overlayScreen);
+    const RRef<RMaterial>& distortion = postProcessChain().distortionMaterial;
+    ASSERT_TRUE(distortion);
+    model->setDrawLayerLocked(true); // unlocked first, so the layer still changes
+    emitter->setDrawLayerLocked(true);
+    EXPECT_EQ(setModelNodeDistortDraw(*model, true), 8);
+    EXPECT_EQ(setParticleNodeDistortDraw(*emitter, false), 8);
+    for (const RNode* n :
+         {static_cast<const RNode*>(model.get()), static_cast<const RNode*>(inner.get()),
+          static_cast<const RNode*>(emitter.get())}) {
+        EXPECT_EQ(n->drawLayer(), 8);
+        EXPECT_EQ(n->depthMode(), 3);
+        EXPECT_TRUE(n->isDrawLayerLocked());
+        EXPECT_EQ(n->parentNode() == world.get(), n != inner.get());
+    }
+    EXPECT_EQ(inner->material().get(), distortion.get());
+    EXPECT_EQ(emitter->material().get(), distortion.get());
+    EXPECT_EQ(inner->blendPreset(), 1);
+    EXPECT_EQ(inner->blendClass(), 2);
+    releaseNodeTree(model);
+    releaseNodeTree(emitter);
 }
 
 int renderTargetNodesUnder(const RWorldNode& root) {

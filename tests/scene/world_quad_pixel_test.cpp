@@ -18,6 +18,7 @@
 #include "engine/scene/camera_node.h"
 #include "engine/scene/default_nodes.h"
 #include "engine/scene/mesh_node.h"
+#include "engine/scene/particle_emitter_node.h"
 #include "engine/scene/world_node.h"
 #include "tests/render/gl_test_context.h"
 #include "tests/render/offscreen_graphics.h"
@@ -161,6 +162,50 @@ TEST_F(WorldQuadPixels, ATexturedQuadLandsWhereThePresetCameraProjectsIt) {
     EXPECT_EQ(rgbAt(box.x1 - 4, midRow), RIGHT_RGB);
     EXPECT_EQ(rgbAt(VIEW_WIDTH / 2 - 4, midRow), LEFT_RGB);
     EXPECT_EQ(rgbAt(VIEW_WIDTH / 2 + 4, midRow), RIGHT_RGB);
+}
+
+// One particle of an emitter at the origin, its quad of the same size, written in world space
+// and drawn by the world's pass with the emitter's batch: the same pixels as the mesh quad, and
+// its texture the same way round.
+TEST_F(WorldQuadPixels, AParticleQuadLandsWhereTheMeshQuadDoes) {
+    makeBackWorld();
+    RRef<RTexture> texture = createCheckerTexture(16, 8, 8, RIGHT_TEXEL, LEFT_TEXEL);
+    ASSERT_TRUE(texture);
+    texture->setFilter(RTexture::FILTER_NEAREST);
+    texture->upload();
+    RRef<RParticleEmitterNode> emitter(new RParticleEmitterNode);
+    ASSERT_TRUE(emitter->setup(4, RParticleEmitterNode::SHAPE_PLANE, QUAD_WIDTH, QUAD_HEIGHT));
+    emitter->setTexture(texture);
+    emitter->speed.reset(0.0f);
+    emitter->emissionRate.reset(1.0f);
+    emitter->restart();
+    emitter->update();
+    emitter->emitting = false;
+    ASSERT_EQ(emitter->liveCount(), 1u);
+    world->addChild(RRef<RNode>(emitter.get()));
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    world->collect(1.0f / 60.0f);
+    ASSERT_TRUE(world->draw());
+    EXPECT_EQ(world->drawnCount(), 1u);
+    glFinish();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    readBack();
+
+    const float halfHeight =
+        PRESET_DISTANCE * std::tan(PRESET_FOV_DEGREES * DEGREES_TO_RADIANS / 2);
+    const float halfWidth = halfHeight * VIEW_WIDTH / VIEW_HEIGHT;
+    const PixelBox box = litBox();
+    EXPECT_NEAR(box.x0, std::round((1.0f - QUAD_WIDTH / 2 / halfWidth) * VIEW_WIDTH / 2), 1);
+    EXPECT_NEAR(box.x1, std::round((1.0f + QUAD_WIDTH / 2 / halfWidth) * VIEW_WIDTH / 2) - 1, 1);
+    EXPECT_NEAR(box.y0, std::round((1.0f - QUAD_HEIGHT / 2 / halfHeight) * VIEW_HEIGHT / 2), 1);
+    EXPECT_NEAR(box.y1, std::round((1.0f + QUAD_HEIGHT / 2 / halfHeight) * VIEW_HEIGHT / 2) - 1, 1);
+    const int midRow = (box.y0 + box.y1) / 2;
+    EXPECT_EQ(rgbAt(box.x0 + 4, midRow), LEFT_RGB);
+    EXPECT_EQ(rgbAt(box.x1 - 4, midRow), RIGHT_RGB);
+    // The pass ends with afterDraw: the next frame writes the other pair.
+    EXPECT_EQ(emitter->currentBuffer(), 1);
 }
 
 } // namespace
