@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/event_pump.h"
+#include "platform/sdl_input.h"
 
 namespace kq::platform {
 
@@ -93,6 +94,7 @@ struct EventPumpAccess {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             events.handled = true;
+            forwardSdlInputEvent(event);
             if (event.type == SDL_QUIT) {
                 events.quitRequested = true;
             } else if (event.type == SDL_WINDOWEVENT && window &&

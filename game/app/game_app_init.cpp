@@ -11,6 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/core/root_file_system.h"
 #include "engine/core/value_document.h"
+#include "engine/media/default_input.h"
 #include "engine/media/input_config.h"
 #include "engine/media/input_manager.h"
 #include "engine/online/matchmaker.h"
@@ -20,6 +21,7 @@
 #include "engine/render/graphics_system.h"
 #include "engine/render/shader_registry.h"
 #include "engine/scene/default_nodes.h"
+#include "engine/scene/model_readers.h"
 #include "engine/scene/post_process.h"
 #include "game/app/game_app.h"
 #include "game/app/game_sound.h"
@@ -191,6 +193,8 @@ void GameApp::configurePools() {
 }
 
 void GameApp::initRendererResources() {
+    // The model and scene loaders reach the scene graph's readers only through this table.
+    registerModelReaders(builtInModelReaders());
     if (RGraphicsSystem* gs = graphicsSystem()) {
         // The screen cameras and quads, the default light and the post-process chain are scene
         // nodes: installed first, so that initResources makes them with the rest.
@@ -218,7 +222,7 @@ void GameApp::initNoticeQueue() {
 void GameApp::setDeviceInputMode() {
     if (RInputManager* inputs = inputManager())
         inputs->directMode = false;
-    loadJoystickConfig();
+    loadJoystickConfig(u"joystick.ini");
 }
 
 void GameApp::resetRemoteSave() {

@@ -20,6 +20,7 @@
 #include "game/app/language.h"
 #include "game/app/startup_initialisers.h"
 #include "platform/audio_backend.h"
+#include "platform/sdl_input.h"
 
 namespace {
 
@@ -150,6 +151,18 @@ int runGame(int argc, char** argv) {
     // Sound goes through FAudio; without a sound device the game runs silent.
     const std::unique_ptr<kq::platform::AudioBackend> audio = kq::platform::createFAudioBackend();
     config.audio = audio.get();
+    // Keyboard and joysticks come through SDL; without its joystick service the game still
+    // runs, reading nothing.
+    std::string inputError;
+    const std::unique_ptr<kq::platform::SdlInputPlatform> input =
+        kq::platform::SdlInputPlatform::create(inputError);
+    if (input) {
+        // Captured runs under a display without a window manager may never get the focus.
+        input->setAssumeFocused(!options.screenshotPath.empty());
+        kq::platform::setInputPlatform(input.get());
+    } else {
+        std::fprintf(stderr, "morvane: no joystick input: %s\n", inputError.c_str());
+    }
     const int code = runProgram(argc, argv, config);
     if (code == PROGRAM_EXIT_OK && screenshotFailed)
         return EXIT_SCREENSHOT_FAILED;

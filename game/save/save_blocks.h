@@ -24,6 +24,8 @@ constexpr int SAVE_VOLUME_MAX = 15;
 constexpr int TROPHY_BIT_COUNT = 19;
 constexpr int BINDING_SLOT_COUNT = 4;
 constexpr int BINDINGS_PER_SLOT = 23;
+// Each position's names take 512 bytes of the 2048-byte area: 23 used, 9 stored as they are.
+constexpr int BINDING_NAME_ENTRIES = 32;
 constexpr int BINDING_NAME_BYTES = 16; // NUL-terminated, so at most 15 characters
 
 // The settings block at the start of the system image.
@@ -52,10 +54,9 @@ struct SystemConfig {
     std::uint8_t trophyBits[3];
     std::uint8_t reserved2[153];
     std::uint8_t bindingSlotValid[BINDING_SLOT_COUNT];
-    char keyNames[BINDING_SLOT_COUNT][BINDINGS_PER_SLOT][BINDING_NAME_BYTES];
-    std::uint8_t keyNameSpare[576]; // the rest of the 2048-byte key-name area
-    std::uint8_t fullscreen;        // 0 windowed, 1 full screen
-    std::uint8_t verticalSync;      // 1 on, 0 off
+    char keyNames[BINDING_SLOT_COUNT][BINDING_NAME_ENTRIES][BINDING_NAME_BYTES];
+    std::uint8_t fullscreen;   // 0 windowed, 1 full screen
+    std::uint8_t verticalSync; // 1 on, 0 off
     std::uint8_t reserved3[2];
 
     // Zeroes the block and writes its header and the defaults of a fresh save.

@@ -4,6 +4,8 @@
 // sound levels the settings set.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -352,7 +354,10 @@ TEST(SaveBlocks, TrophyAndBindingBytesStayInTheirFields) {
     config.setBindingSlotHoldsNames(3, true);
     config.setBindingSlotHoldsNames(4, true);
     EXPECT_EQ(config.bindingSlotValid[3], 1);
-    EXPECT_EQ(config.keyNameSpare[0], 0);
+    // Position p's names start 512 bytes after position p - 1's.
+    EXPECT_EQ(offsetof(SystemConfig, keyNames[1][0]) - offsetof(SystemConfig, keyNames[0][0]),
+              512u);
+    EXPECT_EQ(offsetof(SystemConfig, keyNames[3][22]), 192u + 3 * 512 + 22 * 16);
     config.setBindingKeyName(3, 22, "A very long key name");
     EXPECT_EQ(config.bindingKeyName(3, 22), "A very long key");
     EXPECT_EQ(config.keyNames[3][22][15], 0) << "the terminator";

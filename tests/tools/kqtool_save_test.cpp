@@ -37,7 +37,7 @@ std::string unusualSystemSave() {
     image.config.setBindingKeyName(2, 5, "Left Shift");
     std::memcpy(image.config.keyNames[3][0], "ab\0cd", 5); // bytes after the terminator
     image.config.keyNames[3][1][15] = 'z';                 // no terminator
-    image.config.keyNameSpare[575] = 1;
+    image.config.keyNames[3][31][15] = 1;                  // a field past the 23 bindings
     image.gap[1] = 0x7F;
     image.bookkeeping.setDefaults();
     image.bookkeeping.playCount = 1000000;

@@ -50,6 +50,8 @@ struct Field {
 const std::vector<Field> KEY_NAME_SLOT = {
     {u"names", 0, BINDINGS_PER_SLOT* BINDING_NAME_BYTES, FieldKind::latin1List, BINDINGS_PER_SLOT,
      BINDING_NAME_BYTES},
+    {u"unused", BINDINGS_PER_SLOT* BINDING_NAME_BYTES,
+     (BINDING_NAME_ENTRIES - BINDINGS_PER_SLOT) * BINDING_NAME_BYTES, FieldKind::hex},
 };
 
 const std::vector<Field> SETTINGS_FIELDS = {
@@ -75,9 +77,9 @@ const std::vector<Field> SETTINGS_FIELDS = {
     {u"trophies", 32, 3, FieldKind::bits},
     {u"reserved2", 35, 153, FieldKind::hex},
     {u"bindingSlotValid", 188, 4, FieldKind::u8List},
-    {u"keyNames", 192, BINDING_SLOT_COUNT* BINDINGS_PER_SLOT* BINDING_NAME_BYTES,
-     FieldKind::records, BINDING_SLOT_COUNT, BINDINGS_PER_SLOT* BINDING_NAME_BYTES, &KEY_NAME_SLOT},
-    {u"keyNameSpare", 1664, 576, FieldKind::hex},
+    {u"keyNames", 192, BINDING_SLOT_COUNT* BINDING_NAME_ENTRIES* BINDING_NAME_BYTES,
+     FieldKind::records, BINDING_SLOT_COUNT, BINDING_NAME_ENTRIES* BINDING_NAME_BYTES,
+     &KEY_NAME_SLOT},
     {u"fullscreen", 2240, 1, FieldKind::u8},
     {u"verticalSync", 2241, 1, FieldKind::u8},
     {u"reserved3", 2242, 2, FieldKind::hex},
