@@ -23,9 +23,17 @@ namespace content_test {
 
 namespace fs = std::filesystem;
 
+// One read of the whole file: the generated tree is many megabytes, which a character-by-character
+// read takes seconds over in the sanitizer build.
 inline std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 inline void writeBytes(const fs::path& path, const std::string& bytes) {
