@@ -2,6 +2,10 @@
 
 #include <mutex>
 
+#include "engine/scene/exchange_model.h"
+#include "engine/scene/model_data.h"
+#include "engine/scene/scene_data.h"
+
 namespace {
 
 std::mutex& tableLock() {
@@ -24,4 +28,12 @@ void registerModelReaders(ModelReaderTable readers) {
 ModelReaderTable registeredModelReaders() {
     std::lock_guard<std::mutex> guard(tableLock());
     return table();
+}
+
+ModelReaderTable builtInModelReaders() {
+    ModelReaderTable readers;
+    readers.createModelData = &createModelData;
+    readers.readExchangeModel = &readExchangeModel;
+    readers.createSceneData = &createSceneData;
+    return readers;
 }

@@ -89,5 +89,8 @@ struct ModelReaderTable {
 
 // Installs the table (replacing the previous one); an empty table withdraws every reader.
 void registerModelReaders(ModelReaderTable table);
+// The readers the scene graph provides, as the program registers them at start-up; a format
+// whose reader is still to come keeps an empty entry.
+ModelReaderTable builtInModelReaders();
 // A copy of the registered table.
 ModelReaderTable registeredModelReaders();

@@ -48,6 +48,12 @@ std::set<std::string> withSounds(std::set<std::string> files) {
     return files;
 }
 
+// The generated stage and effect scenes.
+std::set<std::string> withScenes(std::set<std::string> files) {
+    files.insert({"spec_win/map/m0100.rscn", "spec_win/effect/eff_dash_ashi.rscn"});
+    return files;
+}
+
 // The movie table's files: every row with a path.
 std::set<std::string> withMovies(std::set<std::string> files) {
     for (std::int32_t row = 0; row < MOVIE_TABLE_ROWS; ++row)
@@ -71,7 +77,7 @@ TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
     EXPECT_EQ(err.str(), "") << "nothing is printed on success";
     EXPECT_EQ(filesUnder(folder / "out"),
-              withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE}))));
+              withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE})))));
 
     // The generator's heaps are gone; reading back needs heaps of its own.
     SmallHeaps heaps;

@@ -6,6 +6,7 @@
 #include "game/profile/user_data.h"
 #include "engine/media/game_sound.h"
 #include "tools/content/movie_content.h"
+#include "tools/content/scene_content.h"
 #include "tools/content/sound_content.h"
 
 #ifndef MORVANE_VERSION
@@ -39,11 +40,12 @@ constexpr ContentFile CONTENT_FILES[] = {
 
 } // namespace
 
-// The fixed entries, then the character voice banks and the music tracks.
+// The fixed entries, then the character voice banks, the music tracks and the scenes.
 std::span<const ContentFile> contentFiles() {
     static const std::vector<ContentFile> files = [] {
         std::vector<ContentFile> all(std::begin(CONTENT_FILES), std::end(CONTENT_FILES));
         appendSoundFiles(all);
+        appendSceneFiles(all);
         return all;
     }();
     return files;

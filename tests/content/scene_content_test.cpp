@@ -1,0 +1,80 @@
+// The generated stage and effect scenes loaded as the game loads them, through the scene loader
+// with the program's registered readers: every node they describe is built, the models carry
+// their meshes and the emitters are set up with their pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/file_system.h"
+#include "engine/scene/model_loader.h"
+#include "engine/scene/model_node.h"
+#include "engine/scene/model_readers.h"
+#include "engine/scene/particle_emitter_node.h"
+#include "engine/scene/scene_node.h"
+#include "tests/render/resource_loader_fixture.h"
+#include "tools/content/content_files.h"
+#include "tools/content/scene_content.h"
+
+namespace {
+
+class SceneContent : public ResourceLoaderTest {
+protected:
+    void SetUp() override {
+        ResourceLoaderTest::SetUp();
+        registerModelReaders(builtInModelReaders());
+    }
+    void TearDown() override {
+        registerModelReaders({});
+        ResourceLoaderTest::TearDown();
+    }
+};
+
+struct GeneratedScene {
+    const char16_t* path;
+    std::vector<const char16_t*> models;
+    std::vector<const char16_t*> texturedEmitters;
+    std::vector<const char16_t*> otherEmitters;
+};
+
+TEST_F(SceneContent, TheScenesLoadWhole) {
+    const GeneratedScene scenes[] = {
+        {u"/spec_win/map/m0100.rscn", {u"ground"}, {u"dust", u"haze"}, {}},
+        {u"/spec_win/effect/eff_dash_ashi.rscn", {}, {u"puff"}, {u"shards"}},
+    };
+    const std::vector<ContentFile> listed(contentFiles().begin(), contentFiles().end());
+    for (const GeneratedScene& s : scenes) {
+        const std::string shown(s.path, s.path + std::char_traits<char16_t>::length(s.path));
+        RRef<RMemBlock> archive;
+        for (const ContentFile& file : listed)
+            if (std::u16string_view(file.path) == s.path)
+                archive = file.make();
+        ASSERT_TRUE(archive) << shown;
+        putData(shown.substr(1), bytesOf(archive));
+        bool incomplete = true;
+        RRef<RNode> root =
+            loadScene(s.path, 1, true, FILE_MODE_SOURCE_BASE, nullptr, 0, 0, nullptr, &incomplete);
+        RRef<RSceneNode> scene = asSceneNode(root);
+        ASSERT_TRUE(scene) << shown;
+        EXPECT_FALSE(incomplete) << shown;
+        for (const char16_t* name : s.models) {
+            RRef<RModelNode> model = asModelNode(scene->findNode(name));
+            ASSERT_TRUE(model) << shown;
+            EXPECT_TRUE(model->rootNode()->firstChild()) << shown << ": the model's mesh";
+        }
+        for (const char16_t* name : s.texturedEmitters) {
+            RRef<RParticleEmitterNode> e = nodeCast<RParticleEmitterNode>(scene->findNode(name));
+            ASSERT_TRUE(e) << shown;
+            EXPECT_TRUE(e->isSetUp()) << shown;
+            EXPECT_TRUE(e->texture()) << shown;
+        }
+        for (const char16_t* name : s.otherEmitters) {
+            RRef<RParticleEmitterNode> e = nodeCast<RParticleEmitterNode>(scene->findNode(name));
+            ASSERT_TRUE(e) << shown;
+            EXPECT_TRUE(e->isSetUp()) << shown;
+        }
+        releaseNodeTree(root);
+    }
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "tools/content/scene_content.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/render/png_writer.h"
+#include "tools/writers/exchange_model_writer.h"
+#include "tools/writers/memfs_writer.h"
+#include "tools/writers/scene_document_writer.h"
+
+namespace {
+
+namespace sd = scene_document;
+
+constexpr int SCENE_PICTURE_SIZE = 16;
+
+RRef<RMemBlock> blockOfBytes(const std::vector<std::uint8_t>& bytes) {
+    RRef<RMemBlock> block =
+        RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, MAIN_HEAP_ID);
+    if (block && !bytes.empty())
+        std::memcpy(block->data(), bytes.data(), bytes.size());
+    return block;
+}
+
+// A round soft spot in the colour, fading to transparent at the edge.
+RRef<RMemBlock> spotPicture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const int n = SCENE_PICTURE_SIZE;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n) * n * 4);
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const float dx = (x + 0.5f) / n * 2.0f - 1.0f;
+            const float dy = (y + 0.5f) / n * 2.0f - 1.0f;
+            const float d = std::min(1.0f, dx * dx + dy * dy);
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * n + x) * 4];
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = static_cast<std::uint8_t>((1.0f - d) * 255.0f);
+        }
+    }
+    std::vector<std::uint8_t> png;
+    return encodePngRgba(n, n, rgba, png) ? blockOfBytes(png) : nullptr;
+}
+
+// A flat square of the given half size on the ground plane, facing up.
+RRef<RMemBlock> groundModel(float half) {
+    ExchangeModel model;
+    model.materials.emplace_back();
+    model.materials[0].name = u"ground";
+    model.materials[0].diffuse = {0.45f, 0.42f, 0.38f, 1.0f};
+    ExchangeModelGroup group;
+    group.name = u"ground";
+    group.positions = {-half, 0, -half, half, 0, -half, half, 0, half, -half, 0, half};
+    group.normals = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+    group.indices = {0, 2, 1, 0, 3, 2};
+    model.groups.push_back(group);
+    return encodeExchangeModel(model, DocumentForm::rson);
+}
+
+// A small pyramid, the shape of the dash effect's model particles.
+RRef<RMemBlock> shardModel() {
+    ExchangeModel model;
+    model.materials.emplace_back();
+    model.materials[0].name = u"shard";
+    ExchangeModelGroup group;
+    group.name = u"shard";
+    group.positions = {0, 0.2f, 0, -0.1f, 0, -0.1f, 0.1f, 0, -0.1f, 0, 0, 0.1f};
+    group.texCoordSets = {{0.5f, 0, 0, 1, 1, 1, 0.5f, 0.5f}};
+    group.indices = {0, 1, 2, 0, 2, 3, 0, 3, 1, 1, 3, 2};
+    model.groups.push_back(group);
+    return encodeExchangeModel(model, DocumentForm::rson);
+}
+
+RVariant emitter(const char16_t* alias, const char16_t* texture, std::int32_t count,
+                 float endTime) {
+    RVariant node = sd::node(u"PARTICLE_EMITTER", alias);
+    node.set(u"blendMode", RVariant(u"ADD"));
+    if (texture)
+        node.set(u"texFilePath", RVariant(texture));
+    RVariant p = sd::particle(node);
+    p.set(u"maxParticleCount", RVariant(count));
+    p.set(u"endTime", RVariant(endTime));
+    p.set(u"loopFlag", RVariant(true));
+    return node;
+}
+
+// The archive of the scene document and the files it names.
+RRef<RMemBlock> packScene(const sd::Builder& scene, std::vector<MemfsEntry> files) {
+    files.insert(files.begin(), {u"/index.rxscene", scene.encode(DocumentForm::rson)});
+    for (const MemfsEntry& entry : files)
+        if (!entry.bytes)
+            return nullptr;
+    MemfsImage image;
+    return writeMemfsArchive(files, false, true, image) ? image.archive : nullptr;
+}
+
+} // namespace
+
+RRef<RMemBlock> makeStageScene() {
+    sd::Builder scene;
+    const std::int32_t ground = scene.addModel(u"model/ground.rxmodel");
+    RVariant stage = sd::node(u"NULL", u"stage");
+    RVariant floor = sd::node(u"MODEL", u"ground");
+    floor.set(u"modelId", RVariant(ground));
+    floor.set(u"scale", sd::vector3(1, 1, 1));
+    sd::addChild(stage, floor);
+
+    RVariant dust = emitter(u"dust", u"tex/dust.png", 64, 240.0f);
+    dust.set(u"position", sd::vector3(0, 0.5f, 0));
+    dust.set(u"scale", sd::vector3(1, 1, 1));
+    RVariant p = sd::particle(dust);
+    p.set(u"geomType", RVariant(u"CUBE"));
+    p.set(u"geomSize", sd::vector3(8, 1, 8));
+    p.set(u"planePartGeomSize", sd::floatArray({0.4f, 0.4f}));
+    p.set(u"emitRate", sd::fixedCurve(0.25f));
+    p.set(u"lifeTime", sd::randomCurve(120, 200));
+    p.set(u"velocity", sd::fixedCurve(0.004f));
+    p.set(u"anim_colorA", sd::splineCurve({{-1, 0}, {0, 0}, {0.2f, 0.6f}, {1, 0}, {2, 0}}));
+    sd::addChild(stage, dust);
+
+    RVariant haze = emitter(u"haze", u"tex/haze.png", 16, 180.0f);
+    haze.set(u"shaderExtension", RVariant(u"distortDraw"));
+    haze.set(u"scale", sd::vector3(1, 1, 1));
+    sd::particle(haze).set(u"planePartGeomSize", sd::floatArray({2.0f, 2.0f}));
+    sd::particle(haze).set(u"emitRate", sd::fixedCurve(0.1f));
+    sd::addChild(stage, haze);
+    sd::addChild(scene.root(), stage);
+    return packScene(scene, {{u"/model/ground.rxmodel", groundModel(10.0f)},
+                             {u"/tex/dust.png", spotPicture(220, 200, 170)},
+                             {u"/tex/haze.png", spotPicture(128, 128, 255)}});
+}
+
+RRef<RMemBlock> makeDashEffectScene() {
+    sd::Builder scene;
+    const std::int32_t shard = scene.addModel(u"shard.rxmodel");
+    RVariant puff = emitter(u"puff", u"puff.png", 24, 30.0f);
+    puff.set(u"scale", sd::vector3(1, 1, 1));
+    RVariant p = sd::particle(puff);
+    p.set(u"loopFlag", RVariant(false));
+    p.set(u"emitRate", sd::splineCurve({{-1, 2}, {0, 2}, {0.3f, 0}, {1, 0}, {2, 0}}));
+    p.set(u"lifeTime", sd::fixedCurve(24));
+    p.set(u"velocity", sd::randomCurve(0.01f, 0.03f));
+    p.set(u"orientX", sd::randomCurve(-0.6f, 0.6f));
+    p.set(u"anim_scaleXYZ", sd::splineCurve({{-1, 0.5f}, {0, 0.5f}, {1, 1.5f}, {2, 1.5f}}));
+    p.set(u"anim_colorA", sd::splineCurve({{-1, 1}, {0, 1}, {1, 0}, {2, 0}}));
+
+    RVariant shards = emitter(u"shards", nullptr, 8, 30.0f);
+    shards.set(u"blendMode", RVariant(u"NONE"));
+    shards.set(u"scale", sd::vector3(1, 1, 1));
+    RVariant s = sd::particle(shards);
+    s.set(u"loopFlag", RVariant(false));
+    s.set(u"partGeomType", RVariant(u"MODEL"));
+    s.set(u"modelId", RVariant(shard));
+    s.set(u"emitRate", sd::splineCurve({{-1, 1}, {0, 1}, {0.2f, 0}, {1, 0}, {2, 0}}));
+    s.set(u"lifeTime", sd::fixedCurve(20));
+    s.set(u"velocity", sd::fixedCurve(0.05f));
+    s.set(u"rotateY", sd::randomCurve(0, 6.28f));
+    s.set(u"gravityEnable", RVariant(true));
+    s.set(u"gravityIntensity", sd::fixedCurve(0.004f));
+    s.set(u"gravityBounceEnable", RVariant(true));
+    s.set(u"gravityBounceIntensity", RVariant(0.3f));
+    sd::addChild(scene.root(), puff);
+    sd::addChild(scene.root(), shards);
+    return packScene(
+        scene, {{u"/shard.rxmodel", shardModel()}, {u"/puff.png", spotPicture(255, 250, 235)}});
+}
+
+void appendSceneFiles(std::vector<ContentFile>& files) {
+    files.push_back({u"/spec_win/map/m0100.rscn", makeStageScene});
+    files.push_back({u"/spec_win/effect/eff_dash_ashi.rscn", makeDashEffectScene});
+}

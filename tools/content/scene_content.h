@@ -1,0 +1,18 @@
+// The generated 3D scenes: small stage and effect scenes as ".rscn" archives, each holding its
+// "/index.rxscene" exchange scene with the models and pictures it names.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/mem_block.h"
+#include "tools/content/content_files.h"
+
+// "/spec_win/map/m0100.rscn": a stage with a ground model, a drifting dust emitter and a
+// distortion haze.
+RRef<RMemBlock> makeStageScene();
+// "/spec_win/effect/eff_dash_ashi.rscn": the dash dust puff, a short burst of model particles
+// and sparks.
+RRef<RMemBlock> makeDashEffectScene();
+
+// Adds the scene files to the content list.
+void appendSceneFiles(std::vector<ContentFile>& files);
