@@ -234,6 +234,17 @@ std::int32_t ModelData::addGroup(std::u16string_view name) {
     return index;
 }
 
+void ModelData::renameGroup(std::int32_t index, std::u16string_view name) {
+    Group* group = groupAt(index);
+    if (!group)
+        return;
+    const auto old = m_groupNames.find(group->name);
+    if (old != m_groupNames.end() && old->second == index)
+        m_groupNames.erase(old);
+    group->name = name;
+    m_groupNames.insert_or_assign(std::u16string(name), index);
+}
+
 ModelData::Group* ModelData::groupAt(std::int32_t index) {
     return recordAt(m_groups, index);
 }
@@ -433,7 +444,8 @@ void appendTriangleFan(ModelData::Group& group, const std::uint16_t* vertices, s
                        bool reverse) {
     if (count < 3)
         return;
-    group.indices.reserve(group.indices.size() + (count - 2) * 3);
+    // No exact reserve here: called once per face, it would defeat the vector's doubling and
+    // make reading a model quadratic in its face count.
     for (std::size_t k = 0; k + 2 < count; ++k) {
         group.indices.push_back(vertices[0]);
         group.indices.push_back(vertices[reverse ? k + 2 : k + 1]);

@@ -106,6 +106,8 @@ public:
     // A new group with the defaults; -1 when it cannot be allocated. The name is not looked
     // up: when two groups share one, the name map points to the newer.
     std::int32_t addGroup(std::u16string_view name);
+    // Gives an existing group a new name; the name map follows (a missing group is ignored).
+    void renameGroup(std::int32_t index, std::u16string_view name);
     Group* groupAt(std::int32_t index);
     const Group* groupAt(std::int32_t index) const;
     Material* materialAt(std::int32_t index);

@@ -3,7 +3,9 @@
 #include <mutex>
 
 #include "engine/scene/exchange_model.h"
+#include "engine/scene/lwo_reader.h"
 #include "engine/scene/model_data.h"
+#include "engine/scene/obj_reader.h"
 #include "engine/scene/scene_data.h"
 
 namespace {
@@ -34,6 +36,9 @@ ModelReaderTable builtInModelReaders() {
     ModelReaderTable readers;
     readers.createModelData = &createModelData;
     readers.readExchangeModel = &readExchangeModel;
+    readers.readObj = &readObjModel;
+    readers.readMtl = &readMtlLibrary;
+    readers.readLightWave = &readLightWave;
     readers.createSceneData = &createSceneData;
     return readers;
 }
