@@ -50,7 +50,8 @@ std::set<std::string> withSounds(std::set<std::string> files) {
 
 // The generated stage and effect scenes.
 std::set<std::string> withScenes(std::set<std::string> files) {
-    files.insert({"spec_win/map/m0100.rscn", "spec_win/effect/eff_dash_ashi.rscn"});
+    files.insert({"spec_win/map/m0100.rscn", "spec_win/map/m0100_bg.bin",
+                  "spec_win/effect/eff_dash_ashi.rscn"});
     return files;
 }
 

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/core/file_system.h"
+#include "engine/scene/mesh_node.h"
 #include "engine/scene/model_loader.h"
 #include "engine/scene/model_node.h"
 #include "engine/scene/model_readers.h"
 #include "engine/scene/particle_emitter_node.h"
+#include "engine/scene/scene_index_reader.h"
 #include "engine/scene/scene_node.h"
 #include "tests/render/resource_loader_fixture.h"
 #include "tools/content/content_files.h"
@@ -75,6 +77,34 @@ TEST_F(SceneContent, TheScenesLoadWhole) {
         }
         releaseNodeTree(root);
     }
+}
+
+// The stage background written as a binary scene index builds its one group as the stage loader
+// builds it: a textured floor and an untextured back wall, both visible mesh nodes.
+TEST_F(SceneContent, TheStageBackgroundIndexBuilds) {
+    RRef<RMemBlock> block;
+    for (const ContentFile& file : contentFiles())
+        if (std::u16string_view(file.path) == u"/spec_win/map/m0100_bg.bin")
+            block = file.make();
+    ASSERT_TRUE(block);
+    SceneIndexReader reader;
+    ASSERT_TRUE(reader.init(block));
+    ASSERT_EQ(reader.groupCount(), 1u);
+    RRef<RNode> root(new RNode);
+    EXPECT_TRUE(reader.buildGroupNodes(root, 0, true));
+    std::vector<RRef<RMeshNode>> nodes;
+    for (RRef<RNode> n = root->firstChild(); n; n = n->nextSibling())
+        nodes.insert(nodes.begin(), asMeshNode(n)); // each new child is put first
+    ASSERT_EQ(nodes.size(), 2u);
+    for (const RRef<RMeshNode>& n : nodes) {
+        ASSERT_TRUE(n && n->mesh());
+        EXPECT_TRUE(n->isVisible());
+        EXPECT_EQ(n->mesh()->indexBuffer()->storage().usedCount, 6u);
+    }
+    EXPECT_TRUE(nodes[0]->texture());
+    EXPECT_FALSE(nodes[1]->texture());
+    reader.clear();
+    releaseNodeTree(root);
 }
 
 } // namespace

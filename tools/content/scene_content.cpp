@@ -8,6 +8,7 @@
 #include "tools/writers/exchange_model_writer.h"
 #include "tools/writers/memfs_writer.h"
 #include "tools/writers/scene_document_writer.h"
+#include "tools/writers/scene_index_writer.h"
 
 namespace {
 
@@ -131,6 +132,39 @@ RRef<RMemBlock> makeStageScene() {
                              {u"/tex/haze.png", spotPicture(128, 128, 255)}});
 }
 
+RRef<RMemBlock> makeStageBackgroundIndex() {
+    SceneIndexDesc d;
+    // The floor: a textured square on the ground plane, in two triangles.
+    SceneIndexMeshDesc floor;
+    floor.positions = {-10, 0, -10, 10, 0, -10, 10, 0, 10, -10, 0, 10};
+    floor.texCoords = {0, 0, 4, 0, 4, 4, 0, 4};
+    floor.indices = {0, 2, 1, 0, 3, 2};
+    // The back wall: an upright square shaded from a dark foot to a pale top by its vertex
+    // colours, without a texture.
+    SceneIndexMeshDesc wall;
+    wall.positions = {-10, 0, -10, 10, 0, -10, 10, 6, -10, -10, 6, -10};
+    wall.colors = {0.3f, 0.3f, 0.35f, 1, 0.3f, 0.3f, 0.35f, 1,
+                   0.8f, 0.8f, 0.9f,  1, 0.8f, 0.8f, 0.9f,  1};
+    wall.indices = {0, 1, 2, 0, 2, 3};
+    d.meshes = {floor, wall};
+    // A checker of two stone shades, opaque.
+    SceneIndexTextureDesc stone;
+    stone.width = SCENE_PICTURE_SIZE;
+    stone.height = SCENE_PICTURE_SIZE;
+    for (int y = 0; y < SCENE_PICTURE_SIZE; ++y)
+        for (int x = 0; x < SCENE_PICTURE_SIZE; ++x) {
+            const std::uint8_t shade = ((x / 4 + y / 4) % 2) ? 150 : 110;
+            stone.pixels.insert(stone.pixels.end(),
+                                {shade, shade, static_cast<std::uint8_t>(shade - 10), 255});
+        }
+    d.textures = {stone};
+    d.transforms = {SceneIndexTransformDesc{}};
+    d.entries = {SceneIndexEntryDesc{.flags = 0x01, .mesh = 0, .texture = 0},
+                 SceneIndexEntryDesc{.flags = 0x01, .mesh = 1}};
+    d.groups = {SceneIndexGroupDesc{{0, 1}}};
+    return encodeSceneIndex(d);
+}
+
 RRef<RMemBlock> makeDashEffectScene() {
     sd::Builder scene;
     const std::int32_t shard = scene.addModel(u"shard.rxmodel");
@@ -168,5 +202,6 @@ RRef<RMemBlock> makeDashEffectScene() {
 
 void appendSceneFiles(std::vector<ContentFile>& files) {
     files.push_back({u"/spec_win/map/m0100.rscn", makeStageScene});
+    files.push_back({u"/spec_win/map/m0100_bg.bin", makeStageBackgroundIndex});
     files.push_back({u"/spec_win/effect/eff_dash_ashi.rscn", makeDashEffectScene});
 }

@@ -1,5 +1,6 @@
 // The generated 3D scenes: small stage and effect scenes as ".rscn" archives, each holding its
-// "/index.rxscene" exchange scene with the models and pictures it names.
+// "/index.rxscene" exchange scene with the models and pictures it names, and one stage
+// background as a binary scene index.
 #pragma once
 
 #include <vector>
@@ -10,6 +11,9 @@
 // "/spec_win/map/m0100.rscn": a stage with a ground model, a drifting dust emitter and a
 // distortion haze.
 RRef<RMemBlock> makeStageScene();
+// "/spec_win/map/m0100_bg.bin": a stage background as a binary scene index, one group of a
+// textured floor and a vertex-coloured back wall.
+RRef<RMemBlock> makeStageBackgroundIndex();
 // "/spec_win/effect/eff_dash_ashi.rscn": the dash dust puff, a short burst of model particles
 // and sparks.
 RRef<RMemBlock> makeDashEffectScene();

@@ -23,6 +23,7 @@
 #include "engine/render/pixel_format.h"
 #include "engine/render/png_writer.h"
 #include "tools/kqtool/font_command.h"
+#include "tools/kqtool/model_command.h"
 #include "tools/kqtool/movie_command.h"
 #include "tools/kqtool/save_command.h"
 #include "tools/kqtool/sound_command.h"
@@ -45,7 +46,8 @@ constexpr const char* USAGE =
     "       kqtool sound IN OUT.wav    (IN: WAVE, Ogg Vorbis or XWMA; OUT: 16-bit PCM)\n"
     "       kqtool movie IN OUT_FOLDER [--frames N]    (IN: WebM or IVF; frames as PNG)\n"
     "       kqtool save IN OUT    (a save file to its JSON document when OUT is .json, else back)\n"
-    "       kqtool save --new system|game|profile OUT    (the save a fresh game starts from)\n";
+    "       kqtool save --new system|game|profile OUT    (the save a fresh game starts from)\n"
+    "       kqtool model IN    (OBJ, LWO, RMDL, RXMODEL, RXSCENE, RSCN or a scene index)\n";
 // The PNG writer's limit on each side.
 constexpr std::uint32_t MAX_PNG_SIDE = 0x7FFF;
 
@@ -360,6 +362,8 @@ int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std:
             return runMovieCommand(arguments, out, err);
         if (command == "save" && (count == 3 || count == 4))
             return runSaveCommand(arguments, out, err);
+        if (command == "model" && count == 2)
+            return runModelCommand(arguments, out, err);
     } catch (const fs::filesystem_error& error) {
         err << "kqtool: " << error.what() << "\n";
         return 1;

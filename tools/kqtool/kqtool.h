@@ -1,6 +1,7 @@
 // kqtool: packs folders into memfs archives, lists and unpacks them, converts data documents
 // between JSON text and RSON, decodes image files into PNG, sound files into 16-bit PCM WAVE
-// and movie frames into PNG, renders bitmap fonts and converts save files to JSON and back.
+// and movie frames into PNG, renders bitmap fonts, converts save files to JSON and back and
+// prints the node trees of models and scenes.
 // Used by tests, the build and content makers.
 #pragma once
 
