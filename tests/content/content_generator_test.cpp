@@ -144,8 +144,9 @@ TEST_F(ContentGeneratorTest, TheFontsReadBackWithPagesThatHoldTheirCells) {
             reinterpret_cast<const std::uint8_t*>(fontBytes.data()), fontBytes.size(), layout));
         EXPECT_EQ(layout.cellWidth, c.cellWidth);
         EXPECT_EQ(layout.cellHeight, c.cellHeight);
-        if (c.glyphs)
+        if (c.glyphs) {
             EXPECT_EQ(layout.glyphCount, c.glyphs);
+        }
 
         const std::string pageBytes = readBytes(base.string() + ".rtex");
         RRef<RMemBlock> page =

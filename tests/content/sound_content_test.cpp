@@ -63,8 +63,9 @@ TEST(SoundContent, TheBankFillsItsIdsAndLeavesTheRestEmpty) {
         const bool filled = std::find(ids.begin(), ids.end(), id) != ids.end();
         SoundSourceInfo record;
         EXPECT_EQ(playable(bankMember(bank, id), record), filled) << id;
-        if (filled)
+        if (filled) {
             EXPECT_EQ(record.sampleRate, 22050) << id;
+        }
     }
 }
 
@@ -89,8 +90,9 @@ TEST(SoundContent, EachCharactersVoiceBankHoldsTheLinesTheTableNames) {
                 named.push_back(line);
         for (const std::uint16_t line : named) {
             SoundSourceInfo record;
-            if (line != 0)
+            if (line != 0) {
                 ASSERT_TRUE(playable(bankMember(bank, line), record)) << "line " << line;
+            }
         }
     }
 }
