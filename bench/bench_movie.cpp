@@ -46,14 +46,14 @@ void paintBenchFrame(int frame, MoviePicture& picture) {
 // The benchmark movie, written once as an IVF file in the temporary folder.
 const std::filesystem::path& benchMovieFile() {
     static const std::filesystem::path path = [] {
-        MovieSpec spec;
-        spec.width = BENCH_MOVIE_WIDTH;
-        spec.height = BENCH_MOVIE_HEIGHT;
-        spec.frames = BENCH_MOVIE_FRAMES;
-        spec.minQuantizer = 4;
-        spec.maxQuantizer = 40;
-        spec.painter = paintBenchFrame;
-        const MovieBytes bytes = writeIvfMovie(spec);
+        MovieRecipe recipe;
+        recipe.width = BENCH_MOVIE_WIDTH;
+        recipe.height = BENCH_MOVIE_HEIGHT;
+        recipe.frames = BENCH_MOVIE_FRAMES;
+        recipe.minQuantizer = 4;
+        recipe.maxQuantizer = 40;
+        recipe.painter = paintBenchFrame;
+        const MovieBytes bytes = writeIvfMovie(recipe);
         const std::filesystem::path file =
             std::filesystem::temp_directory_path() / "morvane_bench_movie_720p.ivf";
         std::ofstream(file, std::ios::binary)

@@ -4,47 +4,26 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/render/graphics_system.h"
-#include "engine/render/index_buffer.h"
-#include "engine/render/vertex_buffer.h"
 #include "engine/scene/lwo_reader.h"
 #include "engine/scene/mesh_node.h"
 #include "engine/scene/model_data.h"
 #include "fuzz/fuzz_heaps.h"
+#include "fuzz/fuzz_meshes.h"
 
 namespace {
 
 constexpr std::size_t FUZZ_LWO_MAX_BYTES = 1 << 20;
 
-// The slot layouts live in the graphics state's shader registry (no programs are built).
-void ensureLwoGraphicsState() {
-    static RGraphicsSystem* graphics = [] {
-        auto* g = new RGraphicsSystem;
-        g->shaderRegistry().build();
-        return g;
-    }();
-    (void)graphics;
-}
-
 void checkLwoMesh(const RRef<RMeshNode>& node) {
-    if (!node)
-        return;
-    const RRef<RMesh>& mesh = node->mesh();
-    const IndexStorage& indices = mesh->indexBuffer()->storage();
-    const std::uint32_t vertices = mesh->vertexBuffer()->storage().vertexCount;
-    if (indices.usedCount > indices.capacity)
-        __builtin_trap();
-    for (std::uint32_t i = 0; i < indices.usedCount; ++i) {
-        if (indices.base[i] >= vertices)
-            __builtin_trap();
-    }
+    if (node)
+        checkMeshIndices(*node->mesh());
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ensureFuzzHeaps();
-    ensureLwoGraphicsState();
+    ensureFuzzGraphicsState();
     if (size < 1 || size > FUZZ_LWO_MAX_BYTES)
         return 0;
     // The first byte picks the flag word; the rest is the file.

@@ -7,40 +7,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/graphics_system.h"
-#include "engine/render/index_buffer.h"
-#include "engine/render/vertex_buffer.h"
 #include "engine/scene/mesh_node.h"
 #include "engine/scene/model_data.h"
 #include "engine/scene/obj_reader.h"
 #include "fuzz/fuzz_heaps.h"
+#include "fuzz/fuzz_meshes.h"
 
 namespace {
 
 constexpr std::size_t FUZZ_OBJ_READER_MAX_BYTES = 1 << 18;
 
-// The slot layouts live in the graphics state's shader registry (no programs are built).
-void ensureObjGraphicsState() {
-    static RGraphicsSystem* graphics = [] {
-        auto* g = new RGraphicsSystem;
-        g->shaderRegistry().build();
-        return g;
-    }();
-    (void)graphics;
-}
-
 void checkObjMesh(const RRef<RMeshNode>& node) {
-    if (!node)
-        return;
-    const RRef<RMesh>& mesh = node->mesh();
-    const IndexStorage& indices = mesh->indexBuffer()->storage();
-    const std::uint32_t vertices = mesh->vertexBuffer()->storage().vertexCount;
-    if (indices.usedCount > indices.capacity)
-        __builtin_trap();
-    for (std::uint32_t i = 0; i < indices.usedCount; ++i) {
-        if (indices.base[i] >= vertices)
-            __builtin_trap();
-    }
+    if (node)
+        checkMeshIndices(*node->mesh());
 }
 
 void checkObjGroups(ModelData& model) {
@@ -56,7 +35,7 @@ void checkObjGroups(ModelData& model) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ensureFuzzHeaps();
-    ensureObjGraphicsState();
+    ensureFuzzGraphicsState();
     if (size < 3 || size > FUZZ_OBJ_READER_MAX_BYTES)
         return 0;
     const std::uint32_t flags = data[0] & 0xF;

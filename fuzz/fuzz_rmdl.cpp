@@ -6,39 +6,21 @@
 
 #include "engine/core/mem_block.h"
 #include "engine/core/value_document.h"
-#include "engine/render/graphics_system.h"
 #include "engine/render/resource_path.h"
 #include "engine/render/texture_description.h"
 #include "engine/scene/mesh_node.h"
 #include "engine/scene/model_document.h"
 #include "fuzz/fuzz_heaps.h"
+#include "fuzz/fuzz_meshes.h"
 
 namespace {
 
 constexpr std::size_t FUZZ_RMDL_MAX_BYTES = 1 << 18;
 constexpr int LIT_SLOT = 4;
 
-// The slot layouts live in the graphics state's shader registry (no programs are built).
-void ensureGraphicsState() {
-    static RGraphicsSystem* graphics = [] {
-        auto* g = new RGraphicsSystem;
-        g->shaderRegistry().build();
-        return g;
-    }();
-    (void)graphics;
-}
-
 void checkMeshes(const RNode& parent) {
     for (RNode* child = parent.firstChildNode(); child; child = child->nextSiblingNode()) {
-        const RRef<RMesh>& mesh = static_cast<RMeshNode*>(child)->mesh();
-        const IndexStorage& indices = mesh->indexBuffer()->storage();
-        const std::uint32_t vertices = mesh->vertexBuffer()->storage().vertexCount;
-        if (indices.usedCount > indices.capacity)
-            __builtin_trap();
-        for (std::uint32_t i = 0; i < indices.usedCount; ++i) {
-            if (indices.base[i] >= vertices)
-                __builtin_trap();
-        }
+        checkMeshIndices(*static_cast<RMeshNode*>(child)->mesh());
     }
 }
 
@@ -46,7 +28,7 @@ void checkMeshes(const RNode& parent) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ensureFuzzHeaps();
-    ensureGraphicsState();
+    ensureFuzzGraphicsState();
     if (size > FUZZ_RMDL_MAX_BYTES)
         return 0;
     const RRef<RMemBlock> block = RMemBlock_unsafe::create(data, static_cast<std::uint32_t>(size));

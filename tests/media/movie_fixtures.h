@@ -85,12 +85,12 @@ inline MoviePlaybackHooks fakePlaybackHooks() {
 }
 
 // A 64 x 48 VP8 movie of frames solid grey frames at rate / scale frames per second.
-inline MovieSpec tinyMovie(int frames = 8, int rate = 30, int scale = 1) {
-    MovieSpec spec;
-    spec.frames = frames;
-    spec.frameRateNumerator = rate;
-    spec.frameRateDenominator = scale;
-    return spec;
+inline MovieRecipe tinyMovie(int frames = 8, int rate = 30, int scale = 1) {
+    MovieRecipe recipe;
+    recipe.frames = frames;
+    recipe.frameRateNumerator = rate;
+    recipe.frameRateDenominator = scale;
+    return recipe;
 }
 
 // The pixel at (x, y) of a 32-bit texture as R, G, B.

@@ -24,11 +24,11 @@ RRef<RMemBlock> blockOf(const MovieBytes& bytes) {
     return block;
 }
 
-MovieSpec webmWithSound(int frames = 8, float seconds = 0.5f) {
-    MovieSpec spec = tinyMovie(frames);
-    spec.audioSeconds = seconds;
-    spec.audioSampleRate = 8000;
-    return spec;
+MovieRecipe webmWithSound(int frames = 8, float seconds = 0.5f) {
+    MovieRecipe recipe = tinyMovie(frames);
+    recipe.audioSeconds = seconds;
+    recipe.audioSampleRate = 8000;
+    return recipe;
 }
 
 // The offset of the first occurrence of pattern in bytes; npos when absent.
@@ -265,10 +265,10 @@ TEST_F(MovieTest, AMovieWhoseSoundEndsFirstEndsWithItAndIsReleasedThreeFramesLat
 }
 
 TEST_F(MovieTest, AnNtscWebmStaysWithinOneFrameOfItsSoundAfterAMinute) {
-    MovieSpec spec = webmWithSound(61 * 30000 / 1001, 0.2f);
-    spec.frameRateNumerator = 30000;
-    spec.frameRateDenominator = 1001;
-    ASSERT_TRUE(playMovieFile(putMovie("ntsc.webm", writeWebmMovie(spec)), 0, nullptr, nullptr,
+    MovieRecipe recipe = webmWithSound(61 * 30000 / 1001, 0.2f);
+    recipe.frameRateNumerator = 30000;
+    recipe.frameRateDenominator = 1001;
+    ASSERT_TRUE(playMovieFile(putMovie("ntsc.webm", writeWebmMovie(recipe)), 0, nullptr, nullptr,
                               1.0f, false));
     ASSERT_NE(decoder().sound.get(), nullptr);
     // The channel plays on until its buffer is reported ended; its clock is the test's.
@@ -443,11 +443,11 @@ TEST_F(MovieTest, TheLibyuvPathGivesTheBt601ColourOfASolidFrame) {
         {"byte order 1 (B, G, R, A)", "2.1", 1, MovieConverter::I420_TO_ARGB},
         {"byte order 2 (R, G, B, A)", "1.1", 2, MovieConverter::I420_TO_ABGR},
     };
-    MovieSpec spec = tinyMovie(2);
-    spec.minQuantizer = 0;
-    spec.maxQuantizer = 2;
-    spec.painter = solidColourPainter(110, 80, 190);
-    const std::u16string path = putMovie("colour.ivf", writeIvfMovie(spec));
+    MovieRecipe recipe = tinyMovie(2);
+    recipe.minQuantizer = 0;
+    recipe.maxQuantizer = 2;
+    recipe.painter = solidColourPainter(110, 80, 190);
+    const std::u16string path = putMovie("colour.ivf", writeIvfMovie(recipe));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recordGlCapabilities(makeGlCapabilities(c.glVersion, "1.20", 4096, true));

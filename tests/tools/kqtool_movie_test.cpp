@@ -154,16 +154,16 @@ TEST_F(KqtoolMovieTest, FramesMatchWhatLibavcodecDecodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MovieSpec spec;
-        spec.codec = c.codec;
-        spec.width = 66; // odd chroma columns: 33
-        spec.height = 50;
-        spec.frames = 6;
-        spec.minQuantizer = 8;
-        spec.maxQuantizer = 30;
-        spec.painter = paintGradient;
-        spec.audioSeconds = c.soundSeconds;
-        const MovieBytes bytes = c.webm ? writeWebmMovie(spec) : writeIvfMovie(spec);
+        MovieRecipe recipe;
+        recipe.codec = c.codec;
+        recipe.width = 66; // odd chroma columns: 33
+        recipe.height = 50;
+        recipe.frames = 6;
+        recipe.minQuantizer = 8;
+        recipe.maxQuantizer = 30;
+        recipe.painter = paintGradient;
+        recipe.audioSeconds = c.soundSeconds;
+        const MovieBytes bytes = c.webm ? writeWebmMovie(recipe) : writeIvfMovie(recipe);
         ASSERT_FALSE(bytes.empty());
         const fs::path input = put(c.webm ? "in.webm" : "in.ivf", bytes);
         const fs::path output =
@@ -176,7 +176,7 @@ TEST_F(KqtoolMovieTest, FramesMatchWhatLibavcodecDecodes) {
                   std::string::npos)
             << out.str();
 
-        const std::vector<RgbImage> reference = referenceDecode(c.codec, encodeVpxFrames(spec));
+        const std::vector<RgbImage> reference = referenceDecode(c.codec, encodeVpxFrames(recipe));
         ASSERT_EQ(reference.size(), 6u);
         for (int frame = 0; frame < 4; ++frame) {
             SCOPED_TRACE(frame);
@@ -197,14 +197,14 @@ TEST_F(KqtoolMovieTest, FramesMatchWhatLibavcodecDecodes) {
 }
 
 TEST_F(KqtoolMovieTest, EveryFrameByDefaultAndRefusedFilesFailWithTheReadersMessage) {
-    MovieSpec spec;
-    spec.frames = 3;
-    const fs::path input = put("all.ivf", writeIvfMovie(spec));
+    MovieRecipe recipe;
+    recipe.frames = 3;
+    const fs::path input = put("all.ivf", writeIvfMovie(recipe));
     ASSERT_EQ(run({"movie", input.string(), (folder / "all").string()}), 0) << err.str();
     EXPECT_TRUE(fs::exists(folder / "all" / "frame_0002.png"));
     EXPECT_FALSE(fs::exists(folder / "all" / "frame_0003.png"));
 
-    MovieBytes zeroRate = writeIvfMovie(spec);
+    MovieBytes zeroRate = writeIvfMovie(recipe);
     zeroRate[16] = zeroRate[17] = 0;
     EXPECT_EQ(run({"movie", put("zero.ivf", zeroRate).string(), (folder / "z").string()}), 1);
     EXPECT_NE(err.str().find("the IVF frame rate is 0"), std::string::npos) << err.str();

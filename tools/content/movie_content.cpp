@@ -7,11 +7,11 @@
 namespace {
 
 RRef<RMemBlock> movieBlock(int seconds) {
-    MovieSpec spec;
-    spec.frames = 30 * seconds;
-    spec.audioSeconds = float(seconds);
-    spec.audioSampleRate = 22050;
-    const MovieBytes bytes = writeWebmMovie(spec);
+    MovieRecipe recipe;
+    recipe.frames = 30 * seconds;
+    recipe.audioSeconds = float(seconds);
+    recipe.audioSampleRate = 22050;
+    const MovieBytes bytes = writeWebmMovie(recipe);
     if (bytes.empty())
         return nullptr;
     RRef<RMemBlock> block = RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, 0);

@@ -76,25 +76,26 @@ void paintSolidGrey(int frame, MoviePicture& picture) {
     }
 }
 
-std::vector<EncodedVpxFrame> encodeVpxFramesWithKeys(const MovieSpec& spec) {
+std::vector<EncodedVpxFrame> encodeVpxFramesWithKeys(const MovieRecipe& recipe) {
     std::vector<EncodedVpxFrame> out;
-    if (spec.width <= 0 || spec.height <= 0 || spec.frames <= 0 || spec.frameRateNumerator <= 0 ||
-        spec.frameRateDenominator <= 0 || (spec.codec != 8 && spec.codec != 9))
+    if (recipe.width <= 0 || recipe.height <= 0 || recipe.frames <= 0 ||
+        recipe.frameRateNumerator <= 0 || recipe.frameRateDenominator <= 0 ||
+        (recipe.codec != 8 && recipe.codec != 9))
         return out;
-    vpx_codec_iface_t* iface = spec.codec == 8 ? vpx_codec_vp8_cx() : vpx_codec_vp9_cx();
+    vpx_codec_iface_t* iface = recipe.codec == 8 ? vpx_codec_vp8_cx() : vpx_codec_vp9_cx();
     vpx_codec_enc_cfg_t config;
     if (vpx_codec_enc_config_default(iface, &config, 0) != VPX_CODEC_OK)
         return out;
-    config.g_w = static_cast<unsigned>(spec.width);
-    config.g_h = static_cast<unsigned>(spec.height);
-    config.g_timebase.num = spec.frameRateDenominator;
-    config.g_timebase.den = spec.frameRateNumerator;
+    config.g_w = static_cast<unsigned>(recipe.width);
+    config.g_h = static_cast<unsigned>(recipe.height);
+    config.g_timebase.num = recipe.frameRateDenominator;
+    config.g_timebase.den = recipe.frameRateNumerator;
     config.g_lag_in_frames = 0;
     config.g_threads = 1;
     config.rc_end_usage = VPX_Q;
-    config.rc_min_quantizer = static_cast<unsigned>(std::clamp(spec.minQuantizer, 0, 63));
+    config.rc_min_quantizer = static_cast<unsigned>(std::clamp(recipe.minQuantizer, 0, 63));
     config.rc_max_quantizer =
-        static_cast<unsigned>(std::clamp(spec.maxQuantizer, spec.minQuantizer, 63));
+        static_cast<unsigned>(std::clamp(recipe.maxQuantizer, recipe.minQuantizer, 63));
     config.rc_target_bitrate = 4000;
     config.kf_max_dist = 60;
 
@@ -102,23 +103,23 @@ std::vector<EncodedVpxFrame> encodeVpxFramesWithKeys(const MovieSpec& spec) {
     if (vpx_codec_enc_init(&encoder.context, iface, &config, 0) != VPX_CODEC_OK)
         return out;
     encoder.ready = true;
-    vpx_codec_control(&encoder.context, VP8E_SET_CPUUSED, spec.speed);
+    vpx_codec_control(&encoder.context, VP8E_SET_CPUUSED, recipe.speed);
     vpx_codec_control(&encoder.context, VP8E_SET_CQ_LEVEL, config.rc_min_quantizer);
 
     vpx_image_t image;
     if (!vpx_img_alloc(&image, VPX_IMG_FMT_I420, config.g_w, config.g_h, 16))
         return {};
-    MoviePicture picture{spec.width,
-                         spec.height,
+    MoviePicture picture{recipe.width,
+                         recipe.height,
                          image.planes[VPX_PLANE_Y],
                          image.planes[VPX_PLANE_U],
                          image.planes[VPX_PLANE_V],
                          image.stride[VPX_PLANE_Y],
                          image.stride[VPX_PLANE_U]};
     bool failed = false;
-    for (int frame = 0; frame < spec.frames && !failed; ++frame) {
-        if (spec.painter)
-            spec.painter(frame, picture);
+    for (int frame = 0; frame < recipe.frames && !failed; ++frame) {
+        if (recipe.painter)
+            recipe.painter(frame, picture);
         else
             paintSolidGrey(frame, picture);
         failed = vpx_codec_encode(&encoder.context, &image, frame, 1, 0, VPX_DL_REALTIME) !=
@@ -134,7 +135,7 @@ std::vector<EncodedVpxFrame> encodeVpxFramesWithKeys(const MovieSpec& spec) {
         if (out.size() == before)
             break;
     }
-    if (failed || out.size() != static_cast<std::size_t>(spec.frames))
+    if (failed || out.size() != static_cast<std::size_t>(recipe.frames))
         return {};
     return out;
 }
@@ -182,11 +183,11 @@ void drainVorbisPackets(VorbisEncoderState& state, VorbisTrack& track) {
     }
 }
 
-bool encodeVorbisTrack(const MovieSpec& spec, VorbisTrack& track) {
+bool encodeVorbisTrack(const MovieRecipe& recipe, VorbisTrack& track) {
     VorbisEncoderState state;
-    const int channels = spec.audioChannels;
+    const int channels = recipe.audioChannels;
     if (channels < 1 ||
-        vorbis_encode_init_vbr(&state.info, channels, spec.audioSampleRate, 0.1f) != 0)
+        vorbis_encode_init_vbr(&state.info, channels, recipe.audioSampleRate, 0.1f) != 0)
         return false;
     vorbis_comment_add_tag(&state.comment, "ENCODER", "morvane");
     vorbis_analysis_init(&state.dsp, &state.info);
@@ -199,14 +200,14 @@ bool encodeVorbisTrack(const MovieSpec& spec, VorbisTrack& track) {
     track.headers[2] = vorbisPacketBytes(codebooks);
 
     const auto frames =
-        static_cast<std::int64_t>(std::lround(spec.audioSeconds * float(spec.audioSampleRate)));
+        static_cast<std::int64_t>(std::lround(recipe.audioSeconds * float(recipe.audioSampleRate)));
     for (std::int64_t at = 0; at < frames; at += MOVIE_AUDIO_CHUNK_FRAMES) {
         const int count =
             static_cast<int>(std::min<std::int64_t>(MOVIE_AUDIO_CHUNK_FRAMES, frames - at));
         float** buffer = vorbis_analysis_buffer(&state.dsp, count);
         for (int f = 0; f < count; ++f) {
             const float phase =
-                2.0f * float(M_PI) * MOVIE_TONE_HZ * float(at + f) / float(spec.audioSampleRate);
+                2.0f * float(M_PI) * MOVIE_TONE_HZ * float(at + f) / float(recipe.audioSampleRate);
             for (int c = 0; c < channels; ++c)
                 buffer[c][f] = MOVIE_TONE_LEVEL * std::sin(phase);
         }
@@ -289,30 +290,30 @@ bool writeMovieMuxPacket(WebmMuxer& muxer, AVStream* stream, const MovieBytes& b
     return ok;
 }
 
-AVStream* addVideoStream(WebmMuxer& muxer, const MovieSpec& spec) {
+AVStream* addVideoStream(WebmMuxer& muxer, const MovieRecipe& recipe) {
     AVStream* stream = avformat_new_stream(muxer.format, nullptr);
     if (!stream)
         return nullptr;
     stream->time_base = AVRational{1, 1000};
-    stream->avg_frame_rate = AVRational{spec.frameRateNumerator, spec.frameRateDenominator};
+    stream->avg_frame_rate = AVRational{recipe.frameRateNumerator, recipe.frameRateDenominator};
     AVCodecParameters* parameters = stream->codecpar;
     parameters->codec_type = AVMEDIA_TYPE_VIDEO;
-    parameters->codec_id = spec.codec == 8 ? AV_CODEC_ID_VP8 : AV_CODEC_ID_VP9;
-    parameters->width = spec.width;
-    parameters->height = spec.height;
+    parameters->codec_id = recipe.codec == 8 ? AV_CODEC_ID_VP8 : AV_CODEC_ID_VP9;
+    parameters->width = recipe.width;
+    parameters->height = recipe.height;
     return stream;
 }
 
-AVStream* addVorbisStream(WebmMuxer& muxer, const MovieSpec& spec, const VorbisTrack& track) {
+AVStream* addVorbisStream(WebmMuxer& muxer, const MovieRecipe& recipe, const VorbisTrack& track) {
     AVStream* stream = avformat_new_stream(muxer.format, nullptr);
     if (!stream)
         return nullptr;
-    stream->time_base = AVRational{1, spec.audioSampleRate};
+    stream->time_base = AVRational{1, recipe.audioSampleRate};
     AVCodecParameters* parameters = stream->codecpar;
     parameters->codec_type = AVMEDIA_TYPE_AUDIO;
     parameters->codec_id = AV_CODEC_ID_VORBIS;
-    parameters->sample_rate = spec.audioSampleRate;
-    av_channel_layout_default(&parameters->ch_layout, spec.audioChannels);
+    parameters->sample_rate = recipe.audioSampleRate;
+    av_channel_layout_default(&parameters->ch_layout, recipe.audioChannels);
     const MovieBytes laced =
         xiphLaceVorbisHeaders(track.headers[0], track.headers[1], track.headers[2]);
     parameters->extradata =
@@ -324,10 +325,10 @@ AVStream* addVorbisStream(WebmMuxer& muxer, const MovieSpec& spec, const VorbisT
     return stream;
 }
 
-bool muxWebm(WebmMuxer& muxer, const MovieSpec& spec, const std::vector<EncodedVpxFrame>& frames,
-             const VorbisTrack* sound) {
-    AVStream* video = addVideoStream(muxer, spec);
-    AVStream* audio = sound ? addVorbisStream(muxer, spec, *sound) : nullptr;
+bool muxWebm(WebmMuxer& muxer, const MovieRecipe& recipe,
+             const std::vector<EncodedVpxFrame>& frames, const VorbisTrack* sound) {
+    AVStream* video = addVideoStream(muxer, recipe);
+    AVStream* audio = sound ? addVorbisStream(muxer, recipe, *sound) : nullptr;
     if (!video || (sound && !audio))
         return false;
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(MOVIE_MUX_BUFFER_BYTES));
@@ -343,7 +344,7 @@ bool muxWebm(WebmMuxer& muxer, const MovieSpec& spec, const std::vector<EncodedV
     if (avformat_write_header(muxer.format, nullptr) < 0)
         return false;
 
-    const AVRational frameTime{spec.frameRateDenominator, spec.frameRateNumerator};
+    const AVRational frameTime{recipe.frameRateDenominator, recipe.frameRateNumerator};
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const std::int64_t pts = av_rescale_q(std::int64_t(i), frameTime, video->time_base);
         const std::int64_t next = av_rescale_q(std::int64_t(i + 1), frameTime, video->time_base);
@@ -351,7 +352,7 @@ bool muxWebm(WebmMuxer& muxer, const MovieSpec& spec, const std::vector<EncodedV
             return false;
     }
     if (sound) {
-        const AVRational sampleTime{1, spec.audioSampleRate};
+        const AVRational sampleTime{1, recipe.audioSampleRate};
         std::int64_t start = 0;
         for (std::size_t i = 0; i < sound->packets.size(); ++i) {
             const std::int64_t end = std::max(start, sound->endSamples[i]);
@@ -383,9 +384,9 @@ MoviePainter solidColourPainter(std::uint8_t y, std::uint8_t u, std::uint8_t v) 
     };
 }
 
-std::vector<MovieBytes> encodeVpxFrames(const MovieSpec& spec) {
+std::vector<MovieBytes> encodeVpxFrames(const MovieRecipe& recipe) {
     std::vector<MovieBytes> out;
-    for (EncodedVpxFrame& frame : encodeVpxFramesWithKeys(spec))
+    for (EncodedVpxFrame& frame : encodeVpxFramesWithKeys(recipe))
         out.push_back(std::move(frame.bytes));
     return out;
 }
@@ -411,13 +412,13 @@ MovieBytes writeIvfFile(int codec, int width, int height, std::uint32_t rate, st
     return out;
 }
 
-MovieBytes writeIvfMovie(const MovieSpec& spec) {
-    const std::vector<MovieBytes> frames = encodeVpxFrames(spec);
+MovieBytes writeIvfMovie(const MovieRecipe& recipe) {
+    const std::vector<MovieBytes> frames = encodeVpxFrames(recipe);
     if (frames.empty())
         return {};
-    return writeIvfFile(spec.codec, spec.width, spec.height,
-                        static_cast<std::uint32_t>(spec.frameRateNumerator),
-                        static_cast<std::uint32_t>(spec.frameRateDenominator), frames);
+    return writeIvfFile(recipe.codec, recipe.width, recipe.height,
+                        static_cast<std::uint32_t>(recipe.frameRateNumerator),
+                        static_cast<std::uint32_t>(recipe.frameRateDenominator), frames);
 }
 
 MovieBytes xiphLaceVorbisHeaders(const MovieBytes& identification, const MovieBytes& comments,
@@ -434,13 +435,13 @@ MovieBytes xiphLaceVorbisHeaders(const MovieBytes& identification, const MovieBy
     return out;
 }
 
-MovieBytes writeWebmMovie(const MovieSpec& spec) {
-    const std::vector<EncodedVpxFrame> frames = encodeVpxFramesWithKeys(spec);
+MovieBytes writeWebmMovie(const MovieRecipe& recipe) {
+    const std::vector<EncodedVpxFrame> frames = encodeVpxFramesWithKeys(recipe);
     if (frames.empty())
         return {};
     VorbisTrack sound;
-    const bool withSound = spec.audioSeconds > 0.0f;
-    if (withSound && !encodeVorbisTrack(spec, sound))
+    const bool withSound = recipe.audioSeconds > 0.0f;
+    if (withSound && !encodeVorbisTrack(recipe, sound))
         return {};
 
     // The muxer warns each time a cluster's 16-bit block timestamps run out (every 32 seconds),
@@ -455,7 +456,7 @@ MovieBytes writeWebmMovie(const MovieSpec& spec) {
     muxer.format->opaque = &output;
     // Every written byte depends on the input alone: no muxer or encoder version strings.
     muxer.format->flags |= AVFMT_FLAG_BITEXACT;
-    if (!muxWebm(muxer, spec, frames, withSound ? &sound : nullptr))
+    if (!muxWebm(muxer, recipe, frames, withSound ? &sound : nullptr))
         return {};
     avio_flush(muxer.io);
     return std::move(output.bytes);

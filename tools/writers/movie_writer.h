@@ -24,7 +24,7 @@ struct MoviePicture {
 // Fills the picture of frame number frame (0, 1, 2 ...).
 using MoviePainter = std::function<void(int frame, MoviePicture& picture)>;
 
-struct MovieSpec {
+struct MovieRecipe {
     int codec = 8; // 8 VP8, 9 VP9
     int width = 64;
     int height = 48;
@@ -52,21 +52,21 @@ std::uint8_t solidFrameLuma(int frame);
 // A painter giving every frame the same solid colour.
 MoviePainter solidColourPainter(std::uint8_t y, std::uint8_t u, std::uint8_t v);
 
-// The VP8 or VP9 frames of spec, one encoded frame per picture; empty when the encoder refuses
+// The VP8 or VP9 frames of recipe, one encoded frame per picture; empty when the encoder refuses
 // the parameters.
-std::vector<MovieBytes> encodeVpxFrames(const MovieSpec& spec);
+std::vector<MovieBytes> encodeVpxFrames(const MovieRecipe& recipe);
 
 // An IVF file: the 32-byte "DKIF" header (FourCC "VP80" / "VP90", size, frame rate and time
-// scale from the spec's fraction, frame count), then each frame as {32-bit size, 64-bit
+// scale from the recipe's fraction, frame count), then each frame as {32-bit size, 64-bit
 // timestamp, bytes}. Empty on failure.
-MovieBytes writeIvfMovie(const MovieSpec& spec);
+MovieBytes writeIvfMovie(const MovieRecipe& recipe);
 // The same IVF layout around frames given by the caller.
 MovieBytes writeIvfFile(int codec, int width, int height, std::uint32_t rate, std::uint32_t scale,
                         const std::vector<MovieBytes>& frames);
 
-// A WebM file with one video track and, when spec asks, one Vorbis track; frames and sound
+// A WebM file with one video track and, when recipe asks, one Vorbis track; frames and sound
 // blocks interleaved by time. Empty on failure.
-MovieBytes writeWebmMovie(const MovieSpec& spec);
+MovieBytes writeWebmMovie(const MovieRecipe& recipe);
 
 // Vorbis headers in Xiph lacing as a WebM track's codec private data: the byte 2, the lacing of
 // the first two sizes, then the three headers back to back.
