@@ -69,6 +69,9 @@ void GameApp::releaseStatusTexts() {
     recordCall("GameApp::releaseStatusTexts");
 }
 
-void GameApp::cancelEffectSceneLoads() {
-    recordCall("GameApp::cancelEffectSceneLoads");
+void GameApp::releaseEffectLoads() {
+    recordCall("GameApp::releaseEffectLoads");
 }
+
+bool GameApp::pollEffectSceneLoads(std::int32_t*) { return true; }
+RRef<LTextLayer> GameApp::statusText(int) const { return nullptr; }

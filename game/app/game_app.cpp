@@ -9,6 +9,8 @@
 #include "engine/render/graphics_system.h"
 #include "game/app/game_mode_factory.h"
 #include "game/app/game_stat_manager.h"
+#include "game/app/stage_command.h"
+#include "game/app/tat_vm.h"
 #include "game/app/ui_resource_tables.h"
 #include "game/battle/bg_stage_manager.h"
 #include "game/battle/character_loader.h"

@@ -26,9 +26,16 @@
 #include "game/app/notice_record.h"
 #include "game/fighter/input_replay.h"
 #include "game/ui/anime_data.h"
+#include "game/ui/anime_layer.h"
+#include "game/ui/frame_layer.h"
+#include "game/ui/ss_layer.h"
+#include "game/ui/text_layer.h"
+#include "engine/render/sprite.h"
 #include "platform/mutex.h"
 
 class AdvMessageWindow;
+class LCmd;
+class TatVM;
 class BGStageManager;
 class ButtonGuide;
 class CharacterLoader;
@@ -144,9 +151,44 @@ public:
     RRef<RCameraNode> worldCamera(int index) const;
     RRef<R2dScreen> screen(int index) const;
     RRef<RFont> font(int index) const;
-    // Fades, notices, the system message and the loading icon.
+    // Fades, notices, the system message and the loading icon. A screen argument of 1 (every
+    // screen) is taken as 0; a layer argument of -1 means both fade layers.
     virtual void createFadeLayers();
-    virtual void createSystemMessage();
+    // Covers the layer with the colour over frames logic steps; 0 covers at once and ends the
+    // frame's logic steps.
+    void fadeOut(std::int32_t screen, float r, float g, float b, float a, std::int32_t frames,
+                 std::int32_t layer);
+    void fadeOutBlack(std::int32_t screen, std::int32_t frames);
+    void fadeOutWhite(std::int32_t screen, std::int32_t frames);
+    // Uncovers a covered layer over frames logic steps; an uncovered one is only hidden.
+    void fadeIn(std::int32_t screen, std::int32_t frames, std::int32_t layer);
+    bool isFadedOut(std::int32_t screen, std::int32_t layer) const;
+    bool isFading(std::int32_t screen, std::int32_t layer) const;
+    // The sprite of fade layer 0 or 1; null outside, before creation and after release.
+    RRef<RSprite> fadeSprite(std::int32_t layer) const;
+    // The capture utility's effect and current capture (slots 0..3, index 0).
+    void setCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t parameter, std::int32_t slot);
+    void currentCapture(RRef<RTexture>& out, std::int32_t index);
+    virtual void createSystemMessageLayers();
+    void showSystemMessage(std::u16string_view text);
+    void hideSystemMessage();
+    bool systemMessageShown() const { return m_systemMessageShown; }
+    // The system message's layers, for the screens that restyle it; null before creation.
+    RRef<LFrameLayer> systemMessageFrame() const { return m_systemMessageFrame; }
+    RRef<LTextLayer> systemMessageText() const { return m_systemMessageText; }
+    RRef<LAnimeLayer> systemMessageIcon() const { return m_systemMessageIcon; }
+    // Queues a notice; null when 32 are already queued. The caller may set the record's look
+    // before the next logic step.
+    NoticeRecord* postNotice(std::u16string_view text);
+    const std::vector<std::unique_ptr<NoticeRecord>>& notices() const { return m_notices; }
+    std::int32_t noticesShown() const { return m_noticesShown; }
+    bool noticeEntering() const { return m_noticeEntering; }
+    // The now-loading and saving animations; each replaces the one before.
+    void showNowLoading();
+    void showSaveIcon();
+    void showAutoSaveIcon();
+    void hideLoadingIcon();
+    RRef<LSsLayer> loadingIcon() const { return m_loadingIcon; }
     virtual void updateFades();
     virtual void updateNotices();
     virtual void clearFades();
@@ -170,9 +212,24 @@ public:
     virtual void unpinUiAnimeFiles();
     virtual void unpinSsDataFiles();
     virtual void clearWeakCaches();
-    // Script hosting.
-    virtual void initScriptSystem();
+    // Script hosting: the script archive of the text language, the script machine and the 44
+    // story constants. True when the machine was made and initialised.
+    virtual bool initScriptSystem();
+    // One machine step while the story group runs.
     virtual void tickScriptVM();
+    // The machine's value stack back to empty, unless a native call is on it.
+    void resetScriptVM();
+    // The mounted archive, null when none is mounted.
+    void scriptArchive(RRef<RMemBlock>& out) const { out = m_scriptArchive; }
+    // Stores the script and the mode to return to for the script-event mode; false (nothing
+    // stored) without an archive when the script is no file under "/script_tat/en".
+    bool startTatEvent(std::u16string_view path, std::int32_t returnMode);
+    // The story-constant slots: 31 units and a terminating zero each.
+    char16_t (*scriptConstantTexts())[STORY_CONSTANT_UNITS] { return m_storyConstants; }
+    // Story skipping: while set, each step clears the machine's wait.
+    bool storySkip() const { return m_storySkip; }
+    void setStorySkip(bool on) { m_storySkip = on; }
+    TatVM* scriptVM() const { return m_scriptVM.get(); }
     virtual void releaseScriptSystem();
     // Training recording and its input logs.
     virtual void destroyInputLogs();
@@ -180,12 +237,24 @@ public:
     virtual void createStatusTexts();
     virtual void updateStatusPanel();
     virtual void releaseStatusTexts();
-    virtual void cancelEffectSceneLoads();
+    // Status caption 0..5; null outside and before creation.
+    RRef<LTextLayer> statusText(int index) const;
+    // True when no effect-scene load is pending. An entry's error is stored through error (when
+    // given) once, the poll then answers false, and the entry stays without a scene.
+    bool pollEffectSceneLoads(std::int32_t* error);
+    virtual void releaseEffectLoads();
     // The scene state every game mode starts from, from its constructor, and its teardown, from
     // its destructor; creating the battle HUD is part of the set-up.
     virtual void setUpModeScene();
     virtual void tearDownModeScene();
     virtual void createGaugeTasks();
+    // The stage command queue: runs the oldest command until one is not done; clearing destroys
+    // every queued command unrun, the oldest first.
+    void runCommandQueue();
+    void clearCommandQueue();
+    // Takes the command over at the front of the queue (the newest); null queues nothing.
+    void queueCommand(LCmd* command);
+    const std::vector<std::unique_ptr<LCmd>>& commandQueue() const { return m_commandQueue; }
     // The mode driver. Called by the frame hooks and the start-up and shutdown tables.
     virtual void initModes();
     virtual void beginModeFrame();
@@ -264,6 +333,8 @@ private:
     void createObjectManager();
     void createEventCamera();
     void reserveSubModes();
+    // initScriptSystem as a start-up step (its answer is not needed there).
+    void hostScriptSystem() { initScriptSystem(); }
     void setNominalRate();
 
     // Shutdown, in order.
@@ -317,8 +388,26 @@ private:
     std::int32_t m_noticesShown = 0;
     bool m_noticeEntering = false;
     std::vector<std::unique_ptr<NoticeRecord>> m_notices;
+    struct FadeLayer {
+        bool covered = false;
+        bool running = false;
+        std::int32_t duration = 0;
+        std::int32_t counter = 0;
+        RRef<RSprite> sprite;
+        float colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    };
+    FadeLayer m_fades[2];
+    RRef<LFrameLayer> m_systemMessageFrame;
+    RRef<LTextLayer> m_systemMessageText;
+    RRef<LAnimeLayer> m_systemMessageIcon;
+    RRef<LSsLayer> m_loadingIcon;
     char16_t m_storyConstants[STORY_CONSTANT_COUNT][STORY_CONSTANT_UNITS] = {};
     RRef<RMemBlock> m_scriptArchive;
+    std::unique_ptr<TatVM> m_scriptVM;
+    bool m_storySkip = false;
+    RRef<LTextLayer> m_statusTexts[6];
+    // The stage command queue: the newest command first, the oldest last.
+    std::vector<std::unique_ptr<LCmd>> m_commandQueue;
     RCaptureUtil m_capture;
     // The mode driver's state; the current mode and the stacked sub-modes are owned.
     LGameMode* m_currentMode = nullptr;

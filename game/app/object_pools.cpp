@@ -24,6 +24,11 @@
 #include "engine/scene/scene_node.h"
 #include "engine/scene/world_node.h"
 #include "game/battle/battle_object_pool.h"
+#include "game/ui/anime_layer.h"
+#include "game/ui/frame_layer.h"
+#include "game/ui/layer_pools.h"
+#include "game/ui/ss_layer.h"
+#include "game/ui/text_layer.h"
 
 namespace {
 
@@ -31,7 +36,7 @@ namespace {
 constexpr std::size_t MEM_BLOCK_SIZE =
     std::max({sizeof(RMemBlock_heap), sizeof(RMemBlock_ref), sizeof(RMemBlock_unsafe)});
 
-// Classes still to come (bone models and the interface layers) bring their pools with them; their
+// Classes still to come (bone models and the other interface layers) bring their pools with them; their
 // rows keep their place in the order.
 const ObjectPoolConfig POOLS[] = {
     {"RWeakPtrSharedData", 1024, &RWeakPtrSharedData::pool, sizeof(RWeakPtrSharedData)},
@@ -59,11 +64,11 @@ const ObjectPoolConfig POOLS[] = {
     {"LAnimeSprite", 384, nullptr, 0},
     {"LCompositeLayer", 256, nullptr, 0},
     {"LImageLayer", 256, nullptr, 0},
-    {"LTextLayer", 512, nullptr, 0},
-    {"LAnimeLayer", 512, nullptr, 0},
+    {"LTextLayer", 512, &textLayerPool, sizeof(LTextLayer)},
+    {"LAnimeLayer", 512, &animeLayerPool, sizeof(LAnimeLayer)},
     {"LAnimeTextLayer", 256, nullptr, 0},
-    {"LFrameLayer", 128, nullptr, 0},
-    {"LSsLayer", 128, nullptr, 0},
+    {"LFrameLayer", 128, &frameLayerPool, sizeof(LFrameLayer)},
+    {"LSsLayer", 128, &ssLayerPool, sizeof(LSsLayer)},
     {"LRaniLayer", 64, nullptr, 0},
     // Every battle object, whatever its class, takes one block of this size.
     {"LObject", 1024, &battleObjectPool, BATTLE_OBJECT_BLOCK_SIZE},

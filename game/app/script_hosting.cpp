@@ -4,8 +4,9 @@
 
 #include "engine/core/call_log.h"
 
-void GameApp::initScriptSystem() {
+bool GameApp::initScriptSystem() {
     recordCall("GameApp::initScriptSystem");
+    return false;
 }
 
 void GameApp::tickScriptVM() {
@@ -15,3 +16,6 @@ void GameApp::tickScriptVM() {
 void GameApp::releaseScriptSystem() {
     recordCall("GameApp::releaseScriptSystem");
 }
+
+void GameApp::resetScriptVM() {}
+bool GameApp::startTatEvent(std::u16string_view, std::int32_t) { return false; }

@@ -37,6 +37,7 @@
 #include "game/battle/anime_expand_locks.h"
 #include "game/battle/battle_object_pool.h"
 #include "game/netplay/net_play_worker_lock.h"
+#include "game/ui/layer_pools.h"
 
 namespace {
 
@@ -49,15 +50,15 @@ template <int ORDER> RMemPool& heldPool() {
 
 const StartupPool STARTUP_POOLS[] = {
     {"LAnimeSprite", &heldPool<1>},
-    {"LAnimeLayer", &heldPool<2>},
+    {"LAnimeLayer", &animeLayerPool},
     {"LAnimeTextLayer", &heldPool<3>},
-    {"LFrameLayer", &heldPool<4>},
+    {"LFrameLayer", &frameLayerPool},
     {"LImageLayer", &heldPool<5>},
     {"LLayer", &heldPool<6>},
     {"LCompositeLayer", &heldPool<7>},
     {"LRaniLayer", &heldPool<8>},
-    {"LSsLayer", &heldPool<9>},
-    {"LTextLayer", &heldPool<10>},
+    {"LSsLayer", &ssLayerPool},
+    {"LTextLayer", &textLayerPool},
     {"BGStageManager", &heldPool<11>},
     {"CharacterLoader", &heldPool<12>},
     {"EffectLoader", &heldPool<13>},

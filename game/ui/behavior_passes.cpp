@@ -6,10 +6,6 @@ void updateNodeBehaviors() {
     recordCall("updateNodeBehaviors");
 }
 
-void updateLayerBehaviors() {
-    recordCall("updateLayerBehaviors");
-}
-
 void updateAllLayers() {
     recordCall("updateAllLayers");
 }
@@ -18,20 +14,12 @@ void advanceNodeBehaviors(float) {
     recordCall("advanceNodeBehaviors");
 }
 
-void advanceLayerBehaviors(float) {
-    recordCall("advanceLayerBehaviors");
-}
-
 void advanceAllLayers(float) {
     recordCall("advanceAllLayers");
 }
 
 void removeNodeBehaviorsOf(RNode*) {
     recordCall("removeNodeBehaviorsOf");
-}
-
-void deleteAllLayerBehaviors() {
-    recordCall("deleteAllLayerBehaviors");
 }
 
 void deleteAllNodeBehaviors() {

@@ -1,6 +1,7 @@
 // The passes over the global lists of node and layer behaviours: the logic passes run once per
-// step, the advance passes once per drawn frame with the frame's time step. Their first form
-// only records the calls: no behaviour exists yet.
+// step, the advance passes once per drawn frame with the frame's time step. The layer passes run
+// the layer behaviours; the node passes and the layer list's own passes record their calls until
+// node behaviours and the layer list exist.
 #pragma once
 
 class RNode;

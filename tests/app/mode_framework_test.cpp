@@ -154,7 +154,8 @@ TEST(ModeInterfaceTest, AGameModeNamesItselfByItsIdsRow) {
 // Records the order in which the layers go.
 class RecordedTextLayer : public LTextLayer {
 public:
-    RecordedTextLayer(std::vector<int>& gone, int index) : m_gone(gone), m_index(index) {}
+    RecordedTextLayer(std::vector<int>& gone, int index)
+        : LTextLayer(0, 0, 0, 0, 0), m_gone(gone), m_index(index) {}
     ~RecordedTextLayer() override { m_gone.push_back(m_index); }
 
 private:
