@@ -1,0 +1,3 @@
+#include "game/battle/stage_bounds.h"
+
+bool stageBoundsLoaded = false;
