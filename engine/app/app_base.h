@@ -118,6 +118,8 @@ public:
     void requestQuit();
     // Ends the current frame's steps after the step that is running.
     void requestStopStepping() { m_stopSteppingRequest = true; }
+    // Whether a step of the current frame has asked to end its steps; cleared as a frame begins.
+    bool stopSteppingRequested() const { return m_stopSteppingRequest; }
     // A clean input state: after the next step's latch, every polled input's `current` frame is
     // zeroed under the input manager's lock, so buttons still held read as pressed at the latch
     // after. The edge and repeat words of that step's latch stay as latched.

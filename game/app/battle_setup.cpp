@@ -1,44 +1,51 @@
-// The entry points of battle set-up and the status panel: the scene state every game mode starts
-// from, the six status captions and the effect-scene loads. Until the captions and loads exist
-// their entry points record their calls.
+// The scene state every game mode starts from and gives back: a fresh object table and
+// collision world, the battle HUD, the start camera, and on teardown an empty command queue,
+// the music volume restored and the per-battle flags cleared.
 #include <new>
 
 #include "engine/core/call_log.h"
+#include "engine/media/game_sound.h"
 #include "game/app/game_app.h"
+#include "game/app/game_stat_manager.h"
 #include "game/battle/character_loader.h"
 #include "game/battle/collision_world.h"
 #include "game/battle/event_camera.h"
 #include "game/battle/object_manager.h"
+#include "game/battle/stage_bounds.h"
 #include "game/ui/bg_task_gauge_bottom.h"
 #include "game/ui/bg_task_gauge_upper.h"
 
 namespace {
 
-// The camera preset every mode starts with.
+// The camera preset every mode starts with; its battle camera mode is 0.
 constexpr int MODE_START_CAMERA_PRESET = 2;
 
 } // namespace
 
-// A fresh object table and collision world, the battle HUD and the start camera. The stage
-// command queue, the game state's lock word and the world cameras join once they exist.
 void GameApp::setUpModeScene() {
     recordCall("GameApp::setUpModeScene");
     if (m_objectManager)
         m_objectManager->resetForBattle();
     resetCollisionWorld();
+    if (m_gameStat)
+        m_gameStat->match().lockWord = 0;
     createGaugeTasks();
     if (m_eventCamera) {
         m_eventCamera->resetTracking();
         m_eventCamera->selectPreset(MODE_START_CAMERA_PRESET);
-        m_eventCamera->update();
     }
+    // The battle camera now stands at the preset; the middle world follows its preset index.
+    applyBackWorldCameraPreset(MODE_START_CAMERA_PRESET);
+    applyMiddleWorldCameraPreset(MODE_START_CAMERA_PRESET);
+    if (m_eventCamera)
+        m_eventCamera->update();
 }
 
-// Kills and then destroys the battle objects and drops the round's character assets and the
-// HUD. Emptying the stage command queue, restoring the music volume and clearing the stage
-// bounds join once they exist.
+// Commands still queued belong to the mode that ends, so they go before its objects do.
 void GameApp::tearDownModeScene() {
     recordCall("GameApp::tearDownModeScene");
+    clearCommandQueue();
+    restoreBgmVolume();
     if (m_objectManager)
         m_objectManager->killAll();
     if (m_characterLoader)
@@ -46,6 +53,9 @@ void GameApp::tearDownModeScene() {
     m_gaugeUpper.reset();
     m_gaugeBottom.reset();
     m_battleHud = false;
+    stageBoundsLoaded = false;
+    if (m_gameStat)
+        m_gameStat->match().lockWord = 0;
     if (m_objectManager)
         m_objectManager->destroyAll();
 }
@@ -56,22 +66,3 @@ void GameApp::createGaugeTasks() {
     m_gaugeUpper.reset(new (std::nothrow) LBgTask_gaugeUpper);
     m_gaugeBottom.reset(new (std::nothrow) LBgTask_gaugeBottom);
 }
-
-void GameApp::createStatusTexts() {
-    recordCall("GameApp::createStatusTexts");
-}
-
-void GameApp::updateStatusPanel() {
-    recordCall("GameApp::updateStatusPanel");
-}
-
-void GameApp::releaseStatusTexts() {
-    recordCall("GameApp::releaseStatusTexts");
-}
-
-void GameApp::releaseEffectLoads() {
-    recordCall("GameApp::releaseEffectLoads");
-}
-
-bool GameApp::pollEffectSceneLoads(std::int32_t*) { return true; }
-RRef<LTextLayer> GameApp::statusText(int) const { return nullptr; }

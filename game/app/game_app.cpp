@@ -53,6 +53,7 @@ GameAppFactory GameAppFactory::standard() {
     factory.gameMode = &gameModeFactory;
     factory.animeData = &createAnimeData;
     factory.uiResourceFile = &readUiResourceFile;
+    factory.scriptVM = &createTatVM;
     return factory;
 }
 
@@ -61,6 +62,8 @@ GameApp::GameApp(const GameAppFactory& factory) : m_factory(factory) {
 }
 
 GameApp::~GameApp() {
+    if (textFontSource() == &m_fontSource)
+        setTextFontSource(nullptr);
     GameApp* self = this;
     theGameApp.compare_exchange_strong(self, nullptr);
 }

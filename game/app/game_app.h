@@ -21,6 +21,7 @@
 #include "engine/render/screen_2d.h"
 #include "engine/scene/camera_node.h"
 #include "engine/scene/world_node.h"
+#include "game/app/app_font_source.h"
 #include "game/app/frame_draw_passes.h"
 #include "game/app/mode.h"
 #include "game/app/notice_record.h"
@@ -28,6 +29,7 @@
 #include "game/ui/anime_data.h"
 #include "game/ui/anime_layer.h"
 #include "game/ui/frame_layer.h"
+#include "game/ui/screen_text_log.h"
 #include "game/ui/ss_layer.h"
 #include "game/ui/text_layer.h"
 #include "engine/render/sprite.h"
@@ -71,6 +73,8 @@ struct GameAppFactory {
     RRef<LAnimeData> (*animeData)() = nullptr;
     // The whole file of a UI resource path, null when it cannot be read; null reads nothing.
     RRef<RMemBlock> (*uiResourceFile)(std::u16string_view path) = nullptr;
+    // The script machine, made by initScriptSystem; null is a failed allocation.
+    TatVM* (*scriptVM)() = nullptr;
 
     // The stand-ins the program runs with.
     static GameAppFactory standard();
@@ -115,6 +119,8 @@ public:
     std::int32_t netPlayVersionId() const { return m_netPlayVersionId; }
     // True when online play is unavailable for this run.
     bool noNetSession() const { return m_noNetSession; }
+    // Set at initialisation by the platform and transport start-up; tests set it directly.
+    void setNoNetSession(bool offline) { m_noNetSession = offline; }
 
     // Where the frame hooks update and draw the worlds and screens; the default works on the
     // scene roots. Tests hand in a recording one; null restores the default.
@@ -231,8 +237,37 @@ public:
     void setStorySkip(bool on) { m_storySkip = on; }
     TatVM* scriptVM() const { return m_scriptVM.get(); }
     virtual void releaseScriptSystem();
-    // Training recording and its input logs.
+    // Training recording and its input logs. The recording states: 0 off, 1 armed (the
+    // fighter's input phase starts recording), 2 recording, 3 a recording held, 4 playing back.
+    static constexpr std::int32_t RECORDING_OFF = 0;
+    static constexpr std::int32_t RECORDING_ARMED = 1;
+    static constexpr std::int32_t RECORDING_ACTIVE = 2;
+    static constexpr std::int32_t RECORDING_HELD = 3;
+    static constexpr std::int32_t RECORDING_PLAYBACK = 4;
+    std::int32_t recordingState() const;
+    void setRecordingState(std::int32_t state);
+    // Forgets the recorded steps (the buffer is kept) and turns the recording off.
+    void clearRecording();
+    // With the loop flag set, playback wraps from the last recorded step to step 0.
+    bool recordingLoop() const;
+    void setRecordingLoop(bool loop);
+    // Appends one step, allocating the buffer at the first. side 0 has the opponent on the
+    // fighter's right, 1 on its left; inputStyle is kept as the step's marker. False once the
+    // buffer is full: the call that stores the last step already answers false.
+    bool recordInputFrame(std::uint32_t inputWord, std::int32_t side, bool inputStyle);
+    void rewindRecording();
+    // The step at the cursor for side (as recordInputFrame), then the cursor advances. At the
+    // end, or for an empty recording, the cursor goes back to 0 and the frame's step is 0;
+    // without the loop flag the state becomes 0 and the rest of the frame is zero.
+    PlaybackFrame& playbackInputFrame(PlaybackFrame& out, std::int32_t side);
+    const InputReplay& recording() const { return m_recording; }
+    // The two input logs (x 20 and 1020), hidden; their lines come from the fighters'
+    // appendInputLog while they exist.
+    virtual void createInputLogs();
+    void showInputLogs(bool visible);
     virtual void destroyInputLogs();
+    // Side 0 or 1's log; null outside and while it does not exist.
+    ScreenTextLog* inputLog(std::int32_t side) const;
     // Battle set-up and the status panel.
     virtual void createStatusTexts();
     virtual void updateStatusPanel();
@@ -341,7 +376,7 @@ private:
     void endModes();
     void destroyButtonGuide();
     void destroyMessageWindow();
-    void clearRecording();
+    void releaseRecording();
     void releaseManagers();
     void clearSaveBlockPointers();
     void shutdownOnlineTables();
@@ -362,6 +397,10 @@ private:
     void stepGameLayer();
     FrameDrawPasses& drawPasses();
     RRef<RMemBlock> readUiFile(std::u16string_view path);
+    void buildNoticeLayers(NoticeRecord& notice);
+    void destroyNoticeLayers(NoticeRecord& notice);
+    void showLoadingAnimation(std::int32_t sheet, std::int32_t partAnime, std::int16_t x,
+                              std::int16_t y);
     void addPictureGlyphs(RFont& font, std::int32_t animeId, std::span<const char16_t> codes);
 
     GameAppFactory m_factory;
@@ -383,6 +422,7 @@ private:
     RRef<RCameraNode> m_worldCameras[FrameDrawPasses::WORLD_COUNT];
     RRef<R2dScreen> m_screens[FrameDrawPasses::SCREEN_COUNT];
     RRef<RFont> m_fonts[FONT_COUNT];
+    AppFontSource m_fontSource{*this};
     bool m_systemMessageShown = false;
     std::int32_t m_systemMessageStyle = 0;
     std::int32_t m_noticesShown = 0;
@@ -427,10 +467,11 @@ private:
     RRef<CharacterLoader> m_characterLoader;
     RRef<ObjectManager> m_objectManager;
     RRef<EventCamera> m_eventCamera;
-    kq::platform::RecursiveMutex m_recordingLock;
+    mutable kq::platform::RecursiveMutex m_recordingLock;
     InputReplay m_recording;
     std::int32_t m_recordingState = 0;
     bool m_recordingLoop = false;
+    std::unique_ptr<ScreenTextLog> m_inputLogs[2];
     bool m_noNetSession = false;
 
     std::unique_ptr<AdvMessageWindow> m_messageWindow;

@@ -110,7 +110,7 @@ const GameApp::InitStep GameApp::TERM_STEPS[] = {
     {"endModes", &GameApp::endModes},
     {"destroyButtonGuide", &GameApp::destroyButtonGuide},
     {"destroyMessageWindow", &GameApp::destroyMessageWindow},
-    {"clearRecording", &GameApp::clearRecording},
+    {"clearRecording", &GameApp::releaseRecording},
     {"releaseStatusTexts", &GameApp::releaseStatusTexts},
     {"cancelEffectSceneLoads", &GameApp::releaseEffectLoads},
     {"releaseManagers", &GameApp::releaseManagers},
@@ -360,11 +360,6 @@ void GameApp::destroyMessageWindow() {
         return;
     m_messageWindow->close();
     m_messageWindow.reset();
-}
-
-void GameApp::clearRecording() {
-    kq::platform::RecursiveLock guard(m_recordingLock);
-    m_recording.clear();
 }
 
 void GameApp::releaseManagers() {

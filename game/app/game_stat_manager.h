@@ -224,6 +224,17 @@ public:
     void keepPrechargedDisconnect();
     ProfileContext& profileContext() { return m_profileContext; }
 
+    // True while an online match runs (the match state's net-match word is non-zero).
+    bool isNetMatch() const { return m_match.netMatch != 0; }
+
+    // The local play settings set aside around an online match started from a standby menu:
+    // the play type, the local side and both live entries.
+    void stashPlaySettings();
+    void clearStashedPlaySettings();
+    // Nothing without a valid stash. Puts the stashed local side back (each side keeps the
+    // input device it had), rereads the first profile in normal mode, so that the daily play
+    // bonus runs again, and restores the entries and the play type; the arcade ladder is reset.
+    void restoreStashedPlaySettings();
     PlayStash& stash() { return m_stash; }
     PlayerSlotFlags& playerSlots() { return m_playerSlots; }
 

@@ -223,6 +223,9 @@ void GameApp::loadFonts() {
         if (font->reserveExtraGlyphs(row.pictureRoom))
             addPictureGlyphs(*font, row.pictureAnimeId, row.pictureCodes);
     }
+    // The text layers measure with these fonts, unless a test measures with its own.
+    if (!textFontSource())
+        setTextFontSource(&m_fontSource);
 }
 
 // Up to one glyph per code; a sheet that cannot be read registers nothing, and a code that
@@ -242,6 +245,8 @@ void GameApp::addPictureGlyphs(RFont& font, std::int32_t animeId, std::span<cons
 }
 
 void GameApp::releaseFonts() {
+    if (textFontSource() == &m_fontSource)
+        setTextFontSource(nullptr);
     for (RRef<RFont>& font : m_fonts)
         font.reset();
 }

@@ -1,21 +1,84 @@
-// The entry points of script hosting: the script archive of the text language and the script
-// machine that runs once per logic step. Until the script system exists each records its call.
-#include "game/app/game_app.h"
+// Script hosting: the script archive of the text language, the script machine that runs once
+// per logic step, its stack reset, the story-constant slots and the script-event request.
+#include <string>
 
 #include "engine/core/call_log.h"
+#include "engine/core/file_loader.h"
+#include "engine/core/file_system.h"
+#include "engine/core/heap_table.h"
+#include "game/app/game_app.h"
+#include "game/app/script_globals.h"
+#include "game/app/story_constants.h"
+#include "game/app/tat_services.h"
+#include "game/app/tat_vm.h"
 
+namespace {
+// Without an archive, scripts are plain files below this folder.
+constexpr char16_t PLAIN_SCRIPT_FOLDER[] = u"/script_tat/en";
+constexpr std::uint32_t SCRIPT_ARCHIVE_ALIGNMENT = 4;
+} // namespace
+
+static_assert(GameApp::STORY_CONSTANT_COUNT == STORY_CONSTANTS);
+static_assert(GameApp::STORY_CONSTANT_UNITS == STORY_CONSTANT_SLOT_UNITS);
+
+// The archive is read whole (data root 2 when the file is there, else root 1) and only kept:
+// the script system reads its scripts from it. A machine whose init fails stays and is still
+// stepped, but gets no story commands and the constants keep their zero state.
 bool GameApp::initScriptSystem() {
     recordCall("GameApp::initScriptSystem");
-    return false;
+    const std::u16string_view archivePath = scriptArchivePath(textLanguageIndex());
+    m_scriptArchive = fileExists(archivePath, FILE_MODE_READ_DATA)
+                          ? loadFileToMemBlock(archivePath, MAIN_HEAP_ID, SCRIPT_ARCHIVE_ALIGNMENT,
+                                               FILE_MODE_READ_DATA, nullptr, nullptr)
+                          : nullptr;
+
+    // A second call replaces the machine; the old one is released as at shutdown.
+    if (m_scriptVM)
+        m_scriptVM->Release();
+    m_scriptVM.reset(m_factory.scriptVM ? m_factory.scriptVM() : nullptr);
+    if (!m_scriptVM || !m_scriptVM->init())
+        return false;
+    registerStoryCommands(*m_scriptVM);
+    for (int i = 0; i < STORY_CONSTANT_COUNT; ++i)
+        writeStoryConstant(m_storyConstants[i],
+                           storyConstantTable()[static_cast<std::size_t>(i)].defaultText);
+    return true;
 }
 
 void GameApp::tickScriptVM() {
     recordCall("GameApp::tickScriptVM");
+    if (!m_scriptVM)
+        return;
+    m_scriptVM->processChoiceResult();
+    if (m_storySkip)
+        m_scriptVM->clearWait();
+    m_scriptVM->runFrame();
 }
 
 void GameApp::releaseScriptSystem() {
     recordCall("GameApp::releaseScriptSystem");
+    if (!m_scriptVM)
+        return;
+    m_scriptVM->Release();
+    m_scriptVM.reset();
 }
 
-void GameApp::resetScriptVM() {}
-bool GameApp::startTatEvent(std::u16string_view, std::int32_t) { return false; }
+void GameApp::resetScriptVM() {
+    if (m_scriptVM)
+        m_scriptVM->resetVMStack();
+}
+
+// With an archive the path is taken as it is: a script the archive lacks fails later, when the
+// script-event mode loads it.
+bool GameApp::startTatEvent(std::u16string_view path, std::int32_t returnMode) {
+    if (m_scriptArchive) {
+        setScriptEvent(path, returnMode);
+        return true;
+    }
+    std::u16string fullPath(PLAIN_SCRIPT_FOLDER);
+    fullPath.append(path);
+    if (!fileExists(fullPath, FILE_MODE_READ_DATA))
+        return false;
+    setScriptEvent(fullPath, returnMode);
+    return true;
+}

@@ -4,29 +4,48 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/core/mem_block.h"
 #include "engine/core/object.h"
 #include "engine/scene/node.h"
+#include "game/battle/async_file_request.h"
 
-// Its first form keeps the entry table and resets it; it loads nothing yet.
+// It keeps the entry table, starts background loads into it and resets it; the application's
+// effect-scene poll builds the scenes of the loads that have ended.
 class EffectLoader : public RObject {
 public:
     static constexpr int ENTRY_COUNT = 232; // effect ids 1..231; entry 0 is never filled
+    // The heap the raw file buffers come from.
+    static constexpr int RAW_BUFFER_HEAP = 1;
 
     struct Entry {
         RRef<RNode> scene;
         bool fromArchive = false;
-        void* pendingRequest = nullptr; // the file request in flight; null when none
-        RRef<RMemBlock> rawBuffer;      // the file's bytes while its scene is being built
+        // The file request in flight, owned by the entry (AsyncFileRequest::destroy); null
+        // when none.
+        AsyncFileRequest* pendingRequest = nullptr;
+        RRef<RMemBlock> rawBuffer; // the file's bytes while its scene is being built
         std::int32_t errorCode = 0;
     };
+
+    // Destroys any request still pending (its read is waited for first).
+    ~EffectLoader() override;
 
     // i in 0..ENTRY_COUNT-1.
     Entry& entry(int i) { return m_entries[i]; }
     const Entry& entry(int i) const { return m_entries[i]; }
 
-    // The loader's set-up: every entry back to empty, dropping its scene and buffer.
+    // Starts loading the file at path (read under the mode word) for effect id 1..231: a raw
+    // buffer of the file's size on heap 1 and a read into it in the background. A file that
+    // cannot be opened or a buffer that cannot be had still leaves a pending request, ended
+    // as failed, so the poll reports the error. False, nothing changed, for an id outside
+    // 1..231, an entry that already has a request or a scene, or a request that cannot be
+    // allocated.
+    bool startLoad(int id, std::u16string_view path, std::uint32_t mode, bool fromArchive);
+
+    // The loader's set-up: every entry back to empty, destroying its request and dropping its
+    // scene and buffer.
     virtual void releaseAll();
     // Run at the application's shutdown; the entries go with the loader.
     virtual void tearDown();

@@ -28,3 +28,18 @@ void NetPlayManager::update() {
 void NetPlayManager::updateQuickMatch() {
     recordCall("NetPlayManager::updateQuickMatch");
 }
+
+bool NetPlayManager::isSessionOpen() {
+    return m_sessionOpen;
+}
+
+void NetPlayManager::closeSessionLocked() {
+    recordCall("NetPlayManager::closeSessionLocked");
+    const kq::platform::RecursiveLock hold(m_lock);
+    m_sessionOpen = false;
+}
+
+void NetPlayManager::leaveRoom() {
+    recordCall("NetPlayManager::leaveRoom");
+    m_holdsRoom = false;
+}

@@ -33,9 +33,31 @@ public:
     void setQuickMatchTimer(std::int32_t steps) { m_quickMatchTimer = steps; }
     virtual void updateQuickMatch();
 
+    // The two pending requests (lobby and session work), each an id; negative for none.
+    std::int32_t pendingRequest(int index) const { return m_pendingRequests[index & 1]; }
+    void setPendingRequest(int index, std::int32_t id) { m_pendingRequests[index & 1] = id; }
+    // True while the peer-to-peer session of a match is open; the first form answers what
+    // setSessionOpen set.
+    virtual bool isSessionOpen();
+    void setSessionOpen(bool open) { m_sessionOpen = open; }
+    // Closes the peer-to-peer session under the manager's lock.
+    virtual void closeSessionLocked();
+    // True while the manager holds a room.
+    bool holdsRoom() const { return m_holdsRoom; }
+    void setHoldsRoom(bool holds) { m_holdsRoom = holds; }
+    // The state of the room's first member entry.
+    std::int32_t firstMemberState() const { return m_firstMemberState; }
+    void setFirstMemberState(std::int32_t state) { m_firstMemberState = state; }
+    // Leaves the room held.
+    virtual void leaveRoom();
+
 private:
     kq::platform::RecursiveMutex m_lock;
     bool m_updatedThisFrame = false;
     bool m_quickMatchRunning = false;
     std::int32_t m_quickMatchTimer = 0;
+    std::int32_t m_pendingRequests[2] = {-1, -1};
+    bool m_sessionOpen = false;
+    bool m_holdsRoom = false;
+    std::int32_t m_firstMemberState = 0;
 };

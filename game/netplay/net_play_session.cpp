@@ -28,7 +28,44 @@ bool NetPlaySession::frameGate() {
 
 bool NetPlaySession::isSyncActive() {
     recordCall("NetPlaySession::isSyncActive");
-    return false;
+    return m_active && m_lockstepSync;
+}
+
+bool NetPlaySession::isLockstepSteady() {
+    return m_lockstepSteady;
+}
+
+void NetPlaySession::endSession(bool forced) {
+    recordCall("NetPlaySession::endSession", forced ? 1 : 0);
+    m_active = false;
+    m_status.reset();
+    m_comData.reset();
+}
+
+void NetPlaySession::requestMatchEnd() {
+    recordCall("NetPlaySession::requestMatchEnd");
+    m_endSignal = 1;
+}
+
+void NetPlaySession::writeLocalStep(std::int32_t step) {
+    if (const RRef<NetComData2> comData = netComData())
+        comData->setLocalStep(step);
+}
+
+void NetPlaySession::setLocalStepBattle() {
+    writeLocalStep(NET_LOCAL_STEP_BATTLE);
+}
+
+void NetPlaySession::setLocalStepResult() {
+    writeLocalStep(NET_LOCAL_STEP_RESULT);
+}
+
+void NetPlaySession::setLocalStepRematch() {
+    writeLocalStep(NET_LOCAL_STEP_REMATCH);
+}
+
+void NetPlaySession::setLocalStepLeave() {
+    writeLocalStep(NET_LOCAL_STEP_LEAVE);
 }
 
 void NetPlaySession::clearFrameWord() {

@@ -1,12 +1,14 @@
 // The lockstep session: the singleton that exchanges the input words of an online match and
-// decides whether the next logic step may run. The application installs it at initialisation;
-// the first form installed there is never active and holds no step back.
+// decides whether the next logic step may run. The application installs it at initialisation and
+// it exists from then on; whether a match runs is its active flag. The first form installed
+// there is never active by itself and holds no step back; its match state is what a caller sets.
 #pragma once
 
 #include <cstdint>
 #include <utility>
 
 #include "engine/core/object.h"
+#include "game/netplay/net_com_data.h"
 #include "game/netplay/net_play_status.h"
 #include "platform/mutex.h"
 
@@ -24,16 +26,53 @@ public:
     // True when the next logic step may run: the peer's inputs for it have arrived. Offline
     // nothing holds a step back, so the first form answers true.
     virtual bool frameGate();
-    // True while the session runs its sync phase; the first form answers false.
+    // True while the session is active and lockstep synchronisation is on; the first form
+    // answers what setLockstepSync set (off at first) while active.
     virtual bool isSyncActive();
+    void setLockstepSync(bool on) { m_lockstepSync = on; }
+    // True once the lockstep exchange runs without stalls; the first form answers what
+    // setLockstepSteady set.
+    virtual bool isLockstepSteady();
+    void setLockstepSteady(bool steady) { m_lockstepSteady = steady; }
+
+    // Ends the match: the first form clears the active flag and drops the room status and the
+    // connection record.
+    virtual void endSession(bool forced);
+    // Asks the peer to end the match: the end-request stage becomes 1.
+    virtual void requestMatchEnd();
+    // Write the local step into the connection record (nothing without one): 17, 21, 23, 24.
+    void setLocalStepBattle();
+    void setLocalStepResult();
+    void setLocalStepRematch();
+    void setLocalStepLeave();
 
     // The room status of the match under way, as a new reference; null outside online play
     // (the first form holds none until one is set).
     virtual RRef<NetPlayStatus2> netPlayStatus() { return m_status; }
     void setNetPlayStatus(RRef<NetPlayStatus2> status) { m_status = std::move(status); }
 
+    // The connection record of the match under way, as a new reference; null outside online
+    // play.
+    virtual RRef<NetComData2> netComData() { return m_comData; }
+    void setNetComData(RRef<NetComData2> comData) { m_comData = std::move(comData); }
+
     bool isActive() const { return m_active; }
     void setActive(bool active) { m_active = active; }
+
+    // The session's failure: the failed flag and its status code (3 for a time-out).
+    bool failed() const { return m_failed; }
+    void setFailed(bool failed) { m_failed = failed; }
+    std::int32_t failReason() const { return m_failReason; }
+    void setFailReason(std::int32_t code) { m_failReason = code; }
+    // Set once the link to the peer was found broken; every later check sees it.
+    bool linkLost() const { return m_linkLost; }
+    void setLinkLost(bool lost) { m_linkLost = lost; }
+    // The two peer-drop flags (index 0 and 1); both set means the peer dropped.
+    bool peerDropped(int index) const { return m_peerDropped[index & 1]; }
+    void setPeerDropped(int index, bool dropped) { m_peerDropped[index & 1] = dropped; }
+    // The end-request stage: 0 none, 1 requested, 3 or more finished.
+    std::int32_t endSignal() const { return m_endSignal; }
+    void setEndSignal(std::int32_t stage) { m_endSignal = stage; }
 
     // The session's per-frame word.
     std::uint32_t frameWord() const { return m_frameWord; }
@@ -45,9 +84,19 @@ public:
     kq::platform::RecursiveMutex& innerLock() { return m_innerLock; }
 
 private:
+    void writeLocalStep(std::int32_t step);
+
     kq::platform::RecursiveMutex m_mainLock;
     kq::platform::RecursiveMutex m_innerLock;
     RRef<NetPlayStatus2> m_status;
+    RRef<NetComData2> m_comData;
     bool m_active = false;
+    bool m_lockstepSync = false;
+    bool m_lockstepSteady = false;
+    bool m_failed = false;
+    std::int32_t m_failReason = 0;
+    bool m_linkLost = false;
+    bool m_peerDropped[2] = {};
+    std::int32_t m_endSignal = 0;
     std::uint32_t m_frameWord = 0;
 };

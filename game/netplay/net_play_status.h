@@ -1,5 +1,6 @@
 // The status of an online match's room as the session sees it: which member slot this peer
-// holds. Read under its own lock, because the session's threads update it.
+// holds, the phase of the match flow, whether the room is being left and how many members are
+// present. Read under its own lock, because the session's threads update it.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,25 @@ public:
     std::int32_t ownSlot() const { return m_ownSlot; }
     void setOwnSlot(std::int32_t slot) { m_ownSlot = slot; }
 
+    // The phase of the match flow (17 loading, 18 and 19 in the fight, ...); taken under lock().
+    std::int32_t getPhase() {
+        const kq::platform::RecursiveLock hold(m_lock);
+        return m_phase;
+    }
+    void setPhase(std::int32_t phase) {
+        const kq::platform::RecursiveLock hold(m_lock);
+        m_phase = phase;
+    }
+    // True while the room is being left.
+    bool isLeaving() const { return m_leaving; }
+    void setLeaving(bool leaving) { m_leaving = leaving; }
+    std::uint8_t memberCount() const { return m_memberCount; }
+    void setMemberCount(std::uint8_t count) { m_memberCount = count; }
+
 private:
     kq::platform::RecursiveMutex m_lock;
     std::int32_t m_ownSlot = 0;
+    std::int32_t m_phase = 0;
+    bool m_leaving = false;
+    std::uint8_t m_memberCount = 0;
 };

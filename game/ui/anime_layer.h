@@ -10,7 +10,8 @@
 
 class LAnimeSprite {
 public:
-    explicit LAnimeSprite(RRef<LAnimeData> sheet) : m_sheet(static_cast<RRef<LAnimeData>&&>(sheet)) {}
+    explicit LAnimeSprite(RRef<LAnimeData> sheet)
+        : m_sheet(static_cast<RRef<LAnimeData>&&>(sheet)) {}
 
     void setRow(std::int32_t row) { m_row = row; }
     // Time in logic steps from the row's first cell.

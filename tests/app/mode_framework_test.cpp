@@ -9,6 +9,7 @@
 #include "game/app/mode.h"
 #include "game/app/step_controller.h"
 #include "game/app/text_entry.h"
+#include "tests/support/small_heaps.h"
 
 namespace {
 
@@ -164,6 +165,8 @@ private:
 };
 
 TEST(TextEntryTest, AnArrayBuildsEmptyLinesAndReleasesTheirLayersLastFirst) {
+    // Text layers come from the heaps.
+    SmallHeaps heaps;
     std::vector<int> gone;
     {
         TextEntryArray<4> lines;

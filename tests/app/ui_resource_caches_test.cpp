@@ -24,7 +24,11 @@ protected:
         factory.animeData = &FakeAnimeData::create;
         factory.uiResourceFile = &CountingUiFiles::read;
         startApp();
+        // The system message's layers hold sheets 0 and 14 from start-up; these tests start
+        // from caches that nothing holds.
+        app->releaseSystemMessage();
         CountingUiFiles::reads.clear();
+        FakeAnimeData::made = 0;
     }
     void TearDown() override {
         CountingUiFiles::reset();

@@ -1,4 +1,5 @@
-// The effect loader's set-up empties every entry and drops the scenes and buffers it held.
+// The effect loader's set-up empties every entry, destroys its requests and drops the scenes and
+// buffers it held.
 #include <gtest/gtest.h>
 
 #include "engine/core/call_log.h"
@@ -12,14 +13,14 @@ TEST(EffectLoader, ReleaseAllResetsEveryEntry) {
     RRef<RNode> scene(new RNode);
     RRef<RMemBlock> buffer = RMemBlock_heap::create(16, 4, 0);
     ASSERT_TRUE(scene && buffer);
-    int request = 0;
     {
         RRef<EffectLoader> loader(new EffectLoader);
         for (int i = 0; i < EffectLoader::ENTRY_COUNT; ++i) {
             EffectLoader::Entry& entry = loader->entry(i);
             entry.scene = scene;
             entry.fromArchive = true;
-            entry.pendingRequest = &request;
+            entry.pendingRequest = AsyncFileRequest::create(); // destroyed by releaseAll
+            ASSERT_NE(entry.pendingRequest, nullptr);
             entry.rawBuffer = buffer;
             entry.errorCode = -i - 1;
         }

@@ -1,0 +1,28 @@
+// The system-guide screen's pictures and page documents: ten frame pieces placed when the
+// screen starts, then one headline image and one document per page.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+constexpr std::int32_t GUIDE_IMAGE_COUNT = 25;
+constexpr std::int32_t GUIDE_FRAME_PIECE_COUNT = 10; // records 0..9
+constexpr std::int32_t GUIDE_PAGE_COUNT = 15;        // page p's headline is record 10 + p
+
+// A picture and its position in the 1280x720 layout.
+struct GuideImage {
+    std::u16string_view path;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+};
+
+// Record 0..24; any other record answers an empty path at 0, 0.
+GuideImage guideImage(std::int32_t record);
+
+// The headline image of page 0..14 (record 10 + page); any other page answers an empty path.
+GuideImage guidePageHeadline(std::int32_t page);
+
+// The document of page 0..14; any other page answers an empty string.
+std::u16string_view guidePageDocument(std::int32_t page);
+
+// Every view these answer is of a literal, so its data() ends in a zero.

@@ -1,0 +1,391 @@
+// The application's overlays: the fade layers stepped on their own and inside the frame loop,
+// the notice queue with its timing and frame sizes, the system message, the loading and saving
+// animations and the battle message dialog. Text is measured with fixed font metrics.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/render/render_object_2d.h"
+#include "engine/render/screen_2d.h"
+#include "game/app/game_mode_factory.h"
+#include "game/app/message_dialog.h"
+#include "game/app/ui_resource_tables.h"
+#include "game/ui/behavior_passes.h"
+#include "game/ui/layer_behaviors.h"
+#include "tests/app/game_app_fixture.h"
+#include "tests/app/ui_resource_fakes.h"
+
+namespace {
+
+// Every glyph 16 wide and 20 high, the space 16, the line 20.
+class FixedFontMetrics : public LTextFontSource {
+public:
+    bool hasFont(std::int32_t) const override { return true; }
+    float advance(std::int32_t, char16_t) const override { return 16.0f; }
+    float cellHeight(std::int32_t, char16_t) const override { return 20.0f; }
+    std::int32_t spaceAdvance(std::int32_t) const override { return 16; }
+    std::int32_t lineHeight(std::int32_t) const override { return 20; }
+};
+
+// A game mode whose every update calls the test's step function with its update count.
+class SteppedMode : public LGameMode {
+public:
+    static inline std::function<void(int)> onStep;
+    bool update() override {
+        ++m_updates;
+        if (onStep)
+            onStep(m_updates);
+        return false;
+    }
+
+private:
+    int m_updates = 0;
+};
+
+LGameMode* steppedModes(int operation, std::int32_t) {
+    return operation == GAME_MODE_CREATE ? new SteppedMode : nullptr;
+}
+
+class OverlaysTest : public GameAppTest {
+protected:
+    void SetUp() override {
+        GameAppTest::SetUp();
+        setTextFontSource(&metrics);
+        CountingUiFiles::reset();
+        CountingUiFiles::cells[uiAnimeTable()[0].path] = 18;
+        factory.animeData = &FakeAnimeData::create;
+        factory.uiResourceFile = &CountingUiFiles::read;
+        factory.gameMode = &steppedModes;
+        SteppedMode::onStep = nullptr;
+    }
+    void TearDown() override {
+        SteppedMode::onStep = nullptr;
+        GameAppTest::TearDown();
+        setTextFontSource(nullptr);
+        setMessageDialogOpener(nullptr);
+    }
+
+    // One notice pass and one behaviour pass, as a logic step runs them.
+    void noticeStep() {
+        app->updateNotices();
+        updateLayerBehaviors();
+    }
+
+    float fadeAlpha(int layer) const { return app->fadeSprite(layer)->vertexColor()[3]; }
+    bool fadeShown(int layer) const { return app->fadeSprite(layer)->isVisible(); }
+
+    FixedFontMetrics metrics;
+};
+
+TEST_F(OverlaysTest, FadeSpritesCoverTheForegroundScreenHiddenWithTheirPriorities) {
+    startApp();
+    for (int layer = 0; layer < 2; ++layer) {
+        const RRef<RSprite> sprite = app->fadeSprite(layer);
+        ASSERT_TRUE(sprite) << layer;
+        ASSERT_NE(sprite->screen(), nullptr);
+        EXPECT_EQ(sprite->screen()->screenId(), 2);
+        EXPECT_FALSE(sprite->isVisible());
+        // The raw priority bits of the key: 506 for layer 0, 505 for layer 1.
+        EXPECT_EQ((sprite->keyWordB() >> 5) & 0x1FF, layer == 0 ? 506u : 505u);
+        const std::uint16_t centring =
+            R2dRenderObject::FLAG_CENTRED_QUAD | R2dRenderObject::FLAG_CENTRED_COORDINATES;
+        EXPECT_EQ(sprite->flags() & centring, centring);
+        EXPECT_FLOAT_EQ(sprite->uvWidth() * sprite->scaleX(), 1280.0f);
+        EXPECT_FLOAT_EQ(sprite->uvHeight() * sprite->scaleY(), 720.0f);
+        EXPECT_EQ(sprite->texture(), graphics->whiteTexture());
+    }
+    app->term();
+    EXPECT_FALSE(app->fadeSprite(0));
+    EXPECT_FALSE(app->fadeSprite(1));
+}
+
+// The ramps of a four-step fade-out to alpha 0.8 and back, one fade step at a time.
+TEST_F(OverlaysTest, FadesRampTheirAlphaAndEndInTheLastStep) {
+    startApp();
+    app->fadeOut(0, 0.2f, 0.4f, 0.6f, 0.8f, 4, 0);
+    EXPECT_TRUE(app->isFadedOut(0, 0));
+    EXPECT_TRUE(app->isFading(0, 0));
+    EXPECT_TRUE(fadeShown(0));
+    EXPECT_FLOAT_EQ(fadeAlpha(0), 0.0f);
+    for (const float expected : {0.2f, 0.4f, 0.6f}) {
+        app->updateFades();
+        EXPECT_NEAR(fadeAlpha(0), expected, 1e-6f);
+        EXPECT_TRUE(app->isFading(0, 0));
+    }
+    app->updateFades();
+    EXPECT_NEAR(fadeAlpha(0), 0.8f, 1e-6f);
+    EXPECT_FALSE(app->isFading(0, 0));
+    EXPECT_TRUE(app->isFadedOut(0, 0));
+    EXPECT_NEAR(app->fadeSprite(0)->vertexColor()[1], 0.4f, 1e-6f);
+
+    app->fadeIn(0, 4, 0);
+    EXPECT_FALSE(app->isFadedOut(0, 0));
+    for (const float expected : {0.6f, 0.4f, 0.2f}) {
+        app->updateFades();
+        EXPECT_NEAR(fadeAlpha(0), expected, 1e-6f);
+        EXPECT_TRUE(fadeShown(0));
+    }
+    app->updateFades();
+    EXPECT_FALSE(fadeShown(0));
+    EXPECT_FALSE(app->isFading(0, -1));
+    // A fade-in on an uncovered layer only hides it.
+    app->fadeIn(0, 10, 0);
+    EXPECT_FALSE(app->isFading(0, 0));
+    EXPECT_FALSE(fadeShown(0));
+}
+
+TEST_F(OverlaysTest, EdgeFadesFinishInTheNextStepAndACoveringRestartsFromZero) {
+    startApp();
+    // A 0-frame fade-in hides the sprite in the next step.
+    app->fadeOut(0, 0.0f, 0.0f, 0.0f, 1.0f, 0, 0);
+    EXPECT_FLOAT_EQ(fadeAlpha(0), 1.0f);
+    EXPECT_FALSE(app->isFading(0, 0));
+    app->fadeIn(0, 0, 0);
+    EXPECT_TRUE(fadeShown(0));
+    app->updateFades();
+    EXPECT_FALSE(fadeShown(0));
+
+    // A negative count finishes in the next step too.
+    app->fadeOut(0, 1.0f, 1.0f, 1.0f, 1.0f, -5, 0);
+    EXPECT_TRUE(app->isFading(0, 0));
+    app->updateFades();
+    EXPECT_FALSE(app->isFading(0, 0));
+    EXPECT_FLOAT_EQ(fadeAlpha(0), 1.0f);
+
+    // A fade-out while uncovering starts again from alpha 0.
+    app->fadeIn(0, 10, 0);
+    app->updateFades();
+    app->updateFades();
+    EXPECT_NEAR(fadeAlpha(0), 0.8f, 1e-6f);
+    app->fadeOut(0, 1.0f, 1.0f, 1.0f, 1.0f, 10, 0);
+    EXPECT_FLOAT_EQ(fadeAlpha(0), 0.0f);
+    app->updateFades();
+    EXPECT_NEAR(fadeAlpha(0), 0.1f, 1e-6f);
+}
+
+TEST_F(OverlaysTest, LayersAndScreensAreAddressedAlike) {
+    startApp();
+    // Fading layer 1 leaves layer 0 alone; (0, -1) sees either.
+    app->fadeOut(0, 0.0f, 0.0f, 0.0f, 1.0f, 3, 1);
+    EXPECT_FALSE(app->isFadedOut(0, 0));
+    EXPECT_TRUE(app->isFadedOut(0, 1));
+    EXPECT_TRUE(app->isFadedOut(0, -1));
+    EXPECT_TRUE(app->isFading(0, -1));
+    EXPECT_FALSE(fadeShown(0));
+
+    // Screen 1 (every screen) is screen 0; layer -1 fades both.
+    app->fadeOutWhite(1, 0);
+    EXPECT_TRUE(app->isFadedOut(0, 0));
+    EXPECT_FLOAT_EQ(app->fadeSprite(0)->vertexColor()[0], 1.0f);
+    app->fadeIn(1, 0, -1);
+    EXPECT_FALSE(app->isFadedOut(1, -1));
+    app->fadeOutBlack(1, 2);
+    EXPECT_TRUE(app->isFadedOut(1, 0));
+    EXPECT_FALSE(app->isFadedOut(1, 1));
+    EXPECT_FLOAT_EQ(app->fadeSprite(0)->vertexColor()[0], 0.0f);
+}
+
+// Three steps owed: the 0-frame fade-out in the first ends the frame's steps, and the next frame
+// steps on with the two steps carried.
+TEST_F(OverlaysTest, AZeroFrameFadeOutInAStepEndsTheFramesStepsAndTheTimeCarries) {
+    startApp();
+    app->update(1.0f); // creates the mode and runs its first update
+    ASSERT_EQ(app->stepsLastFrame(), 1);
+    std::vector<int> stepsSeen;
+    SteppedMode::onStep = [&](int update) {
+        stepsSeen.push_back(update);
+        if (update == 2)
+            app->fadeOut(0, 0.0f, 0.0f, 0.0f, 1.0f, 0, 0);
+    };
+    app->update(3.0f);
+    EXPECT_EQ(app->stepsLastFrame(), 1);
+    EXPECT_TRUE(app->isFadedOut(0, 0));
+    EXPECT_TRUE(fadeShown(0));
+    EXPECT_FLOAT_EQ(app->carry(), 2.0f);
+    app->update(1.0f);
+    EXPECT_EQ(app->stepsLastFrame(), 2);
+    EXPECT_EQ(stepsSeen, (std::vector<int>{2, 3, 4}));
+}
+
+TEST_F(OverlaysTest, ASeventhNoticeWaitsForARemovalAndTheQueueHoldsThirtyTwo) {
+    startApp();
+    NoticeRecord* notices[7] = {};
+    for (int k = 0; k < 7; ++k)
+        notices[k] =
+            app->postNotice(u"notice " + std::u16string(1, static_cast<char16_t>(u'a' + k)));
+    const NoticeRecord* first = notices[0];
+    const NoticeRecord* seventh = notices[6];
+    // Notice k starts in step 1 + 30 k; the first is gone after step 241, 240 steps after its
+    // start, and the seventh starts in the step after.
+    for (int step = 1; step <= 242; ++step) {
+        noticeStep();
+        if (step <= 181) {
+            const int started = std::min(6, (step - 1) / 30 + 1);
+            EXPECT_EQ(app->noticesShown(), started) << "step " << step;
+        }
+        if (step == 240) {
+            EXPECT_EQ(app->notices().front().get(), first);
+        }
+        if (step == 241) {
+            EXPECT_NE(app->notices().front().get(), first);
+            EXPECT_EQ(app->noticesShown(), 5);
+        }
+        if (step < 242) {
+            ASSERT_FALSE(seventh->started) << "step " << step;
+        }
+    }
+    EXPECT_TRUE(seventh->started);
+    EXPECT_EQ(app->noticesShown(), 6);
+
+    while (app->notices().size() < static_cast<std::size_t>(GameApp::NOTICE_CAPACITY))
+        ASSERT_NE(app->postNotice(u"more"), nullptr);
+    EXPECT_EQ(app->postNotice(u"one too many"), nullptr);
+    EXPECT_EQ(app->notices().size(), static_cast<std::size_t>(GameApp::NOTICE_CAPACITY));
+    app->term();
+    EXPECT_EQ(app->noticesShown(), 0);
+    EXPECT_EQ(layerBehaviorCount(), 0);
+}
+
+// At scale 0.5 a glyph is 8 wide and a line 10 high.
+TEST_F(OverlaysTest, NoticeFramesFitTheirTextAndEndInTheBottomRightCorner) {
+    struct Case {
+        const char16_t* text;
+        float frameWidth;
+        float frameHeight;
+        float textTopBelowFrame;
+    };
+    const Case cases[] = {
+        {u"twenty characters..", 280.0f, 38.0f, 14.0f}, // 152 wide: the minimum width
+        {u"forty characters of text in one line...", 376.0f, 38.0f, 14.0f},
+        {u"two\nlines", 280.0f, 48.0f, 14.0f},
+        {u"", 280.0f, 32.0f, 16.0f}, // nothing measured: the minimum height
+    };
+    startApp();
+    for (const Case& c : cases) {
+        NoticeRecord* notice = app->postNotice(c.text);
+        ASSERT_NE(notice, nullptr);
+        // Entering: 30 steps up from below the edge while the others slide up.
+        for (int step = 0; step < 31; ++step)
+            noticeStep();
+        ASSERT_TRUE(notice->frameLayer) << std::string(c.text, c.text + 3);
+        const LFrameLayer& frame = *notice->frameLayer;
+        const LTextLayer& text = *notice->textLayer;
+        EXPECT_FLOAT_EQ(frame.width(), c.frameWidth);
+        EXPECT_FLOAT_EQ(frame.height(), c.frameHeight);
+        EXPECT_FLOAT_EQ(frame.x() + frame.width() / 2.0f, 1280.0f);
+        EXPECT_FLOAT_EQ(frame.y() + frame.height() / 2.0f, 720.0f);
+        const float frameTop = 720.0f - frame.height();
+        EXPECT_FLOAT_EQ(text.y() - frameTop, c.textTopBelowFrame);
+        EXPECT_FLOAT_EQ(text.x(),
+                        1280.0f - frame.width() + (frame.width() - text.measuredWidth()) / 2.0f);
+        EXPECT_FLOAT_EQ(frame.z(), -3.0f);
+        EXPECT_FLOAT_EQ(text.color2()[3], 1.0f);
+        EXPECT_TRUE(frame.hasPieces());
+        EXPECT_EQ(frame.cells()[0], 0);
+        // Let it run out before the next case.
+        for (int step = 0; step < 220; ++step)
+            noticeStep();
+        EXPECT_TRUE(app->notices().empty());
+    }
+}
+
+TEST_F(OverlaysTest, TheAlternateLookTakesItsCellsAndTranslucentColour) {
+    startApp();
+    NoticeRecord* notice = app->postNotice(u"trophy");
+    notice->alternateLook = true;
+    for (int step = 0; step < 31; ++step)
+        noticeStep();
+    const LFrameLayer& frame = *notice->frameLayer;
+    EXPECT_EQ(frame.cells()[0], 9);
+    EXPECT_EQ(frame.cells()[8], 17);
+    EXPECT_NEAR(frame.color()[2], 192 / 255.0f, 1e-6f);
+    EXPECT_NEAR(frame.color2()[3], 176 / 255.0f, 1e-6f);
+    // Leaving: both fade to 0 over 30 steps, 180 steps after entering; the notice goes in the
+    // step after.
+    for (int step = 0; step < 180 + 29; ++step)
+        noticeStep();
+    EXPECT_NEAR(notice->textLayer->color2()[3], 0.0f, 1e-6f);
+    EXPECT_EQ(notice->state, NoticeRecord::DONE);
+    noticeStep();
+    EXPECT_TRUE(app->notices().empty());
+}
+
+TEST_F(OverlaysTest, TheSystemMessageShowsTheTextAndIconWithoutTheFrame) {
+    startApp();
+    app->showSystemMessage(u"Saving");
+    ASSERT_TRUE(app->systemMessageShown());
+    const RRef<LTextLayer> text = app->systemMessageText();
+    const RRef<LFrameLayer> frame = app->systemMessageFrame();
+    const RRef<LAnimeLayer> icon = app->systemMessageIcon();
+    ASSERT_TRUE(text && frame && icon);
+    EXPECT_EQ(text->text(), u"Saving");
+    EXPECT_TRUE(text->isVisible());
+    // Six glyphs of 16 at 0.7; one line of 20 with the line spacing of -2, at 0.7.
+    const float w = 6 * 16 * 0.7f;
+    const float h = (20 - 2) * 0.7f;
+    EXPECT_FLOAT_EQ(text->measuredWidth(), w);
+    EXPECT_FLOAT_EQ(text->x(), (1280.0f - w) / 2.0f);
+    EXPECT_FLOAT_EQ(text->y(), 340.0f - h / 2.0f - 20.0f);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FLOAT_EQ(frame->width(), w + 64.0f);
+    EXPECT_EQ(frame->cells()[0], 9);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_TRUE(icon->sprite().centred());
+    EXPECT_EQ(icon->sprite().row(), 2);
+    EXPECT_FLOAT_EQ(icon->x(), 640.0f);
+    EXPECT_FLOAT_EQ(icon->y(), 340.0f);
+
+    app->hideSystemMessage();
+    EXPECT_FALSE(app->systemMessageShown());
+    EXPECT_TRUE(app->systemMessageText()->text().empty());
+    EXPECT_FALSE(app->systemMessageText()->isVisible());
+    EXPECT_FALSE(icon->isVisible());
+}
+
+TEST_F(OverlaysTest, LoadingAnimationsReplaceEachOtherAndEndWhenHidden) {
+    startApp();
+    app->hideLoadingIcon(); // nothing to hide
+    EXPECT_FALSE(app->loadingIcon());
+    app->showSaveIcon();
+    const RRef<LSsLayer> saving = app->loadingIcon();
+    ASSERT_TRUE(saving);
+    EXPECT_EQ(saving->placementX(), 640);
+    EXPECT_EQ(saving->placementY(), 648);
+    EXPECT_TRUE(saving->isPlaying());
+    EXPECT_EQ(saving->animation(), 0);
+    EXPECT_EQ(saving->endMode(), 2);
+    EXPECT_FALSE(saving->reversed());
+
+    app->showNowLoading();
+    const RRef<LSsLayer> loading = app->loadingIcon();
+    ASSERT_TRUE(loading);
+    EXPECT_NE(loading, saving);
+    EXPECT_EQ(loading->placementX(), 1150);
+    EXPECT_EQ(loading->placementY(), 600);
+    EXPECT_EQ(loading->renderGroup(), 2);
+    EXPECT_EQ(loading->priority(), 4);
+
+    app->hideLoadingIcon();
+    EXPECT_FALSE(app->loadingIcon());
+    EXPECT_EQ(loading->endState(), LSsLayer::END_STATE_ENDING);
+    app->showAutoSaveIcon();
+    EXPECT_EQ(app->loadingIcon()->placementY(), 648);
+}
+
+TEST_F(OverlaysTest, TheBattleMessageDialogIsTypeZeroForThirtySeconds) {
+    static std::int32_t seenType = -1;
+    static std::int32_t seenLimit = -1;
+    static std::u16string seenText;
+    setMessageDialogOpener([](std::int32_t type, std::u16string_view text, std::int32_t limit) {
+        seenType = type;
+        seenText.assign(text);
+        seenLimit = limit;
+    });
+    showBattleMessageDialog(u"The connection was lost.");
+    EXPECT_EQ(seenType, 0);
+    EXPECT_EQ(seenLimit, 1800);
+    EXPECT_EQ(seenText, u"The connection was lost.");
+}
+
+} // namespace

@@ -1,0 +1,357 @@
+// Script hosting: the archive mounted for the text language, the machine's creation, step,
+// stack reset and release, the story constants, the script-event request and the script
+// message buffer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/file_loader.h"
+#include "engine/core/utf.h"
+#include "game/app/script_globals.h"
+#include "game/app/story_constants.h"
+#include "game/app/tat_services.h"
+#include "game/app/tat_vm.h"
+#include "tests/app/game_app_fixture.h"
+#include "tools/writers/memfs_writer.h"
+
+namespace {
+
+// Records every operation the host calls; its answers are set by the test.
+class FakeTatVM : public TatVM {
+public:
+    static inline bool initAnswer = true;
+    static inline bool nativeCall = false;
+    static inline int releases = 0;
+    static inline int alive = 0;
+
+    static TatVM* create() { return new FakeTatVM; }
+    FakeTatVM() { ++alive; }
+    ~FakeTatVM() override { --alive; }
+    bool init() override {
+        recordCall("FakeTatVM::init");
+        return initAnswer;
+    }
+    void Release() override {
+        recordCall("FakeTatVM::Release");
+        ++releases;
+    }
+    bool isInNativeCall() const override { return nativeCall; }
+    void processChoiceResult() override { recordCall("FakeTatVM::processChoiceResult"); }
+    void clearWait() override { recordCall("FakeTatVM::clearWait"); }
+    void runFrame() override { recordCall("FakeTatVM::runFrame"); }
+};
+
+class ScriptHosting : public GameAppTest {
+protected:
+    void SetUp() override {
+        GameAppTest::SetUp();
+        FakeTatVM::initAnswer = true;
+        FakeTatVM::nativeCall = false;
+        FakeTatVM::releases = 0;
+        FakeTatVM::alive = 0;
+        factory.scriptVM = &FakeTatVM::create;
+        setTextLanguageIndex(1);
+        setScriptEvent(u"", 0);
+    }
+    void TearDown() override {
+        GameAppTest::TearDown();
+        EXPECT_EQ(FakeTatVM::alive, 0) << "every machine is deleted";
+        setTextLanguageIndex(1);
+        setScriptEvent(u"", 0);
+    }
+
+    // Writes bytes to the file at the virtual path under root (data root 1 by default).
+    void putFile(const std::string& path, const std::string& bytes,
+                 const std::filesystem::path& root = {}) {
+        const std::filesystem::path native = (root.empty() ? folder / "fsroot" : root) / path;
+        std::filesystem::create_directories(native.parent_path());
+        std::ofstream(native, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    // A memfs archive of one entry, as the project's archive writer packs it.
+    static std::string archiveOf(const std::u16string& entryPath) {
+        const std::string text = "script";
+        RRef<RMemBlock> payload = RMemBlock_heap::create(std::uint32_t(text.size()), 4, 0);
+        EXPECT_TRUE(payload);
+        std::memcpy(payload->data(), text.data(), text.size());
+        const MemfsEntry entries[] = {{entryPath, payload}};
+        MemfsImage image;
+        EXPECT_TRUE(writeMemfsArchive(entries, false, false, image));
+        return std::string(reinterpret_cast<const char*>(image.archive->data()),
+                           image.archive->size());
+    }
+    RRef<RMemBlock> archive() const {
+        RRef<RMemBlock> out;
+        app->scriptArchive(out);
+        return out;
+    }
+    std::u16string slot(int index) { return app->scriptConstantTexts()[index]; }
+    bool constantsAreZero() {
+        for (int i = 0; i < GameApp::STORY_CONSTANT_COUNT; ++i) {
+            for (int unit = 0; unit < GameApp::STORY_CONSTANT_UNITS; ++unit) {
+                if (app->scriptConstantTexts()[i][unit] != 0)
+                    return false;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(ScriptHosting, TheArchiveOfTheTextLanguageIsMountedWholeOnHeapZero) {
+    putFile("script_tat/jp.memfs", archiveOf(u"/jp.txt"));
+    putFile("script_tat/en.memfs", archiveOf(u"/en.txt"));
+    putFile("script_tat/none.memfs", archiveOf(u"/none.txt"));
+    startApp();
+    struct Case {
+        std::int32_t language;
+        const char16_t* entry; // the entry only the expected archive holds
+        const char* file;
+    } cases[] = {
+        {0, u"/jp.txt", "script_tat/jp.memfs"},      {1, u"/en.txt", "script_tat/en.memfs"},
+        {2, u"/none.txt", "script_tat/none.memfs"},  {7, u"/none.txt", "script_tat/none.memfs"},
+        {-1, u"/none.txt", "script_tat/none.memfs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        setTextLanguageIndex(c.language);
+        EXPECT_TRUE(app->initScriptSystem());
+        const RRef<RMemBlock> block = archive();
+        ASSERT_TRUE(block);
+        EXPECT_TRUE(memfsFileExists(block, c.entry));
+        std::ifstream in(folder / "fsroot" / c.file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_EQ(block->size(), bytes.size());
+        EXPECT_EQ(std::memcmp(block->data(), bytes.data(), bytes.size()), 0);
+        EXPECT_EQ(block->heapId(), 0);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block->data()) % 4, 0u);
+    }
+}
+
+TEST_F(ScriptHosting, DataRootTwoIsReadFirstAndAMissingArchiveMountsNothing) {
+    putFile("script_tat/en.memfs", archiveOf(u"/root1.txt"));
+    const std::filesystem::path root2 = folder / "root2";
+    putFile("script_tat/en.memfs", archiveOf(u"/root2.txt"), root2);
+    files->setDataRoot2(utf8ToUtf16(root2.string()));
+    startApp();
+    ASSERT_TRUE(archive());
+    EXPECT_TRUE(memfsFileExists(archive(), u"/root2.txt"));
+
+    // English is mounted; without an English archive nothing is, even with the others there.
+    files->setDataRoot2(u"");
+    std::filesystem::remove(folder / "fsroot" / "script_tat" / "en.memfs");
+    putFile("script_tat/jp.memfs", archiveOf(u"/jp.txt"));
+    putFile("script_tat/none.memfs", archiveOf(u"/none.txt"));
+    EXPECT_TRUE(app->initScriptSystem());
+    EXPECT_FALSE(archive());
+}
+
+TEST_F(ScriptHosting, WithAnArchiveAnyScriptIsTakenAsItIs) {
+    putFile("script_tat/en.memfs", archiveOf(u"/en.txt"));
+    startApp();
+    ASSERT_TRUE(archive());
+    EXPECT_TRUE(app->startTatEvent(u"/not_in_the_archive.txt", 11));
+    EXPECT_EQ(scriptEventPath(), u"/not_in_the_archive.txt");
+    EXPECT_EQ(scriptEventReturnMode(), 11);
+}
+
+TEST_F(ScriptHosting, WithoutAnArchiveOnlyPlainScriptFilesUnderTheEnglishFolderStart) {
+    putFile("script_tat/en/event/prologue.txt", "script");
+    startApp();
+    ASSERT_FALSE(archive());
+
+    EXPECT_TRUE(app->startTatEvent(u"/event/prologue.txt", 10));
+    EXPECT_EQ(scriptEventPath(), u"/script_tat/en/event/prologue.txt");
+    EXPECT_EQ(scriptEventReturnMode(), 10);
+
+    // A script missing under the folder, or a path that climbs above the data root.
+    for (const char16_t* refused : {u"/event/missing.txt", u"/../../../../etc/passwd"}) {
+        SCOPED_TRACE(utf16ToUtf8(refused));
+        EXPECT_FALSE(app->startTatEvent(refused, 3));
+        EXPECT_EQ(scriptEventPath(), u"/script_tat/en/event/prologue.txt") << "nothing stored";
+        EXPECT_EQ(scriptEventReturnMode(), 10);
+    }
+}
+
+TEST_F(ScriptHosting, TheProgramsMachineIsInitialisedAndTheConstantsGetTheirDefaults) {
+    factory.scriptVM = GameAppFactory::standard().scriptVM;
+    startApp();
+    ASSERT_TRUE(app->scriptVM());
+    const std::vector<std::string> events = log->events();
+    EXPECT_TRUE(has(events, "TatVM::init"));
+    EXPECT_TRUE(has(events, "registerStoryCommands"));
+    for (int i = 0; i < GameApp::STORY_CONSTANT_COUNT; ++i)
+        EXPECT_EQ(slot(i), storyConstantTable()[std::size_t(i)].defaultText) << i;
+    EXPECT_EQ(slot(0), u"-60");
+    EXPECT_EQ(slot(17), u"-180");
+    EXPECT_EQ(slot(24), u"1");
+    EXPECT_EQ(slot(43), u"18");
+    app->term();
+    EXPECT_TRUE(has(log->events(), "TatVM::Release"));
+    EXPECT_FALSE(app->scriptVM());
+}
+
+TEST_F(ScriptHosting, ANameIsFoundOnlyAsTheTableSpellsIt) {
+    ASSERT_EQ(storyConstantTable().size(), 44u);
+    struct Case {
+        const char16_t* name;
+        int index;
+    } cases[] = {
+        {u"POS_LEFT", 0},    {u"POS_VESKAR_HIGHT", 17}, {u"BLEND_SUB", 21},
+        {u"VOXA_STEAM", 24}, {u"TROPHY_017", 42},       {u"TROPHY_036", 43},
+        {u"TROPHY_018", -1}, {u"pos_left", -1},         {u"POS_LEFT ", -1},
+        {u"", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(storyConstantIndex(c.name), c.index) << utf16ToUtf8(c.name);
+    for (int i = 0; i < 44; ++i)
+        EXPECT_EQ(storyConstantIndex(storyConstantTable()[std::size_t(i)].name), i);
+}
+
+TEST_F(ScriptHosting, AConstantWriteKeepsAtMost31UnitsAndTheTerminator) {
+    startApp();
+    char16_t(*slots)[GameApp::STORY_CONSTANT_UNITS] = app->scriptConstantTexts();
+    const std::u16string forty(40, u'7');
+    writeStoryConstant(slots[5], forty);
+    EXPECT_EQ(slot(5), forty.substr(0, 31));
+    EXPECT_EQ(slots[5][31], u'\0');
+    EXPECT_EQ(slot(6), u"480") << "the next slot is untouched";
+    writeStoryConstant(slots[5], u"12");
+    EXPECT_EQ(slot(5), u"12");
+    writeStoryConstant(slots[5], std::u16string(31, u'x'));
+    EXPECT_EQ(slot(5), std::u16string(31, u'x'));
+}
+
+TEST_F(ScriptHosting, WithoutAMachineOrWithAFailedInitTheConstantsStayZero) {
+    struct Case {
+        const char* name;
+        TatVM* (*creator)();
+        bool initAnswer;
+        bool machineKept;
+    } cases[] = {
+        {"the creator answers null", [] { return static_cast<TatVM*>(nullptr); }, true, false},
+        {"no creator", nullptr, true, false},
+        {"init fails", &FakeTatVM::create, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        factory.scriptVM = c.creator;
+        FakeTatVM::initAnswer = c.initAnswer;
+        startApp();
+        EXPECT_FALSE(app->initScriptSystem());
+        EXPECT_FALSE(has(log->events(), "registerStoryCommands"));
+        EXPECT_TRUE(constantsAreZero());
+        EXPECT_EQ(app->scriptVM() != nullptr, c.machineKept);
+        // A machine that exists is still stepped.
+        log->clear();
+        app->tickScriptVM();
+        EXPECT_EQ(has(log->events(), "FakeTatVM::runFrame"), c.machineKept);
+        app->term();
+        app.reset();
+    }
+}
+
+TEST_F(ScriptHosting, AStepActsOnTheChoiceClearsTheWaitOnlyWhileSkippingThenRuns) {
+    startApp();
+    struct Case {
+        bool skip;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {false, {"GameApp::tickScriptVM", "FakeTatVM::processChoiceResult", "FakeTatVM::runFrame"}},
+        {true,
+         {"GameApp::tickScriptVM", "FakeTatVM::processChoiceResult", "FakeTatVM::clearWait",
+          "FakeTatVM::runFrame"}},
+    };
+    for (const Case& c : cases) {
+        app->setStorySkip(c.skip);
+        log->clear();
+        app->tickScriptVM();
+        EXPECT_EQ(log->events(), c.calls) << c.skip;
+    }
+}
+
+TEST_F(ScriptHosting, AStackResetEmptiesTheStackUnlessANativeCallIsOnIt) {
+    startApp();
+    TatVM& vm = *app->scriptVM();
+    TatValue values[8];
+    const auto fill = [&](TatValue* base) {
+        vm.stackBase = base;
+        vm.stackSize = 8;
+        vm.stackTop = base ? base + 5 : nullptr;
+        vm.stackFrame = 2;
+        vm.stackLimit = base ? base + 6 : nullptr;
+        vm.callDepth = 3;
+    };
+    const auto untouched = [&](TatValue* base) {
+        EXPECT_EQ(vm.stackBase, base);
+        EXPECT_EQ(vm.stackTop, base ? base + 5 : nullptr);
+        EXPECT_EQ(vm.stackFrame, 2);
+        EXPECT_EQ(vm.stackLimit, base ? base + 6 : nullptr);
+        EXPECT_EQ(vm.callDepth, 3);
+    };
+
+    formatTatMessage(u"");
+    fill(nullptr);
+    app->resetScriptVM();
+    untouched(nullptr);
+    EXPECT_TRUE(tatMessage().empty()) << "no stack: nothing at all";
+
+    FakeTatVM::nativeCall = true;
+    fill(values);
+    app->resetScriptVM();
+    untouched(values);
+    EXPECT_EQ(tatMessage(),
+              u"TatVM::resetVMStack() - エラー：実行スタックがＣ関数を経由しています\n");
+
+    FakeTatVM::nativeCall = false;
+    formatTatMessage(u"");
+    app->resetScriptVM();
+    EXPECT_EQ(vm.stackBase, values);
+    EXPECT_EQ(vm.stackTop, values);
+    EXPECT_EQ(vm.stackFrame, -1);
+    EXPECT_EQ(vm.stackLimit, values + 8);
+    EXPECT_EQ(vm.callDepth, 0);
+    EXPECT_TRUE(tatMessage().empty());
+}
+
+TEST_F(ScriptHosting, ShutdownReleasesTheArchiveAndTheMachineOnce) {
+    putFile("script_tat/en.memfs", archiveOf(u"/en.txt"));
+    startApp();
+    ASSERT_TRUE(archive());
+    log->clear();
+    app->term();
+    const std::vector<std::string> events = log->events();
+    EXPECT_EQ(FakeTatVM::releases, 1);
+    const auto at = [&](const std::string& event) {
+        return std::find(events.begin(), events.end(), event) - events.begin();
+    };
+    EXPECT_LT(at("term releaseScript"), at("FakeTatVM::Release"));
+    EXPECT_LT(at("FakeTatVM::Release"), at("term clearNotices"));
+    EXPECT_FALSE(app->scriptVM());
+    EXPECT_FALSE(archive());
+    EXPECT_EQ(FakeTatVM::alive, 0);
+}
+
+TEST_F(ScriptHosting, TheMessageBufferHoldsTheLastMessageCutAt1023Units) {
+    EXPECT_EQ(formatTatMessage(u"line %d of %s", 3, u"prologue"), 18u);
+    EXPECT_EQ(tatMessage(), u"line 3 of prologue");
+    const std::u16string long1500(1500, u'a');
+    EXPECT_EQ(formatTatMessage(u"%s", long1500.c_str()), 1023u);
+    EXPECT_EQ(tatMessage(), long1500.substr(0, 1023));
+    formatTatMessage(u"short");
+    EXPECT_EQ(tatMessage(), u"short");
+}
+
+TEST(TatVMHeap, TheMachineComesFromHeapZeroAndIsNullWithoutIt) {
+    EXPECT_EQ(createTatVM(), nullptr) << "no heap table";
+    SmallHeaps heaps;
+    TatVM* vm = createTatVM();
+    ASSERT_TRUE(vm);
+    EXPECT_FALSE(vm->isInNativeCall());
+    EXPECT_EQ(vm->stackBase, nullptr);
+    delete vm;
+}
+
+} // namespace
