@@ -101,3 +101,7 @@ float randomFloat() {
 std::uint32_t randomIndex(std::uint32_t n) {
     return static_cast<std::uint32_t>(scaleToSpan(secondGenerator.nextFloat(), n));
 }
+
+float randomFloatClosed() {
+    return secondGenerator.nextFloatClosed();
+}

@@ -63,3 +63,5 @@ std::int32_t randomInt(std::int32_t a, std::int32_t b);
 float randomFloat();
 // A whole number in [0, n] from the second global generator.
 std::uint32_t randomIndex(std::uint32_t n);
+// [0, 1] from the second global generator (its top 20 bits divided by 1048575).
+float randomFloatClosed();

@@ -7,6 +7,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/heap_table.h"
 #include "engine/media/game_sound_state.h"
+#include "engine/media/sound_call_log.h"
 #include "engine/media/sound_channel.h"
 #include "engine/media/sound_manager.h"
 
@@ -211,6 +212,7 @@ bool isProtectedSe(std::int32_t id) {
 }
 
 int playSe(std::int32_t id, bool loop) {
+    recordSoundCall("playSe", {id, loop ? 1 : 0});
     return startEffectOn(id, SE_CHANNEL_FIRST, SE_CHANNEL_COUNT, loop);
 }
 
@@ -219,6 +221,7 @@ int playSeOnVoiceChannels(std::int32_t id) {
 }
 
 void stopSe(std::int32_t id) {
+    recordSoundCall("stopSe", {id});
     const RRef<RSoundData> sound = soundEffectEntry(id);
     if (id == 0 || !sound || isProtectedSe(id))
         return;

@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/media/game_sound.h"
 #include "engine/media/game_sound_state.h"
+#include "engine/media/sound_call_log.h"
 #include "engine/media/sound_channel.h"
 #include "engine/media/sound_manager.h"
 
@@ -133,6 +134,7 @@ RRef<RSoundData> loadCharacterVoiceVariant(std::int32_t row, std::int32_t varian
 } // namespace
 
 void playVoice(std::int32_t key, std::int32_t line, std::uint32_t owner) {
+    recordSoundCall("playVoice", {key, line, owner});
     RSoundManager* manager = soundManager();
     if (isSoundSilenced() || !manager)
         return;
@@ -147,6 +149,7 @@ void playVoice(std::int32_t key, std::int32_t line, std::uint32_t owner) {
 
 void playCharacterVoice(std::int32_t row, std::int32_t voiceId, const RRef<RMemBlock>& bank,
                         std::uint32_t owner) {
+    recordSoundCall("playCharacterVoice", {row, voiceId, bank ? 1 : 0, owner});
     if (isSoundSilenced())
         return;
     // Fighters speak during a match: the line is drawn once per call, before anything only this
@@ -191,6 +194,7 @@ bool isVoicePlaying(std::int32_t key) {
 }
 
 void stopVoicesByKey(std::int32_t key) {
+    recordSoundCall("stopVoicesByKey", {key});
     fadeVoiceSlots([key](const VoiceSlot& slot) { return slot.key == key; });
 }
 

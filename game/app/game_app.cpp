@@ -7,6 +7,7 @@
 
 #include "engine/render/graphic_api_adapter.h"
 #include "engine/render/graphics_system.h"
+#include "game/app/battle_app_access_install.h"
 #include "game/app/game_mode_factory.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/stage_command.h"
@@ -59,6 +60,7 @@ GameAppFactory GameAppFactory::standard() {
 
 GameApp::GameApp(const GameAppFactory& factory) : m_factory(factory) {
     theGameApp.store(this);
+    installBattleAppAccess();
 }
 
 GameApp::~GameApp() {

@@ -101,11 +101,18 @@ public:
 
     // The managers, each as a new reference; null when the member is null.
     RRef<GameStatManager> gameStatManager() const;
+    // The game state without taking a reference, for readers on the main thread that run every
+    // step (the battle objects' lock-word test); valid while the application holds it.
+    GameStatManager* gameStatManagerInPlace() const { return m_gameStat.get(); }
     RRef<BGStageManager> bgStageManager() const;
     RRef<EffectLoader> effectLoader() const;
     RRef<CharacterLoader> characterLoader() const;
     RRef<ObjectManager> objectManager() const;
     RRef<EventCamera> eventCamera() const;
+    // Makes the game state and the battle singletons through the factory as initialisation
+    // does, for battle code run without the rest of the application (the battle tests, a
+    // headless runner). Initialisation makes them itself.
+    void createBattleSingletons();
 
     // Window operations through the adapter; without one they do nothing, the scale is 1.0 and
     // the window is not full screen.

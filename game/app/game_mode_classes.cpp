@@ -2,6 +2,9 @@
 // script-scenario launcher's remembered cursor.
 #include "game/app/game_mode_classes.h"
 
+#include "game/app/game_app.h"
+#include "game/app/game_stat_manager.h"
+
 namespace {
 
 LGameMode* theRunningBattleMode = nullptr;
@@ -15,6 +18,7 @@ LGameMode* runningBattleMode() {
 
 void setRunningBattleMode(LGameMode* mode) {
     theRunningBattleMode = mode;
+    setBattleModeLink(dynamic_cast<RunningBattleMode*>(mode));
 }
 
 RRef<LSsLayer> battleAnnouncementLayer() {
@@ -25,7 +29,9 @@ RRef<LSsLayer> battleAnnouncementLayer() {
 // A battle mode destroyed without its finish must not stay registered.
 LGameMode_stage::~LGameMode_stage() {
     if (theRunningBattleMode == this)
-        theRunningBattleMode = nullptr;
+        setRunningBattleMode(nullptr);
+    else if (battleModeLink() == this)
+        setBattleModeLink(nullptr);
 }
 
 void LGameMode_stage::start() {
@@ -34,7 +40,13 @@ void LGameMode_stage::start() {
 
 void LGameMode_stage::finish() {
     if (theRunningBattleMode == this)
-        theRunningBattleMode = nullptr;
+        setRunningBattleMode(nullptr);
+}
+
+std::int32_t LGameMode_stage::roundsToWin() const {
+    const GameApp* app = GameApp::instance();
+    const RRef<GameStatManager> state = app ? app->gameStatManager() : nullptr;
+    return state ? ::roundsToWin(*state) : roundsToWinForOption(0);
 }
 
 std::int32_t LGameMode_test_scenario::rememberedCursor() {

@@ -8,12 +8,14 @@
 
 #include "engine/core/object.h"
 #include "game/app/mode.h"
+#include "game/battle/battle_mode_link.h"
 #include "game/ui/ss_layer.h"
 
 // The battle mode while it runs (registered from its start to its finish), else null. The mode
 // driver tests it for the lockstep rule.
 LGameMode* runningBattleMode();
-// Registers mode as the running battle mode; null clears the registration.
+// Registers mode as the running battle mode; null clears the registration. A mode that is a
+// RunningBattleMode also becomes the battle-mode link (any other clears it).
 void setRunningBattleMode(LGameMode* mode);
 // The running battle mode's announcement layer, as a new reference; null while no battle mode
 // runs or it has none.
@@ -32,13 +34,26 @@ class LGameMode_selectChara final : public LGameMode {};
 class LGameMode_selectStage final : public LGameMode {};
 class LGameMode_hariai final : public LGameMode {};
 class LGameMode_arcadeStgCtrl final : public LGameMode {};
-// The battle mode.
-class LGameMode_stage final : public LGameMode, public LDialogListener {
+// The battle mode. It is the battle-mode link while it runs; until the match screens come its
+// answers are the neutral ones (every knock-out may go, the requests do nothing).
+class LGameMode_stage final : public LGameMode, public LDialogListener, public RunningBattleMode {
 public:
     ~LGameMode_stage() override;
     void start() override;
     void finish() override;
     void onDialogResult(int /*index*/) override {}
+
+    bool checkKnockOut(LCharacter* /*fighter*/) override { return true; }
+    void requestSlowMotion(LObject* /*object*/, std::int32_t /*frames*/,
+                           float /*timeScale*/) override {}
+    void showSpecialBackground(LObject* /*object*/, std::int32_t /*frames*/) override {}
+    void showPairCutIn(LObject* /*object*/) override {}
+    void restartRound() override {}
+    std::int32_t stepNumber() const override { return m_stepNumber; }
+    std::int32_t roundsToWin() const override;
+
+private:
+    std::int32_t m_stepNumber = 0;
 };
 class LGameMode_result final : public LGameMode {};
 class LGameMode_gameOver final : public LGameMode {};

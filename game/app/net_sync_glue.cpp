@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/media/game_sound.h"
 #include "game/app/game_app.h"
@@ -86,6 +87,20 @@ bool netGlueTimedOut(std::int32_t limit) {
 std::int32_t netGlueLeave() {
     leaveNetSession();
     return NET_SYNC_FAILED;
+}
+
+// The rules every poll applies once it is known to be online: without its objects play goes
+// on, a match that is not played over the net fails (when the poll asks), and a wait past
+// limit (0: no limit) fails. Empty when the poll decides by its own states.
+std::optional<std::int32_t> netGlueCommonRules(const NetGlueObjects& objects, bool needsNetMatch,
+                                               std::int32_t limit) {
+    if (objects.missing())
+        return NET_SYNC_GO_ON;
+    if (needsNetMatch && !netGlueIsNetMatch())
+        return NET_SYNC_FAILED;
+    if (limit > 0 && netGlueTimedOut(limit))
+        return NET_SYNC_FAILED;
+    return std::nullopt;
 }
 
 } // namespace
@@ -175,12 +190,8 @@ std::int32_t netSyncPollLoad() {
         return NET_SYNC_WAIT;
     }
     const NetGlueObjects objects = netGlueObjects();
-    if (objects.missing())
-        return NET_SYNC_GO_ON;
-    if (!netGlueIsNetMatch())
-        return NET_SYNC_FAILED;
-    if (netGlueTimedOut(NET_SYNC_BATTLE_LIMIT))
-        return NET_SYNC_FAILED;
+    if (const auto decided = netGlueCommonRules(objects, true, NET_SYNC_BATTLE_LIMIT))
+        return *decided;
     switch (objects.state()) {
     case 0:
     case 32:
@@ -206,10 +217,8 @@ std::int32_t netSyncCheckInMatch() {
     if (netGlueOffline())
         return NET_SYNC_GO_ON;
     const NetGlueObjects objects = netGlueObjects();
-    if (objects.missing())
-        return NET_SYNC_GO_ON;
-    if (!netGlueIsNetMatch())
-        return NET_SYNC_FAILED;
+    if (const auto decided = netGlueCommonRules(objects, true, 0))
+        return *decided;
     switch (objects.state()) {
     case 0:
     case 13:
@@ -248,10 +257,8 @@ std::int32_t netSyncPollRoundEnd() {
     if (netGlueOffline())
         return NET_SYNC_GO_ON;
     const NetGlueObjects objects = netGlueObjects();
-    if (objects.missing())
-        return NET_SYNC_GO_ON;
-    if (netGlueTimedOut(NET_SYNC_BATTLE_LIMIT))
-        return NET_SYNC_FAILED;
+    if (const auto decided = netGlueCommonRules(objects, false, NET_SYNC_BATTLE_LIMIT))
+        return *decided;
     if (objects.state() == NET_STATE_CLOSED)
         return NET_SYNC_FAILED;
     switch (objects.phase()) {
@@ -301,12 +308,8 @@ std::int32_t netSyncPollMatchEnd() {
     if (netGlueOffline())
         return NET_SYNC_GO_ON;
     const NetGlueObjects objects = netGlueObjects();
-    if (objects.missing())
-        return NET_SYNC_GO_ON;
-    if (!netGlueIsNetMatch())
-        return NET_SYNC_FAILED;
-    if (netGlueTimedOut(NET_SYNC_BATTLE_LIMIT))
-        return NET_SYNC_FAILED;
+    if (const auto decided = netGlueCommonRules(objects, true, NET_SYNC_BATTLE_LIMIT))
+        return *decided;
     switch (objects.state()) {
     case 0:
         return netGlueSessionFailed(objects.session) ? NET_SYNC_FAILED : NET_SYNC_WAIT;
@@ -328,12 +331,8 @@ std::int32_t netSyncPollResult() {
     if (netGlueOffline())
         return NET_SYNC_GO_ON;
     const NetGlueObjects objects = netGlueObjects();
-    if (objects.missing())
-        return NET_SYNC_GO_ON;
-    if (!netGlueIsNetMatch())
-        return NET_SYNC_FAILED;
-    if (netGlueTimedOut(NET_SYNC_RESULT_LIMIT))
-        return NET_SYNC_FAILED;
+    if (const auto decided = netGlueCommonRules(objects, true, NET_SYNC_RESULT_LIMIT))
+        return *decided;
     switch (objects.state()) {
     case 0:
         return netGlueSessionFailed(objects.session) ? NET_SYNC_FAILED : NET_SYNC_WAIT;

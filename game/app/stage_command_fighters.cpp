@@ -92,10 +92,9 @@ LCharacter* spawnCompanion(LCharacter& fighter, PlayerEntry& entry, int side, in
         companion->bindAnimeData(COMPANION_ANIME_SLOT_KIND, COMPANION_ANIME_INDEX, 0);
     fighter.followerHandle = companion->handle;
     companion->ownerHandle = fighter.handle;
-    companion->position[0] = fighter.position[0];
+    companion->position.x = fighter.position.x;
     setMirrored(*companion, (fighter.facingFlags & LCharacter::FACING_LEFT) != 0);
-    for (int axis = 0; axis < 3; ++axis)
-        companion->scale[axis] = fighter.scale[axis];
+    companion->scale = fighter.scale;
     companion->initVitals();
     return companion;
 }
@@ -120,10 +119,11 @@ void createPosition(SideFighters& objects, PlayerEntry& entry, const GameStatMan
     const TrainingState& training = state.training();
     if (main && state.playType() == PLAY_TYPE_TRAINING && training.sharedFlag == 0)
         applyTrainingOptions(*fighter, training, side);
-    fighter->position[0] = SIDE_BASE_X[side] + (main ? 0.0f : PARTNER_OFFSET_X[side]);
+    fighter->position.x = SIDE_BASE_X[side] + (main ? 0.0f : PARTNER_OFFSET_X[side]);
     setMirrored(*fighter, side == 1);
-    for (float& component : fighter->scale)
-        component *= entry.scaleFactor;
+    fighter->scale.x *= entry.scaleFactor;
+    fighter->scale.y *= entry.scaleFactor;
+    fighter->scale.z *= entry.scaleFactor;
     fighter->initVitals();
     if (entry.controlKind == SPECIAL_LEVEL_CONTROL_KIND && state.playType() == PLAY_TYPE_SPECIAL)
         applySpecialLevel(*fighter, state.match().specialMatchNumber);

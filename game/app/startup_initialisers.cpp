@@ -36,6 +36,7 @@
 #include "game/app/startup_tables.h"
 #include "game/battle/anime_expand_locks.h"
 #include "game/battle/battle_object_pool.h"
+#include "game/battle/object_manager.h"
 #include "game/netplay/net_play_worker_lock.h"
 #include "game/ui/layer_pools.h"
 
@@ -63,7 +64,7 @@ const StartupPool STARTUP_POOLS[] = {
     {"CharacterLoader", &heldPool<12>},
     {"EffectLoader", &heldPool<13>},
     {"LObject", &battleObjectPool},
-    {"ObjectManager", &heldPool<15>},
+    {"ObjectManager", &objectManagerPool},
     {"EventCamera", &heldPool<16>},
     {"RWeakPtrSharedData", &RWeakPtrSharedData::pool},
     {"RShader", &RShader::pool},

@@ -14,4 +14,8 @@ constexpr std::size_t BATTLE_OBJECT_BLOCK_SIZE = 12288;
 // objects come from heap 0.
 RMemPool& battleObjectPool();
 
-template <class T> constexpr bool fitsBattleObjectBlock = sizeof(T) <= BATTLE_OBJECT_BLOCK_SIZE;
+// A class fits when it is no larger than a block and needs no stricter alignment than the
+// pool's blocks (and heap 0's fallback blocks) give.
+template <class T>
+constexpr bool fitsBattleObjectBlock = sizeof(T) <= BATTLE_OBJECT_BLOCK_SIZE &&
+                                       alignof(T) <= RMemPool::ALIGNMENT;

@@ -1,19 +1,38 @@
-// The fighter (battle-object type 4) as the battle layer declares it. Its first form holds the
-// values the game state copies for the battle HUD and those the battle set-up writes when it
-// creates the fighters; the fighter issues add the rest of its fields, and its behaviour lives
-// in game/fighter.
+// The fighter (battle-object type 4) as the battle layer declares it: every field of the
+// fighter lives here, because the object manager creates it and collision reads and writes it;
+// its behaviour lives in game/fighter, and battle code reaches that only through the fighter
+// operation table.
 #pragma once
 
 #include <cstdint>
 
-#include "game/battle/display.h"
+#include "engine/core/vec3.h"
+#include "game/battle/hit.h"
 
-class LCharacter : public LDisplay {
+// Its constructor and destructor set and release only fields; the constructor then runs the
+// fighter operation table's construction entry, which adds the defaults that name fighter
+// behaviour.
+class LCharacter : public LHit {
 public:
     static constexpr int HUD_VALUE_COUNT = 10;
     static constexpr int HUD_STATE_BIT_COUNT = 9;
+
+    // fighterKind values.
+    static constexpr std::uint8_t KIND_NONE = 0; // before spawning
+    static constexpr std::uint8_t KIND_MAIN = 1;
+    static constexpr std::uint8_t KIND_PARTNER = 2;
+    static constexpr std::uint8_t KIND_OTHER = 3; // a follower object such as character 22
+    // fighterFlags bits.
+    static constexpr std::uint8_t FIGHTER_SPAWNED = 0x02;
+    static constexpr std::uint8_t FIGHTER_REGISTERED_PLAYER = 0x04;
+    static constexpr std::uint8_t FIGHTER_REGISTERED_PARTNER = 0x08;
+    static constexpr std::uint8_t FIGHTER_REMOVE = 0x10;
+    static constexpr std::uint8_t FIGHTER_FINISHED_BY_HIT = 0x20;
+    static constexpr std::uint8_t FIGHTER_MOTION_REBOUND = 0x40;
     // facingFlags bit 0: facing left, so the pictures are drawn mirrored (side 1 at the start).
     static constexpr std::uint8_t FACING_LEFT = 0x01;
+    // throwHoldFlags bit 1: the fighter's current action is a melee threat.
+    static constexpr std::uint8_t MELEE_THREAT = 0x02;
     // trainingMarks bit 0x02: set on a new main fighter in training play when its side's first
     // training option is on.
     static constexpr std::uint8_t TRAINING_MARK = 0x02;
@@ -21,6 +40,30 @@ public:
     // 3 random).
     static constexpr std::uint8_t DUMMY_GUARD_ALWAYS = 0x10;
     static constexpr std::uint8_t DUMMY_GUARD_AFTER_HIT = 0x20;
+    // attackOriginAction when no attack chain is open.
+    static constexpr std::uint16_t NO_ATTACK_ORIGIN = 322;
+    // userWord of the display while the knock-down colour shows.
+    static constexpr std::int32_t KNOCKDOWN_USER_WORD = 2;
+
+    LCharacter();
+    ~LCharacter() override;
+
+    std::int32_t typeId() const override;
+    bool isKindOf(std::int32_t typeId) const override;
+
+    // The action that opened the current attack chain while one is open (attackOriginAction
+    // below 322), else the current action.
+    std::uint16_t effectiveActionId() const;
+    // Starts the knock-down colour: flashTimer = count, the display colour white and its user
+    // word 2 (the fighter's phase 9 counts the flash down and returns the word to 0).
+    void setKnockdownColor(std::int16_t count);
+    // The centre of the first box of the current frame's locator group A (box group 5) or B
+    // (group 6), relative to the fighter as the frame data gives it; (0, 0, 0) when the group
+    // has no box.
+    Vec3 locatorPoint5() const;
+    Vec3 locatorPoint6() const;
+    // True in the down states: actions 272, 273, 275 and 277 to 300.
+    bool isInDownState() const;
 
     // Sets the hit points and their maximum from the asset record and clamps the three
     // gauges; run after placement. Defined by game/fighter, whose first form only records the
@@ -30,24 +73,23 @@ public:
     // inputLogMode says; nothing when nothing is held. Defined by game/fighter.
     void appendInputLog();
 
-    // The object's own handle, the object it belongs to (a companion's fighter; 0 for
-    // fighters), and the opposing side's main fighter.
-    std::uint32_t handle = 0;
-    std::uint32_t ownerHandle = 0;
-    std::uint32_t opponentHandle = 0;
-    // World position (y up, z depth) and display scale.
-    float position[3] = {};
-    float scale[3] = {1.0f, 1.0f, 1.0f};
+    std::uint8_t fighterKind = KIND_NONE;
     std::uint16_t characterId = 0;
+    std::uint16_t actionId = 0;
     std::uint8_t facingFlags = 0;
     std::uint8_t side = 2; // 0 or 1; 2 before spawning
-    std::uint8_t trainingMarks = 0;
+    std::uint8_t fighterFlags = 0;
+    std::int16_t flashTimer = -1; // colour-flash count; -1 idle
+    // 0x01 and 0x02 are set at construction; 0x02 is the melee-threat bit.
+    std::uint8_t throwHoldFlags = 0x01 | MELEE_THREAT;
+    std::uint16_t attackOriginAction = NO_ATTACK_ORIGIN;
     std::uint8_t guardFlags = 0;
+    std::uint8_t trainingMarks = 0;
     // 0, or 1 to 3: the special level of special one-round play.
     std::int32_t battleKind = 0;
     // The computer opponent's strength factor, 0 to 1.
     float cpuFactor = 0.0f;
-    // The companion object of kind 3 that follows the fighter (character 22 for character 9).
+    // The follower of kind 3 (character 22 for character 9).
     std::uint32_t followerHandle = 0;
 
     // Hit points and the three gauges with their maxima, in the HUD's order.
@@ -62,7 +104,12 @@ public:
     std::uint8_t heldDirections = 0;
     // 0 logs the held inputs, 1 logs them padded to 5 characters, other values log nothing.
     std::uint8_t inputLogMode = 0;
+    // Action updates run in this step (phases 6 and 10); phase 13 resets it. While it is not 0
+    // a stopped fighter's anime holds instead of counting as stopped.
+    std::uint8_t actionUpdatesThisStep = 0;
 };
+
+static_assert(fitsBattleObjectBlock<LCharacter>);
 
 // Resolves an object handle to the fighter it names; null for a stale handle or an object
 // that is no fighter. The object table provides it; without one every handle gives null.

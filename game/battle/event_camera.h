@@ -28,6 +28,12 @@ public:
     CameraEvent& cameraEvent() { return m_event; }
     const CameraEvent& cameraEvent() const { return m_event; }
 
+    // The camera's zoom (1.0 at rest): the object manager draws fighters with nearest
+    // filtering while it is near 1.
+    float zoom() const { return m_zoom; }
+    void setZoom(float zoom) { m_zoom = zoom; }
+
 private:
     CameraEvent m_event;
+    float m_zoom = 1.0f;
 };

@@ -314,15 +314,16 @@ TEST_F(GameStateTest, CountersSaturateAtTheirEdges) {
 }
 
 const LCharacter* lookUpTestFighter(std::uint32_t handle) {
-    static LCharacter fighter = [] {
-        LCharacter f;
+    // Battle objects are not copied, so the fighter is filled in place once.
+    static LCharacter fighter;
+    static const bool filled = [] {
         for (int i = 0; i < LCharacter::HUD_VALUE_COUNT; ++i)
-            f.hudValues[i] = static_cast<std::uint16_t>(100 * (i + 1));
-        f.hudStateBits[2] = true;
-        f.hudStateBits[8] = true;
-        return f;
+            fighter.hudValues[i] = static_cast<std::uint16_t>(100 * (i + 1));
+        fighter.hudStateBits[2] = true;
+        fighter.hudStateBits[8] = true;
+        return true;
     }();
-    return handle == 0x1005 ? &fighter : nullptr;
+    return filled && handle == 0x1005 ? &fighter : nullptr;
 }
 
 TEST_F(GameStateTest, TheHudSnapshotCopiesTheEntryAndItsMainFighter) {

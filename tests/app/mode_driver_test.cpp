@@ -14,6 +14,7 @@
 #include "game/app/game_mode_factory.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/mode.h"
+#include "game/battle/battle_mode_link.h"
 #include "tests/app/game_app_fixture.h"
 
 namespace {
@@ -538,6 +539,8 @@ TEST_F(GameAppTest, EveryModeIdRunsItsOwnClassThroughTheDriver) {
             EXPECT_EQ(app->previousModeId(), before);
         }
         EXPECT_EQ(runningBattleMode(), id == GAMEMODE_STAGE ? mode : nullptr) << id;
+        // The battle mode is also the battle layer's link while it runs.
+        EXPECT_EQ(battleModeLink() != nullptr, id == GAMEMODE_STAGE) << id;
         // The classes that take dialog results, and the two with class-wide parts.
         const bool listens = id == GAMEMODE_STAGE || id == GAMEMODE_STM_OPTION ||
                              id == GAMEMODE_CS_ONLINE_ROOM ||

@@ -147,12 +147,13 @@ protected:
                 inputs->setSlot(slot, nullptr);
         }
         state.reset();
+        // The fake's fighters are battle objects from the pools, which go with the app.
+        StageCmdSpawner::reset();
         GameAppTest::TearDown();
         inputs.reset();
         setSpawnCharacterFunc(nullptr);
         setStageCommandSoundFunc(nullptr);
         stageBoundsLoaded = false;
-        StageCmdSpawner::reset();
     }
 
     // Runs the queue up to limit times; the run in which it became empty, or 0.
@@ -439,9 +440,9 @@ TEST_F(StageCommands, FightersAreCreatedInTheThirdRunAfterTwoRunsThatEndTheirFra
         EXPECT_EQ(s->buttonConfig, &entry.buttonMap);
         EXPECT_EQ(s->team, e.team);
         const LCharacter& f = *s->fighter;
-        EXPECT_FLOAT_EQ(f.position[0], e.x) << e.kind << "/" << e.side;
+        EXPECT_FLOAT_EQ(f.position.x, e.x) << e.kind << "/" << e.side;
         EXPECT_EQ((f.facingFlags & LCharacter::FACING_LEFT) != 0, e.mirrored);
-        for (const float component : f.scale)
+        for (const float component : {f.scale.x, f.scale.y, f.scale.z})
             EXPECT_FLOAT_EQ(component, e.scale);
         EXPECT_FLOAT_EQ(f.cpuFactor, 32.0f / 255.0f);
         EXPECT_EQ(f.opponentHandle, mains[1 - e.side]);
@@ -463,7 +464,7 @@ TEST_F(StageCommands, AnActiveFighterOfOneSwapsTheSlots) {
     EXPECT_EQ(partner->characterId, 3);
     EXPECT_EQ(partner->colour, 1);
     EXPECT_TRUE(partner->swapped);
-    EXPECT_FLOAT_EQ(partner->fighter->position[0], -61.5f);
+    EXPECT_FLOAT_EQ(partner->fighter->position.x, -61.5f);
 }
 
 TEST_F(StageCommands, CharacterNineInBothSlotsGetsTwoCompanions) {
@@ -493,9 +494,9 @@ TEST_F(StageCommands, CharacterNineInBothSlotsGetsTwoCompanions) {
         const LCharacter& companion = *s->fighter;
         EXPECT_EQ(master->followerHandle, companion.handle);
         EXPECT_EQ(companion.ownerHandle, master->handle);
-        EXPECT_FLOAT_EQ(companion.position[0], position == 0 ? 1.5f : 61.5f);
+        EXPECT_FLOAT_EQ(companion.position.x, position == 0 ? 1.5f : 61.5f);
         EXPECT_EQ(companion.facingFlags & LCharacter::FACING_LEFT, LCharacter::FACING_LEFT);
-        for (const float component : companion.scale)
+        for (const float component : {companion.scale.x, companion.scale.y, companion.scale.z})
             EXPECT_FLOAT_EQ(component, 1.5f);
         EXPECT_EQ(companion.opponentHandle, leftMain);
     }

@@ -19,12 +19,16 @@
 #include "game/ui/bg_task_gauge_bottom.h"
 #include "game/ui/bg_task_gauge_upper.h"
 #include "game/ui/button_guide.h"
+#include "tests/support/small_heaps.h"
 
 static_assert(fitsBattleObjectBlock<char[BATTLE_OBJECT_BLOCK_SIZE]>);
 static_assert(!fitsBattleObjectBlock<char[BATTLE_OBJECT_BLOCK_SIZE + 1]>);
 
 TEST(StandInCalls, BattleServicesRecordInOrder) {
+    // The object manager comes from heap 0 while its pool is inactive.
+    SmallHeaps heaps;
     RRef<ObjectManager> objects(new ObjectManager);
+    ASSERT_TRUE(objects);
     RRef<CharacterLoader> characters(new CharacterLoader);
     RRef<BGStageManager> stage(new BGStageManager);
     RRef<EventCamera> camera(new EventCamera);

@@ -1,0 +1,142 @@
+// Fuzz target: arbitrary bytes handed to the box data's loader; an accepted block has every
+// anime of its index selected in a frame-data player, sought forward, back and forward again,
+// every visited frame decoded mirrored and not, and then played by the advance and the effect
+// update. The bytes stay in the fuzzer's own exact-size buffer, so any read past the block is
+// an AddressSanitizer fault.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/mem_block.h"
+#include "fuzz/fuzz_heaps.h"
+#include "game/battle/frame_data_player.h"
+#include "game/battle/rani_source.h"
+#include "game/battle/rbox_format.h"
+#include "game/battle/rbox_loader.h"
+
+namespace {
+
+constexpr std::size_t FUZZ_RBOX_MAX_BYTES = 1 << 18;
+// Frames visited per anime in each direction: enough for every key of a small file.
+constexpr std::uint32_t FUZZ_RBOX_MAX_FRAMES = 512;
+
+// Animation data that gives each anime the .rbox record's frame count (capped), plus 0 to 2
+// frames so that seeks past the record's end are limited, and loops the odd ids.
+class FuzzRaniSource : public RaniAnimeSource {
+public:
+    explicit FuzzRaniSource(const VOXA_RRboxLoader& box) : m_box(box) {}
+
+    bool isLoaded() const override { return true; }
+    std::uint16_t animeFrameCount(std::uint16_t id) const override {
+        const std::uint8_t* record = FrameDataPlayer::findAnime(&m_box, id);
+        if (!record)
+            return 0;
+        std::uint32_t frames = rboxAnimeFrameCount(record);
+        if (frames > FUZZ_RBOX_MAX_FRAMES)
+            frames = FUZZ_RBOX_MAX_FRAMES;
+        return static_cast<std::uint16_t>(frames + id % 3);
+    }
+    bool animeLoops(std::uint16_t id) const override { return (id & 1) != 0; }
+
+private:
+    const VOXA_RRboxLoader& m_box;
+};
+
+struct FuzzOutputs {
+    FrameEventState state;
+    AttackRecord attack;
+    FrameBoxSet boxes;
+};
+
+void checkFuzzedOutputs(const FuzzOutputs& out) {
+    for (const FrameBoxGroup& g : out.boxes.groups) {
+        if (g.count > FRAME_BOX_CAPACITY)
+            __builtin_trap();
+    }
+    if (out.attack.newAttack > 1)
+        __builtin_trap();
+}
+
+void decodeFuzzedFrame(FrameDataPlayer& player, std::uint16_t id, std::uint16_t frame, bool mirror,
+                       FuzzOutputs& out) {
+    const Vec3 scale{1.5f, 2.0f, 1.0f};
+    DisplayParams params;
+    params.setMirrorX(mirror);
+    params.setMirrorY(mirror);
+    player.frame = frame;
+    player.frameDirty = true;
+    player.applyFrame(id, params, scale, false, out.state, out.attack, out.boxes);
+    // Anime 65535 is no anime, even when the index holds it: its decode ends early.
+    if (id != FrameDataPlayer::NO_ANIME && out.state.frame != frame)
+        __builtin_trap();
+    checkFuzzedOutputs(out);
+}
+
+void playFuzzedAnime(const RRef<VOXA_RRboxLoader>& box, const RRef<RaniAnimeSource>& source,
+                     std::uint16_t position) {
+    const std::uint8_t* record = box->animeRecordAt(position);
+    const std::uint16_t id = box->animeIdAt(position);
+    // Ids ascend strictly, so the search finds every id at its own position.
+    if (!record || FrameDataPlayer::findAnime(box.get(), id) != record)
+        __builtin_trap();
+    FrameDataPlayer player;
+    player.bind(source, box, 0);
+    FuzzOutputs out;
+    // Take the anime; an advance of 0 frames ends the change, so the frames set below stay.
+    player.applyFrame(id, DisplayParams{}, Vec3{1, 1, 1}, false, out.state, out.attack, out.boxes);
+    player.advance(id, DisplayParams{}, Vec3{1, 1, 1}, 0.0f, false, false, out.state, out.attack,
+                   out.boxes);
+    const std::uint16_t frames = source->animeFrameCount(id);
+    if (frames != 0 && player.animeRecord() != record)
+        __builtin_trap();
+    // Forward, back, forward again.
+    for (int pass = 0; pass < 3; ++pass) {
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            const auto frame = static_cast<std::uint16_t>(pass == 1 ? frames - 1 - i : i);
+            decodeFuzzedFrame(player, id, frame, false, out);
+            decodeFuzzedFrame(player, id, frame, true, out);
+        }
+    }
+    // Played in time: speeds, stops and a restart, as the objects drive it.
+    const float speeds[] = {1.0f, 0.5f, 2.0f, 0.0f, 1.5f, 3.0f};
+    const std::uint32_t steps = 2u * frames + 8u;
+    FrameDataPlayer effect;
+    effect.bind(source, box, 0);
+    for (std::uint32_t step = 0; step < steps; ++step) {
+        const float speed = speeds[step % 6];
+        const bool stopped = step % 7 == 3;
+        if (step == frames)
+            player.reset();
+        player.applyFrame(id, DisplayParams{}, Vec3{1, 1, 1}, stopped, out.state, out.attack,
+                          out.boxes);
+        player.advance(id, DisplayParams{}, Vec3{1, 1, 1}, speed, stopped, stopped, out.state,
+                       out.attack, out.boxes);
+        checkFuzzedOutputs(out);
+        if (frames != 0 && (player.frame >= frames || player.shownFrame >= frames))
+            __builtin_trap();
+        FrameEventState effectState;
+        effect.update(id, DisplayParams{}, Vec3{1, 1, 1}, speed, effectState);
+        if (frames != 0 && effect.shownFrame >= frames)
+            __builtin_trap();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ensureFuzzHeaps();
+    if (size > FUZZ_RBOX_MAX_BYTES)
+        return 0;
+    const RRef<VOXA_RRboxLoader> box(new VOXA_RRboxLoader);
+    if (!box->adoptData(RMemBlock_unsafe::create(data, static_cast<std::uint32_t>(size))))
+        return 0;
+    const RRef<RaniAnimeSource> source(new FuzzRaniSource(*box));
+    for (std::uint32_t position = 0; position < box->animeCount(); ++position)
+        playFuzzedAnime(box, source, static_cast<std::uint16_t>(position));
+    // Ids that are not in the index find nothing.
+    for (std::uint16_t id : {0, 1, 100, 65535}) {
+        const std::uint8_t* record = FrameDataPlayer::findAnime(box.get(), id);
+        if (record && (record < box->data() || record >= box->data() + box->dataSize()))
+            __builtin_trap();
+    }
+    return 0;
+}

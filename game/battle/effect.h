@@ -1,0 +1,25 @@
+// The visual effect (type 8): a hit spark, dust, aura or flash, most often an effect scene
+// placed in the world for a number of frames.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/object.h"
+#include "engine/scene/scene_node.h"
+#include "game/battle/display.h"
+
+// Its first form holds what the object manager reads; the rest of the effect comes with the
+// effect factory.
+class LEffect : public LDisplay {
+public:
+    LEffect() = default;
+    ~LEffect() override;
+
+    std::int32_t typeId() const override;
+    bool isKindOf(std::int32_t typeId) const override;
+
+    RRef<RSceneNode> attachedScene; // the effect's scene, or null
+    std::uint16_t soundId = 0;      // started on the first update, stopped at the end; 0 none
+};
+
+static_assert(fitsBattleObjectBlock<LEffect>);

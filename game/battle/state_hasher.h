@@ -1,0 +1,64 @@
+// The per-step hash of battle state that the determinism checks and the headless battle runner
+// compare: a 64-bit FNV-1a over values fed in a fixed order.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/core/vec3.h"
+
+class ObjectManager;
+
+// Integers are fed as their fixed-width little-endian bytes, floats by their bit patterns.
+// References are fed as what they stand for (a handle, a present/absent mark), never as
+// addresses, so that two processes with the same battle agree.
+class StateHasher {
+public:
+    static constexpr std::uint64_t OFFSET_BASIS = 0xcbf29ce484222325ull;
+    static constexpr std::uint64_t PRIME = 0x100000001b3ull;
+
+    void addByte(std::uint8_t byte) {
+        m_value ^= byte;
+        m_value *= PRIME;
+    }
+    template <std::integral T> void add(T value) {
+        if constexpr (std::same_as<T, bool>) {
+            addByte(value ? 1 : 0);
+        } else {
+            auto bits = static_cast<std::make_unsigned_t<T>>(value);
+            for (std::size_t i = 0; i < sizeof(T); ++i) {
+                addByte(static_cast<std::uint8_t>(bits & 0xFF));
+                if constexpr (sizeof(T) > 1)
+                    bits = static_cast<std::make_unsigned_t<T>>(bits >> 8);
+            }
+        }
+    }
+    void add(float value);
+    void add(const Vec3& value);
+    // Whether a reference is set, as one byte.
+    void addPresence(bool set) { addByte(set ? 1 : 0); }
+    void addBytes(const void* bytes, std::size_t count);
+
+    std::uint64_t value() const { return m_value; }
+
+private:
+    std::uint64_t m_value = OFFSET_BASIS;
+};
+
+// Feeds the whole battle state into the hasher and answers the hasher's value: the object
+// table by slot (occupancy and serial); the object manager's share when a manager is given
+// (ObjectManager::hashInto (hasher) const feeds its list, toggle, frame counter, hit-stop
+// source and priority and extra handles); every live object's fields in slot order; and the
+// game generator's four words. The first generator is not part of it (see battleStateDigest).
+// State that later code adds to the battle is added here, so that there is one hash.
+std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager);
+
+// The hash of one step with, beside it, the first (engine) generator's four words, which may
+// differ between peers without the battle differing.
+struct BattleStateDigest {
+    std::uint64_t hash = 0;
+    std::uint32_t firstGeneratorWords[4] = {};
+};
+BattleStateDigest battleStateDigest(const ObjectManager* manager);
