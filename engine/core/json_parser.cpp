@@ -113,7 +113,7 @@ std::int32_t saturatedInteger(const char* token, std::int32_t length) {
 // The value the number scanner gives "-12.375" (integer 12, fraction 375, 3 digits): the same
 // single-precision steps in the same order, so both paths agree to the bit.
 float decimalFloat(bool negative, std::int64_t integer, std::int64_t fraction, int digits) {
-    constexpr std::int64_t POWERS_OF_TEN[NUMBER_SCAN_FRACTION_DIGITS + 1] = {
+    static constexpr std::int64_t POWERS_OF_TEN[NUMBER_SCAN_FRACTION_DIGITS + 1] = {
         1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
     if (negative)
         integer = -integer, fraction = -fraction;
@@ -121,24 +121,40 @@ float decimalFloat(bool negative, std::int64_t integer, std::int64_t fraction, i
            static_cast<float>(fraction) / static_cast<float>(POWERS_OF_TEN[digits]);
 }
 
-// Where the run of spaces and tabs from p stops. The indentation of laid-out text comes in long
-// runs: sixteen bytes at a time where SSE2 is there, never reading at or past end.
-const std::uint8_t* skipBlankRun(const std::uint8_t* p, const std::uint8_t* end) {
+// Where the next byte that a comment must look at lies from p (a line break or a non-ASCII
+// byte, and for a block comment a '*'), or end. Sixteen bytes at a time where SSE2 is there.
+const std::uint8_t* findCommentStop(const std::uint8_t* p, const std::uint8_t* end,
+                                    bool lineComment) {
 #if defined(__SSE2__)
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i star = _mm_set1_epi8(lineComment ? '\n' : '*');
     while (end - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i blank =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab));
-        const auto others = static_cast<unsigned>(_mm_movemask_epi8(blank)) ^ 0xFFFFu;
-        if (others != 0)
-            return p + __builtin_ctz(others);
+        // High bits: the bytes looked for, and every byte of 0x80 or more.
+        const __m128i wanted = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn)),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, star), bytes));
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(wanted));
+        if (stops != 0)
+            return p + __builtin_ctz(stops);
         p += 16;
     }
 #endif
-    while (p < end && (*p == ' ' || *p == '\t'))
-        ++p;
+    for (; p < end; ++p) {
+        const std::uint8_t b = *p;
+        if (b == '\n' || b == '\r' || b >= 0x80 || (b == '*' && !lineComment))
+            break;
+    }
+    return p;
+}
+
+// Where the run of decimal digits from p stops, with value = value * 10^n + the n digits of the
+// run, modulo 2^64.
+[[gnu::always_inline]] inline const std::uint8_t*
+scanDigitRun(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t& value) {
+    for (; p < end && isDigit(*p); ++p)
+        value = value * 10 + (*p - '0');
     return p;
 }
 
@@ -325,27 +341,14 @@ std::int32_t JsonParser::skipSpaceSlowly(bool slashIsError) {
     const std::uint8_t* end = m_source.end();
     std::uint32_t line = m_line;
     bool found = false;
-    // Blank runs between tokens are short (a space, a few tabs): byte by byte, until a run
-    // grows long enough to pay for the sixteen-byte scan.
-    constexpr std::uint32_t LONG_RUN = 8;
-    std::uint32_t run = 0;
-    for (; p < end; ++p) {
+    for (;;) {
+        p = skipBlankBytes(p, end, line);
+        if (p >= end)
+            break;
         const std::uint8_t b = *p;
-        if (b == ' ' || b == '\t') {
-            if (++run == LONG_RUN)
-                p = skipBlankRun(p, end) - 1;
-            continue;
-        }
-        run = 0;
-        if (b == '\n' || b == '\r') {
-            ++line;
-            if (b == '\r' && p + 1 < end && p[1] == '\n')
-                ++p;
-            continue;
-        }
         if (b == '/') {
             if (const std::uint8_t* after = skipCommentBytes(p, end, line)) {
-                p = after - 1;
+                p = after;
                 continue;
             }
         } else if (b < 0x80) {
@@ -360,6 +363,54 @@ std::int32_t JsonParser::skipSpaceSlowly(bool slashIsError) {
     return found;
 }
 
+// Where the run of blanks and line breaks from p stops, with its line breaks added to line
+// (CR LF counts one). Sixteen bytes at a time where SSE2 is there, never reading at or past
+// end.
+const std::uint8_t* JsonParser::skipBlankBytes(const std::uint8_t* p, const std::uint8_t* end,
+                                               std::uint32_t& line) {
+    bool returnBefore = false; // the byte before p is a CR, whose LF p may be
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lf = _mm_cmpeq_epi8(bytes, lineFeed);
+        const __m128i cr = _mm_cmpeq_epi8(bytes, carriageReturn);
+        const __m128i blank =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab)),
+                         _mm_or_si128(lf, cr));
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(blank)) ^ 0xFFFFu;
+        const unsigned run = stops != 0 ? (1u << __builtin_ctz(stops)) - 1 : 0xFFFFu;
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(lf)) & run;
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(cr)) & run;
+        // Every CR is a break, and every LF that does not follow a CR (in this block or the
+        // block before); runs hold few of them, so they are counted one by one.
+        for (unsigned breaks = crs | (lfs & ~(crs << 1 | (returnBefore ? 1u : 0u))); breaks != 0;
+             breaks &= breaks - 1)
+            ++line;
+        if (stops != 0)
+            return p + __builtin_ctz(stops);
+        returnBefore = (crs & 0x8000u) != 0;
+        p += 16;
+    }
+#endif
+    if (returnBefore && p < end && *p == '\n')
+        ++p;
+    for (; p < end; ++p) {
+        const std::uint8_t b = *p;
+        if (b == ' ' || b == '\t')
+            continue;
+        if (b != '\n' && b != '\r')
+            break;
+        ++line;
+        if (b == '\r' && p + 1 < end && p[1] == '\n')
+            ++p;
+    }
+    return p;
+}
+
 // A comment of ASCII text at p ('/'): where it ends (after the line break that ends a line
 // comment, after "*/", or at end), with its line breaks added to line. Null, with line as it
 // was, where the general path must read it: no comment starts there, or it holds other bytes.
@@ -369,7 +420,7 @@ const std::uint8_t* JsonParser::skipCommentBytes(const std::uint8_t* p, const st
         return nullptr;
     const bool lineComment = p[1] == '/';
     std::uint32_t lines = 0;
-    for (p += 2; p < end; ++p) {
+    for (p += 2; (p = findCommentStop(p, end, lineComment)) < end; ++p) {
         const std::uint8_t b = *p;
         if (b >= 0x80)
             return nullptr;
@@ -381,7 +432,7 @@ const std::uint8_t* JsonParser::skipCommentBytes(const std::uint8_t* p, const st
                 ++p;
                 break;
             }
-        } else if (b == '*' && !lineComment && p + 1 < end && p[1] == '/') {
+        } else if (p + 1 < end && p[1] == '/') { // a '*' of a block comment
             p += 2;
             break;
         }
@@ -455,13 +506,16 @@ bool JsonParser::skipBlockComment() {
     }
 }
 
-void JsonParser::readValue(std::int32_t first, RVariant& out) {
+// Inlined where it is called, so nested containers cost one call per level (the call chain
+// of a deep document then stays short enough for the processor's return prediction).
+[[gnu::always_inline]] inline void JsonParser::readValue(std::int32_t first, RVariant& out) {
     if (first == '"') {
         if (readString())
             out.setString(m_text.view().data(), static_cast<std::uint32_t>(m_text.view().size()),
                           m_records);
     } else if (first == '-' || isDigit(first)) {
-        readNumber(first, out);
+        if (!m_source.canScanBytes() || !scanNumberBytes(first, out))
+            readNumber(first, out);
     } else if (first == '[') {
         readArray(out);
     } else if (first == '{') {
@@ -534,10 +588,9 @@ bool JsonParser::readWordBytes(std::int32_t first, RVariant& out) {
 }
 
 // The token is collected (at most MAX_NUMBER_TOKEN characters) and converted in place.
-// Fraction or exponent digits make a float; anything else is an integer, saturated.
+// Fraction or exponent digits make a float; anything else is an integer, saturated. (The
+// common forms have been tried with scanNumberBytes first, where the bytes can be scanned.)
 void JsonParser::readNumber(std::int32_t first, RVariant& out) {
-    if (m_source.canScanBytes() && scanNumberBytes(first, out))
-        return;
     char token[MAX_NUMBER_TOKEN];
     std::int32_t length = 0;
     token[length++] = static_cast<char>(first);
@@ -575,27 +628,24 @@ bool JsonParser::scanNumberBytes(std::int32_t first, RVariant& out) {
     const std::uint8_t* start = m_source.cursor();
     const std::uint8_t* end = m_source.end();
     const bool negative = first == '-';
-    const std::uint8_t* p = start;
     std::uint64_t magnitude = negative ? 0 : static_cast<std::uint64_t>(first - '0');
-    for (; p < end && isDigit(*p); ++p)
-        magnitude = magnitude * 10 + (*p - '0'); // wraps only past the digit limit
+    const std::uint8_t* p = scanDigitRun(start, end, magnitude); // wraps only past the limit
     const std::ptrdiff_t integerDigits = (p - start) + (negative ? 0 : 1);
     if (integerDigits == 0 || integerDigits > NUMBER_SCAN_INTEGER_DIGITS)
         return false;
     if (p < end && (*p == 'e' || *p == 'E'))
         return false;
     if (p < end && *p == '.') {
-        std::int64_t fraction = 0;
-        int fractionDigits = 0;
-        for (++p; p < end && isDigit(*p); ++p) {
-            if (++fractionDigits > NUMBER_SCAN_FRACTION_DIGITS)
-                return false;
-            fraction = fraction * 10 + (*p - '0');
-        }
-        if (fractionDigits == 0 || (p < end && (*p == 'e' || *p == 'E')))
+        std::uint64_t fraction = 0;
+        const std::uint8_t* fractionStart = ++p;
+        p = scanDigitRun(p, end, fraction);
+        const std::ptrdiff_t fractionDigits = p - fractionStart;
+        if (fractionDigits == 0 || fractionDigits > NUMBER_SCAN_FRACTION_DIGITS ||
+            (p < end && (*p == 'e' || *p == 'E')))
             return false;
-        out.setFloat(
-            decimalFloat(negative, static_cast<std::int64_t>(magnitude), fraction, fractionDigits));
+        out.setFloat(decimalFloat(negative, static_cast<std::int64_t>(magnitude),
+                                  static_cast<std::int64_t>(fraction),
+                                  static_cast<int>(fractionDigits)));
         m_source.setCursor(p);
         return true;
     }
@@ -760,14 +810,12 @@ bool JsonParser::enterContainer() {
     return false;
 }
 
-// After '[': elements separated by commas; a comma may follow the last one.
+// After '[': elements separated by commas; a comma may follow the last one. The elements wait
+// on the shared stack of values above those of the containers around this one.
 void JsonParser::readArray(RVariant& out) {
     if (!enterContainer())
         return;
-    while (m_elements.size() < m_depth)
-        m_elements.push_back(std::make_unique<std::vector<RVariant>>());
-    std::vector<RVariant>& elements = *m_elements[m_depth - 1];
-    elements.clear();
+    const std::size_t base = m_values.size();
     bool afterElement = false;
     for (;;) {
         const std::int32_t c = skipSpace(true);
@@ -785,26 +833,38 @@ void JsonParser::readArray(RVariant& out) {
         }
         if (afterElement)
             return fail(COMMA_NEEDED);
-        readValue(c, elements.emplace_back());
+        if (c == '[' || c == '{') {
+            // Read aside first: the element's own elements go on the same stack.
+            RVariant element;
+            readValue(c, element);
+            m_values.push(std::move(element));
+        } else {
+            readValue(c, m_values.push());
+        }
         if (failed())
             return;
         afterElement = true;
     }
-    out.setArrayFrom(elements, m_records);
+    out.setArrayFrom(m_values.at(base), static_cast<std::uint32_t>(m_values.size() - base),
+                     m_records);
+    if (out.isArray())
+        m_values.forgetFrom(base); // the record has their bytes
+    else
+        m_values.destroyFrom(base);
     --m_depth;
 }
 
 // After '{': "key": value members separated by commas; a comma may follow the last one. A later
 // member replaces an earlier one with the same key. A "$binary" string turns the whole table
-// into that binary; the table's other members after it are dropped.
+// into that binary; the table's other members after it are dropped. The members wait on the
+// shared stack of members above those of the tables around this one.
 void JsonParser::readTable(RVariant& out) {
     if (!enterContainer())
         return;
     while (m_tables.size() < m_depth)
         m_tables.push_back(std::make_unique<TableLevel>());
     TableLevel& level = *m_tables[m_depth - 1];
-    RVariantTableEntries& members = level.members;
-    members.clear();
+    const std::size_t base = m_members.size();
     bool keysLast = true; // every key in the pool's storage
     bool afterMember = false;
     bool converted = false; // a "$binary" member has replaced the table
@@ -826,31 +886,33 @@ void JsonParser::readTable(RVariant& out) {
             return failWithChar(UNKNOWN_CHARACTER, c);
         if (afterMember)
             return fail(COMMA_NEEDED);
-        if (!readMember(level, keysLast))
+        if (!readMember(level, m_members.size() - base, keysLast))
             return;
-        const RVariantTableEntry& member = members.back();
+        const RVariantTableEntry& member = m_members.back();
         if (member.key == BINARY_KEY && member.value.isString()) {
             readBinaryMember(member.value.stringView(), out);
             converted = true;
-            members.clear();
+            m_members.destroyFrom(base);
             if (failed())
                 return;
         } else if (converted) {
-            members.pop_back();
+            m_members.pop();
         }
         afterMember = true;
     }
     if (!converted)
-        out.setTableFrom(members, m_records, keysLast, &level.shape);
-    members.clear();
+        out.setTableFrom(m_members.at(base), static_cast<std::uint32_t>(m_members.size() - base),
+                         m_records, keysLast, &level.shape);
+    m_members.destroyFrom(base); // zero bytes, or members replaced by a later equal key
     --m_depth;
 }
 
-// After a member's opening quote: the key, ':' and the value, added to members.
-bool JsonParser::readMember(TableLevel& level, bool& keysLast) {
-    RVariantTableEntries& members = level.members;
+// After a member's opening quote: the key, ':' and the value, added to m_members as the
+// member at index of its table.
+[[gnu::always_inline]] inline bool JsonParser::readMember(TableLevel& level, std::size_t index,
+                                                          bool& keysLast) {
     std::u16string_view key;
-    if (!matchExpectedKey(level, key, keysLast)) {
+    if (!matchExpectedKey(level, index, key, keysLast)) {
         if (!readString())
             return false;
         const std::u16string_view text = m_text.view();
@@ -862,9 +924,6 @@ bool JsonParser::readMember(TableLevel& level, bool& keysLast) {
         keysLast = keysLast && stored.lasting;
         key = {stored.chars, text.size()};
     }
-    RVariantTableEntry& member = members.emplace_back(RVariantTableEntry{
-        RVariantTableKey::borrowed(key.data(), static_cast<std::uint32_t>(key.size())),
-        RVariant()});
     std::int32_t c = skipSpace(false);
     if (c == FAILED)
         return false;
@@ -875,40 +934,55 @@ bool JsonParser::readMember(TableLevel& level, bool& keysLast) {
     c = skipSpace(false);
     if (c == FAILED)
         return false;
-    readValue(c, member.value);
+    const auto borrowedKey = [&key] {
+        return RVariantTableKey::borrowed(key.data(), static_cast<std::uint32_t>(key.size()));
+    };
+    if (c == '[' || c == '{') {
+        // Read aside first: the value's own members go on the same stack.
+        RVariant value;
+        readValue(c, value);
+        m_members.push(RVariantTableEntry{borrowedKey(), std::move(value)});
+    } else {
+        m_members.push(RVariantTableEntry{borrowedKey(), RVariant()});
+        readValue(c, m_members.back().value);
+    }
     return !failed();
 }
 
 // After a member's opening quote: when the text holds, up to its closing quote, exactly the key
 // that the last table read at this depth had at this index, plain ASCII without escapes, the
 // key is that interned text and the quote is consumed. False, with nothing consumed, otherwise.
-bool JsonParser::matchExpectedKey(TableLevel& level, std::u16string_view& key, bool& keysLast) {
+bool JsonParser::matchExpectedKey(TableLevel& level, std::size_t index, std::u16string_view& key,
+                                  bool& keysLast) {
     const RVariantTableShape& shape = level.shape;
-    const std::size_t index = level.members.size();
-    if (!m_source.canScanBytes() || index >= shape.keys.size())
+    if (!m_source.canScanBytes())
         return false;
     if (level.keyBytesRebuild != shape.rebuilds) {
         level.keyBytesRebuild = shape.rebuilds;
-        level.keyBytes.resize(shape.keys.size());
-        level.keyPlain.assign(shape.keys.size(), true);
-        level.keyWords.assign(shape.keys.size(), 0);
+        level.expected.assign(shape.keys.size(), {});
+        level.keyText.clear();
         for (std::size_t i = 0; i < shape.keys.size(); ++i) {
-            std::string& bytes = level.keyBytes[i];
-            bytes.clear();
+            TableLevel::ExpectedKey& expected = level.expected[i];
+            expected.key = shape.keys[i];
+            expected.textAt = static_cast<std::uint32_t>(level.keyText.size());
             for (const char16_t unit : shape.keys[i]) {
                 if (unit >= 0x80 || !PLAIN_STRING_BYTE[unit])
-                    level.keyPlain[i] = false;
-                bytes += static_cast<char>(unit);
+                    expected.plain = false;
+                level.keyText += static_cast<char>(unit);
             }
-            for (std::size_t b = 0; b < bytes.size() && b < 8; ++b)
-                level.keyWords[i] |= std::uint64_t(std::uint8_t(bytes[b])) << (8 * b);
+            const std::size_t length = shape.keys[i].size();
+            for (std::size_t b = 0; b < length && b < 8; ++b)
+                expected.word |= std::uint64_t(std::uint8_t(level.keyText[expected.textAt + b]))
+                                 << (8 * b);
         }
     }
-    if (!level.keyPlain[index])
+    if (index >= level.expected.size())
         return false;
-    const std::string& bytes = level.keyBytes[index];
+    const TableLevel::ExpectedKey& expected = level.expected[index];
+    if (!expected.plain)
+        return false;
     const std::uint8_t* p = m_source.cursor();
-    const std::size_t length = bytes.size();
+    const std::size_t length = expected.key.size();
     const auto available = static_cast<std::size_t>(m_source.end() - p);
     if (available <= length || p[length] != '"')
         return false;
@@ -917,13 +991,13 @@ bool JsonParser::matchExpectedKey(TableLevel& level, std::u16string_view& key, b
         std::uint64_t text = 0;
         std::memcpy(&text, p, 8);
         const std::uint64_t mask = length == 8 ? ~0ull : (1ull << (8 * length)) - 1;
-        if (((text ^ level.keyWords[index]) & mask) != 0)
+        if (((text ^ expected.word) & mask) != 0)
             return false;
-    } else if (std::memcmp(p, bytes.data(), length) != 0) {
+    } else if (std::memcmp(p, level.keyText.data() + expected.textAt, length) != 0) {
         return false;
     }
     m_source.setCursor(p + length + 1);
-    key = shape.keys[index];
+    key = expected.key;
     keysLast = keysLast && shape.keysLast;
     return true;
 }

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,58 @@
 
 // Prints a warning about a document that still loads (there is no log subsystem yet).
 void logJsonWarning(std::uint32_t line, const char* what);
+
+// A stack of values or members being collected for the containers a reader has open, the
+// innermost container's at the top. Items hold plain words and pointers, nothing that points at
+// itself, so growing moves their bytes as they are.
+template <class Item> class JsonScratchStack {
+public:
+    JsonScratchStack() = default;
+    JsonScratchStack(const JsonScratchStack&) = delete;
+    JsonScratchStack& operator=(const JsonScratchStack&) = delete;
+    ~JsonScratchStack() {
+        destroyFrom(0);
+        ::operator delete(m_items);
+    }
+
+    std::size_t size() const { return m_size; }
+    Item* at(std::size_t index) { return m_items + index; }
+    Item& back() { return m_items[m_size - 1]; }
+    // A new null item at the top; the reference lasts until the next push.
+    Item& push() {
+        if (m_size == m_capacity)
+            grow();
+        return *new (m_items + m_size++) Item();
+    }
+    void push(Item&& item) {
+        if (m_size == m_capacity)
+            grow();
+        new (m_items + m_size++) Item(std::move(item));
+    }
+    void pop() { std::destroy_at(m_items + --m_size); }
+    // Drops the items from base up without destroying them: a record has taken their bytes.
+    void forgetFrom(std::size_t base) { m_size = base; }
+    void destroyFrom(std::size_t base) {
+        while (m_size > base)
+            pop();
+    }
+
+private:
+    void grow() {
+        const std::size_t capacity = m_capacity < 64 ? 64 : m_capacity * 2;
+        Item* items = static_cast<Item*>(::operator new(sizeof(Item) * capacity));
+        if (m_size > 0)
+            std::memcpy(static_cast<void*>(items), static_cast<const void*>(m_items),
+                        sizeof(Item) * m_size);
+        ::operator delete(m_items);
+        m_items = items;
+        m_capacity = capacity;
+    }
+
+    Item* m_items = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
 
 class JsonParser {
 public:
@@ -84,13 +138,18 @@ private:
     // depth had: rows of one game table repeat its keys, so they are matched against the text
     // before anything is copied, and its order is reused.
     struct TableLevel {
-        RVariantTableEntries members;
         RVariantTableShape shape;
-        // The shape's keys as bytes, where a key is plain ASCII (no quote, no backslash).
-        std::vector<std::string> keyBytes;
-        std::vector<bool> keyPlain;
-        // Keys of up to eight bytes as one little-endian word, zeros after the key.
-        std::vector<std::uint64_t> keyWords;
+        // The shape's keys for matching against the text, side by side: each key's interned
+        // text, its bytes where it is plain ASCII (no quote, no backslash; else it never
+        // matches), and its first eight bytes as one little-endian word, zeros after the key.
+        struct ExpectedKey {
+            std::u16string_view key;
+            std::uint64_t word = 0;
+            std::uint32_t textAt = 0; // in keyText
+            bool plain = true;
+        };
+        std::vector<ExpectedKey> expected;
+        std::string keyText;
         std::uint32_t keyBytesRebuild = UINT32_MAX; // shape.rebuilds they were made for
     };
 
@@ -102,7 +161,7 @@ private:
     void failWithChar(const char16_t* format, std::int32_t c);
     void failWithText(const char16_t* format, std::u16string_view text);
 
-    std::int32_t skipSpace(bool slashIsError) {
+    [[gnu::always_inline]] std::int32_t skipSpace(bool slashIsError) {
         // Compact text: the next byte is already the token.
         if (m_source.canScanBytes() && m_source.cursor() < m_source.end()) {
             const std::uint8_t b = *m_source.cursor();
@@ -110,11 +169,21 @@ private:
                 m_source.setCursor(m_source.cursor() + 1);
                 return b;
             }
+            // One space, as after ':' and ',' in laid-out text, then the token.
+            if (b == ' ' && m_source.end() - m_source.cursor() >= 2) {
+                const std::uint8_t after = m_source.cursor()[1];
+                if (after < 0x80 && after > ' ' && after != '/') {
+                    m_source.setCursor(m_source.cursor() + 2);
+                    return after;
+                }
+            }
         }
         return skipSpaceSlowly(slashIsError);
     }
     std::int32_t skipSpaceSlowly(bool slashIsError);
     bool scanSpaceBytes(std::int32_t& c);
+    static const std::uint8_t* skipBlankBytes(const std::uint8_t* p, const std::uint8_t* end,
+                                              std::uint32_t& line);
     const std::uint8_t* skipCommentBytes(const std::uint8_t* p, const std::uint8_t* end,
                                          std::uint32_t& line);
     void takeLineFeedAfterReturn();
@@ -135,8 +204,9 @@ private:
     bool readHex4(char16_t& unit);
     void readArray(RVariant& out);
     void readTable(RVariant& out);
-    bool readMember(TableLevel& level, bool& keysLast);
-    bool matchExpectedKey(TableLevel& level, std::u16string_view& key, bool& keysLast);
+    bool readMember(TableLevel& level, std::size_t index, bool& keysLast);
+    bool matchExpectedKey(TableLevel& level, std::size_t index, std::u16string_view& key,
+                          bool& keysLast);
     void readBinaryMember(std::u16string_view text, RVariant& out);
     bool enterContainer();
 
@@ -150,9 +220,10 @@ private:
     RVariantRecordPool* m_records = nullptr;
     KeyTable m_keys;
 
-    // Elements and members collected at each container depth before the container is built,
-    // kept so their storage is reused (each level on its own, so deeper levels never move the
-    // outer ones).
-    std::vector<std::unique_ptr<std::vector<RVariant>>> m_elements;
+    // Elements and members collected before their container is built: one stack of each for
+    // every depth, the innermost container's at the top, so the storage in use stays in the
+    // cache however deep the text nests.
+    JsonScratchStack<RVariant> m_values;
+    JsonScratchStack<RVariantTableEntry> m_members;
     std::vector<std::unique_ptr<TableLevel>> m_tables;
 };

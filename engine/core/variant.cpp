@@ -216,7 +216,8 @@ void RVariant::dropPooledItems(TableRecord* record, RVariantRecordPool* pool,
 void RVariant::install(std::uint32_t tag, std::uintptr_t payload, RsonOpenImage* holder) {
     if (holder)
         holder->retain(); // first: holder may be this value's own
-    clear();
+    if (m_tag != 0 || m_holder)
+        clear(); // a null value holds no record
     m_tag = tag;
     m_payload = payload;
     m_holder = holder;

@@ -115,6 +115,14 @@ public:
     void setArrayFrom(std::vector<RVariant>& elements, RVariantRecordPool* pool = nullptr);
     void setTableFrom(std::vector<RVariantTableEntry>& entries, RVariantRecordPool* pool = nullptr,
                       bool keysLast = false, RVariantTableShape* shape = nullptr);
+    // The same over count items at elements or entries (a reader's stack of them). The
+    // elements' bytes are taken over as they are: once this is an array the caller forgets
+    // them without destroying them (when memory was short this stays null and they are left
+    // as they were). Entries taken over are left as zero bytes and entries replaced by a later
+    // equal key as they were; the caller destroys all of them afterwards.
+    void setArrayFrom(RVariant* elements, std::uint32_t count, RVariantRecordPool* pool);
+    void setTableFrom(RVariantTableEntry* entries, std::uint32_t count, RVariantRecordPool* pool,
+                      bool keysLast, RVariantTableShape* shape);
     // Packed views into an opened RSON image (rson.h); element is the element's tag byte
     // inside it.
     void setPackedBinary(const std::uint8_t* element, RsonOpenImage* holder);

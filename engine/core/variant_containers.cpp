@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,7 +43,7 @@ std::uint64_t keyPrefix(const RVariantTableKey& key) {
 
 // Fills order[0, entries.size()) with the positions of entries by key, equal keys in reading
 // order. A zero unit sorts like the end of a key, so equal prefixes fall back to the text.
-void orderTableEntries(const RVariantTableEntries& entries, TableOrderItem* order) {
+void orderTableEntries(std::span<const RVariantTableEntry> entries, TableOrderItem* order) {
     const auto count = static_cast<std::uint32_t>(entries.size());
     for (std::uint32_t i = 0; i < count; ++i)
         order[i] = {keyPrefix(entries[i].key), i};
@@ -134,16 +135,20 @@ void RVariant::append(RVariant&& value) {
 
 void RVariant::setArrayFrom(std::vector<RVariant>& elements, RVariantRecordPool* pool) {
     // Exactly sized: the scratch vector keeps its capacity for the next array.
-    auto* record =
-        createVariantRecord<ArrayRecord>(static_cast<std::uint32_t>(elements.size()), 0, pool);
+    setArrayFrom(elements.data(), static_cast<std::uint32_t>(elements.size()), pool);
+    if (isArray() && !elements.empty()) // the record has their bytes: zero bytes destroy as nothing
+        std::memset(static_cast<void*>(elements.data()), 0, sizeof(RVariant) * elements.size());
+    elements.clear();
+}
+
+void RVariant::setArrayFrom(RVariant* elements, std::uint32_t count, RVariantRecordPool* pool) {
+    auto* record = createVariantRecord<ArrayRecord>(count, 0, pool);
     if (!record) {
-        elements.clear();
         clear();
         return;
     }
-    for (RVariant& element : elements)
-        record->items.relocateBack(element);
-    elements.clear();
+    // The elements' bytes move over in one piece.
+    record->items.relocateAll(elements, count);
     install(TYPE_ARRAY, reinterpret_cast<std::uintptr_t>(record), nullptr);
 }
 
@@ -179,7 +184,7 @@ void RVariantTableKey::release() {
 namespace {
 
 // True when entries hold exactly the keys of shape, at the same addresses, in the same order.
-bool sameTableShape(const RVariantTableEntries& entries, const RVariantTableShape& shape) {
+bool sameTableShape(std::span<const RVariantTableEntry> entries, const RVariantTableShape& shape) {
     if (entries.size() != shape.keys.size())
         return false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -191,7 +196,7 @@ bool sameTableShape(const RVariantTableEntries& entries, const RVariantTableShap
 
 // Fills kept with the reading positions of the entries a table keeps, in key order: of equal
 // keys only the last one read.
-void keptTableOrder(const RVariantTableEntries& entries, std::vector<std::uint32_t>& kept) {
+void keptTableOrder(std::span<const RVariantTableEntry> entries, std::vector<std::uint32_t>& kept) {
     const auto count = static_cast<std::uint32_t>(entries.size());
     kept.clear();
     // Text written by our writers is already in key order; otherwise the entries are put in
@@ -225,9 +230,15 @@ void keptTableOrder(const RVariantTableEntries& entries, std::vector<std::uint32
 
 void RVariant::setTableFrom(RVariantTableEntries& entries, RVariantRecordPool* pool, bool keysLast,
                             RVariantTableShape* shape) {
+    setTableFrom(entries.data(), static_cast<std::uint32_t>(entries.size()), pool, keysLast, shape);
+    entries.clear();
+}
+
+void RVariant::setTableFrom(RVariantTableEntry* entryItems, std::uint32_t entryCount,
+                            RVariantRecordPool* pool, bool keysLast, RVariantTableShape* shape) {
+    const std::span<RVariantTableEntry> entries(entryItems, entryCount);
     // The entries themselves are not moved until they go into the record.
-    thread_local std::vector<std::uint32_t> scratchOrder;
-    const std::vector<std::uint32_t>* kept = &scratchOrder;
+    const std::vector<std::uint32_t>* kept = nullptr;
     if (shape && sameTableShape(entries, *shape)) {
         kept = &shape->order;
     } else if (shape) {
@@ -239,7 +250,9 @@ void RVariant::setTableFrom(RVariantTableEntries& entries, RVariantRecordPool* p
             shape->keys.push_back(entry.key.view());
         kept = &shape->order;
     } else {
+        thread_local std::vector<std::uint32_t> scratchOrder;
         keptTableOrder(entries, scratchOrder);
+        kept = &scratchOrder;
     }
     const auto count = static_cast<std::uint32_t>(kept->size());
     // Keys that last as long as the pool stay where they are when the record comes from it;
@@ -260,15 +273,12 @@ void RVariant::setTableFrom(RVariantTableEntries& entries, RVariantRecordPool* p
         record = createVariantRecord<TableRecord>(count, 2 * keyUnits, nullptr);
     }
     if (!record) {
-        entries.clear();
         clear();
         return;
     }
     if (keyUnits == 0) {
-        for (const std::uint32_t k : *kept) {
-            RVariantTableEntry& entry = entries[k];
-            record->items.relocateBack(entry);
-        }
+        for (const std::uint32_t k : *kept)
+            record->items.relocateBack(entries[k]);
     } else {
         auto* keyText = static_cast<char16_t*>(variantRecordExtra(record, count));
         for (const std::uint32_t k : *kept) {
@@ -284,7 +294,6 @@ void RVariant::setTableFrom(RVariantTableEntries& entries, RVariantRecordPool* p
         }
     }
     record->sortedCount = static_cast<std::uint32_t>(record->items.size());
-    entries.clear();
     install(TYPE_TABLE, reinterpret_cast<std::uintptr_t>(record), nullptr);
 }
 

@@ -9,17 +9,19 @@
 
 namespace {
 
-constexpr std::size_t RECORD_ALIGNMENT = alignof(std::max_align_t);
+constexpr std::size_t RECORD_ALIGNMENT = RVariantRecordPool::RECORD_ALIGNMENT;
+// Chunk headers keep the records after them aligned for anything.
+constexpr std::size_t CHUNK_HEADER_ALIGNMENT = alignof(std::max_align_t);
 // The first chunk is small, so a small document kept for long holds little; each next one
 // doubles up to the largest, which stays under the size the C heap maps from the system one by
 // one, so reading document after document reuses the same pages instead of faulting in new ones.
 constexpr std::size_t FIRST_POOL_CHUNK_BYTES = 2 * 1024 - 64;
-constexpr std::size_t POOL_CHUNK_BYTES = 64 * 1024 - 64;
+constexpr std::size_t POOL_CHUNK_BYTES = RVariantRecordPool::CHUNK_BYTES;
 // Larger records take their own allocation (the caller falls back to the global heap).
-constexpr std::size_t LARGEST_POOLED_RECORD = POOL_CHUNK_BYTES / 4;
+constexpr std::size_t LARGEST_POOLED_RECORD = RVariantRecordPool::LARGEST_POOLED_RECORD;
 
-std::size_t alignedRecordSize(std::size_t bytes) {
-    return (bytes + RECORD_ALIGNMENT - 1) & ~(RECORD_ALIGNMENT - 1);
+std::size_t alignedHeaderSize(std::size_t bytes) {
+    return (bytes + CHUNK_HEADER_ALIGNMENT - 1) & ~(CHUNK_HEADER_ALIGNMENT - 1);
 }
 
 std::byte* alignedCursor(std::byte* cursor, std::size_t alignment) {
@@ -78,7 +80,7 @@ RVariantRecordPool::~RVariantRecordPool() {
     }
 }
 
-void* RVariantRecordPool::allocate(std::size_t bytes, std::size_t alignment) {
+void* RVariantRecordPool::allocateSlowly(std::size_t bytes, std::size_t alignment) {
     void* record = bytes > LARGEST_POOLED_RECORD
                        ? cutOwnChunk(bytes)
                        : cut(bytes, alignment ? alignment : RECORD_ALIGNMENT);
@@ -102,7 +104,7 @@ void* RVariantRecordPool::allocateLasting(std::size_t bytes, std::size_t alignme
 }
 
 void* RVariantRecordPool::cutOwnChunk(std::size_t bytes) {
-    const std::size_t header = alignedRecordSize(sizeof(Chunk));
+    const std::size_t header = alignedHeaderSize(sizeof(Chunk));
     if (bytes > SIZE_MAX - header)
         return nullptr;
     void* memory = ::operator new(header + bytes, std::nothrow);
@@ -126,7 +128,7 @@ void* RVariantRecordPool::cut(std::size_t bytes, std::size_t alignment) {
     const std::size_t size = (bytes + alignment - 1) & ~(alignment - 1);
     std::byte* at = alignedCursor(m_cursor, alignment);
     if (!m_cursor || static_cast<std::size_t>(m_limit - at) < size) {
-        const std::size_t header = alignedRecordSize(sizeof(Chunk));
+        const std::size_t header = alignedHeaderSize(sizeof(Chunk));
         std::size_t chunkBytes = m_chunks ? m_lastChunkBytes * 2 + 64 : FIRST_POOL_CHUNK_BYTES;
         chunkBytes = std::min(chunkBytes, POOL_CHUNK_BYTES);
         if (header + size > chunkBytes)

@@ -6,9 +6,16 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 class RVariantRecordPool {
 public:
+    // What records are aligned to unless asked otherwise: they hold words and pointers only.
+    static constexpr std::size_t RECORD_ALIGNMENT = alignof(std::uint64_t);
+    // Larger records get a chunk of their own.
+    static constexpr std::size_t CHUNK_BYTES = 64 * 1024 - 64;
+    static constexpr std::size_t LARGEST_POOLED_RECORD = CHUNK_BYTES / 4;
+
     // A pool held once by its creator (drop that hold with releaseCreator()); null when memory
     // is short.
     static RVariantRecordPool* create();
@@ -16,11 +23,25 @@ public:
     RVariantRecordPool(const RVariantRecordPool&) = delete;
     RVariantRecordPool& operator=(const RVariantRecordPool&) = delete;
 
-    // bytes for one record (aligned for any record, or to alignment when it is given, a power
-    // of two up to 16), counted as one hold; null when memory is short. A record too large to
-    // share a chunk gets a chunk of its own, freed with the others. Only the creator's thread
-    // allocates.
-    void* allocate(std::size_t bytes, std::size_t alignment = 0);
+    // bytes for one record (aligned to RECORD_ALIGNMENT, or to alignment when it is given, a
+    // power of two up to 16), counted as one hold; null when memory is short. A record too
+    // large to share a chunk gets a chunk of its own, freed with the others. Only the
+    // creator's thread allocates. Cutting from the current chunk with holds reserved is
+    // inline; everything else goes to allocateSlowly.
+    void* allocate(std::size_t bytes, std::size_t alignment = 0) {
+        const std::size_t step = alignment ? alignment : RECORD_ALIGNMENT;
+        if (m_reserved != 0 && m_cursor && bytes <= LARGEST_POOLED_RECORD) {
+            const auto address = reinterpret_cast<std::uintptr_t>(m_cursor);
+            std::byte* at = m_cursor + ((step - (address & (step - 1))) & (step - 1));
+            const std::size_t size = (bytes + step - 1) & ~(step - 1);
+            if (at <= m_limit && size <= static_cast<std::size_t>(m_limit - at)) {
+                m_cursor = at + size;
+                --m_reserved;
+                return at;
+            }
+        }
+        return allocateSlowly(bytes, alignment);
+    }
     // bytes that last as long as the pool itself and count as no hold (key text that the
     // records cut from this pool point at); null when memory is short or bytes do not fit in a
     // chunk's share.
@@ -49,6 +70,7 @@ private:
 
     RVariantRecordPool() = default;
     ~RVariantRecordPool();
+    void* allocateSlowly(std::size_t bytes, std::size_t alignment);
     void* cut(std::size_t bytes, std::size_t alignment);
     void* cutOwnChunk(std::size_t bytes);
 

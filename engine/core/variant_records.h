@@ -38,25 +38,28 @@ struct RVariant::BinaryRecord {
 };
 
 // The items of an array or table record. A record built with a known count is one allocation:
-// the items start right after it; growing past that capacity moves them to their own buffer.
+// the items start right after it; growing past that capacity moves them to their own buffer
+// (the top bit of the capacity word says so, which keeps the record header at two words).
 template <class Item> class RVariantRecordItems {
 public:
     RVariantRecordItems(Item* inlineItems, std::uint32_t inlineCapacity)
-        : m_items(inlineItems), m_inline(inlineItems), m_capacity(inlineCapacity) {}
+        : m_items(inlineItems), m_capacity(inlineCapacity) {}
     RVariantRecordItems(const RVariantRecordItems&) = delete;
     RVariantRecordItems& operator=(const RVariantRecordItems&) = delete;
     ~RVariantRecordItems() {
         std::destroy(m_items, m_items + m_size);
-        if (m_items != m_inline)
+        if (ownsBuffer())
             ::operator delete(m_items);
     }
 
     std::size_t size() const { return m_size; }
-    // Forgets the items without destroying them (their owner has taken care of them).
+    // Forgets the items without destroying them (their owner has taken care of them); only
+    // the record's destruction may follow.
     void forgetItems() {
-        if (m_items != m_inline)
+        if (ownsBuffer())
             ::operator delete(m_items);
-        m_items = m_inline;
+        m_items = nullptr;
+        m_capacity = 0;
         m_size = 0;
     }
     Item* begin() { return m_items; }
@@ -72,9 +75,17 @@ public:
         std::memset(static_cast<void*>(&item), 0, sizeof(Item));
         ++m_size;
     }
+    // The same for count items at once, into an empty record made for at least that many,
+    // leaving the originals as they are: the caller forgets them without destroying them.
+    void relocateAll(Item* items, std::uint32_t count) {
+        if (count > 0)
+            std::memcpy(static_cast<void*>(m_items), static_cast<const void*>(items),
+                        sizeof(Item) * count);
+        m_size = count;
+    }
 
     void push_back(Item&& item) {
-        if (m_size == m_capacity)
+        if (m_size == capacity())
             grow();
         new (m_items + m_size) Item(std::move(item));
         ++m_size;
@@ -86,19 +97,25 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t OWN_BUFFER = 0x80000000u;
+    std::uint32_t capacity() const { return m_capacity & ~OWN_BUFFER; }
+    bool ownsBuffer() const { return (m_capacity & OWN_BUFFER) != 0; }
+
     void grow() {
-        const std::uint32_t capacity = m_capacity < 4 ? 4 : m_capacity * 2;
+        const std::uint32_t old = capacity();
+        if (old >= OWN_BUFFER / 2)
+            throw std::bad_alloc(); // the count would no longer fit beside the flag
+        const std::uint32_t capacity = old < 4 ? 4 : old * 2;
         Item* items = static_cast<Item*>(::operator new(sizeof(Item) * capacity));
         std::uninitialized_move(m_items, m_items + m_size, items);
         std::destroy(m_items, m_items + m_size);
-        if (m_items != m_inline)
+        if (ownsBuffer())
             ::operator delete(m_items);
         m_items = items;
-        m_capacity = capacity;
+        m_capacity = capacity | OWN_BUFFER;
     }
 
     Item* m_items;
-    Item* m_inline;
     std::uint32_t m_size = 0;
     std::uint32_t m_capacity;
 };
@@ -111,6 +128,8 @@ Record* createVariantRecord(std::uint32_t capacity, std::size_t extraBytes = 0,
                             RVariantRecordPool* pool = nullptr) {
     using Item = std::remove_reference_t<decltype(*std::declval<Record&>().items.begin())>;
     static_assert(sizeof(Record) % alignof(Item) == 0);
+    static_assert(alignof(Record) <= RVariantRecordPool::RECORD_ALIGNMENT &&
+                  alignof(Item) <= RVariantRecordPool::RECORD_ALIGNMENT);
     const std::size_t bytes = sizeof(Record) + sizeof(Item) * capacity + extraBytes;
     void* memory = pool ? pool->allocate(bytes) : nullptr;
     if (!memory) {
