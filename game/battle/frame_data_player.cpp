@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "game/battle/rani_loader.h"
 #include "game/battle/rbox_format.h"
 
 static_assert(FrameDataPlayer::TRACK_SLOTS == RBOX_MAX_ANIME_TRACKS);
@@ -12,15 +13,15 @@ FrameDataPlayer::FrameDataPlayer() {
 }
 
 FrameDataPlayer::~FrameDataPlayer() {
-    forgetSelection();
-    m_box.reset();
-    m_animation.reset();
+    releaseCells();
 }
 
 void FrameDataPlayer::bind(RRef<RaniAnimeSource> animation, RRef<VOXA_RRboxLoader> box,
-                           int /*slotCount: the cell texture slots are not held yet*/) {
+                           int slotCount) {
     m_animation = std::move(animation);
     m_box = std::move(box);
+    m_cells = dynamic_cast<VOXA_RRaniLoader8888*>(m_animation.get());
+    prepareSlots(slotCount);
 }
 
 void FrameDataPlayer::reset() {
@@ -41,6 +42,7 @@ void FrameDataPlayer::reset() {
     stepAccumulator = 0.0f;
     holdFlags = 0;
     stoppedLastStep = false;
+    appliedLook = CellLook{};
     forgetSelection();
 }
 

@@ -7,12 +7,15 @@
 #include "engine/core/mem_block.h"
 #include "engine/core/object.h"
 #include "engine/core/vec3.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
 #include "game/battle/display_params.h"
 #include "game/battle/frame_records.h"
 #include "game/battle/rani_source.h"
 #include "game/battle/rbox_loader.h"
 
 class LHit;
+class VOXA_RRaniLoader8888;
 
 // Timing and decoding. Each logic step an object decodes (applyFrame, applyFrameFor) and then
 // advances (advance, advanceWithHitStop); an effect uses the one combined call update. The
@@ -38,10 +41,15 @@ public:
     FrameDataPlayer& operator=(const FrameDataPlayer&) = delete;
 
     // Takes counted references to the animation data and the box data (either may be null).
-    // slotCount (0 to 6: fighters 6, shots and effects 0) sizes the cell texture slots, which
-    // this form of the player does not hold yet. The timing carries on; the selected anime is
-    // looked up again in the new box data at the next decode.
+    // The timing carries on; the selected anime is looked up again in the new box data at the
+    // next decode. The cell texture slots are replaced: every slot forgotten and released,
+    // slotCount (fighters 6, shots and effects 0; limited to 0 to 6) and slotCapacity set, the
+    // look forgotten; then, when the animation data is a .rani loader, a page texture and a cell
+    // mesh per slot and layer (a slot whose texture or mesh cannot be made stays empty).
     void bind(RRef<RaniAnimeSource> animation, RRef<VOXA_RRboxLoader> box, int slotCount);
+    // Releases the box data, the animation data and every slot texture and mesh, and forgets
+    // the look.
+    void releaseCells();
     // Restarts: no anime, frame 0, cleared display parameters, accumulator and hold flags, no
     // record selected, so the next decode or advance starts its anime from frame 0 (and the
     // track cursors from key 0) even when the id is unchanged. bodyBounds (0, 240, 0, 160).
@@ -103,6 +111,63 @@ public:
     const std::uint8_t* animeRecord() const { return m_record; }
     // The track of a slot (null when absent or out of range).
     const std::uint8_t* trackAt(int slot) const;
+
+    // The cell texture slots (frame_data_slots.cpp): render state, written only by the render
+    // side and never read by a step's logic, so they stay out of the state hash. Each layer
+    // keeps slotCount + 2 page textures with their cell meshes; a new cell goes into a slot that
+    // neither the current picture, the last slotCount steps nor the last drawn frame uses, so
+    // after-images and pictures waiting to be drawn keep theirs while the slots suffice.
+    static constexpr int MAX_SLOT_COUNT = 6;
+    static constexpr int SLOT_ARRAY = MAX_SLOT_COUNT + 2;
+    static constexpr std::uint8_t NO_SLOT = 255;
+    static constexpr std::uint16_t NO_CELL = 65535;
+    static constexpr std::uint16_t NO_LOOK = 65535;
+
+    // The palette number and tint code the cells were written with; palette 65535: forgotten,
+    // so the next update writes both layers.
+    struct CellLook {
+        std::uint16_t palette = NO_LOOK;
+        std::int32_t tint = 0;
+    };
+    struct SlotLayer {
+        std::uint8_t currentSlot = 0;
+        // The current slot of each of the last slotCount steps, newest first; 255 empty.
+        std::uint8_t slotHistory[SLOT_ARRAY] = {NO_SLOT, NO_SLOT, NO_SLOT, NO_SLOT,
+                                                NO_SLOT, NO_SLOT, NO_SLOT, NO_SLOT};
+        // slotHistory as it was after the last render.
+        std::uint8_t drawnHistory[SLOT_ARRAY] = {NO_SLOT, NO_SLOT, NO_SLOT, NO_SLOT,
+                                                 NO_SLOT, NO_SLOT, NO_SLOT, NO_SLOT};
+        RRef<RTexture> slotTexture[SLOT_ARRAY];
+        RRef<RMesh> slotMesh[SLOT_ARRAY];
+        // The cell written into each slot; 65535 none.
+        std::uint16_t slotCell[SLOT_ARRAY] = {NO_CELL, NO_CELL, NO_CELL, NO_CELL,
+                                              NO_CELL, NO_CELL, NO_CELL, NO_CELL};
+    };
+
+    // Called by the render before it draws: writes the presented frame's cells into free slots
+    // when they (or the look) changed and makes those slots current. True when layer 0 got a
+    // new picture. A layer-0 cell of 65535 writes nothing on either layer; a layer-1 cell of
+    // 65535 makes a free slot current with its texture cleared.
+    bool updateCells();
+    // Once per after-image sampling pass: each layer's current slot becomes history entry 0,
+    // the older entries move back one (the oldest falls out). Nothing when slotCount is 0.
+    void pushSlotHistory();
+    // After a render has drawn: each layer's history is copied into its drawn history.
+    void snapshotSlotHistory();
+    // The current slot's texture and mesh of layer 0 or 1; null when empty.
+    RRef<RTexture> currentTexture(int layer) const;
+    RRef<RMesh> currentMesh(int layer) const;
+    // A slot's texture and mesh; null when slotCount is 0 or the slot is not below
+    // slotCapacity.
+    RRef<RTexture> slotTextureAt(int layer, int slot) const;
+    RRef<RMesh> slotMeshAt(int layer, int slot) const;
+    // The texture and mesh of the slot that was current age + 1 steps ago (history entry age);
+    // null when slotCount is 0, age is not below it or the entry is empty.
+    RRef<RTexture> historyTexture(int layer, int age) const;
+    RRef<RMesh> historyMesh(int layer, int age) const;
+    // The lowest slot of a layer outside its current slot and the non-empty entries of both
+    // histories; the current slot when every slot below slotCapacity is taken.
+    std::uint8_t freeSlot(int layer) const;
     const RRef<RaniAnimeSource>& animationData() const { return m_animation; }
     const RRef<VOXA_RRboxLoader>& boxData() const { return m_box; }
 
@@ -166,6 +231,12 @@ public:
                                            NO_FRAME, NO_FRAME, NO_FRAME, NO_FRAME, NO_FRAME};
     std::uint16_t lastSoughtFrame = NO_FRAME;
 
+    // Render state: the cell texture slots.
+    std::uint8_t slotCount = 0;    // history length, 0 to 6
+    std::uint8_t slotCapacity = 2; // slots per layer: slotCount + 2
+    CellLook appliedLook;
+    SlotLayer slotLayers[2];
+
 private:
     void copyDisplayParams(const DisplayParams& params);
     void forgetSelection();
@@ -181,9 +252,17 @@ private:
     bool hasCurrentKey(int slot) const;
     // A new anime starts: frame 0 shown and decoded next, no fraction left.
     void restartAnime();
+    // Forgets and releases every slot; then, with a loader, creates each slot's texture and
+    // mesh.
+    void prepareSlots(int count);
+    // One layer's step of updateCells: a new picture for cell into a free slot.
+    bool writeLayerCell(int layer, std::uint16_t cell);
 
     RRef<RaniAnimeSource> m_animation;
     RRef<VOXA_RRboxLoader> m_box;
+    // The animation data as the .rani loader that writes cells, when it is one (held through
+    // m_animation); null for other animation data, which then gets no pictures.
+    VOXA_RRaniLoader8888* m_cells = nullptr;
     // The block the selected record and tracks point into, held so they stay readable.
     RRef<RMemBlock> m_recordBlock;
     const std::uint8_t* m_record = nullptr;

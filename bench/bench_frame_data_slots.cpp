@@ -1,0 +1,204 @@
+// Cell texture slots of four fighters (slot count 6, one-layer animes so both layers are
+// written) whose cells change every 2, 3, 4 and 2 steps, on format-121 pages of 256, 512, 1024
+// and 2048 pixels square: per step each fighter pushes its history, writes its cells and
+// snapshots. Against it, the same schedule as plain copies of a page-sized RGBA picture into
+// eight rotating slot buffers per layer: the floor any whole-page write has. Textures without a
+// GL context (their CPU pixels); vertex buffers without GL buffer objects.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/core/heap_table.h"
+#include "engine/core/mem_pool.h"
+#include "engine/render/gl_capabilities.h"
+#include "engine/render/graphics_system.h"
+#include "engine/render/index_buffer.h"
+#include "engine/render/texture.h"
+#include "engine/render/vertex_buffer.h"
+#include "game/battle/frame_data_player.h"
+#include "game/battle/rani_loader.h"
+#include "tools/writers/rani_writer.h"
+
+namespace {
+
+constexpr int SLOT_BENCH_FIGHTERS = 4;
+constexpr int SLOT_BENCH_CELLS = 8;
+constexpr std::uint16_t SLOT_BENCH_ANIME = 0;
+
+// Steps between cell changes of fighter f, and whether it changes at step s.
+bool slotBenchChanges(int fighter, std::int64_t step) {
+    static constexpr int PERIODS[SLOT_BENCH_FIGHTERS] = {2, 3, 4, 2};
+    return (step + fighter) % PERIODS[fighter] == 0;
+}
+
+// A square page of side n split into a 4 x 4 grid of parts; cell k shows parts k and k + 8;
+// one looping one-layer anime through the eight cells; a palette table per layer.
+RaniDesc slotBenchCharacter(std::uint16_t n) {
+    RaniDesc d;
+    d.pageWidth = n;
+    d.pageHeight = n;
+    d.pixelFormat = 121;
+    RaniPageDesc page;
+    page.width = n;
+    page.height = n;
+    page.pixels.resize(std::size_t(n) * n);
+    for (std::size_t i = 0; i < page.pixels.size(); ++i)
+        page.pixels[i] = static_cast<std::uint8_t>(i * 7 + i / n);
+    d.pages = {page};
+    const std::uint16_t tile = static_cast<std::uint16_t>(n / 4);
+    for (std::uint16_t y = 0; y < 4; ++y)
+        for (std::uint16_t x = 0; x < 4; ++x)
+            d.parts.push_back(RaniPartDesc{static_cast<std::uint16_t>(x * tile),
+                                           static_cast<std::uint16_t>(y * tile), 0, 0, tile, tile});
+    RaniAnimeDesc anime;
+    anime.loop = true;
+    for (std::uint16_t k = 0; k < SLOT_BENCH_CELLS; ++k) {
+        d.cells.push_back(
+            RaniCellDesc{0, 0, 0, 0, {k, static_cast<std::uint16_t>(k + SLOT_BENCH_CELLS)}});
+        anime.layer0.push_back(k);
+    }
+    d.animes = {anime};
+    std::vector<std::uint8_t> palette(1024);
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        palette[i] = static_cast<std::uint8_t>(i * 13);
+    d.palette0 = RaniPaletteTableDesc{false, {palette}, 0};
+    d.palette1 = RaniPaletteTableDesc{false, {palette}, 0};
+    return d;
+}
+
+// Heaps large enough for every slot texture, the graphics state and faked capabilities; the
+// heap table and capabilities published before are published again afterwards.
+class SlotBenchRuntime {
+public:
+    explicit SlotBenchRuntime(std::uint16_t n)
+        : m_previousHeaps(heapTable()), m_savedCapabilities(glCapabilities()),
+          m_heaps(HeapTableConfig::sized((64u << 20) + std::size_t(SLOT_BENCH_FIGHTERS) * 4 * n * n,
+                                         (64u << 20) + std::size_t(SLOT_BENCH_FIGHTERS) * 2 *
+                                                           FrameDataPlayer::SLOT_ARRAY * 4 * n *
+                                                           n)) {
+        m_heaps.create();
+        GlCapabilities capabilities = makeGlCapabilities("2.1", "1.30", 4096, false);
+        capabilities.hasVertexBufferObjects = false;
+        recordGlCapabilities(capabilities);
+        m_graphics = std::make_unique<RGraphicsSystem>();
+        m_graphics->setTextureReleaseDelay(1);
+        m_graphics->shaderRegistry().build();
+    }
+    ~SlotBenchRuntime() {
+        releaseAllUnusedTextures();
+        purgeUnusedVertexBuffers();
+        purgeUnusedIndexBuffers();
+        m_graphics.reset();
+        releaseAllPools();
+        m_heaps.releaseRegions();
+        m_heaps.destroyHeaps();
+        publishHeapTable(m_previousHeaps);
+        recordGlCapabilities(m_savedCapabilities);
+    }
+    SlotBenchRuntime(const SlotBenchRuntime&) = delete;
+    SlotBenchRuntime& operator=(const SlotBenchRuntime&) = delete;
+
+private:
+    HeapTable* m_previousHeaps;
+    GlCapabilities m_savedCapabilities;
+    HeapTableSetup m_heaps;
+    std::unique_ptr<RGraphicsSystem> m_graphics;
+};
+
+// Four fighters, each with its own loader over its own copy of the file.
+class SlotBenchFighters {
+public:
+    explicit SlotBenchFighters(std::uint16_t n) {
+        for (int f = 0; f < SLOT_BENCH_FIGHTERS; ++f) {
+            RRef<VOXA_RRaniLoader8888> loader(new VOXA_RRaniLoader8888);
+            const RRef<RMemBlock> block = encodeRani(slotBenchCharacter(n));
+            if (!block || !loader->adoptLoadedData(block))
+                return;
+            auto player = std::make_unique<FrameDataPlayer>();
+            player->bind(loader, nullptr, 6);
+            if (!player->currentTexture(0) || !player->currentTexture(1))
+                return;
+            player->animeId = SLOT_BENCH_ANIME;
+            player->shownFrame = static_cast<std::uint16_t>(f);
+            players.push_back(std::move(player));
+        }
+    }
+    ~SlotBenchFighters() { players.clear(); }
+    SlotBenchFighters(const SlotBenchFighters&) = delete;
+    SlotBenchFighters& operator=(const SlotBenchFighters&) = delete;
+
+    bool ready() const { return players.size() == SLOT_BENCH_FIGHTERS; }
+
+    std::vector<std::unique_ptr<FrameDataPlayer>> players;
+};
+
+void BM_SlotCellUpdates(benchmark::State& state) {
+    const auto n = static_cast<std::uint16_t>(state.range(0));
+    const SlotBenchRuntime runtime(n);
+    SlotBenchFighters fighters(n);
+    if (!fighters.ready()) {
+        state.SkipWithError("the fighters' slots could not be made");
+        return;
+    }
+    std::int64_t step = 0;
+    std::int64_t writes = 0;
+    for (auto _ : state) {
+        for (int f = 0; f < SLOT_BENCH_FIGHTERS; ++f) {
+            FrameDataPlayer& p = *fighters.players[f];
+            if (step % 2 == 0)
+                p.pushSlotHistory();
+            if (slotBenchChanges(f, step))
+                p.shownFrame = static_cast<std::uint16_t>((p.shownFrame + 1) % SLOT_BENCH_CELLS);
+            writes += p.updateCells() ? 1 : 0;
+            p.snapshotSlotHistory();
+        }
+        ++step;
+    }
+    benchmark::DoNotOptimize(writes);
+    state.counters["cellWritesPerStep"] =
+        benchmark::Counter(static_cast<double>(writes) / static_cast<double>(step));
+}
+
+void BM_SlotPlainPageCopies(benchmark::State& state) {
+    const auto n = static_cast<std::uint16_t>(state.range(0));
+    const std::size_t bytes = std::size_t(4) * n * n;
+    const std::vector<std::uint8_t> picture(bytes, 0x5A);
+    // Eight slot buffers per layer per fighter, written in turn.
+    std::vector<std::vector<std::uint8_t>> slots(std::size_t(SLOT_BENCH_FIGHTERS) * 2 *
+                                                     FrameDataPlayer::SLOT_ARRAY,
+                                                 std::vector<std::uint8_t>(bytes));
+    int next[SLOT_BENCH_FIGHTERS] = {};
+    std::int64_t step = 0;
+    for (auto _ : state) {
+        for (int f = 0; f < SLOT_BENCH_FIGHTERS; ++f) {
+            if (!slotBenchChanges(f, step))
+                continue;
+            for (int layer = 0; layer < 2; ++layer) {
+                std::vector<std::uint8_t>& slot =
+                    slots[(std::size_t(f) * 2 + layer) * FrameDataPlayer::SLOT_ARRAY + next[f]];
+                std::memcpy(slot.data(), picture.data(), bytes);
+                benchmark::ClobberMemory();
+            }
+            next[f] = (next[f] + 1) % FrameDataPlayer::SLOT_ARRAY;
+        }
+        ++step;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SlotCellUpdates)
+    ->Arg(256)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlotPlainPageCopies)
+    ->Arg(256)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Unit(benchmark::kMillisecond);
