@@ -46,6 +46,8 @@ public:
     ~RPromise() { release(); }
 
     RFuture getFuture() const;
+    // False for a promise without a state (its future would never be ready).
+    bool hasState() const { return m_state != nullptr; }
     // Stores the value once; later values are ignored.
     void setValue(const RRef<RObject>& value);
     void release();

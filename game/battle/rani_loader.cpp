@@ -157,6 +157,11 @@ bool VOXA_RRaniLoader8888::startExpand() {
         return false;
     }
     RPromise promise;
+    // Without a state the inflate's result could never arrive and the load would wait for ever.
+    if (!promise.hasState()) {
+        fail(ERROR_BAD_DATA);
+        return false;
+    }
     m_future = promise.getFuture();
     RRef<RaniExpandThread> thread(new (std::nothrow)
                                       RaniExpandThread(std::move(m_block), destination, promise));
