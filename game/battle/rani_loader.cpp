@@ -61,7 +61,8 @@ bool VOXA_RRaniLoader8888::open(std::u16string_view path, int heapId) {
     return true;
 }
 
-void VOXA_RRaniLoader8888::fail(std::int32_t error) {
+// The file closed, a running inflate joined and its result dropped, the data forgotten.
+void VOXA_RRaniLoader8888::stopLoad() {
     m_file.close();
     if (m_thread) {
         m_thread->join();
@@ -71,8 +72,12 @@ void VOXA_RRaniLoader8888::fail(std::int32_t error) {
     m_expecting = false;
     m_block.reset();
     forgetTables();
-    m_error = error;
     m_state = STATE_IDLE;
+}
+
+void VOXA_RRaniLoader8888::fail(std::int32_t error) {
+    stopLoad();
+    m_error = error;
 }
 
 bool VOXA_RRaniLoader8888::poll(std::int32_t* error) {
@@ -232,16 +237,7 @@ bool VOXA_RRaniLoader8888::adoptLoadedData(RRef<RMemBlock> block) {
 }
 
 void VOXA_RRaniLoader8888::unload() {
-    m_file.close();
-    if (m_thread) {
-        m_thread->join();
-        m_thread.reset();
-    }
-    m_future.release();
-    m_expecting = false;
-    m_block.reset();
-    forgetTables();
-    m_state = STATE_IDLE;
+    stopLoad();
     m_error = 0;
 }
 

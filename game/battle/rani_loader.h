@@ -117,6 +117,7 @@ public:
     std::uint32_t partSlots() const;
 
 private:
+    void stopLoad();
     void fail(std::int32_t error);
     bool startBody();
     bool startExpand();

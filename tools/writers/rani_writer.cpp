@@ -5,44 +5,13 @@
 #include <cstring>
 
 #include "engine/core/rz_block.h"
+#include "tools/writers/little_endian_bytes.h"
 
 namespace {
 
-// The file being laid out: little-endian fields appended or patched in place.
-class RaniWriterBytes {
-public:
-    std::uint32_t size() const { return static_cast<std::uint32_t>(m_bytes.size()); }
-    void u8(std::uint32_t value) { m_bytes.push_back(static_cast<std::uint8_t>(value)); }
-    void le16(std::uint32_t value) {
-        u8(value);
-        u8(value >> 8);
-    }
-    void le32(std::uint32_t value) {
-        le16(value & 0xFFFF);
-        le16(value >> 16);
-    }
-    void bytes(const std::uint8_t* data, std::size_t count) {
-        m_bytes.insert(m_bytes.end(), data, data + count);
-    }
-    void zeros(std::uint32_t count) { m_bytes.insert(m_bytes.end(), count, 0); }
-    void align(std::uint32_t to) { zeros((to - size() % to) % to); }
-    void patch16(std::uint32_t at, std::uint32_t value) {
-        m_bytes[at] = static_cast<std::uint8_t>(value);
-        m_bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    }
-    void patch32(std::uint32_t at, std::uint32_t value) {
-        patch16(at, value & 0xFFFF);
-        patch16(at + 2, value >> 16);
-    }
-    std::vector<std::uint8_t>& data() { return m_bytes; }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-};
-
 constexpr std::uint32_t RANI_WRITER_HEADER_BYTES = 128;
 
-std::uint32_t putRaniPaletteTable(RaniWriterBytes& out, const RaniPaletteTableDesc& t) {
+std::uint32_t putRaniPaletteTable(LittleEndianBytes& out, const RaniPaletteTableDesc& t) {
     out.align(4);
     const std::uint32_t at = out.size();
     const std::uint16_t stride = t.stride != 0 ? t.stride : (t.sixteenBit ? 512 : 1024);
@@ -61,7 +30,7 @@ std::uint32_t putRaniPaletteTable(RaniWriterBytes& out, const RaniPaletteTableDe
 
 RRef<RMemBlock> encodeRani(const RaniDesc& desc, RaniLayout* layout) {
     RaniLayout where;
-    RaniWriterBytes out;
+    LittleEndianBytes out;
     out.zeros(RANI_WRITER_HEADER_BYTES);
     const char signature[4] = {'R', 'A', 'N', 'I'};
     std::memcpy(out.data().data(), signature, 4);

@@ -5,45 +5,13 @@
 #include <cstring>
 #include <numeric>
 
+#include "tools/writers/little_endian_bytes.h"
+
 namespace {
-
-// The block being laid out: little-endian fields appended or patched in place.
-class RboxWriterBytes {
-public:
-    std::uint32_t size() const { return static_cast<std::uint32_t>(m_bytes.size()); }
-    void u8(std::uint32_t value) { m_bytes.push_back(static_cast<std::uint8_t>(value)); }
-    void le16(std::uint32_t value) {
-        u8(value);
-        u8(value >> 8);
-    }
-    void le32(std::uint32_t value) {
-        le16(value & 0xFFFF);
-        le16(value >> 16);
-    }
-    void f32(float value) { le32(std::bit_cast<std::uint32_t>(value)); }
-    void bytes(const std::uint8_t* data, std::size_t count) {
-        m_bytes.insert(m_bytes.end(), data, data + count);
-    }
-    void zeros(std::uint32_t count) { m_bytes.insert(m_bytes.end(), count, 0); }
-    void align(std::uint32_t to) { zeros((to - size() % to) % to); }
-    void patch16(std::uint32_t at, std::uint32_t value) {
-        m_bytes[at] = static_cast<std::uint8_t>(value);
-        m_bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    }
-    void patch32(std::uint32_t at, std::uint32_t value) {
-        patch16(at, value & 0xFFFF);
-        patch16(at + 2, value >> 16);
-    }
-    void cut(std::uint32_t count) { m_bytes.resize(m_bytes.size() - std::min(count, size())); }
-    const std::vector<std::uint8_t>& data() const { return m_bytes; }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-};
 
 constexpr std::uint32_t RBOX_WRITER_HEADER_BYTES = 44;
 
-void putRboxPayloadBody(RboxWriterBytes& out, const RboxPayloadDesc& p) {
+void putRboxPayloadBody(LittleEndianBytes& out, const RboxPayloadDesc& p) {
     switch (p.body) {
     case RboxBody::NONE:
         break;
@@ -82,7 +50,7 @@ void putRboxPayloadBody(RboxWriterBytes& out, const RboxPayloadDesc& p) {
 // Writes the parts in file order, holding back the one the overrides move to the end.
 class RboxPartWriter {
 public:
-    RboxPartWriter(const RboxDesc& desc, RboxWriterBytes& out, RboxLayout& where)
+    RboxPartWriter(const RboxDesc& desc, LittleEndianBytes& out, RboxLayout& where)
         : m_desc(desc), m_out(out), m_where(where) {
         m_order.resize(desc.animes.size());
         std::iota(m_order.begin(), m_order.end(), std::size_t{0});
@@ -220,7 +188,7 @@ private:
     }
 
     const RboxDesc& m_desc;
-    RboxWriterBytes& m_out;
+    LittleEndianBytes& m_out;
     RboxLayout& m_where;
     std::vector<std::size_t> m_order; // written index position -> description anime
 };
@@ -233,7 +201,7 @@ std::uint16_t highestOf(std::size_t count) {
 
 RRef<RMemBlock> encodeRbox(const RboxDesc& desc, RboxLayout* layout) {
     RboxLayout where;
-    RboxWriterBytes out;
+    LittleEndianBytes out;
     out.bytes(reinterpret_cast<const std::uint8_t*>("RBOX"), 4);
     out.le32(RBOX_WRITER_VERSION);
     out.zeros(RBOX_WRITER_HEADER_BYTES - 8);

@@ -2,51 +2,24 @@
 
 #include <cstring>
 
+#include "tools/writers/little_endian_bytes.h"
+
 namespace {
-
-// The block being laid out: little-endian fields appended or patched in place.
-class SceneIndexBytes {
-public:
-    std::uint32_t size() const { return static_cast<std::uint32_t>(m_bytes.size()); }
-    void le16(std::uint32_t value) {
-        m_bytes.push_back(static_cast<std::uint8_t>(value));
-        m_bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-    }
-    void le32(std::uint32_t value) {
-        le16(value & 0xFFFF);
-        le16(value >> 16);
-    }
-    void f32(float value) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        le32(bits);
-    }
-    void zeros(std::uint32_t count) { m_bytes.insert(m_bytes.end(), count, 0); }
-    void align4() { zeros((4 - size() % 4) % 4); }
-    void patch32(std::uint32_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            m_bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-    // Appends the floats 4-aligned and answers their offset; 0 for an empty list (none).
-    std::uint32_t floats(const std::vector<float>& values) {
-        if (values.empty())
-            return 0;
-        align4();
-        const std::uint32_t at = size();
-        for (float v : values)
-            f32(v);
-        return at;
-    }
-    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
-    std::vector<std::uint8_t>& bytes() { return m_bytes; }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-};
 
 constexpr std::uint32_t SCENE_INDEX_WRITER_HEADER_BYTES = 36;
 
-void putVec3(SceneIndexBytes& out, const Vec3& v) {
+// Appends the floats 4-aligned and answers their offset; 0 for an empty list (none).
+std::uint32_t putFloats(LittleEndianBytes& out, const std::vector<float>& values) {
+    if (values.empty())
+        return 0;
+    out.align(4);
+    const std::uint32_t at = out.size();
+    for (float v : values)
+        out.f32(v);
+    return at;
+}
+
+void putVec3(LittleEndianBytes& out, const Vec3& v) {
     out.f32(v.x);
     out.f32(v.y);
     out.f32(v.z);
@@ -56,7 +29,7 @@ void putVec3(SceneIndexBytes& out, const Vec3& v) {
 
 RRef<RMemBlock> encodeSceneIndex(const SceneIndexDesc& desc, SceneIndexLayout* layout) {
     SceneIndexLayout where;
-    SceneIndexBytes out;
+    LittleEndianBytes out;
     out.zeros(SCENE_INDEX_WRITER_HEADER_BYTES);
 
     // Sections; the fields the writer fills later are patched in.
@@ -118,34 +91,34 @@ RRef<RMemBlock> encodeSceneIndex(const SceneIndexDesc& desc, SceneIndexLayout* l
         const std::uint32_t at = out.size();
         for (std::uint16_t e : desc.groups[g].entries)
             out.le16(e);
-        out.align4();
+        out.align(4);
         out.patch32(groupListFields[g], at);
         where.entryLists.push_back(at);
     }
     for (std::size_t m = 0; m < desc.meshes.size(); ++m) {
         const SceneIndexMeshDesc& mesh = desc.meshes[m];
-        out.align4();
+        out.align(4);
         const std::uint32_t indices = out.size();
         for (std::uint16_t i : mesh.indices)
             out.le16(i);
         out.patch32(meshRecords[m] + 8, indices);
-        out.align4();
+        out.align(4);
         // Positions always get an offset, even an empty list.
         const std::uint32_t positions = out.size();
         for (float v : mesh.positions)
             out.f32(v);
         out.patch32(meshRecords[m] + 12, positions);
-        out.patch32(meshRecords[m] + 16, out.floats(mesh.colors));
-        out.patch32(meshRecords[m] + 20, out.floats(mesh.texCoords));
-        out.patch32(meshRecords[m] + 24, out.floats(mesh.normals));
-        out.patch32(meshRecords[m] + 28, out.floats(mesh.tangents));
+        out.patch32(meshRecords[m] + 16, putFloats(out, mesh.colors));
+        out.patch32(meshRecords[m] + 20, putFloats(out, mesh.texCoords));
+        out.patch32(meshRecords[m] + 24, putFloats(out, mesh.normals));
+        out.patch32(meshRecords[m] + 28, putFloats(out, mesh.tangents));
         where.indexData.push_back(indices);
     }
     for (std::size_t t = 0; t < desc.textures.size(); ++t) {
-        out.align4();
+        out.align(4);
         const std::uint32_t at = out.size();
-        out.bytes().insert(out.bytes().end(), desc.textures[t].pixels.begin(),
-                           desc.textures[t].pixels.end());
+        out.data().insert(out.data().end(), desc.textures[t].pixels.begin(),
+                          desc.textures[t].pixels.end());
         out.patch32(textureRecords[t], at);
         where.pixelData.push_back(at);
     }
@@ -160,7 +133,7 @@ RRef<RMemBlock> encodeSceneIndex(const SceneIndexDesc& desc, SceneIndexLayout* l
     RRef<RMemBlock> block = RMemBlock_heap::create(out.size(), 4, 0);
     if (!block)
         return nullptr;
-    std::memcpy(block->data(), out.bytes().data(), out.size());
+    std::memcpy(block->data(), out.data().data(), out.size());
     if (layout)
         *layout = std::move(where);
     return block;
