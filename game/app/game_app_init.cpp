@@ -323,7 +323,7 @@ void GameApp::createEffectLoader() {
 void GameApp::createCharacterLoader() {
     m_characterLoader = m_factory.characterLoader ? m_factory.characterLoader() : nullptr;
     if (m_characterLoader)
-        m_characterLoader->setUp();
+        m_characterLoader->init();
 }
 
 void GameApp::createObjectManager() {
@@ -372,7 +372,7 @@ void GameApp::releaseManagers() {
         m_objectManager.reset();
     }
     if (m_characterLoader) {
-        m_characterLoader->tearDown();
+        m_characterLoader->shutdown();
         m_characterLoader.reset();
     }
     if (m_effectLoader) {

@@ -36,6 +36,8 @@
 #include "game/app/startup_tables.h"
 #include "game/battle/anime_expand_locks.h"
 #include "game/battle/battle_object_pool.h"
+#include "game/battle/character_loader.h"
+#include "game/battle/effect_loader.h"
 #include "game/battle/object_manager.h"
 #include "game/netplay/net_play_worker_lock.h"
 #include "game/ui/layer_pools.h"
@@ -61,8 +63,8 @@ const StartupPool STARTUP_POOLS[] = {
     {"LSsLayer", &ssLayerPool},
     {"LTextLayer", &textLayerPool},
     {"BGStageManager", &heldPool<11>},
-    {"CharacterLoader", &heldPool<12>},
-    {"EffectLoader", &heldPool<13>},
+    {"CharacterLoader", &characterLoaderPool},
+    {"EffectLoader", &effectLoaderPool},
     {"LObject", &battleObjectPool},
     {"ObjectManager", &objectManagerPool},
     {"EventCamera", &heldPool<16>},

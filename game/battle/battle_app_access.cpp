@@ -20,6 +20,10 @@ std::int32_t battleLockWord() {
     return theBattleAppAccess.lockWord ? theBattleAppAccess.lockWord() : 0;
 }
 
+std::int32_t battleGameModeId() {
+    return theBattleAppAccess.gameModeId ? theBattleAppAccess.gameModeId() : -1;
+}
+
 float battleCameraZoom() {
     if (!theBattleAppAccess.eventCamera)
         return 1.0f;

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 
 class EventCamera;
+class RCameraNode;
 
 // The battle lock word: 0 free, 1 no move starts, 2 and 3 no input; at 3 the object manager
 // runs no phases.
@@ -19,6 +20,11 @@ struct BattleAppAccess {
     std::int32_t (*lockWord)() = nullptr;
     // The application's battle camera as a new reference. Null: none.
     RRef<EventCamera> (*eventCamera)() = nullptr;
+    // The current game mode id (10 is the "hariai" mode). Null: -1.
+    std::int32_t (*gameModeId)() = nullptr;
+    // The camera of the middle 3D world, where battle objects are drawn, as a new reference.
+    // Null: none.
+    RRef<RCameraNode> (*middleWorldCamera)() = nullptr;
 };
 
 // Replaces every entry. Main thread only.
@@ -26,5 +32,7 @@ void setBattleAppAccess(const BattleAppAccess& access);
 const BattleAppAccess& battleAppAccess();
 
 std::int32_t battleLockWord();
+// The current game mode id; -1 without an application.
+std::int32_t battleGameModeId();
 // The battle camera's zoom; 1.0 without a camera.
 float battleCameraZoom();

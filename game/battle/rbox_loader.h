@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "engine/core/file.h"
 #include "engine/core/mem_block.h"
 #include "engine/core/object.h"
 
@@ -23,6 +25,20 @@ public:
     bool adoptData(RRef<RMemBlock> block);
     // Drops the data and clears the error.
     void freeData();
+
+    // Starts reading a whole .rbox file in the background: the previous data and any read are
+    // dropped, the error cleared, the file opened (mode 0x40040001) and one read of its size
+    // into a block of heap 5 queued. False when the file does not open (its error kept), is
+    // empty (error 0) or no block can be had (error 7).
+    bool startRead(std::u16string_view path);
+    // Without a read in flight: true. With one: false while it runs; once it has ended the file
+    // is closed, the bytes go through adoptData when the read succeeded (a failed read leaves
+    // the data absent with the file's error, 7 when it gave none) and the answer is true.
+    // error (when given) receives the stored error.
+    bool poll(std::int32_t* error = nullptr);
+    bool isReading() const { return m_reading; }
+    // Closes the file (waiting for a read in flight), drops the data and clears the error.
+    void freeAll();
 
     bool hasData() const { return static_cast<bool>(m_block); }
     // The accepted block, or null.
@@ -57,6 +73,10 @@ private:
     std::uint32_t headerField(std::uint32_t at) const;
 
     RRef<RMemBlock> m_block;
+    // Declared before the file, so the file (whose close waits for the read) goes first.
+    RRef<RMemBlock> m_readBlock; // the file thread writes into it while m_reading
+    RFile m_file;
+    bool m_reading = false;
     const std::uint8_t* m_data = nullptr;
     std::uint32_t m_size = 0;
     std::int32_t m_error = 0;

@@ -1,7 +1,7 @@
 // The passes over the global lists of node and layer behaviours: the logic passes run once per
 // step, the advance passes once per drawn frame with the frame's time step. The layer passes run
-// the layer behaviours; the node passes and the layer list's own passes record their calls until
-// node behaviours and the layer list exist.
+// the layer behaviours and the node passes the node behaviours (game/ui/node_behaviors.h); the
+// layer list's own passes record their calls until the layer list exists.
 #pragma once
 
 class RNode;

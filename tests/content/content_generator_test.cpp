@@ -52,6 +52,9 @@ std::set<std::string> withSounds(std::set<std::string> files) {
 std::set<std::string> withScenes(std::set<std::string> files) {
     files.insert({"spec_win/map/m0100.rscn", "spec_win/map/m0100_bg.bin",
                   "spec_win/effect/eff_dash_ashi.rscn"});
+    // The shared effect set of the character cache.
+    files.insert(
+        {"spec_win/effect/rani/SneraFinish01.rani", "spec_win/effect/rani/SneraFinish01.rbox"});
     return files;
 }
 

@@ -34,7 +34,7 @@ TEST(StandInCalls, BattleServicesRecordInOrder) {
     RRef<EventCamera> camera(new EventCamera);
     CallLog log;
 
-    characters->setUp();
+    characters->init();
     objects->resetForBattle();
     resetCollisionWorld();
     camera->init(3);
@@ -52,10 +52,10 @@ TEST(StandInCalls, BattleServicesRecordInOrder) {
     characters->dropRoundAssets();
     objects->releaseFighters();
     objects->destroyAll();
-    characters->tearDown();
+    characters->shutdown();
 
     EXPECT_EQ(log.calls(), (std::vector<std::string>{
-                               "CharacterLoader::setUp",
+                               "CharacterLoader::init",
                                "ObjectManager::resetForBattle",
                                "resetCollisionWorld",
                                "EventCamera::init(3)",
@@ -73,7 +73,7 @@ TEST(StandInCalls, BattleServicesRecordInOrder) {
                                "CharacterLoader::dropRoundAssets",
                                "ObjectManager::releaseFighters",
                                "ObjectManager::destroyAll",
-                               "CharacterLoader::tearDown",
+                               "CharacterLoader::shutdown",
                            }));
 }
 

@@ -3,8 +3,9 @@
 #include <iterator>
 #include <vector>
 
-#include "game/profile/user_data.h"
 #include "engine/media/game_sound.h"
+#include "game/profile/user_data.h"
+#include "tools/content/effect_set_content.h"
 #include "tools/content/movie_content.h"
 #include "tools/content/scene_content.h"
 #include "tools/content/sound_content.h"
@@ -40,12 +41,14 @@ constexpr ContentFile CONTENT_FILES[] = {
 
 } // namespace
 
-// The fixed entries, then the character voice banks, the music tracks and the scenes.
+// The fixed entries, then the character voice banks, the music tracks, the scenes and the shared
+// effect set.
 std::span<const ContentFile> contentFiles() {
     static const std::vector<ContentFile> files = [] {
         std::vector<ContentFile> all(std::begin(CONTENT_FILES), std::end(CONTENT_FILES));
         appendSoundFiles(all);
         appendSceneFiles(all);
+        appendEffectSetFiles(all);
         return all;
     }();
     return files;

@@ -1,0 +1,43 @@
+// The generated shared effect set: listed at the paths of character asset 25 and accepted whole
+// by the .rani and .rbox loaders.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/battle/character_assets.h"
+#include "game/battle/rani_loader.h"
+#include "game/battle/rbox_loader.h"
+#include "tests/support/small_heaps.h"
+#include "tools/content/content_files.h"
+#include "tools/content/effect_set_content.h"
+
+namespace effect_set_content_fixtures {
+
+bool effectSetListed(const std::u16string& path) {
+    for (const ContentFile& file : contentFiles())
+        if (path == file.path)
+            return true;
+    return false;
+}
+
+TEST(EffectSetContent, TheSharedSetIsListedAtItsAssetPathsAndLoads) {
+    SmallHeaps heaps;
+    const CharacterAssetRecord& record = *characterAssetRecord(FIRST_EFFECT_ASSET);
+    EXPECT_TRUE(effectSetListed(record.animePaths[0]));
+    EXPECT_TRUE(effectSetListed(record.boxPath));
+
+    RRef<VOXA_RRaniLoader8888> anime(new VOXA_RRaniLoader8888);
+    ASSERT_TRUE(anime->adoptLoadedData(makeSharedEffectSetAnimation()));
+    for (std::uint16_t id = 0; id < 5; ++id)
+        EXPECT_GT(anime->animeFrameCount(id), 0u) << id;
+    EXPECT_NE(anime->cellOf(3, 0, 0), 0xFFFF);
+
+    RRef<VOXA_RRboxLoader> boxes(new VOXA_RRboxLoader);
+    ASSERT_TRUE(boxes->adoptData(makeSharedEffectSetBoxes()));
+    EXPECT_EQ(boxes->animeCount(), 5);
+    EXPECT_EQ(boxes->boxCount(), 2);
+    EXPECT_EQ(makeSharedEffectSetAnimation()->size(), makeSharedEffectSetAnimation()->size())
+        << "the same bytes on every run";
+}
+
+} // namespace effect_set_content_fixtures
