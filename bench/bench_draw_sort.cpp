@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_heaps.h"
 #include "engine/core/heap_table.h"
 #include "engine/core/mem_pool.h"
 #include "engine/scene/camera_node.h"
@@ -42,9 +43,7 @@ enum class Motion { NUDGED, SHUFFLED };
 // The heaps it allocates from are its own; the table published before is published again.
 class DrawSortScene {
 public:
-    DrawSortScene()
-        : m_previousHeaps(heapTable()), m_heaps(HeapTableConfig::sized(64 << 20, 1 << 20)) {
-        m_heaps.create();
+    DrawSortScene() : m_heaps(64 << 20, 1 << 20) {
         m_world = RRef<RWorldNode>(new RWorldNode);
         m_camera = RRef<RCameraNode>(new RCameraNode(RCameraNode::PROJECTION_PERSPECTIVE));
         m_camera->setPosition(Vec3{0.0f, 0.0f, 0.0f});
@@ -68,10 +67,6 @@ public:
         m_nodes.clear();
         releaseNodeTree(m_world);
         m_camera.reset();
-        releaseAllPools();
-        m_heaps.releaseRegions();
-        m_heaps.destroyHeaps();
-        publishHeapTable(m_previousHeaps);
     }
 
     // Every node at a random spot in front of the camera, an eighth of them at one spot.
@@ -117,8 +112,7 @@ public:
     }
 
 private:
-    HeapTable* m_previousHeaps;
-    HeapTableSetup m_heaps;
+    BenchHeaps m_heaps;
     RRef<RWorldNode> m_world;
     RRef<RCameraNode> m_camera;
     std::vector<RRef<RNode>> m_nodes;

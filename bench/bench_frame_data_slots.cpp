@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_heaps.h"
 #include "engine/core/heap_table.h"
 #include "engine/core/mem_pool.h"
 #include "engine/render/gl_capabilities.h"
@@ -74,12 +75,10 @@ RaniDesc slotBenchCharacter(std::uint16_t n) {
 class SlotBenchRuntime {
 public:
     explicit SlotBenchRuntime(std::uint16_t n)
-        : m_previousHeaps(heapTable()), m_savedCapabilities(glCapabilities()),
-          m_heaps(HeapTableConfig::sized((64u << 20) + std::size_t(SLOT_BENCH_FIGHTERS) * 4 * n * n,
-                                         (64u << 20) + std::size_t(SLOT_BENCH_FIGHTERS) * 2 *
-                                                           FrameDataPlayer::SLOT_ARRAY * 4 * n *
-                                                           n)) {
-        m_heaps.create();
+        : m_savedCapabilities(glCapabilities()),
+          m_heaps((64u << 20) + std::size_t(SLOT_BENCH_FIGHTERS) * 4 * n * n,
+                  (64u << 20) + std::size_t(SLOT_BENCH_FIGHTERS) * 2 * FrameDataPlayer::SLOT_ARRAY *
+                                    4 * n * n) {
         GlCapabilities capabilities = makeGlCapabilities("2.1", "1.30", 4096, false);
         capabilities.hasVertexBufferObjects = false;
         recordGlCapabilities(capabilities);
@@ -92,19 +91,14 @@ public:
         purgeUnusedVertexBuffers();
         purgeUnusedIndexBuffers();
         m_graphics.reset();
-        releaseAllPools();
-        m_heaps.releaseRegions();
-        m_heaps.destroyHeaps();
-        publishHeapTable(m_previousHeaps);
         recordGlCapabilities(m_savedCapabilities);
     }
     SlotBenchRuntime(const SlotBenchRuntime&) = delete;
     SlotBenchRuntime& operator=(const SlotBenchRuntime&) = delete;
 
 private:
-    HeapTable* m_previousHeaps;
     GlCapabilities m_savedCapabilities;
-    HeapTableSetup m_heaps;
+    BenchHeaps m_heaps;
     std::unique_ptr<RGraphicsSystem> m_graphics;
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_documents.h"
+#include "bench/bench_heaps.h"
 #include "engine/core/heap_table.h"
 #include "engine/core/mem_pool.h"
 #include "engine/render/graphics_system.h"
@@ -125,9 +126,7 @@ SceneIndexDesc stageBenchDesc() {
 // published before is published again afterwards.
 class MeshBenchScene {
 public:
-    MeshBenchScene()
-        : m_previousHeaps(heapTable()), m_heaps(HeapTableConfig::sized(64 << 20, 128 << 20)) {
-        m_heaps.create();
+    MeshBenchScene() : m_heaps(64 << 20, 128 << 20) {
         m_graphics = std::make_unique<RGraphicsSystem>();
         m_graphics->shaderRegistry().build();
     }
@@ -135,17 +134,12 @@ public:
         purgeUnusedVertexBuffers();
         purgeUnusedIndexBuffers();
         m_graphics.reset();
-        releaseAllPools();
-        m_heaps.releaseRegions();
-        m_heaps.destroyHeaps();
-        publishHeapTable(m_previousHeaps);
     }
     MeshBenchScene(const MeshBenchScene&) = delete;
     MeshBenchScene& operator=(const MeshBenchScene&) = delete;
 
 private:
-    HeapTable* m_previousHeaps;
-    HeapTableSetup m_heaps;
+    BenchHeaps m_heaps;
     std::unique_ptr<RGraphicsSystem> m_graphics;
 };
 

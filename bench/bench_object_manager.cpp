@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "bench/bench_heaps.h"
 #include "engine/core/heap_table.h"
 #include "engine/core/mem_pool.h"
 #include "game/battle/battle_object_pool.h"
@@ -29,9 +30,7 @@ void benchTrivialHit(LHit* object) {
 // class up to count listed objects; the heap table published before is published again.
 class ManagerBench {
 public:
-    explicit ManagerBench(std::int32_t count)
-        : m_previousHeaps(heapTable()), m_heaps(HeapTableConfig::sized(64 << 20, 1 << 20)) {
-        m_heaps.create();
+    explicit ManagerBench(std::int32_t count) : m_heaps(64 << 20, 1 << 20) {
         battleObjectPool().init("LObject", RMemPool::MODE_GROWABLE, MAIN_HEAP_ID,
                                 BATTLE_OBJECT_BLOCK_SIZE, 64);
         m_manager = RRef<ObjectManager>(new ObjectManager);
@@ -53,17 +52,12 @@ public:
         m_manager->destroyAll();
         clearObjectTable();
         m_manager.reset();
-        releaseAllPools();
-        m_heaps.releaseRegions();
-        m_heaps.destroyHeaps();
-        publishHeapTable(m_previousHeaps);
     }
 
     ObjectManager& manager() { return *m_manager; }
 
 private:
-    HeapTable* m_previousHeaps;
-    HeapTableSetup m_heaps;
+    BenchHeaps m_heaps;
     RRef<ObjectManager> m_manager;
 };
 

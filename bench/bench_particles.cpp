@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_heaps.h"
 #include "engine/core/heap_table.h"
 #include "engine/core/mem_pool.h"
 #include "engine/core/random.h"
@@ -29,9 +30,7 @@ constexpr std::uint32_t PARTICLES_PER_EMITTER = 10000;
 class ParticleScene {
 public:
     explicit ParticleScene(std::uint32_t particles)
-        : m_previousHeaps(heapTable()), m_heaps(HeapTableConfig::sized(64 << 20, 128 << 20)),
-          m_random(7, 8, 9, 10) {
-        m_heaps.create();
+        : m_heaps(64 << 20, 128 << 20), m_random(7, 8, 9, 10) {
         m_graphics = std::make_unique<RGraphicsSystem>();
         m_graphics->shaderRegistry().build();
         for (std::uint32_t made = 0; made < particles; made += PARTICLES_PER_EMITTER) {
@@ -63,10 +62,6 @@ public:
         purgeUnusedVertexBuffers();
         purgeUnusedIndexBuffers();
         m_graphics.reset();
-        releaseAllPools();
-        m_heaps.releaseRegions();
-        m_heaps.destroyHeaps();
-        publishHeapTable(m_previousHeaps);
     }
 
     std::vector<RRef<RParticleEmitterNode>>& emitters() { return m_emitters; }
@@ -78,8 +73,7 @@ public:
     }
 
 private:
-    HeapTable* m_previousHeaps;
-    HeapTableSetup m_heaps;
+    BenchHeaps m_heaps;
     std::unique_ptr<RGraphicsSystem> m_graphics;
     RRandomXor32 m_random;
     std::vector<RRef<RParticleEmitterNode>> m_emitters;

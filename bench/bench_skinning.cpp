@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_heaps.h"
 #include "engine/core/heap_table.h"
 #include "engine/core/mem_pool.h"
 #include "engine/render/graphics_system.h"
@@ -81,9 +82,7 @@ SkinSource makeSkinSource(int influences) {
 // again afterwards.
 class SkinningScene {
 public:
-    explicit SkinningScene(int influences)
-        : m_previousHeaps(heapTable()), m_heaps(HeapTableConfig::sized(32 << 20, 64 << 20)) {
-        m_heaps.create();
+    explicit SkinningScene(int influences) : m_heaps(32 << 20, 64 << 20) {
         m_graphics = std::make_unique<RGraphicsSystem>();
         m_graphics->shaderRegistry().build();
         const SkinSource source = makeSkinSource(influences);
@@ -132,10 +131,6 @@ public:
         purgeUnusedVertexBuffers();
         purgeUnusedIndexBuffers();
         m_graphics.reset();
-        releaseAllPools();
-        m_heaps.releaseRegions();
-        m_heaps.destroyHeaps();
-        publishHeapTable(m_previousHeaps);
     }
 
     bool ready() const { return m_node && m_mesh->hasAlternateBuffers(); }
@@ -150,8 +145,7 @@ public:
     }
 
 private:
-    HeapTable* m_previousHeaps;
-    HeapTableSetup m_heaps;
+    BenchHeaps m_heaps;
     std::unique_ptr<RGraphicsSystem> m_graphics;
     RRef<RMesh> m_mesh;
     RRef<BenchSkeleton> m_skeleton;

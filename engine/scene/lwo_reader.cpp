@@ -479,7 +479,7 @@ bool RLwoReader::readSurface(Cursor& chunk) {
         case lwoId("LUMI"):
             surface.luminosity = data.f4();
             break;
-        case lwoId("SPEC"):
+        case lwoId(LWO_SPECULARITY_TAG):
             surface.specular = data.f4();
             break;
         case lwoId("GLOS"):

@@ -14,6 +14,9 @@
 
 #include "engine/scene/model_data.h"
 
+// The tag of a surface's specularity sub-chunk, spelt out by its letters.
+inline constexpr char LWO_SPECULARITY_TAG[5] = {'S', 'P', 'E', 'C', '\0'};
+
 class RLwoReader {
 public:
     // A layer's points are addressed by 16-bit indices in the groups' triangle lists.

@@ -163,7 +163,7 @@ TEST(LwoReader, SurfaceValuesBecomeMaterialAndGroupSettings) {
     LwoBytes subChunks;
     subChunks.subChunk("COLR", colour)
         .subChunk("DIFF", lwoFloatSubChunk(0.5f))
-        .subChunk("SPEC", lwoFloatSubChunk(0.5f))
+        .subChunk(LWO_SPECULARITY_TAG, lwoFloatSubChunk(0.5f))
         .subChunk("LUMI", lwoFloatSubChunk(1.0f))
         .subChunk("GLOS", lwoFloatSubChunk(0.25f))
         .subChunk("TRAN", lwoFloatSubChunk(0.25f))
