@@ -19,6 +19,9 @@ public:
     bool isKindOf(std::int32_t typeId) const override;
 
     RRef<RSceneNode> attachedScene; // the effect's scene, or null
+    // Bit 0: the scene was made and has not been through a sync phase yet; bit 1: the object
+    // was hit-stopped in the last sync phase (the scene pauses one step longer).
+    std::uint8_t sceneFlags = 0x01;
     std::uint16_t soundId = 0;      // started on the first update, stopped at the end; 0 none
 };
 

@@ -22,6 +22,9 @@ public:
     bool isKindOf(std::int32_t typeId) const override;
 
     RRef<RSceneNode> attachedScene;            // the shot's effect scene, or null
+    // Bit 0: the scene was made and has not been through a sync phase yet; bit 1: the object
+    // was hit-stopped in the last sync phase (the scene pauses one step longer).
+    std::uint8_t sceneFlags = 0x01;
     ShotBoxCallback onRegisterBoxes = nullptr; // null: the shot registers no boxes
     std::uint8_t cpuIgnores = 0; // the computer opponent's incoming-shot test skips the shot
 };
