@@ -1,11 +1,19 @@
 #include "game/app/battle_app_access_install.h"
 
+#include "engine/render/graphics_system.h"
 #include "engine/scene/camera_node.h"
+#include "engine/scene/world_node.h"
 #include "game/app/frame_draw_passes.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
+#include "game/app/scene_roots.h"
 #include "game/battle/battle_app_access.h"
+#include "game/battle/bg_stage_manager.h"
+#include "game/battle/character_loader.h"
+#include "game/battle/effect_loader.h"
 #include "game/battle/event_camera.h"
+#include "game/battle/object_manager.h"
+#include "game/ui/anime_data.h"
 
 namespace {
 
@@ -30,6 +38,86 @@ RRef<RCameraNode> applicationMiddleWorldCamera() {
     return app ? app->worldCamera(FrameDrawPasses::MIDDLE_WORLD) : nullptr;
 }
 
+RRef<RNode> applicationBattleSceneRoot() {
+    const GameApp* app = GameApp::instance();
+    return app ? RRef<RNode>(app->world(FrameDrawPasses::MIDDLE_WORLD)) : nullptr;
+}
+
+RRef<CharacterLoader> applicationCharacterLoader() {
+    const GameApp* app = GameApp::instance();
+    return app ? app->characterLoader() : nullptr;
+}
+
+RRef<ObjectManager> applicationObjectManager() {
+    const GameApp* app = GameApp::instance();
+    return app ? app->objectManager() : nullptr;
+}
+
+RRef<EffectLoader> applicationEffectLoader() {
+    const GameApp* app = GameApp::instance();
+    return app ? app->effectLoader() : nullptr;
+}
+
+RRef<LAnimeData> applicationUiAnimeData(std::int32_t id) {
+    GameApp* app = GameApp::instance();
+    return app ? app->uiAnimeData(id) : nullptr;
+}
+
+// Through the middle world's camera, where the battle objects are drawn.
+Vec3 applicationWorldToScreen(const Vec3& point) {
+    RGraphicsSystem* graphics = graphicsSystem();
+    const RRef<RCameraNode> camera = applicationMiddleWorldCamera();
+    if (!graphics || !camera)
+        return {0.0f, 0.0f, -1.0f};
+    return graphics->worldToScreen(*camera, point);
+}
+
+RRef<BGStageManager> applicationBgStageManager() {
+    const GameApp* app = GameApp::instance();
+    return app ? app->bgStageManager() : nullptr;
+}
+
+std::int32_t applicationPlayType() {
+    const GameApp* app = GameApp::instance();
+    const GameStatManager* state = app ? app->gameStatManagerInPlace() : nullptr;
+    return state ? state->playType() : 0;
+}
+
+RRef<RNode> applicationBackWorldRoot() {
+    const GameApp* app = GameApp::instance();
+    return app ? RRef<RNode>(app->world(FrameDrawPasses::BACK_WORLD)) : nullptr;
+}
+
+RRef<RCameraNode> applicationBackWorldCamera() {
+    const GameApp* app = GameApp::instance();
+    return app ? app->worldCamera(FrameDrawPasses::BACK_WORLD) : nullptr;
+}
+
+bool applicationCameraPresetInfo(std::int32_t index, std::int32_t& mode, float& distance) {
+    const CameraPreset* preset = cameraPreset(index);
+    if (!preset)
+        return false;
+    mode = preset->battleCameraMode;
+    distance = preset->distance;
+    return true;
+}
+
+void applicationApplyCameraPreset(std::int32_t preset) {
+    GameApp* app = GameApp::instance();
+    if (!app)
+        return;
+    app->applyBackWorldCameraPreset(preset);
+    app->applyMiddleWorldCameraPreset(preset);
+}
+
+std::int32_t applicationSideFirstColour(std::int32_t side) {
+    GameApp* app = GameApp::instance();
+    GameStatManager* state = app ? app->gameStatManagerInPlace() : nullptr;
+    if (!state || side < 0 || side > 1)
+        return -1;
+    return state->entry(side).colourIds[0];
+}
+
 } // namespace
 
 void installBattleAppAccess() {
@@ -38,6 +126,19 @@ void installBattleAppAccess() {
     access.eventCamera = &applicationEventCamera;
     access.gameModeId = &applicationGameModeId;
     access.middleWorldCamera = &applicationMiddleWorldCamera;
+    access.battleSceneRoot = &applicationBattleSceneRoot;
+    access.characterLoader = &applicationCharacterLoader;
+    access.objectManager = &applicationObjectManager;
+    access.effectLoader = &applicationEffectLoader;
+    access.uiAnimeData = &applicationUiAnimeData;
+    access.worldToScreen = &applicationWorldToScreen;
+    access.bgStageManager = &applicationBgStageManager;
+    access.playType = &applicationPlayType;
+    access.backWorldRoot = &applicationBackWorldRoot;
+    access.backWorldCamera = &applicationBackWorldCamera;
+    access.cameraPresetInfo = &applicationCameraPresetInfo;
+    access.applyCameraPreset = &applicationApplyCameraPreset;
+    access.sideFirstColour = &applicationSideFirstColour;
     setBattleAppAccess(access);
 }
 

@@ -45,7 +45,6 @@
 namespace {
 
 constexpr char16_t APP_INFO_PATH[] = u"/common/app_info.rson";
-constexpr int BATTLE_CAMERA_PRESET = 2;
 // Shader programs are switched on when the driver offers at least this GLSL version.
 constexpr float SHADER_GLSL_VERSION = 1.3f;
 
@@ -310,8 +309,6 @@ void GameApp::createGameState() {
 
 void GameApp::createStageBackground() {
     m_bgStage = m_factory.bgStageManager ? m_factory.bgStageManager() : nullptr;
-    if (m_bgStage)
-        m_bgStage->resetLoadState();
 }
 
 void GameApp::createEffectLoader() {
@@ -333,7 +330,7 @@ void GameApp::createObjectManager() {
 void GameApp::createEventCamera() {
     m_eventCamera = m_factory.eventCamera ? m_factory.eventCamera() : nullptr;
     if (m_eventCamera)
-        m_eventCamera->init(BATTLE_CAMERA_PRESET);
+        m_eventCamera->init();
 }
 
 void GameApp::reserveSubModes() {
@@ -379,7 +376,10 @@ void GameApp::releaseManagers() {
         m_effectLoader->tearDown();
         m_effectLoader.reset();
     }
-    m_bgStage.reset();
+    if (m_bgStage) {
+        m_bgStage->unload();
+        m_bgStage.reset();
+    }
     if (m_gameStat) {
         m_gameStat->setReady(false);
         m_gameStat.reset();

@@ -36,8 +36,10 @@
 #include "game/app/startup_tables.h"
 #include "game/battle/anime_expand_locks.h"
 #include "game/battle/battle_object_pool.h"
+#include "game/battle/bg_stage_manager.h"
 #include "game/battle/character_loader.h"
 #include "game/battle/effect_loader.h"
+#include "game/battle/event_camera.h"
 #include "game/battle/object_manager.h"
 #include "game/netplay/net_play_worker_lock.h"
 #include "game/ui/layer_pools.h"
@@ -62,12 +64,12 @@ const StartupPool STARTUP_POOLS[] = {
     {"LRaniLayer", &heldPool<8>},
     {"LSsLayer", &ssLayerPool},
     {"LTextLayer", &textLayerPool},
-    {"BGStageManager", &heldPool<11>},
+    {"BGStageManager", &bgStageManagerPool},
     {"CharacterLoader", &characterLoaderPool},
     {"EffectLoader", &effectLoaderPool},
     {"LObject", &battleObjectPool},
     {"ObjectManager", &objectManagerPool},
-    {"EventCamera", &heldPool<16>},
+    {"EventCamera", &eventCameraPool},
     {"RWeakPtrSharedData", &RWeakPtrSharedData::pool},
     {"RShader", &RShader::pool},
     {"RWorldNode", &RWorldNode::pool},

@@ -1,6 +1,13 @@
 #include "game/battle/battle_app_access.h"
 
+#include "engine/scene/camera_node.h"
+#include "engine/scene/node.h"
+#include "game/battle/bg_stage_manager.h"
+#include "game/battle/character_loader.h"
+#include "game/battle/effect_loader.h"
 #include "game/battle/event_camera.h"
+#include "game/battle/object_manager.h"
+#include "game/ui/anime_data.h"
 
 namespace {
 
@@ -28,5 +35,56 @@ float battleCameraZoom() {
     if (!theBattleAppAccess.eventCamera)
         return 1.0f;
     const RRef<EventCamera> camera = theBattleAppAccess.eventCamera();
-    return camera ? camera->zoom() : 1.0f;
+    return camera ? camera->zoom : 1.0f;
+}
+
+RRef<RNode> battleSceneRoot() {
+    return theBattleAppAccess.battleSceneRoot ? theBattleAppAccess.battleSceneRoot() : nullptr;
+}
+
+RRef<CharacterLoader> battleCharacterLoader() {
+    return theBattleAppAccess.characterLoader ? theBattleAppAccess.characterLoader() : nullptr;
+}
+
+RRef<ObjectManager> battleObjectManager() {
+    return theBattleAppAccess.objectManager ? theBattleAppAccess.objectManager() : nullptr;
+}
+
+RRef<EffectLoader> battleEffectLoader() {
+    return theBattleAppAccess.effectLoader ? theBattleAppAccess.effectLoader() : nullptr;
+}
+
+RRef<LAnimeData> battleUiAnimeData(std::int32_t id) {
+    return theBattleAppAccess.uiAnimeData ? theBattleAppAccess.uiAnimeData(id) : nullptr;
+}
+
+Vec3 battleWorldToScreen(const Vec3& point) {
+    return theBattleAppAccess.worldToScreen ? theBattleAppAccess.worldToScreen(point)
+                                            : Vec3{0.0f, 0.0f, -1.0f};
+}
+
+RRef<BGStageManager> battleBgStageManager() {
+    return theBattleAppAccess.bgStageManager ? theBattleAppAccess.bgStageManager() : nullptr;
+}
+
+std::int32_t battlePlayType() {
+    return theBattleAppAccess.playType ? theBattleAppAccess.playType() : 0;
+}
+
+RRef<RNode> battleBackWorldRoot() {
+    return theBattleAppAccess.backWorldRoot ? theBattleAppAccess.backWorldRoot() : nullptr;
+}
+
+RRef<RCameraNode> battleBackWorldCamera() {
+    return theBattleAppAccess.backWorldCamera ? theBattleAppAccess.backWorldCamera() : nullptr;
+}
+
+RRef<RCameraNode> battleMiddleWorldCamera() {
+    return theBattleAppAccess.middleWorldCamera ? theBattleAppAccess.middleWorldCamera() : nullptr;
+}
+
+std::int32_t battleSideFirstColour(std::int32_t side) {
+    if (!theBattleAppAccess.sideFirstColour || side < 0 || side > 1)
+        return -1;
+    return theBattleAppAccess.sideFirstColour(side);
 }

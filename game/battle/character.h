@@ -9,6 +9,8 @@
 #include "engine/core/vec3.h"
 #include "game/battle/hit.h"
 
+struct CharacterAssetRecord;
+
 // Its constructor and destructor set and release only fields; the constructor then runs the
 // fighter operation table's construction entry, which adds the defaults that name fighter
 // behaviour.
@@ -107,6 +109,39 @@ public:
     // Action updates run in this step (phases 6 and 10); phase 13 resets it. While it is not 0
     // a stopped fighter's anime holds instead of counting as stopped.
     std::uint8_t actionUpdatesThisStep = 0;
+    // The fighter's row of the character asset table (body size, speeds); null before spawning.
+    // Effects that follow the fighter read its body height here.
+    const CharacterAssetRecord* assetRecord = nullptr;
+
+    // The stage collision (stage_collision.cpp, character_stage_collision.cpp). A hook takes
+    // the fighter, its body height and width, the stage focus x, the foot offset and the
+    // collision kind, rewrites contactFlags and answers false; the width is not used.
+    using StageCollisionHook = bool (*)(LCharacter* fighter, float height, float width,
+                                        const float* focusX, float footOffset,
+                                        std::uint8_t collisionKind);
+    // Main fighters: ground, ceiling, the visible stage's and the walls' side limits, depth.
+    static bool collideWithStage(LCharacter* fighter, float height, float width,
+                                 const float* focusX, float footOffset, std::uint8_t collisionKind);
+    // Partners and followers: the ground only, whatever the kind.
+    static bool collideWithStageAsPartner(LCharacter* fighter, float height, float width,
+                                          const float* focusX, float footOffset,
+                                          std::uint8_t collisionKind);
+    // For a fighter: onStageCollision with the asset record's height and width (0 without a
+    // record), the stage manager's focus x, foot offset 0 and collisionKind; then the grounded
+    // bit is cleared while airborneOverride is set. Nothing for any other object.
+    static void applyStageCollision(LObject* object);
+
+    // The stage-collision hook; spawning puts the partner hook here for kinds 2 and 3.
+    StageCollisionHook onStageCollision = &LCharacter::collideWithStage;
+    // 0 normal, 1 walls at the stage edge (wider margins), 2 no stage collision; set by moves,
+    // reset before every run of the action hook.
+    std::uint8_t collisionKind = 0;
+    // Set by moves and knock-backs that must stay in the air: the stage collision then leaves
+    // the fighter ungrounded; cleared before every run of the action hook.
+    std::uint8_t airborneOverride = 0;
+    // The serial of the fighter's current attack, carried into its attack boxes and into the
+    // shots it fires (so one attack never hits twice through its shots and its own boxes).
+    std::uint16_t attackSerial = 0;
 };
 
 static_assert(fitsBattleObjectBlock<LCharacter>);

@@ -32,6 +32,8 @@ public:
     static constexpr std::uint8_t SHADOW_KEEP_TRANSFORM = 0x04;
     // The pixel scale used when no animation data is bound.
     static constexpr float DEFAULT_PIXEL_SCALE = 0.0045f;
+    // boundAssetKind of the cache's shared animation set.
+    static constexpr std::int32_t BOUND_SHARED = -2;
 
     LDisplay() = default;
     ~LDisplay() override;
@@ -87,7 +89,7 @@ public:
     // Handed to the player with the motion; bit 2 of byte 8 mirrors x, bit 3 flips y.
     DisplayParams displayParams;
     std::uint16_t previousMotionId = 0; // the motion at the end of the previous step
-    Vec3 scale{1.0f, 1.0f, 1.0f};      // display scale
+    Vec3 scale{1.0f, 1.0f, 1.0f};       // display scale
     Vec3 rotation;                      // display rotation in radians
     // The facing the pictures are drawn for; the mirror bit is set when the wanted facing
     // differs from it.
@@ -97,20 +99,25 @@ public:
     std::uint8_t trail2On = 0;
     std::uint8_t trail2WasOn = 0;
     float trailAccumulator = 0.0f; // animation time collected for trail 1
-    LDisplayAfterImage trail1;
-    LDisplayAfterImage trail2;
+    // Held with this display as their host, so that sampling sees it before a render binds them.
+    LDisplayAfterImage trail1{*this};
+    LDisplayAfterImage trail2{*this};
     LDisplayAuraRim auraRim;
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f}; // RGBA of the main node
     std::int32_t userWord = 0;                  // user word of the main node (shader choice)
     std::int32_t textureFilter = TEXTURE_FILTER_LINEAR; // filter of the current texture
     std::int32_t effectLayerBlendPreset = 2; // blend preset the fighter set-up gives the layer
-    float drawOffsetX2 = 0.0f; // offsets the draw callbacks add to the node position
+    float drawOffsetX2 = 0.0f;               // offsets the draw callbacks add to the node position
     float drawOffsetX = 0.0f;
     float drawOffsetY = 0.0f;
     // The transform the draw callback computes for this step and the render writes.
     Vec3 nodePosition{0.0f, 0.0f, 0.0f};
     Vec3 nodeRotation{0.0f, 0.0f, 0.0f};
     Vec3 nodeScale{0.0f, 0.0f, 0.0f};
+    // The character asset cache pair bound by bindAnimeData (BOUND_SHARED: the shared set;
+    // -1: none), which names the bound data in the state hash.
+    std::int32_t boundAssetKind = -1;
+    std::int32_t boundAssetIndex = -1;
 };
 
 static_assert(fitsBattleObjectBlock<LDisplay>);

@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/vec3.h"
+#include "engine/render/material.h"
 #include "engine/scene/mesh_node.h"
 #include "game/battle/frame_data_player.h"
 
@@ -34,6 +35,10 @@ public:
     };
 
     LDisplayAfterImage() = default;
+    // A trail held by a display: sampling reads the host while no render has bound the trail,
+    // so what a logic step draws from the first generator never depends on whether frames are
+    // drawn.
+    explicit LDisplayAfterImage(LDisplay& host) : host(&host) {}
     LDisplayAfterImage(const LDisplayAfterImage&) = delete;
     LDisplayAfterImage& operator=(const LDisplayAfterImage&) = delete;
     // Releases the image nodes.
@@ -50,14 +55,19 @@ public:
     void bind(LDisplay& owner, bool withEffectLayerImages);
     // Detaches and releases every image node, forgets the snapshots and the owner.
     void empty();
-    // One sampling pass with alpha factor a: nothing for an owner with slot count 0; the
-    // snapshots move one place older and snapshot 0 records the owner now. May draw from the
-    // first global generator (the size of a growing trail).
+    // One sampling pass with alpha factor a: nothing for an owner (the host while unbound) with
+    // slot count 0; the snapshots move one place older and snapshot 0 records the owner now.
+    // With growth and fade both set it draws one number from the first global generator (the
+    // size of a growing trail).
     void sample(float alphaFactor);
     // The shown count lowered by one, kept within 0 to the owner's slot count.
     void dropImage();
     bool isBoundTo(const LDisplay& display) const { return owner == &display; }
+    // A material of the trail and rim shader (slot 9, parameter 6.0) with three shader values;
+    // null when none can be made.
+    static RRef<RMaterial> makeImageMaterial(float value0, float value1, float value2);
 
+    LDisplay* host = nullptr; // the display holding the trail; null for a free-standing one
     LDisplay* owner = nullptr;
     std::int32_t shownCount = 0; // images shown, 0 to the owner's slot count
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -71,4 +81,10 @@ public:
     float growth = 0.0f;
     float fade = 0.0f;
     bool liveLook = false; // images show the owner's current look instead of their snapshot's
+
+private:
+    // The display sampled: the owner, else the host.
+    const LDisplay* sampledDisplay() const { return owner ? owner : host; }
+    // Writes image i (and its effect-layer twin) for the owner's main node.
+    void updateImage(int i, int imageCount, bool shown, RMeshNode& ownerNode);
 };

@@ -36,7 +36,7 @@ public:
 
     LDisplay* owner = nullptr;
     float colour[4] = {0.25f, 0.25f, 0.25f, 0.0f}; // alpha 0: invisible
-    std::int32_t blendPreset = 0;                   // 0: the owner node's
+    std::int32_t blendPreset = 0;                  // 0: the owner node's
     std::int32_t frameCounter = 0;
     bool liveLook = false; // set by the render while the owner's trail 2 is on
     RRef<RMeshNode> nodes[NODE_COUNT];

@@ -12,10 +12,12 @@ public:
     // contactFlags bits, written by the stage collision.
     static constexpr std::uint8_t CONTACT_GROUNDED = 0x01;
     static constexpr std::uint8_t CONTACT_CEILING = 0x02;
-    static constexpr std::uint8_t CONTACT_RIGHT_WALL = 0x04;
-    static constexpr std::uint8_t CONTACT_LEFT_WALL = 0x08;
+    static constexpr std::uint8_t CONTACT_LEFT_WALL = 0x04;  // pushed back by the left limit
+    static constexpr std::uint8_t CONTACT_RIGHT_WALL = 0x08; // pushed back by the right limit
     static constexpr std::uint8_t CONTACT_BACK_WALL = 0x10;
     static constexpr std::uint8_t CONTACT_FRONT_WALL = 0x20;
+    static constexpr std::uint8_t CONTACT_NEAR_LEFT = 0x40;  // within 0.05 of the left limit
+    static constexpr std::uint8_t CONTACT_NEAR_RIGHT = 0x80; // within 0.05 of the right limit
     // The main node's draw layer of every new display object.
     static constexpr std::int32_t DEFAULT_DRAW_LAYER = 7;
 

@@ -3,12 +3,17 @@
 #include <bit>
 
 #include "engine/core/random.h"
+#include "game/battle/battle_app_access.h"
+#include "game/battle/bg_stage_manager.h"
 #include "game/battle/character.h"
+#include "game/battle/collision_world.h"
 #include "game/battle/effect.h"
+#include "game/battle/event_camera.h"
 #include "game/battle/frame_data_hash.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
 #include "game/battle/shot.h"
+#include "game/battle/stage_bounds.h"
 
 namespace {
 
@@ -47,13 +52,26 @@ void hashDisplayFields(StateHasher& h, const LDisplay& display) {
         h.add(arg);
     h.add(display.animationSpeed);
     h.add(display.motionId);
+    h.add(display.previousMotionId);
     h.addBytes(&display.displayParams, sizeof display.displayParams);
     hashFrameDataPlayer(display.frameDataPlayer, h);
     h.add(display.scale);
-    for (const float channel : display.colour)
-        h.add(channel);
-    h.add(display.userWord);
-    h.add(display.textureFilter);
+    // The bound data by the cache pair it came from; nodes, colours, trails and the trail
+    // accumulator are visual and stay out.
+    h.add(display.boundAssetKind);
+    h.add(display.boundAssetIndex);
+    // The scene-pause bits that the sync phase keeps. An effect's change only while it has a
+    // scene, which depends on the files built here, so they stay out like the scene itself.
+    if (const LShot* shot = LObject::asShot(&display))
+        h.add(shot->sceneFlags);
+}
+
+void hashMoveFields(StateHasher& h, const LMove& move) {
+    h.add(move.position);
+    h.add(move.previousPosition);
+    h.add(move.velocity);
+    h.add(move.knockDirection);
+    h.add(move.contactFlags);
 }
 
 void hashAttackRecord(StateHasher& h, const AttackRecord& attack) {
@@ -164,24 +182,170 @@ void hashCharacterFields(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.heldDirections);
     h.add(fighter.inputLogMode);
     h.add(fighter.actionUpdatesThisStep);
+    h.add(fighter.attackSerial);
+    h.add(fighter.collisionKind);
+    h.add(fighter.airborneOverride);
 }
 
+void hashShotRequest(StateHasher& h, const ShotSpawnRequest& request) {
+    h.add(request.shotId);
+    h.add(request.ownerHandle);
+    h.add(request.shotParam);
+    h.add(request.facingLeft);
+    h.add(request.position);
+    h.add(request.scaleX);
+    h.add(request.scaleY);
+    h.add(request.angle);
+    h.add(request.speed);
+    h.add(request.maxSpeed);
+    h.add(request.acceleration);
+    h.add(request.range);
+    hashAttackRecord(h, request.attack);
+    h.add(request.boxCount);
+    for (const FrameBox& box : request.boxes) {
+        for (int axis = 0; axis < 3; ++axis) {
+            h.add(box.centre[axis]);
+            h.add(box.halfExtents[axis]);
+        }
+    }
+    h.add(request.hits);
+    h.add(request.sceneEffectId);
+    h.add(request.endEffectId);
+    h.add(request.trailEffectId);
+    h.add(request.launchEffectId);
+    h.add(request.actionOwnerHandle);
+    h.add(request.reflectable);
+    h.add(request.breaksOnClash);
+    h.add(request.cpuIgnores);
+    h.add(request.spawnerParam);
+    h.add(request.spawnerParam2);
+    h.add(request.keepOwner);
+    h.add(request.altTable);
+}
+
+// The logic fields; whether the scene exists depends on which files were built here, so it
+// stays out like the effects' scenes.
 void hashShotFields(StateHasher& h, const LShot& shot) {
-    h.addPresence(shot.attachedScene.get() != nullptr);
-    h.addPresence(shot.onRegisterBoxes != nullptr);
+    for (const ShotCallback callback :
+         {shot.onMove, shot.onFrame, shot.onRegisterBoxes, shot.onContact, shot.onEnd})
+        h.addPresence(callback != nullptr);
+    h.add(shot.moverState);
+    h.add(shot.activeFrames);
+    h.add(shot.shotId);
+    h.add(shot.sceneEffectId);
+    h.add(shot.endEffectId);
+    h.add(shot.trailEffectId);
+    h.add(shot.launchEffectId);
+    h.add(shot.lifeFrames);
+    h.add(shot.shotParam);
+    h.add(shot.facingLeft);
+    h.add(shot.speed);
+    h.add(shot.maxSpeed);
+    h.add(shot.acceleration);
+    h.add(shot.range);
+    h.add(shot.hitsLeft);
+    h.add(shot.reflectable);
+    h.add(shot.breaksOnClash);
     h.add(shot.cpuIgnores);
+    h.add(shot.ownerActionId);
+    h.add(shot.ownerAttackSerial);
+    h.addBytes(shot.spawnerState, sizeof shot.spawnerState);
+    hashShotRequest(h, shot.request);
+    h.add(shot.linkedEffect);
+    for (const std::uint32_t link : shot.links)
+        h.add(link);
+    h.add(shot.spawnerLink);
+    h.add(shot.keptOwnerHandle);
 }
 
+void hashHitBoxRecord(StateHasher& h, const HitBoxRecord& record) {
+    h.add(record.owner);
+    h.add(record.centre);
+    h.add(record.halfExtents);
+    h.add(record.boxKind);
+    h.add(record.strength);
+    h.add(record.attribute);
+    h.add(record.layers);
+    h.add(record.hitStop);
+    h.add(record.groundHitKind);
+    h.add(record.airHitKind);
+    h.add(record.groundKnockSpeed);
+    h.add(record.groundStun);
+    h.add(record.guardPushSpeed);
+    h.add(record.guardStun);
+    h.add(record.airKnockSpeed);
+    h.add(record.airStun);
+    h.add(record.groundDirection);
+    h.add(record.airDirection);
+    h.add(record.damage);
+    h.add(record.partnerDamage);
+    h.add(record.gaugeGain);
+    h.add(record.extra);
+    h.add(record.comboStartScale);
+    h.add(record.hitType);
+    h.add(record.ownerActionId);
+    h.add(record.ownerAttackSerial);
+}
+
+void hashBodyBoxRecord(StateHasher& h, const BodyBoxRecord& record) {
+    h.add(record.owner);
+    h.add(record.centre);
+    h.add(record.halfExtents);
+    h.add(record.flags);
+}
+
+template <class Record, class HashRecord>
+void hashCollisionRegistry(StateHasher& h, const Record* records, std::int32_t count,
+                           HashRecord hashRecord) {
+    h.add(count);
+    const std::int32_t used = count < 0                             ? 0
+                              : count > COLLISION_REGISTRY_CAPACITY ? COLLISION_REGISTRY_CAPACITY
+                                                                    : count;
+    for (std::int32_t i = 0; i < used; ++i)
+        hashRecord(h, records[i]);
+}
+
+// The current buffer index and every registry up to its count, the previous step's attack
+// buffer included (the guard queries read it); the pass and the debug drop count stay out.
+void hashCollisionWorld(StateHasher& h) {
+    const CollisionWorld& world = collisionWorld();
+    h.add(world.currentBuffer);
+    for (int buffer = 0; buffer < 2; ++buffer)
+        hashCollisionRegistry(h, world.attackBuffers[buffer], world.attackCounts[buffer],
+                              hashHitBoxRecord);
+    hashCollisionRegistry(h, world.guardRecords, world.guardCount, hashHitBoxRecord);
+    hashCollisionRegistry(h, world.hurtRecords, world.hurtCount, hashBodyBoxRecord);
+    hashCollisionRegistry(h, world.pushRecords, world.pushCount, hashBodyBoxRecord);
+    hashCollisionRegistry(h, world.throwHurtRecords, world.throwHurtCount, hashBodyBoxRecord);
+}
+
+// The logic fields only: whether a scene or a picture layer exists depends on which files were
+// built on this machine, so the scene, the layer and the colours stay out.
 void hashEffectFields(StateHasher& h, const LEffect& effect) {
-    h.addPresence(effect.attachedScene.get() != nullptr);
+    h.addPresence(effect.onMove != nullptr);
+    h.addPresence(effect.onEnd != nullptr);
     h.add(effect.soundId);
+    h.add(effect.lifetime);
+    h.add(effect.animFrame);
+    h.add(effect.endMode);
+    h.add(effect.effectId);
+    h.add(effect.fadeCount);
+    h.add(effect.fadeLength);
+    h.add(effect.attachHandle);
+    h.add(effect.attachOffset);
+    h.add(effect.followMode);
+    h.add(effect.followLocator);
+    h.add(effect.followAction);
+    h.add(effect.recordedAction);
+    for (const std::int32_t word : effect.effectScratch)
+        h.add(word);
 }
 
 // Each class adds its own fields after those of its bases, in the order of the family.
 void hashLiveObject(StateHasher& h, const LObject& object) {
     hashObjectFields(h, object);
     if (const LMove* move = LObject::asMove(&object))
-        h.add(move->position);
+        hashMoveFields(h, *move);
     if (const LDisplay* display = LObject::asDisplay(&object))
         hashDisplayFields(h, *display);
     if (const LHit* hit = LObject::asHit(&object))
@@ -192,6 +356,26 @@ void hashLiveObject(StateHasher& h, const LObject& object) {
         hashShotFields(h, *shot);
     if (const LEffect* effect = LObject::asEffect(&object))
         hashEffectFields(h, *effect);
+}
+
+// The stage record, the stage focus and the battle camera's simulation fields; the stage scene
+// and its nodes are presentation and stay out.
+void hashStageAndCamera(StateHasher& h) {
+    const StageBounds& b = stageBounds;
+    for (const float value :
+         {b.leftWall, b.ground, b.backLimit, b.rightWall, b.ceiling, b.frontLimit, b.cameraArea[0],
+          b.cameraArea[1], b.cameraArea[2], b.cameraArea[3]})
+        h.add(value);
+    h.add(stageBoundsLoaded);
+    const RRef<BGStageManager> stage = battleBgStageManager();
+    h.addPresence(stage.get() != nullptr);
+    if (stage)
+        h.add(stage->focus());
+    const RRef<EventCamera> camera =
+        battleAppAccess().eventCamera ? battleAppAccess().eventCamera() : RRef<EventCamera>();
+    h.addPresence(camera.get() != nullptr);
+    if (camera)
+        camera->hashInto(h);
 }
 
 void hashGeneratorWords(StateHasher& h, const RRandomXor32& generator) {
@@ -230,6 +414,8 @@ std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager)
         if (const LObject* object = objectInSlot(slot))
             hashLiveObject(hasher, *object);
     }
+    hashStageAndCamera(hasher);
+    hashCollisionWorld(hasher);
     hashGeneratorWords(hasher, secondGlobalRandom());
     return hasher.value();
 }

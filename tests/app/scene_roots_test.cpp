@@ -51,8 +51,9 @@ TEST_F(SceneRoots, TheWorldsCamerasAndScreensAreMadeInOrderWithTheirIds) {
         lastSerial = camera->creationSerial();
     }
     EXPECT_NEAR(app->worldCamera(BACK)->position().z, 14.0f, 1e-6f);
-    // The character cache's start-up sets the middle camera to the standard battle view.
-    EXPECT_NEAR(app->worldCamera(MIDDLE)->position().z, 10.49f, 1e-6f);
+    // The character cache's start-up takes its pixel scale from the standard battle view; the
+    // battle camera's start then applies preset 2 to both worlds.
+    EXPECT_NEAR(app->worldCamera(MIDDLE)->position().z, 14.0f, 1e-6f);
     EXPECT_NEAR(app->worldCamera(FRONT)->position().z, 12.4f, 1e-6f);
 
     struct ScreenCase {

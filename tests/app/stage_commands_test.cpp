@@ -96,7 +96,7 @@ int recordStageCmdSound(std::int32_t id, bool loop) {
 class PathRecordingStage : public BGStageManager {
 public:
     static inline std::vector<std::u16string> loads;
-    void load(const std::u16string& scenePath) override { loads.push_back(scenePath); }
+    void load(std::u16string_view scenePath) override { loads.emplace_back(scenePath); }
 };
 
 // A command that logs "tag:run" and "tag:destroyed" and is done after its nth run (0: never).

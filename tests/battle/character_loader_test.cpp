@@ -19,6 +19,7 @@
 #include "game/battle/character_assets.h"
 #include "game/battle/character_loader.h"
 #include "tests/core/file_test_fixture.h"
+#include "tests/support/battle/saved_pixel_scale.h"
 #include "tests/support/battle/sound_recorder.h"
 #include "tools/writers/rani_writer.h"
 #include "tools/writers/rbox_writer.h"
@@ -173,6 +174,7 @@ protected:
     }
 
     RRef<CacheLoader> loader;
+    SavedPixelScale savedPixelScale;
     std::size_t heap1Before = 0;
     std::size_t heap5Before = 0;
 };

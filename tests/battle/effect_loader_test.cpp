@@ -23,6 +23,7 @@
 #include "game/ui/node_behaviors.h"
 #include "tests/core/file_test_fixture.h"
 #include "tests/render/gl_recorder.h"
+#include "tests/support/battle/saved_pixel_scale.h"
 #include "tools/writers/memfs_writer.h"
 #include "tools/writers/scene_document_writer.h"
 #include "tools/writers/scene_index_writer.h"
@@ -131,6 +132,7 @@ protected:
     GlRecorder recorder;
     std::unique_ptr<GameApp> app;
     RRef<EffectLoader> loader;
+    SavedPixelScale savedPixelScale;
     std::size_t heap1Before = 0;
 };
 

@@ -631,7 +631,7 @@ TEST_F(ObjectManagerTest, FightersDrawWithNearestFilteringOnlyNearZoomOne) {
         std::int32_t filter;
     } cases[] = {{1.0f, 0}, {0.981f, 0}, {1.019f, 0}, {0.98f, 1}, {1.02f, 1}, {0.5f, 1}, {2.0f, 1}};
     for (const auto& c : cases) {
-        battle().camera().setZoom(c.zoom);
+        battle().camera().zoom = c.zoom;
         fighter->textureFilter = 7;
         objects().render();
         EXPECT_EQ(fighter->textureFilter, c.filter) << c.zoom;

@@ -137,7 +137,9 @@ TEST(BattleObject, EachSlotRunsItsOwnCallback) {
         EXPECT_EQ(slotLogObject, object) << "callbacks get the object itself";
         EXPECT_FALSE(object->isDead()) << "no slot but kill ends the object";
         object->kill();
-        EXPECT_EQ(object->objectFlags, LObject::FLAG_DEAD);
+        // A shot also carries the flag its construction sets.
+        EXPECT_EQ(object->objectFlags,
+                  LObject::FLAG_DEAD | (LObject::asShot(object) ? LShot::FLAG_SHOT : 0));
     }
 }
 

@@ -8,10 +8,8 @@
 
 #include "engine/core/call_log.h"
 #include "game/battle/battle_object_pool.h"
-#include "game/battle/bg_stage_manager.h"
 #include "game/battle/character_loader.h"
 #include "game/battle/collision_world.h"
-#include "game/battle/event_camera.h"
 #include "game/battle/object_manager.h"
 #include "game/fighter/input_replay.h"
 #include "game/ui/adv_message_window.h"
@@ -30,23 +28,13 @@ TEST(StandInCalls, BattleServicesRecordInOrder) {
     RRef<ObjectManager> objects(new ObjectManager);
     ASSERT_TRUE(objects);
     RRef<CharacterLoader> characters(new CharacterLoader);
-    RRef<BGStageManager> stage(new BGStageManager);
-    RRef<EventCamera> camera(new EventCamera);
     CallLog log;
 
     characters->init();
     objects->resetForBattle();
     resetCollisionWorld();
-    camera->init(3);
-    stage->resetLoadState();
-    stage->load(u"data/stage/stage01.scn");
-    EXPECT_FALSE(stage->isLoading());
     EXPECT_FALSE(characters->findSlotByKey(CharacterLoader::SLOT_COUNT - 1));
     characters->poll();
-    stage->poll();
-    camera->selectPreset(1);
-    camera->resetTracking();
-    camera->update();
     objects->render();
     objects->killAll();
     characters->dropRoundAssets();
@@ -58,16 +46,8 @@ TEST(StandInCalls, BattleServicesRecordInOrder) {
                                "CharacterLoader::init",
                                "ObjectManager::resetForBattle",
                                "resetCollisionWorld",
-                               "EventCamera::init(3)",
-                               "BGStageManager::resetLoadState",
-                               "BGStageManager::load",
-                               "BGStageManager::isLoading",
                                "CharacterLoader::findSlotByKey(255)",
                                "CharacterLoader::poll",
-                               "BGStageManager::poll",
-                               "EventCamera::selectPreset(1)",
-                               "EventCamera::resetTracking",
-                               "EventCamera::update",
                                "ObjectManager::render",
                                "ObjectManager::killAll",
                                "CharacterLoader::dropRoundAssets",

@@ -13,6 +13,7 @@
 #include "game/app/game_stat_manager.h"
 #include "game/battle/event_camera.h"
 #include "game/battle/object_manager.h"
+#include "tests/support/battle/saved_pixel_scale.h"
 #include "tests/support/small_heaps.h"
 
 // Made and torn down once per test. Nothing of it survives into the next test: its destructor
@@ -35,6 +36,9 @@ public:
     EventCamera& camera() { return *m_camera; }
 
 private:
+    // The character cache's start-up sets the process-wide default pixel scale; it comes back
+    // last.
+    SavedPixelScale m_savedPixelScale;
     std::optional<SmallHeaps> m_heaps;
     std::unique_ptr<GameApp> m_app;
     RRef<ObjectManager> m_objects;

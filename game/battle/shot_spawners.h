@@ -1,0 +1,97 @@
+// The entry points of the shot spawners and shot callbacks that belong to the character units:
+// the shot factory reaches them through one table that the units fill at start-up, so battle
+// code never includes a character header. The ids that the move sets built so far fire have a
+// stand-in spawner until their entry is filled.
+#pragma once
+
+#include <cstdint>
+
+#include "game/battle/display.h"
+#include "game/battle/shot.h"
+#include "game/battle/spawn_requests.h"
+
+// A spawner gets the factory's handle output and the factory's copy of the request (which it
+// may change: the factory reads the effect ids back from it); it creates the shot through the
+// object manager, installs its callbacks, runs LShot::init and answers the shot (its handle
+// written to the output) or null. The factory adds the common steps.
+using ShotSpawner = LShot* (*)(std::uint32_t* handleOut, ShotSpawnRequest& request);
+// The spawners that are handed the object's name by the factory.
+using NamedShotSpawner = LShot* (*)(std::uint32_t* handleOut, ShotSpawnRequest& request,
+                                    const char* name);
+
+// One entry per spawner (several ids may share one); the comments give the shot ids.
+struct ShotSpawnerTable {
+    ShotSpawner magicCircle = nullptr;           // 1
+    ShotSpawner kokuryuha = nullptr;             // 2, 14
+    ShotSpawner linkHidden = nullptr;            // 3
+    ShotSpawner linkGround = nullptr;            // 4
+    ShotSpawner linkThunder = nullptr;           // 5
+    ShotSpawner linkPoison = nullptr;            // 6
+    ShotSpawner hidden = nullptr;                // 7
+    ShotSpawner bladeGaither = nullptr;          // 13
+    ShotSpawner kokuryuhaEx = nullptr;           // 15
+    NamedShotSpawner arrowFire = nullptr;        // 17, 19, 21
+    NamedShotSpawner named = nullptr;            // 18, 20, 22, 24, 28, 49, 63
+    ShotSpawner arrowBurst = nullptr;            // 23
+    NamedShotSpawner namedSpin = nullptr;        // 25, 27
+    ShotSpawner maelstrom = nullptr;             // 26
+    ShotSpawner hiCost = nullptr;                // 29
+    ShotSpawner tornado = nullptr;               // 32
+    ShotSpawner belricInazuma = nullptr;         // 34
+    ShotSpawner belricDragon = nullptr;          // 35
+    ShotSpawner dragonSink = nullptr;            // 36
+    ShotSpawner dragonKick = nullptr;            // 37
+    ShotSpawner dragonKick2 = nullptr;           // 38
+    ShotSpawner belricSuperDragonKick = nullptr; // 39
+    ShotSpawner iceDart = nullptr;               // 40
+    ShotSpawner iceWall = nullptr;               // 41
+    ShotSpawner tovanDragon = nullptr;           // 47
+    ShotSpawner kokugaZessoFinish = nullptr;     // 48
+    ShotSpawner pimsySpecial = nullptr;          // 50
+    ShotSpawner icicleCornIceCream = nullptr;    // 51
+    ShotSpawner icicleCornStar = nullptr;        // 52
+    ShotSpawner icicleCornSnowman = nullptr;     // 53
+    ShotSpawner icicleCornSnowSorbe = nullptr;   // 54
+    ShotSpawner icicleCornTarai = nullptr;       // 55
+    ShotSpawner icicleCorn16t = nullptr;         // 56
+    ShotSpawner icicleCorn = nullptr;            // 57
+    ShotSpawner icicleCornEx = nullptr;          // 58
+    ShotSpawner iceOnIce = nullptr;              // 59
+    ShotSpawner harvoPiratePistol = nullptr;     // 60
+    ShotSpawner harvoRoulettePistol = nullptr;   // 61
+    ShotSpawner harvoCannon = nullptr;           // 62
+    ShotSpawner yessaHappoSyuriken = nullptr;    // 64
+    ShotSpawner vaskorHoukou = nullptr;          // 65
+    ShotSpawner tobrelAirLaserSide = nullptr;    // 66
+    ShotSpawner tobrelAirLaser = nullptr;        // 67
+    ShotSpawner tobrelLaserSide = nullptr;       // 68
+    ShotSpawner linkThunder2 = nullptr;          // 69
+    NamedShotSpawner mavikFireSet = nullptr;     // 70, 71
+    ShotSpawner mavikFire = nullptr;             // 72
+    NamedShotSpawner mavikDarkSet = nullptr;     // 73, 74
+    ShotSpawner mavikDark = nullptr;             // 75
+
+    // The callbacks the factory installs on its own shots (30, 31 and 42 to 45); one not
+    // filled is left empty (no move, the empty draw).
+    ShotCallback snerravelShotUpdate = nullptr;
+    DrawCallback snerravelShotDraw = nullptr;
+    ShotCallback garnShotUpdate = nullptr;
+    ShotCallback garnShotUpdateAlt = nullptr;
+};
+
+// Replaces every entry. Main thread, before battles run.
+void setShotSpawners(const ShotSpawnerTable& table);
+const ShotSpawnerTable& shotSpawners();
+
+// Whether an id fired by the move sets built so far (17 to 26, 40, 60 to 69) gets the
+// stand-in while its entry is not filled.
+bool shotIdHasStandIn(std::int32_t shotId);
+// The stand-in: a plain moving shot of that name made from the request, with no animation and
+// no onFrame (its boxes stay those of LShot::setBoxes), registerBoxes as its registration and
+// standInShotMove as its mover. Null, with the output 0, when the object cannot be made;
+// handleOut may be null.
+LShot* spawnStandInShot(std::uint32_t* handleOut, ShotSpawnRequest& request, const char* name);
+// The stand-in's mover: speed grows by acceleration up to maxSpeed, the shot moves by its
+// direction times speed, and once the distance travelled (spawnerState float 0) reaches range
+// its life state is 3.
+void standInShotMove(LShot* shot);
