@@ -118,6 +118,33 @@ std::int32_t applicationSideFirstColour(std::int32_t side) {
     return state->entry(side).colourIds[0];
 }
 
+void applicationSetCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t kind,
+                                 std::int32_t slot) {
+    if (GameApp* app = GameApp::instance())
+        app->setCaptureEffect(std::move(effect), kind, slot);
+}
+
+std::int32_t applicationTrainingCriticalHitSetting() {
+    const GameApp* app = GameApp::instance();
+    const GameStatManager* state = app ? app->gameStatManagerInPlace() : nullptr;
+    return state ? state->training().criticalHitSetting : 0;
+}
+
+std::int32_t applicationTrainingCounterHitSetting() {
+    const GameApp* app = GameApp::instance();
+    const GameStatManager* state = app ? app->gameStatManagerInPlace() : nullptr;
+    return state ? state->training().counterHitSetting : 0;
+}
+
+// The first per-side value is the keep-alive byte.
+bool applicationTrainingKeepsAlive(std::int32_t side) {
+    const GameApp* app = GameApp::instance();
+    const GameStatManager* state = app ? app->gameStatManagerInPlace() : nullptr;
+    if (!state || side < 0 || side > 1)
+        return false;
+    return state->training().sides[side].value1 != 0;
+}
+
 } // namespace
 
 void installBattleAppAccess() {
@@ -139,6 +166,10 @@ void installBattleAppAccess() {
     access.cameraPresetInfo = &applicationCameraPresetInfo;
     access.applyCameraPreset = &applicationApplyCameraPreset;
     access.sideFirstColour = &applicationSideFirstColour;
+    access.setCaptureEffect = &applicationSetCaptureEffect;
+    access.trainingCriticalHitSetting = &applicationTrainingCriticalHitSetting;
+    access.trainingCounterHitSetting = &applicationTrainingCounterHitSetting;
+    access.trainingKeepsAlive = &applicationTrainingKeepsAlive;
     setBattleAppAccess(access);
 }
 

@@ -62,6 +62,10 @@ struct TrainingState {
     std::int32_t words[2] = {};
     std::uint8_t switchValue = 1;
     std::uint16_t short2 = 0;
+    // 0 random, 1 every eligible hit critical, 2 none critical.
+    std::uint8_t criticalHitSetting = 0;
+    // 0 the armed counter kinds, 1 always kind 1, 2 never, 3 kind 1 at random.
+    std::uint8_t counterHitSetting = 0;
 };
 
 // The words of a match that the screens, the fighter creation and the online glue exchange.

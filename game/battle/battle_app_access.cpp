@@ -1,5 +1,8 @@
 #include "game/battle/battle_app_access.h"
 
+#include <utility>
+
+#include "engine/render/capture_util.h"
 #include "engine/scene/camera_node.h"
 #include "engine/scene/node.h"
 #include "game/battle/bg_stage_manager.h"
@@ -87,4 +90,27 @@ std::int32_t battleSideFirstColour(std::int32_t side) {
     if (!theBattleAppAccess.sideFirstColour || side < 0 || side > 1)
         return -1;
     return theBattleAppAccess.sideFirstColour(side);
+}
+
+void battleSetCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t kind, std::int32_t slot) {
+    if (theBattleAppAccess.setCaptureEffect)
+        theBattleAppAccess.setCaptureEffect(std::move(effect), kind, slot);
+}
+
+std::int32_t battleTrainingCriticalHitSetting() {
+    return theBattleAppAccess.trainingCriticalHitSetting
+               ? theBattleAppAccess.trainingCriticalHitSetting()
+               : 0;
+}
+
+std::int32_t battleTrainingCounterHitSetting() {
+    return theBattleAppAccess.trainingCounterHitSetting
+               ? theBattleAppAccess.trainingCounterHitSetting()
+               : 0;
+}
+
+bool battleTrainingKeepsAlive(std::int32_t side) {
+    if (!theBattleAppAccess.trainingKeepsAlive || side < 0 || side > 1)
+        return false;
+    return theBattleAppAccess.trainingKeepsAlive(side);
 }

@@ -16,6 +16,7 @@ class LAnimeData;
 class ObjectManager;
 class EventCamera;
 class RCameraNode;
+class RCaptureEffectFunc;
 class RNode;
 
 // The battle lock word: 0 free, 1 no move starts, 2 and 3 no input; at 3 the object manager
@@ -64,6 +65,17 @@ struct BattleAppAccess {
     void (*applyCameraPreset)(std::int32_t preset) = nullptr;
     // The colour index of the first character in side 0 or 1's player entry. Null: -1.
     std::int32_t (*sideFirstColour)(std::int32_t side) = nullptr;
+    // Installs a screen-capture effect into the application's capture utility (effect, kind,
+    // slot). Null: nothing.
+    void (*setCaptureEffect)(RRef<RCaptureEffectFunc> effect, std::int32_t kind,
+                             std::int32_t slot) = nullptr;
+    // The training settings the collision pass reads: the critical-hit setting (0 random,
+    // 1 always when eligible, 2 never) and the counter-hit setting (0 as armed, 1 always kind 1,
+    // 2 never, 3 random), one each for both sides; and whether side 0 or 1's keep-alive byte is
+    // set (damage leaves its fighter at least 1 hit point). Null: 0, 0 and false.
+    std::int32_t (*trainingCriticalHitSetting)() = nullptr;
+    std::int32_t (*trainingCounterHitSetting)() = nullptr;
+    bool (*trainingKeepsAlive)(std::int32_t side) = nullptr;
 };
 
 // Replaces every entry. Main thread only.
@@ -97,3 +109,9 @@ RRef<RCameraNode> battleMiddleWorldCamera();
 // The colour index of the first character of side 0 or 1's player entry; -1 without an
 // application or for another side.
 std::int32_t battleSideFirstColour(std::int32_t side);
+// Installs the capture effect; nothing without an application.
+void battleSetCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t kind, std::int32_t slot);
+// The training settings above; 0, 0 and false without an application (or for another side).
+std::int32_t battleTrainingCriticalHitSetting();
+std::int32_t battleTrainingCounterHitSetting();
+bool battleTrainingKeepsAlive(std::int32_t side);

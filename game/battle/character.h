@@ -66,6 +66,10 @@ public:
     Vec3 locatorPoint6() const;
     // True in the down states: actions 272, 273, 275 and 277 to 300.
     bool isInDownState() const;
+    // This step's boxes into the collision world: attack boxes (numbering a new attack), guard
+    // boxes and, unless hitFlags 0x04, hurt, throw-hurt and push boxes; then the step's result
+    // counters cleared. Run by the fighter's frame-data step.
+    static void registerBoxes(LCharacter* fighter);
 
     // Sets the hit points and their maximum from the asset record and clamps the three
     // gauges; run after placement. Defined by game/fighter, whose first form only records the
@@ -75,8 +79,12 @@ public:
     // inputLogMode says; nothing when nothing is held. Defined by game/fighter.
     void appendInputLog();
 
+    // The character id (1 to 16, 22 for the follower) is kept in the display's voiceSet, the
+    // row of the voice table; -1 before spawning.
+    std::int32_t characterId() const { return voiceSet; }
+    void setCharacterId(std::int32_t id) { voiceSet = static_cast<std::int16_t>(id); }
+
     std::uint8_t fighterKind = KIND_NONE;
-    std::uint16_t characterId = 0;
     std::uint16_t actionId = 0;
     std::uint8_t facingFlags = 0;
     std::uint8_t side = 2; // 0 or 1; 2 before spawning
@@ -142,6 +150,77 @@ public:
     // The serial of the fighter's current attack, carried into its attack boxes and into the
     // shots it fires (so one attack never hits twice through its shots and its own boxes).
     std::uint16_t attackSerial = 0;
+
+    // The collision pass's share of the fighter. Flag bits are named where the pass uses them.
+    // hitStateFlags bits.
+    static constexpr std::uint8_t HIT_STATE_SPECIAL_LANDED = 0x04;
+    static constexpr std::uint8_t HIT_STATE_TOOK_FINISHER = 0x08; // took a hitType 2 hit
+    static constexpr std::uint8_t HIT_STATE_TAKES_DAMAGE = 0x10;
+    static constexpr std::uint8_t HIT_STATE_HITTABLE = 0x20;
+    static constexpr std::uint8_t HIT_STATE_THROWABLE = 0x40;
+    static constexpr std::uint8_t HIT_STATE_SHOT_HITTABLE = 0x80;
+    // counterFlags bits.
+    static constexpr std::uint8_t COUNTER_KIND_1 = 0x01;
+    static constexpr std::uint8_t COUNTER_KIND_2 = 0x02; // also the "move flag" of a target
+    static constexpr std::uint8_t COUNTER_KIND_3 = 0x04;
+    static constexpr std::uint8_t COUNTER_THROW_PROTECTED = 0x08;
+    static constexpr std::uint8_t COUNTER_PARTNER_IMMUNE = 0x10;
+    static constexpr std::uint8_t COUNTER_NUMBERS_ATTACKS = 0x20;
+    static constexpr std::uint8_t COUNTER_PARRIED = 0x80; // parried this step
+    // eventFlags bit: reflected a shot.
+    static constexpr std::uint8_t EVENT_REFLECTED_SHOT = 0x10;
+    // throwHoldFlags bits beside MELEE_THREAT.
+    static constexpr std::uint8_t PUSHABLE = 0x01;
+    static constexpr std::uint8_t HOLD_STATE_A = 0x10; // cleared when thrown
+    static constexpr std::uint8_t HOLD_STATE_B = 0x20;
+    // guardFlags bit 0x08: a guard was handled this step; the guard boxes then also carry
+    // layer 0x08 (the guard reports the attack's layers).
+    static constexpr std::uint8_t GUARD_HANDLED = 0x08;
+    static constexpr int COLLECTED_SHOT_COUNT = 16;
+    static constexpr int COMBO_USED_MOVE_WORDS = 11; // 328 bits, one per action id
+
+    // One shot collected by character 15's attacks in the hit step.
+    struct CollectedShot {
+        std::uint8_t kind = 0; // 0 empty, 1 fire, 2 dark
+        std::uint16_t actionId = 0;
+        Vec3 position;
+        std::int16_t value = 0; // the shot's third 16-bit spawner value (its launch slot)
+    };
+
+    // The action id with which the boxes were last registered.
+    std::uint16_t registeredActionId = 0;
+    std::uint32_t mainFighter = 0; // a partner's main fighter
+    // The four high bits are set at construction.
+    std::uint8_t hitStateFlags =
+        HIT_STATE_TAKES_DAMAGE | HIT_STATE_HITTABLE | HIT_STATE_THROWABLE | HIT_STATE_SHOT_HITTABLE;
+    std::uint8_t counterFlags = 0;
+    std::uint8_t eventFlags = 0;
+    std::int16_t chargeLevel = 0;    // the charge of the charge actions 34 and 59
+    Vec3 reflectPosition;            // the position of the last shot reflected
+    Vec3 parryPosition;              // the hit position of the last parry
+    std::uint8_t counterHitFlag = 0; // set on an attacker that landed a counter hit
+    std::uint8_t criticalFlag = 0;   // set on an attacker that landed a critical hit
+    std::int16_t comboCounter = 0;   // hits of the combo the fighter is taking
+    // The combo-scaling state of the defender: the last action and serial that scaled (0 when
+    // none), the scale percentages, the moves used in the combo and the partner-attack marks of
+    // actions 307, 308 and 309.
+    std::uint16_t comboLastAction = 0;
+    std::uint16_t comboLastSerial = 0;
+    std::int16_t comboNextScale = 100;
+    std::int16_t comboScale = 100;
+    std::uint32_t comboUsedMoves[COMBO_USED_MOVE_WORDS] = {};
+    std::uint8_t partnerAttackMarks[3] = {};
+    std::int16_t lastHitDamage = 0;   // 0 to 32767
+    std::int16_t comboDamage = 0;     // 0 to 32767
+    std::uint32_t grabTarget = 0;     // the fighter that some grab attacks caught
+    std::uint16_t speedBuffFlags = 0; // one bit per running owned-effect slot
+    CollectedShot collectedShots[COLLECTED_SHOT_COUNT];
+    // Character timers the pass writes: character 7's level countdown (180 when it lands a hit
+    // or a guarded hit or reflects a shot), character 12's pending strike (cleared when it is
+    // hit or thrown) and character 15's byte (cleared when it guards, is hit or is thrown).
+    std::uint8_t levelCountdown = 0;
+    std::uint8_t strikeArmed = 0;
+    std::uint8_t mavikTimer = 0;
 };
 
 static_assert(fitsBattleObjectBlock<LCharacter>);

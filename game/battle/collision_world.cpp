@@ -11,6 +11,7 @@ namespace {
 static_assert(std::is_trivially_copyable_v<CollisionWorld>);
 
 CollisionWorld theCollisionWorld{};
+std::uint32_t theGlobalAttackSerial = 0;
 
 void collisionInitRecords(CollisionWorld& world) {
     for (auto& buffer : world.attackBuffers) {
@@ -83,6 +84,22 @@ void resetCollisionWorld() {
     world.currentBuffer = 0;
     world.currentAttackRecords = world.attackBuffers[0];
     world.pass = &collisionPass;
+    theGlobalAttackSerial = 0;
+}
+
+std::uint32_t globalAttackSerial() {
+    return theGlobalAttackSerial;
+}
+
+void setGlobalAttackSerial(std::uint32_t value) {
+    theGlobalAttackSerial = value;
+}
+
+std::uint32_t advanceGlobalAttackSerial() {
+    ++theGlobalAttackSerial;
+    if (theGlobalAttackSerial == 0)
+        theGlobalAttackSerial = 1;
+    return theGlobalAttackSerial;
 }
 
 void runCollisionPass() {
@@ -97,8 +114,6 @@ void runCollisionPass() {
     world.pushCount = 0;
     world.throwHurtCount = 0;
 }
-
-void collisionPass() {}
 
 bool appendAttackRecord(const HitBoxRecord& record) {
     CollisionWorld& world = theCollisionWorld;
@@ -121,6 +136,33 @@ bool appendPushRecord(const BodyBoxRecord& record) {
 bool appendThrowHurtRecord(const BodyBoxRecord& record) {
     return collisionAppend(theCollisionWorld.throwHurtRecords, theCollisionWorld.throwHurtCount,
                            record);
+}
+
+namespace {
+
+template <class Record>
+void collisionRemoveOwner(Record* records, std::int32_t count, std::uint32_t handle) {
+    const std::int32_t used = count < 0                             ? 0
+                              : count > COLLISION_REGISTRY_CAPACITY ? COLLISION_REGISTRY_CAPACITY
+                                                                    : count;
+    for (std::int32_t i = 0; i < used; ++i) {
+        if (records[i].owner == handle)
+            records[i].owner = 0;
+    }
+}
+
+} // namespace
+
+void removeObjectBoxes(std::uint32_t handle) {
+    if (handle == 0)
+        return;
+    CollisionWorld& world = theCollisionWorld;
+    const std::int32_t buffer = world.currentBuffer == 1 ? 1 : 0;
+    collisionRemoveOwner(world.attackBuffers[buffer], world.attackCounts[buffer], handle);
+    collisionRemoveOwner(world.guardRecords, world.guardCount, handle);
+    collisionRemoveOwner(world.hurtRecords, world.hurtCount, handle);
+    collisionRemoveOwner(world.pushRecords, world.pushCount, handle);
+    collisionRemoveOwner(world.throwHurtRecords, world.throwHurtCount, handle);
 }
 
 const HitBoxRecord* currentAttackRecords(std::int32_t& count) {

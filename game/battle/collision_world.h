@@ -95,8 +95,21 @@ void resetCollisionWorld();
 // the other attack buffer becomes current and is emptied (the one just used keeps the step's
 // records as the previous step's), and the guard, hurt, push and throw-hurt counts become 0.
 void runCollisionPass();
-// The pass resetCollisionWorld installs; its steps come with the collision pass.
+// The pass resetCollisionWorld installs (collision_pass.h has its steps).
 void collisionPass();
+
+// The global attack serial: a 32-bit counter shared by the fighters' box registration and
+// their action starts, whose low 16 bits number a fighter's attacks. resetCollisionWorld sets
+// it to 0, so that both peers of a match start from the same value.
+std::uint32_t globalAttackSerial();
+void setGlobalAttackSerial(std::uint32_t value);
+// Advances it by one, skipping 0 when it wraps at 32 bits, and answers the new value.
+std::uint32_t advanceGlobalAttackSerial();
+
+// Sets the owner of every record of the object (by handle) to 0 in the current attack buffer
+// and in the guard, hurt, push and throw-hurt registries; the previous attack buffer keeps its
+// records. Nothing for handle 0.
+void removeObjectBoxes(std::uint32_t handle);
 
 // Appends a copy to the registry; false (the record dropped) when the registry is full.
 bool appendAttackRecord(const HitBoxRecord& record);

@@ -194,7 +194,7 @@ void EventCamera::sampleMainFighters() {
         if (!fighter || fighter->fighterKind != LCharacter::KIND_MAIN)
             continue;
         Vec3 at = fighter->position;
-        if (fighter->characterId == CAMERA_GROUNDED_CHARACTER &&
+        if (fighter->characterId() == CAMERA_GROUNDED_CHARACTER &&
             (fighter->actionId == CAMERA_GROUNDED_ACTION_A ||
              fighter->actionId == CAMERA_GROUNDED_ACTION_B) &&
             fighter->collisionKind == CAMERA_GROUNDED_KIND)

@@ -4,6 +4,8 @@
 // false or 0).
 #pragma once
 
+#include <cstdint>
+
 class LCharacter;
 
 struct FighterOperations {
@@ -15,6 +17,21 @@ struct FighterOperations {
     // Stand, turned toward the opponent; the second for a partner fighter.
     void (*enterStand)(LCharacter& fighter) = nullptr;
     void (*enterStandAsPartner)(LCharacter& fighter) = nullptr;
+    // The repelled attacker of a parry: action 288 for a main fighter; action 290 for a
+    // partner, knocked for frames steps along (directionX, directionY) at speedFactor, then
+    // down for downDelay steps.
+    void (*enterAction288)(LCharacter& fighter) = nullptr;
+    void (*enterAction290)(LCharacter& fighter, std::int32_t frames, float directionX,
+                           float directionY, float speedFactor, std::int32_t downDelay) = nullptr;
+    // The damage scaling of a landed hit or throw: scales damage and limitDamage in place and
+    // keeps the defender's combo state; nothing when either fighter is null.
+    void (*computeHitDamage)(LCharacter* attacker, LCharacter* defender, std::int32_t displayKind,
+                             std::int32_t& damage, std::int32_t& limitDamage,
+                             std::int32_t hitsThisStep) = nullptr;
+    // The effect and sound of a landed hit; nothing without an attacker.
+    void (*spawnHitSpark)(LCharacter* attacker, LCharacter* defender) = nullptr;
+    // Gauge 1 changed by amount (the refill delay restarts for amounts of 0 or less).
+    void (*addGauge1)(LCharacter& fighter, std::int32_t amount) = nullptr;
 };
 
 // Replaces the whole table (null entries do nothing); a default-constructed table uninstalls
@@ -27,3 +44,11 @@ void fighterConstruct(LCharacter& fighter);
 void fighterEnterRoundEndState(LCharacter& fighter);
 void fighterEnterStand(LCharacter& fighter);
 void fighterEnterStandAsPartner(LCharacter& fighter);
+void fighterEnterAction288(LCharacter& fighter);
+void fighterEnterAction290(LCharacter& fighter, std::int32_t frames, float directionX,
+                           float directionY, float speedFactor, std::int32_t downDelay);
+void fighterComputeHitDamage(LCharacter* attacker, LCharacter* defender, std::int32_t displayKind,
+                             std::int32_t& damage, std::int32_t& limitDamage,
+                             std::int32_t hitsThisStep);
+void fighterSpawnHitSpark(LCharacter* attacker, LCharacter* defender);
+void fighterAddGauge1(LCharacter& fighter, std::int32_t amount);

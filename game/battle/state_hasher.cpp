@@ -161,7 +161,7 @@ void hashHitFields(StateHasher& h, const LHit& hit) {
 
 void hashCharacterFields(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.fighterKind);
-    h.add(fighter.characterId);
+    h.add(fighter.characterId());
     h.add(fighter.actionId);
     h.add(fighter.facingFlags);
     h.add(fighter.side);
@@ -185,6 +185,42 @@ void hashCharacterFields(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.attackSerial);
     h.add(fighter.collisionKind);
     h.add(fighter.airborneOverride);
+}
+
+// The fighter's share of the collision pass: what registration and the pass read and write.
+void hashCollisionFighterFields(StateHasher& h, const LCharacter& fighter) {
+    h.add(fighter.registeredActionId);
+    h.add(fighter.mainFighter);
+    h.add(fighter.hitStateFlags);
+    h.add(fighter.counterFlags);
+    h.add(fighter.eventFlags);
+    h.add(fighter.chargeLevel);
+    h.add(fighter.reflectPosition);
+    h.add(fighter.parryPosition);
+    h.add(fighter.counterHitFlag);
+    h.add(fighter.criticalFlag);
+    h.add(fighter.comboCounter);
+    h.add(fighter.comboLastAction);
+    h.add(fighter.comboLastSerial);
+    h.add(fighter.comboNextScale);
+    h.add(fighter.comboScale);
+    for (const std::uint32_t word : fighter.comboUsedMoves)
+        h.add(word);
+    for (const std::uint8_t mark : fighter.partnerAttackMarks)
+        h.add(mark);
+    h.add(fighter.lastHitDamage);
+    h.add(fighter.comboDamage);
+    h.add(fighter.grabTarget);
+    h.add(fighter.speedBuffFlags);
+    for (const LCharacter::CollectedShot& shot : fighter.collectedShots) {
+        h.add(shot.kind);
+        h.add(shot.actionId);
+        h.add(shot.position);
+        h.add(shot.value);
+    }
+    h.add(fighter.levelCountdown);
+    h.add(fighter.strikeArmed);
+    h.add(fighter.mavikTimer);
 }
 
 void hashShotRequest(StateHasher& h, const ShotSpawnRequest& request) {
@@ -350,8 +386,10 @@ void hashLiveObject(StateHasher& h, const LObject& object) {
         hashDisplayFields(h, *display);
     if (const LHit* hit = LObject::asHit(&object))
         hashHitFields(h, *hit);
-    if (const LCharacter* fighter = LObject::asCharacter(&object))
+    if (const LCharacter* fighter = LObject::asCharacter(&object)) {
         hashCharacterFields(h, *fighter);
+        hashCollisionFighterFields(h, *fighter);
+    }
     if (const LShot* shot = LObject::asShot(&object))
         hashShotFields(h, *shot);
     if (const LEffect* effect = LObject::asEffect(&object))
@@ -416,6 +454,7 @@ std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager)
     }
     hashStageAndCamera(hasher);
     hashCollisionWorld(hasher);
+    hasher.add(globalAttackSerial());
     hashGeneratorWords(hasher, secondGlobalRandom());
     return hasher.value();
 }

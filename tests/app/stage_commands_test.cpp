@@ -64,7 +64,7 @@ struct StageCmdSpawner {
             made = fighters.back().get();
             made->handle = 0x1001 + static_cast<std::uint32_t>(fighters.size());
             made->side = static_cast<std::uint8_t>(side);
-            made->characterId = static_cast<std::uint16_t>(characterId);
+            made->setCharacterId(characterId);
             made->guardFlags = initialGuardFlags;
         }
         spawns.push_back({kind, swapped, side, characterId, colour, inputSlot, controlMode,

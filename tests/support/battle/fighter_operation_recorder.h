@@ -3,6 +3,8 @@
 // construction comes back at destruction. One at a time.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,13 @@ public:
     std::vector<std::string> calls;
     // Whether construction calls are logged (off by default: every type-4 object makes one).
     bool logsConstruction = false;
+    // "enterAction288(4097)" and "enterAction290(4097,10,-0.7,0.6,1,120)" (floats as %g).
+    // "computeHitDamage(4097,4098,20,120,120,1)" (attacker, defender, display kind, the two
+    // damages as they came, hits; a missing fighter as 0), "spawnHitSpark(4097,4098)" and
+    // "addGauge1(4097,340)" are logged too. What computeHitDamage gives back: an unset value
+    // leaves that damage as it came.
+    std::optional<std::int32_t> computedDamage;
+    std::optional<std::int32_t> computedLimitDamage;
 
 private:
     FighterOperations m_previous;

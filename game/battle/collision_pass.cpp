@@ -1,0 +1,81 @@
+// The pass driver: resolves the owner of every registered record once, then runs the five
+// steps in their fixed order over the shared context.
+#include "game/battle/collision_pass.h"
+
+#include "engine/core/random.h"
+#include "game/battle/character.h"
+#include "game/battle/hit.h"
+#include "game/battle/object_table.h"
+#include "game/battle/shot.h"
+
+namespace {
+
+std::int32_t passHeldCount(std::int32_t count) {
+    return count < 0                             ? 0
+           : count > COLLISION_REGISTRY_CAPACITY ? COLLISION_REGISTRY_CAPACITY
+                                                 : count;
+}
+
+template <class Record>
+void passResolveOwners(const Record* records, std::int32_t count, CollisionOwner* owners) {
+    for (std::int32_t i = 0; i < count; ++i)
+        owners[i] = resolveCollisionOwner(records[i].owner);
+}
+
+// Big enough that no step's stack frame has to hold it; main thread only.
+CollisionPassContext thePassContext;
+
+} // namespace
+
+CollisionOwner resolveCollisionOwner(std::uint32_t handle) {
+    CollisionOwner owner;
+    if (handle == 0)
+        return owner;
+    LObject* object = objectFromHandle(handle);
+    LHit* hit = LObject::asHit(object);
+    if (!hit || hit->isDead())
+        return owner;
+    owner.valid = true;
+    owner.hit = hit;
+    owner.fighter = LObject::asCharacter(object);
+    owner.shot = LObject::asShot(object);
+    owner.attacker =
+        owner.fighter ? owner.fighter : LObject::asCharacter(objectFromHandle(hit->ownerHandle));
+    return owner;
+}
+
+void prepareCollisionPass(CollisionPassContext& ctx) {
+    CollisionWorld& world = collisionWorld();
+    const std::int32_t buffer = world.currentBuffer == 1 ? 1 : 0;
+    ctx.attacks = world.attackBuffers[buffer];
+    ctx.attackCount = passHeldCount(world.attackCounts[buffer]);
+    ctx.guards = world.guardRecords;
+    ctx.guardCount = passHeldCount(world.guardCount);
+    ctx.hurts = world.hurtRecords;
+    ctx.hurtCount = passHeldCount(world.hurtCount);
+    ctx.pushes = world.pushRecords;
+    ctx.pushCount = passHeldCount(world.pushCount);
+    ctx.throwHurts = world.throwHurtRecords;
+    ctx.throwHurtCount = passHeldCount(world.throwHurtCount);
+    passResolveOwners(ctx.attacks, ctx.attackCount, ctx.attackOwners);
+    passResolveOwners(ctx.guards, ctx.guardCount, ctx.guardOwners);
+    passResolveOwners(ctx.hurts, ctx.hurtCount, ctx.hurtOwners);
+    passResolveOwners(ctx.pushes, ctx.pushCount, ctx.pushOwners);
+    passResolveOwners(ctx.throwHurts, ctx.throwHurtCount, ctx.throwHurtOwners);
+}
+
+std::int32_t collisionDamageVariance(std::int32_t value) {
+    const float factor = randomFloatClosed() * 0.039999962f + 0.98f;
+    return static_cast<std::int32_t>(static_cast<float>(value) * factor);
+}
+
+void collisionPass() {
+    CollisionPassContext& ctx = thePassContext;
+    prepareCollisionPass(ctx);
+    collisionClashStep(ctx);
+    collisionGuardStep(ctx);
+    collisionHitStep(ctx, 0);
+    collisionHitStep(ctx, 1);
+    collisionThrowStep(ctx);
+    collisionPushOutStep(ctx);
+}

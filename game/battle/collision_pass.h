@@ -1,0 +1,109 @@
+// The collision pass that runCollisionPass runs once per logic step: the clash, guard, hit
+// (twice), throw and push-out steps in that order, over what the step registered, with the
+// owners of every record resolved once and shared by all steps.
+#pragma once
+
+#include <cstdint>
+
+#include "game/battle/collision_world.h"
+
+class LHit;
+class LCharacter;
+class LShot;
+
+// The owner of one record as the steps see it. A record is valid when its owner handle is not
+// 0 and resolves to a live (not killed) LHit. The pass kills nothing, so validity and the
+// resolved pointers hold for the whole pass.
+struct CollisionOwner {
+    bool valid = false;
+    LHit* hit = nullptr;
+    LCharacter* fighter = nullptr; // the owner as a fighter, or null
+    LShot* shot = nullptr;         // the owner as a shot, or null
+    // F: the fighter behind the record: the owner itself, or the fighter its own owner handle
+    // names (a shot's owner); null when there is none.
+    LCharacter* attacker = nullptr;
+};
+
+// The registries the steps walk.
+enum class CollisionRegistry : std::uint8_t { ATTACK, GUARD, HURT, PUSH, THROW_HURT };
+
+// What all steps of one pass share: the registries of the step (the current attack buffer) and
+// the resolved owner of every record in them. The steps may change the attack records (a parry
+// or a counter hit changes the record, and later pairs of the same pass see the change).
+struct CollisionPassContext {
+    HitBoxRecord* attacks = nullptr;
+    std::int32_t attackCount = 0;
+    HitBoxRecord* guards = nullptr;
+    std::int32_t guardCount = 0;
+    BodyBoxRecord* hurts = nullptr;
+    std::int32_t hurtCount = 0;
+    BodyBoxRecord* pushes = nullptr;
+    std::int32_t pushCount = 0;
+    BodyBoxRecord* throwHurts = nullptr;
+    std::int32_t throwHurtCount = 0;
+
+    CollisionOwner attackOwners[COLLISION_REGISTRY_CAPACITY];
+    CollisionOwner guardOwners[COLLISION_REGISTRY_CAPACITY];
+    CollisionOwner hurtOwners[COLLISION_REGISTRY_CAPACITY];
+    CollisionOwner pushOwners[COLLISION_REGISTRY_CAPACITY];
+    CollisionOwner throwHurtOwners[COLLISION_REGISTRY_CAPACITY];
+
+    // Off in the game. When set, collisionOwnerOf resolves the owner again on every call
+    // instead of reading the table above: the benchmark measures what resolving once saves.
+    bool resolvesEachPair = false;
+};
+
+// Resolves an owner handle as the steps need it.
+CollisionOwner resolveCollisionOwner(std::uint32_t handle);
+// Fills the context from the collision world: counts held to 0..256 and every owner resolved.
+void prepareCollisionPass(CollisionPassContext& ctx);
+// The owner of record index of a registry (index within its count); reads the table unless
+// resolvesEachPair is set. Steps go through this rather than the arrays.
+inline CollisionOwner collisionOwnerOf(const CollisionPassContext& ctx, CollisionRegistry registry,
+                                       std::int32_t index) {
+    const CollisionOwner* table = nullptr;
+    std::uint32_t handle = 0;
+    switch (registry) {
+    case CollisionRegistry::ATTACK:
+        table = ctx.attackOwners;
+        handle = ctx.attacks[index].owner;
+        break;
+    case CollisionRegistry::GUARD:
+        table = ctx.guardOwners;
+        handle = ctx.guards[index].owner;
+        break;
+    case CollisionRegistry::HURT:
+        table = ctx.hurtOwners;
+        handle = ctx.hurts[index].owner;
+        break;
+    case CollisionRegistry::PUSH:
+        table = ctx.pushOwners;
+        handle = ctx.pushes[index].owner;
+        break;
+    case CollisionRegistry::THROW_HURT:
+        table = ctx.throwHurtOwners;
+        handle = ctx.throwHurts[index].owner;
+        break;
+    }
+    if (ctx.resolvesEachPair || !table)
+        return resolveCollisionOwner(handle);
+    return table[index];
+}
+
+// The five steps, each over the whole context.
+void collisionClashStep(CollisionPassContext& ctx);
+void collisionGuardStep(CollisionPassContext& ctx);
+void collisionHitStep(CollisionPassContext& ctx, std::int32_t pass);
+void collisionThrowStep(CollisionPassContext& ctx);
+void collisionPushOutStep(CollisionPassContext& ctx);
+
+// The damage variance of the pass: value times (r x 0.039999962 + 0.98) in float, truncated,
+// r the game generator's closed float in [0, 1]. Draws once, whatever the value (0 included).
+std::int32_t collisionDamageVariance(std::int32_t value);
+
+// Adds into a 16-bit result field in 32 bits and holds the sum to -32768..32767, so that many
+// hits in one step never wrap a field.
+inline void addSaturated16(std::int16_t& field, std::int32_t value) {
+    const std::int64_t sum = static_cast<std::int64_t>(field) + value;
+    field = static_cast<std::int16_t>(sum > 32767 ? 32767 : sum < -32768 ? -32768 : sum);
+}

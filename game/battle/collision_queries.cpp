@@ -1,0 +1,100 @@
+// The guard checks' queries of the collision world: both read the attack buffer of this step
+// or of the previous one, and both skip the fighter's own team, throw boxes and unguardable
+// attacks.
+#include "game/battle/collision_queries.h"
+
+#include "game/battle/character.h"
+#include "game/battle/character_assets.h"
+#include "game/battle/collision_geometry.h"
+#include "game/battle/collision_world.h"
+#include "game/battle/object_table.h"
+
+namespace {
+
+constexpr std::uint8_t QUERY_RESULT_KIND_UNTOUCHABLE = 10;
+
+bool queryFighterOpen(const LCharacter& fighter) {
+    return (fighter.hitStateFlags & LCharacter::HIT_STATE_HITTABLE) != 0 &&
+           fighter.notHittable == 0;
+}
+
+std::int32_t queryHeldCount(std::int32_t count) {
+    return count < 0                             ? 0
+           : count > COLLISION_REGISTRY_CAPACITY ? COLLISION_REGISTRY_CAPACITY
+                                                 : count;
+}
+
+// An attack record that can threaten the fighter: its owner a live hit object of another team
+// and handle, no throw box, not unguardable.
+bool queryOpposingAttack(const LCharacter& fighter, const HitBoxRecord& record) {
+    if (record.owner == 0 || record.owner == fighter.handle)
+        return false;
+    if (record.boxKind == 2 || record.boxKind == 7 || record.attribute == 6)
+        return false;
+    const LHit* owner = LObject::asHit(objectFromHandle(record.owner));
+    return owner && !owner->isDead() && owner->team != fighter.team;
+}
+
+const HitBoxRecord* queryAttackBuffer(bool usePrevious, std::int32_t& count) {
+    const HitBoxRecord* records =
+        usePrevious ? previousAttackRecords(count) : currentAttackRecords(count);
+    count = queryHeldCount(count);
+    return records;
+}
+
+float queryAbs(float value) {
+    return value < 0.0f ? -value : value;
+}
+
+} // namespace
+
+std::uint32_t findNearbyAttack(const LCharacter& fighter, bool usePrevious, float margin) {
+    if (!queryFighterOpen(fighter))
+        return 0;
+    const float width = fighter.assetRecord ? fighter.assetRecord->width : 0.0f;
+    const float height = fighter.assetRecord ? fighter.assetRecord->height : 0.0f;
+    const float bodyCentreY = fighter.position.y + height * 0.5f;
+    std::int32_t count = 0;
+    const HitBoxRecord* records = queryAttackBuffer(usePrevious, count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const HitBoxRecord& record = records[i];
+        if (!queryOpposingAttack(fighter, record))
+            continue;
+        if (queryAbs(record.centre.x - fighter.position.x) <=
+                record.halfExtents.x + margin + width &&
+            queryAbs(record.centre.y - bodyCentreY) <=
+                record.halfExtents.y + margin + height * 0.5f)
+            return record.owner;
+    }
+    return 0;
+}
+
+std::uint8_t queryThreatBits(const LCharacter& fighter, bool usePrevious) {
+    if (!queryFighterOpen(fighter))
+        return 0;
+    const CollisionWorld& world = collisionWorld();
+    const std::int32_t guardCount = queryHeldCount(world.guardCount);
+    const std::int32_t hurtCount = queryHeldCount(world.hurtCount);
+    const bool hurtCounts = fighter.resultKind != QUERY_RESULT_KIND_UNTOUCHABLE;
+    std::int32_t count = 0;
+    const HitBoxRecord* records = queryAttackBuffer(usePrevious, count);
+    std::uint8_t threat = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const HitBoxRecord& attack = records[i];
+        if (!queryOpposingAttack(fighter, attack))
+            continue;
+        for (std::int32_t g = 0; g < guardCount; ++g) {
+            const HitBoxRecord& guard = world.guardRecords[g];
+            if (guard.owner == fighter.handle && !boxesSeparated(attack, guard))
+                threat = static_cast<std::uint8_t>(threat | attack.layers);
+        }
+        if (!hurtCounts)
+            continue;
+        for (std::int32_t h = 0; h < hurtCount; ++h) {
+            const BodyBoxRecord& hurt = world.hurtRecords[h];
+            if (hurt.owner == fighter.handle && !boxesSeparated(attack, hurt))
+                threat = static_cast<std::uint8_t>(threat | attack.layers);
+        }
+    }
+    return threat;
+}
