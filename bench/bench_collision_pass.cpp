@@ -51,7 +51,7 @@ public:
                                           : LCharacter::FIGHTER_REGISTERED_PARTNER;
             fighter->setCharacterId(1 + i);
             fighter->position = Vec3{fighterX[i], 0.0f, 0.0f};
-            fighter->onStageCollision = nullptr;
+            fighter->hooks.onStageCollision = nullptr;
             fighter->hp = 30000;
             m_fighters.push_back(fighter);
             m_hits.push_back(fighter);

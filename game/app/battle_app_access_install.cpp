@@ -13,6 +13,7 @@
 #include "game/battle/effect_loader.h"
 #include "game/battle/event_camera.h"
 #include "game/battle/object_manager.h"
+#include "game/fighter/fighter_app_access.h"
 #include "game/ui/anime_data.h"
 
 namespace {
@@ -145,9 +146,54 @@ bool applicationTrainingKeepsAlive(std::int32_t side) {
     return state->training().sides[side].value1 != 0;
 }
 
+// The per-side training start values: value2 is the gauge-1 choice, value4 the gauge-2 choice
+// and value6 the gauge-3 value.
+const TrainingSideOptions* applicationTrainingSide(std::int32_t side) {
+    const GameApp* app = GameApp::instance();
+    GameStatManager* state = app ? app->gameStatManagerInPlace() : nullptr;
+    if (!state || side < 0 || side > 1)
+        return nullptr;
+    return &state->training().sides[side];
+}
+
+std::int32_t applicationTrainingGauge1Choice(std::int32_t side) {
+    const TrainingSideOptions* options = applicationTrainingSide(side);
+    return options ? options->value2 : -1;
+}
+
+std::int32_t applicationTrainingGauge2Choice(std::int32_t side) {
+    const TrainingSideOptions* options = applicationTrainingSide(side);
+    return options ? options->value4 : -1;
+}
+
+std::int32_t applicationTrainingGauge3Value(std::int32_t side) {
+    const TrainingSideOptions* options = applicationTrainingSide(side);
+    return options ? options->value6 : 100;
+}
+
+// The side's active character is slot mainSlot() of its entry, the other partnerSlot().
+void applicationStoreSideFighter(std::int32_t side, bool active, std::uint32_t handle) {
+    const GameApp* app = GameApp::instance();
+    GameStatManager* state = app ? app->gameStatManagerInPlace() : nullptr;
+    if (!state || side < 0 || side > 1)
+        return;
+    PlayerEntry& entry = state->entry(side);
+    entry.fighterHandles[active ? entry.mainSlot() : entry.partnerSlot()] = handle;
+}
+
+void installFighterAppAccess() {
+    FighterAppAccess access;
+    access.trainingGauge1Choice = &applicationTrainingGauge1Choice;
+    access.trainingGauge2Choice = &applicationTrainingGauge2Choice;
+    access.trainingGauge3Value = &applicationTrainingGauge3Value;
+    access.storeSideFighter = &applicationStoreSideFighter;
+    setFighterAppAccess(access);
+}
+
 } // namespace
 
 void installBattleAppAccess() {
+    installFighterAppAccess();
     BattleAppAccess access;
     access.lockWord = &applicationLockWord;
     access.eventCamera = &applicationEventCamera;

@@ -1,6 +1,10 @@
 #include "game/battle/character.h"
 
+#include <cstring>
+
+#include "engine/render/texture.h"
 #include "game/battle/fighter_operations.h"
+#include "game/ui/ss_layer.h"
 
 namespace {
 
@@ -16,11 +20,35 @@ Vec3 firstBoxCentre(const FrameBoxGroup& group) {
 
 } // namespace
 
+void fighterHookDoesNothing(LCharacter* /*fighter*/) {}
+
+bool fighterHookAnswersFalse(LCharacter* /*fighter*/) {
+    return false;
+}
+
+void* LCharacter::operator new(std::size_t size) noexcept {
+    void* block = LObject::operator new(size);
+    if (block)
+        std::memset(block, 0, size);
+    return block;
+}
+
+void* LCharacter::operator new(std::size_t size, const std::nothrow_t& tag) noexcept {
+    void* block = LObject::operator new(size, tag);
+    if (block)
+        std::memset(block, 0, size);
+    return block;
+}
+
 LCharacter::LCharacter() {
+    hooks.onStageCollision = &LCharacter::collideWithStage;
     fighterConstruct(*this);
 }
 
-LCharacter::~LCharacter() = default;
+LCharacter::~LCharacter() {
+    cutInLayer = nullptr;
+    cutInTexture = nullptr;
+}
 
 std::int32_t LCharacter::typeId() const {
     return OBJTYPE_CHARACTER;

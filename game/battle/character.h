@@ -4,20 +4,52 @@
 // operation table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
+#include "engine/core/object.h"
 #include "engine/core/vec3.h"
+#include "game/battle/command_input_record.h"
+#include "game/battle/cpu_ai_state.h"
+#include "game/battle/fighter_hook_block.h"
 #include "game/battle/hit.h"
+#include "game/battle/motion_match_state.h"
 
 struct CharacterAssetRecord;
+class ConfigKeyData;
+class LEffect;
+class LShot;
+class LSsLayer;
+class RTexture;
+class StateHasher;
 
 // Its constructor and destructor set and release only fields; the constructor then runs the
 // fighter operation table's construction entry, which adds the defaults that name fighter
-// behaviour.
+// behaviour. Every byte of a new fighter is zeroed before the constructor sets its defaults, so
+// that no field (and no padding) keeps what the memory held before.
 class LCharacter : public LHit {
 public:
     static constexpr int HUD_VALUE_COUNT = 10;
     static constexpr int HUD_STATE_BIT_COUNT = 9;
+    // Match states: 11 common ones, then 93 per-character ones (the last the super input).
+    static constexpr int COMMON_MATCH_STATE_COUNT = 11;
+    static constexpr int CHARACTER_MATCH_STATE_COUNT = 93;
+    static constexpr int MATCH_STATE_COUNT = COMMON_MATCH_STATE_COUNT + CHARACTER_MATCH_STATE_COUNT;
+    static constexpr int MOTION_SUPER = 92; // the per-character state of the super input
+    static constexpr int ACTION_WORD_COUNT = 9;
+    static constexpr int UNIT_BYTE_COUNT = 8;
+    static constexpr int OWNED_EFFECT_COUNT = 12;
+    static constexpr int OWNED_SHOT_COUNT = 16;
+    static constexpr int OWNED_EFFECT_LIST_COUNT = 8;
+    static constexpr int NOTICE_BYTE_COUNT = 3;
+    // assetSlot of a fighter of kind 3 and before spawning.
+    static constexpr std::uint8_t ASSET_SLOT_OTHER = 4;
+    // inputSlot: no input at all.
+    static constexpr std::uint8_t INPUT_SLOT_NONE = 4;
+    // The control modes: the device (or network or replay), none; others the computer.
+    static constexpr std::uint32_t CONTROL_DEVICE = 0;
+    static constexpr std::uint32_t CONTROL_NONE = 2;
 
     // fighterKind values.
     static constexpr std::uint8_t KIND_NONE = 0; // before spawning
@@ -48,7 +80,13 @@ public:
     static constexpr std::int32_t KNOCKDOWN_USER_WORD = 2;
 
     LCharacter();
+    // Releases cutInLayer and cutInTexture, then the LHit part.
     ~LCharacter() override;
+
+    // The block of a new fighter is zeroed before construction (see the class comment).
+    static void* operator new(std::size_t size) noexcept;
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block) noexcept { LObject::operator delete(block); }
 
     std::int32_t typeId() const override;
     bool isKindOf(std::int32_t typeId) const override;
@@ -71,18 +109,209 @@ public:
     // counters cleared. Run by the fighter's frame-data step.
     static void registerBoxes(LCharacter* fighter);
 
-    // Sets the hit points and their maximum from the asset record and clamps the three
-    // gauges; run after placement. Defined by game/fighter, whose first form only records the
-    // call.
+    // The start vitals: hit points from the asset record, gauges 0, 2000 and 100 of 3000,
+    // 4000 and 100; in training the side's gauge presets. Defined by game/fighter.
     void initVitals();
     // Appends this step's held buttons and directions to the side's training input log, as
     // inputLogMode says; nothing when nothing is held. Defined by game/fighter.
     void appendInputLog();
 
+    // Spawning's share, defined by game/fighter. Stores the character id (in the display) and
+    // the record, and clears common match states 0 to 4 and the 93 per-character states.
+    void applyAssetRecord(std::int32_t id, const CharacterAssetRecord* record);
+    // Without a shadow node yet: shadow value 4.0 and width the record's width, a new shadow
+    // node under the battle scene, hidden as the main node is.
+    void setUpMaterials();
+    // With a main node and an effect layer that can be made: the layer sorts one above the
+    // main node, with the display's layer blend preset (value 255), colour (1, 1, 1, 0.5) and
+    // the main node's hidden state.
+    void setUpBladeMaterial();
+    // Trail 1 on with the flash colour of the mode (2, else the other); tintKind 2 for mode 2,
+    // 3 for mode 3, else 1.
+    void setHitFlashMode(std::int32_t mode);
+    // The facing of the bound motion: baseFacing, inverted while the mirror bit is set.
+    bool motionFacing() const;
+
+    // Owned effects (slot k is bit k of a mask; slots pair as 0-1, 2-3, ...). Starting a slot
+    // adds it to speedBuffFlags, fades its running effect over 10 steps, ends its paired slot
+    // and spawns the slot's status mark (254 to 265) with count as the lifetime. Ending, the
+    // count running out and clearing fade over 20 steps; an effect already gone, finishing or
+    // fading is left alone.
+    void startOwnedEffects(std::uint16_t mask, std::int32_t count);
+    void endOwnedEffects(std::uint16_t mask);
+    void tickOwnedEffects();
+    void clearOwnedEffects();
+    // The live shot of ownedShots[index], else null (also for an index out of range); whether
+    // that slot is free for a new shot: no live shot, or one off screen by margin 1.0; the
+    // live effect of ownedEffectList[index], else null.
+    LShot* ownedShot(std::int32_t index) const;
+    bool ownedShotDistance(std::int32_t index) const;
+    LEffect* ownedEffect(std::int32_t index) const;
+
+    // The vitals of any hit object. Every operation computes in 32 bits and saturates to the
+    // 16-bit range before its own limits. setHp: hp and the limit = min(v, hpMax). addHp: at
+    // most the limit; addRecoverableHp: the limit at most hpMax and at least hp; in training a
+    // protected object keeps at least 1. The gauge setters and adders cut at the maximum and
+    // set no lower bound (spenders test first); adding d <= 0 to gauge 1 or 2 of a fighter
+    // restarts its refillDelay at 150. A fighter with EVENT_NO_DAMAGE ignores every adder,
+    // never the setters.
+    static void setHp(LHit& object, std::int32_t value);
+    static void addHp(LHit& object, std::int32_t delta);
+    static void addRecoverableHp(LHit& object, std::int32_t delta);
+    // hp / hpMax in percent with two decimals, at least 0.01 while hp is positive; 0 when
+    // hpMax is 0 or less.
+    static float hpPercent(const LHit& object);
+    static void setGauge1(LHit& object, std::int32_t value);
+    static void setGauge2(LHit& object, std::int32_t value);
+    static void setGauge3(LHit& object, std::int32_t value);
+    static void addGauge1(LHit& object, std::int32_t delta);
+    static void addGauge2(LHit& object, std::int32_t delta);
+    static void addGauge3(LHit& object, std::int32_t delta);
+    // Zeroes the hit-confirmation block (the eight contact handles).
+    static void clearHitHistory(LHit& object);
+
+    // Fighter behaviour that game/fighter defines; battle code never calls it directly.
+    // The draw and hit callbacks the construction entry installs: the fighter's sync-phase
+    // drawing and its hit phase (onApplyHit, then what follows a received hit).
+    static void defaultDraw(LDisplay* object);
+    static void defaultHitCallback(LHit* object);
+    // The hook defaults (see FighterHookBlock for the slots).
+    static void applyReceivedHit(LCharacter* fighter);
+    static void updateCommonAction(LCharacter* fighter);
+    static void matchCommonCommands(LCharacter* fighter);
+    static bool controlMovement(LCharacter* fighter);
+    static bool tryAttack1(LCharacter* fighter);
+    static bool tryAttack2(LCharacter* fighter);
+    static bool tryAttack3(LCharacter* fighter);
+    static bool tryGrab(LCharacter* fighter);
+    static bool trySuper(LCharacter* fighter);
+    static bool tryGaugeAction(LCharacter* fighter);
+    static bool tryPartnerCall(LCharacter* fighter);
+    static void defaultPartnerEnter(LCharacter* partner);
+    static bool defaultPartnerArrive(LCharacter* partner);
+    static void defaultPartnerFallbackStart(LCharacter* partner);
+    static bool defaultPartnerLeave(LCharacter* partner);
+    static bool defaultPartnerAttack(LCharacter* partner);
+    // The stand action (1) with motion 110, or 720 for a partner: every spawned fighter's first
+    // action.
+    void enterStand();
+    void enterStandAsPartner();
+    // The cut-in picture and layer of the fighter's super moves.
+    void loadCutInAssets();
+
     // The character id (1 to 16, 22 for the follower) is kept in the display's voiceSet, the
     // row of the voice table; -1 before spawning.
     std::int32_t characterId() const { return voiceSet; }
     void setCharacterId(std::int32_t id) { voiceSet = static_cast<std::int16_t>(id); }
+
+    // The action parameters: words 0 to 5 of actionWords, each read as i32, i16, i8 or f32 by
+    // the move using it; a character unit's scratch word k is word 3 + k.
+    std::int32_t& actionCounter() { return actionWords[0]; }
+    std::int32_t& actionArg() { return actionWords[1]; }
+    std::int32_t& actionSpeed() { return actionWords[2]; }
+    std::int32_t& actionDelay() { return actionWords[3]; }
+    std::int32_t& actionAccel() { return actionWords[4]; }
+    std::int32_t& actionMark() { return actionWords[5]; }
+    std::int32_t actionCounter() const { return actionWords[0]; }
+    std::int32_t actionArg() const { return actionWords[1]; }
+    std::int32_t actionSpeed() const { return actionWords[2]; }
+    std::int32_t actionDelay() const { return actionWords[3]; }
+    std::int32_t actionAccel() const { return actionWords[4]; }
+    std::int32_t actionMark() const { return actionWords[5]; }
+    std::int32_t& unitScratch(int k) { return actionWords[3 + k]; }
+    std::int32_t unitScratch(int k) const { return actionWords[3 + k]; }
+
+    // A common match state (0 to 10) and a per-character one (0 to 92; a higher index
+    // addresses state 92, the super input).
+    MotionMatchState& commonMatchState(int index) { return matchStates[index]; }
+    MotionMatchState& characterMatchState(std::uint8_t index) {
+        return matchStates[COMMON_MATCH_STATE_COUNT +
+                           (index > MOTION_SUPER ? MOTION_SUPER : index)];
+    }
+
+    // The hook block (slot order; see fighter_hook_block.h).
+    FighterHookBlock hooks;
+    std::uint8_t assetSlot = ASSET_SLOT_OTHER; // slot of the character animation data
+    // The cut-in picture and layer, made when the fighter loads its cut-in assets.
+    RRef<RTexture> cutInTexture;
+    RRef<LSsLayer> cutInLayer;
+    std::uint8_t colorIndex = 0; // the colour variant (6 also unlocks the super input)
+    // Derived from the asset record on the first step.
+    float gravity = 0.0f;
+    float knockScale = 0.0f;          // factor of knock-back speeds
+    std::int16_t damageScale = 100;   // the hit callback raises it back toward 100
+    std::uint8_t strengthVariant = 0; // 0 to 2 a special move's strength, 3 its EX version
+    // Action state.
+    std::uint8_t actionStep = 0;    // sub-step of the current handler
+    std::uint8_t actionSubStep = 0; // the byte after it, cleared with it
+    std::uint16_t prevActionId = 0; // the action current when the last change began
+    float updateRate = 1.0f;        // the share of a step each step adds to the action clock
+    float updateClock = 0.0f;       // the carried value of the action clock
+    float updateClockNext = 0.0f;   // its current value
+    Vec3 pendingOffset;             // x is added to position.x at the next action change
+    // Step flags.
+    std::uint8_t startedInHitState = 0; // the step began in a hit, guard or down action
+    std::uint8_t actionChanged = 0;     // set by every action change, read by the action phase
+    std::uint8_t inputSlot = INPUT_SLOT_NONE; // 0 to 3 an input slot, 4 none, above the computer
+    std::uint32_t controlMode = CONTROL_DEVICE;
+    std::uint32_t inputStyle = 0; // 1 selects the simplified special-move inputs
+    // The side's input style in its player entry, read every step, and its button
+    // configuration; either may be null; both stay their owner's.
+    const std::int32_t* inputStyleSource = nullptr;
+    const ConfigKeyData* buttonConfig = nullptr;
+    CommandInput commandInput;
+    // The 104 match states, and the copy phase 6 takes and phase 7 restores.
+    MotionMatchState matchStates[MATCH_STATE_COUNT] = {};
+    MotionMatchState savedMatchStates[MATCH_STATE_COUNT] = {};
+    // Working fields of the action handlers and the character units.
+    std::int16_t actionFrame = 0;      // frames since the action began
+    std::int16_t actionFrameExtra = 0; // the word after it, cleared with it
+    std::int32_t actionWords[ACTION_WORD_COUNT] = {};
+    std::uint8_t unitBytes[UNIT_BYTE_COUNT] = {}; // per-action bytes of the character units
+    std::int16_t landingRecovery = 0;
+    std::int16_t moveTimer = 0;
+    std::uint8_t jumpKind = 0;
+    std::int16_t battleFrames = 0;   // steps since the fighter was made; 1000 after 32766
+    std::int16_t recoveryGrace = -1; // after a hit reaction: cannot be thrown; -1 idle
+    std::int16_t superFrames = -1;   // the super freeze; counts down while 0 or more
+    std::int16_t superPauseFrames = -1;
+    // Display state beside flashTimer.
+    std::uint8_t tintKind = 0;         // 1 to 3: the colour set of the trail and the flash
+    std::int16_t colorResetCount = -1; // status-colour count; white again when it runs out
+    std::int16_t statusColorStart = 0; // the status colour's start count
+    std::uint8_t statusKind = 0;
+    // The notices the HUD reads, cleared at the start of every step.
+    std::uint8_t reversalMark = 0;
+    std::uint8_t noticeBytes[NOTICE_BYTE_COUNT] = {};
+    // Spending gauge 1 or 2 restarts it at 150; the training gauges refill when it runs out.
+    std::int16_t refillDelay = 0;
+    std::int16_t holdWindow = 0; // the hold or escape window of grabs and held actions
+    std::uint8_t throwEscapeButton = 0;
+    std::uint32_t escapeEffect = 0; // the button-prompt effect of an escapable hold
+    // Partner call.
+    std::uint32_t partnerTarget = 0; // the caller's opponent at the call
+    std::uint8_t partnerVariant = 0; // partner attack 0 to 3
+    std::uint8_t partnerMode = 0;    // the arrival mode
+    std::uint8_t rescueCallFlag = 0;
+    // Received hits.
+    std::uint8_t firstHitBonusFlag = 0;
+    std::uint8_t firstComboBonusFlag = 0;
+    std::uint8_t repeatLimitFlag = 0;
+    std::uint8_t hitLandedFlags[2] = {};
+    std::uint32_t wallPushTarget = 0;
+    std::uint8_t wallPushPending = 0;
+    float wallPushSpeed = 0.0f;
+    std::int16_t guardAfterHitCount = -1; // set to 30 by hit-stun actions; -1 idle
+    // Owned effects: the status marks by slot with their counts (running slots in
+    // speedBuffFlags), the shots and effects the character units spawned, the follower
+    // (followerHandle) and the aura.
+    std::uint32_t ownedEffects[OWNED_EFFECT_COUNT] = {};
+    std::int32_t ownedEffectTimers[OWNED_EFFECT_COUNT] = {};
+    std::uint32_t ownedShots[OWNED_SHOT_COUNT] = {};
+    std::uint32_t ownedEffectList[OWNED_EFFECT_LIST_COUNT] = {};
+    std::uint32_t auraHandle = 0;
+    // The computer opponent's state.
+    CpuAiState cpuState;
 
     std::uint8_t fighterKind = KIND_NONE;
     std::uint16_t actionId = 0;
@@ -107,11 +336,6 @@ public:
     // The state bits the HUD shows: eight, then one more.
     bool hudStateBits[HUD_STATE_BIT_COUNT] = {};
 
-    // The command input's held inputs of the current step as the training input display reads
-    // them: the low byte of the held game word, and its directions up, down, left and right
-    // (0x2000, 0x4000, 0x8000, 0x10000) as bits 0 to 3.
-    std::uint8_t heldButtons = 0;
-    std::uint8_t heldDirections = 0;
     // 0 logs the held inputs, 1 logs them padded to 5 characters, other values log nothing.
     std::uint8_t inputLogMode = 0;
     // Action updates run in this step (phases 6 and 10); phase 13 resets it. While it is not 0
@@ -121,12 +345,9 @@ public:
     // Effects that follow the fighter read its body height here.
     const CharacterAssetRecord* assetRecord = nullptr;
 
-    // The stage collision (stage_collision.cpp, character_stage_collision.cpp). A hook takes
-    // the fighter, its body height and width, the stage focus x, the foot offset and the
-    // collision kind, rewrites contactFlags and answers false; the width is not used.
-    using StageCollisionHook = bool (*)(LCharacter* fighter, float height, float width,
-                                        const float* focusX, float footOffset,
-                                        std::uint8_t collisionKind);
+    // The stage collision (stage_collision.cpp, character_stage_collision.cpp), run through
+    // hooks.onStageCollision.
+    using StageCollisionHook = ::StageCollisionHook;
     // Main fighters: ground, ceiling, the visible stage's and the walls' side limits, depth.
     static bool collideWithStage(LCharacter* fighter, float height, float width,
                                  const float* focusX, float footOffset, std::uint8_t collisionKind);
@@ -134,13 +355,11 @@ public:
     static bool collideWithStageAsPartner(LCharacter* fighter, float height, float width,
                                           const float* focusX, float footOffset,
                                           std::uint8_t collisionKind);
-    // For a fighter: onStageCollision with the asset record's height and width (0 without a
-    // record), the stage manager's focus x, foot offset 0 and collisionKind; then the grounded
-    // bit is cleared while airborneOverride is set. Nothing for any other object.
+    // For a fighter: hooks.onStageCollision with the asset record's height and width (0
+    // without a record), the stage manager's focus x, foot offset 0 and collisionKind; then
+    // the grounded bit is cleared while airborneOverride is set. Nothing for any other object.
     static void applyStageCollision(LObject* object);
 
-    // The stage-collision hook; spawning puts the partner hook here for kinds 2 and 3.
-    StageCollisionHook onStageCollision = &LCharacter::collideWithStage;
     // 0 normal, 1 walls at the stage edge (wider margins), 2 no stage collision; set by moves,
     // reset before every run of the action hook.
     std::uint8_t collisionKind = 0;
@@ -167,8 +386,15 @@ public:
     static constexpr std::uint8_t COUNTER_PARTNER_IMMUNE = 0x10;
     static constexpr std::uint8_t COUNTER_NUMBERS_ATTACKS = 0x20;
     static constexpr std::uint8_t COUNTER_PARRIED = 0x80; // parried this step
-    // eventFlags bit: reflected a shot.
+    // eventFlags bits: technique colour, no damage (the vitals' adders change nothing),
+    // reflected a shot.
+    static constexpr std::uint8_t EVENT_TECHNIQUE_COLOR = 0x01;
+    static constexpr std::uint8_t EVENT_NO_DAMAGE = 0x02;
     static constexpr std::uint8_t EVENT_REFLECTED_SHOT = 0x10;
+    // hitFlags bits (an LHit field) the fighter code names.
+    static constexpr std::uint8_t HIT_FLAG_SLOW_STOP = 0x01;
+    static constexpr std::uint8_t HIT_FLAG_PROTECTED = 0x02; // in training hp keeps at least 1
+    static constexpr std::uint8_t HIT_FLAG_NO_BOXES = 0x04;
     // throwHoldFlags bits beside MELEE_THREAT.
     static constexpr std::uint8_t PUSHABLE = 0x01;
     static constexpr std::uint8_t HOLD_STATE_A = 0x10; // cleared when thrown
@@ -224,6 +450,13 @@ public:
 };
 
 static_assert(fitsBattleObjectBlock<LCharacter>);
+
+// Feeds every simulation field of the fighter's own part of the record into the hasher (the
+// LHit part is the caller's): handles and values as they are, references as what they stand
+// for (a presence mark; the asset record by the character id), never as addresses; nodes,
+// textures and colours are presentation and stay out. hashBattleState calls it for every
+// fighter; state that a later change adds to the fighter is added here.
+void hashFighterState(const LCharacter& fighter, StateHasher& hasher);
 
 // Resolves an object handle to the fighter it names; null for a stale handle or an object
 // that is no fighter. The object table provides it; without one every handle gives null.

@@ -16,12 +16,13 @@ void LCharacter::applyStageCollision(LObject* object) {
     LCharacter* fighter = LObject::asCharacter(object);
     if (!fighter)
         return;
-    if (fighter->onStageCollision) {
+    if (fighter->hooks.onStageCollision) {
         const float height = fighter->assetRecord ? fighter->assetRecord->height : 0.0f;
         const float width = fighter->assetRecord ? fighter->assetRecord->width : 0.0f;
         const RRef<BGStageManager> stage = battleBgStageManager();
         const float* focusX = stage ? stage->focusX() : &stageCentreFocusX;
-        fighter->onStageCollision(fighter, height, width, focusX, 0.0f, fighter->collisionKind);
+        fighter->hooks.onStageCollision(fighter, height, width, focusX, 0.0f,
+                                        fighter->collisionKind);
     }
     if (fighter->airborneOverride)
         fighter->contactFlags &= static_cast<std::uint8_t>(~LMove::CONTACT_GROUNDED);

@@ -70,7 +70,18 @@ public:
     std::int16_t spawnTeam = 0;    // the team the object was spawned with; team returns to it
     std::uint8_t takesHitStop = 1; // 0: hits on this object give neither party hit-stop
     float pendingHitStop = 0.0f;   // hit-stop frames from the collision pass, counted down
+    // The vitals: hit points, the recoverable limit they can return to, the three gauges and
+    // their maxima. They change only through the fighter's setters and adders, which compute in
+    // 32 bits and saturate to the 16-bit range before their own limits.
     std::int16_t hp = 0;
+    std::int16_t hpRecoverLimit = 0; // the object is out when it is 0 or less
+    std::int16_t gauge1 = 0;         // super gauge
+    std::int16_t gauge2 = 0;         // partner gauge
+    std::int16_t gauge3 = 0;
+    std::int16_t hpMax = 0; // from the fighter's asset record
+    std::int16_t gauge1Max = 3000;
+    std::int16_t gauge2Max = 4000;
+    std::int16_t gauge3Max = 100;
     // 0x01 a long hit-stop slows the anime instead of stopping it (guard stun, knock-back),
     // 0x02 protected, 0x04 no hurt/throw/push boxes, 0x08 fixed push.
     std::uint8_t hitFlags = 0;

@@ -118,6 +118,12 @@ public:
     // Deletes every dead object found through the players, the partners, the extra handles and
     // then the list, freeing its table slot and clearing its list entry.
     void removeDeadObjects();
+    // Removes the object at once, without the knock-out question: its handle leaves the list,
+    // the player, partner and extra entries and the hit-stop source, its nodes are detached and
+    // released (slot 4), its handle is freed and it is deleted. For an object that must never
+    // take part in a step (a fighter whose spawn failed half-way); false for null or an object
+    // whose handle does not name it.
+    bool removeObjectNow(LObject* object);
     // killAll and removeDeadObjects without the battle-mode link (no knock-out is asked), then
     // every list, handle, counter and flag of the manager back to zero.
     void destroyAll();

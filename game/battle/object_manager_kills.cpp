@@ -102,6 +102,25 @@ void ObjectManager::removeDeadEntry(std::uint32_t& entry, bool clearsListEntry) 
         std::replace(std::begin(objectList), std::end(objectList), handle, 0u);
 }
 
+bool ObjectManager::removeObjectNow(LObject* object) {
+    if (!object || object->handle == 0 || objectFromHandle(object->handle) != object)
+        return false;
+    const std::uint32_t handle = object->handle;
+    std::replace(std::begin(objectList), std::end(objectList), handle, 0u);
+    for (std::uint32_t(*entries)[2] : {&playerEntries, &partnerEntries})
+        std::replace(std::begin(*entries), std::end(*entries), handle, 0u);
+    std::replace(std::begin(extraHandles), std::end(extraHandles), handle, 0u);
+    if (hitStopSourceSet && hitStopSourceHandle == handle)
+        clearHitStopSource();
+    // Slot 4 directly: killObject would ask the battle mode about a fighter that never fought.
+    object->kill();
+    freeObjectHandle(handle);
+    object->handle = 0;
+    delete object;
+    noteHitStopStateChanged();
+    return true;
+}
+
 void ObjectManager::removeDeadObjects() {
     for (std::uint32_t(*entries)[2] : {&playerEntries, &partnerEntries}) {
         for (std::uint32_t& entry : *entries)

@@ -153,74 +153,12 @@ void hashHitFields(StateHasher& h, const LHit& hit) {
     h.add(hit.spawnTeam);
     h.add(hit.takesHitStop);
     h.add(hit.pendingHitStop);
-    h.add(hit.hp);
+    for (const std::int16_t value : {hit.hp, hit.hpRecoverLimit, hit.gauge1, hit.gauge2, hit.gauge3,
+                                     hit.hpMax, hit.gauge1Max, hit.gauge2Max, hit.gauge3Max})
+        h.add(value);
     h.add(hit.hitFlags);
     h.add(hit.pushBackVelocity);
     h.add(hit.opponentHandle);
-}
-
-void hashCharacterFields(StateHasher& h, const LCharacter& fighter) {
-    h.add(fighter.fighterKind);
-    h.add(fighter.characterId());
-    h.add(fighter.actionId);
-    h.add(fighter.facingFlags);
-    h.add(fighter.side);
-    h.add(fighter.fighterFlags);
-    h.add(fighter.flashTimer);
-    h.add(fighter.throwHoldFlags);
-    h.add(fighter.attackOriginAction);
-    h.add(fighter.guardFlags);
-    h.add(fighter.trainingMarks);
-    h.add(fighter.battleKind);
-    h.add(fighter.cpuFactor);
-    h.add(fighter.followerHandle);
-    for (const std::uint16_t value : fighter.hudValues)
-        h.add(value);
-    for (const bool bit : fighter.hudStateBits)
-        h.add(bit);
-    h.add(fighter.heldButtons);
-    h.add(fighter.heldDirections);
-    h.add(fighter.inputLogMode);
-    h.add(fighter.actionUpdatesThisStep);
-    h.add(fighter.attackSerial);
-    h.add(fighter.collisionKind);
-    h.add(fighter.airborneOverride);
-}
-
-// The fighter's share of the collision pass: what registration and the pass read and write.
-void hashCollisionFighterFields(StateHasher& h, const LCharacter& fighter) {
-    h.add(fighter.registeredActionId);
-    h.add(fighter.mainFighter);
-    h.add(fighter.hitStateFlags);
-    h.add(fighter.counterFlags);
-    h.add(fighter.eventFlags);
-    h.add(fighter.chargeLevel);
-    h.add(fighter.reflectPosition);
-    h.add(fighter.parryPosition);
-    h.add(fighter.counterHitFlag);
-    h.add(fighter.criticalFlag);
-    h.add(fighter.comboCounter);
-    h.add(fighter.comboLastAction);
-    h.add(fighter.comboLastSerial);
-    h.add(fighter.comboNextScale);
-    h.add(fighter.comboScale);
-    for (const std::uint32_t word : fighter.comboUsedMoves)
-        h.add(word);
-    for (const std::uint8_t mark : fighter.partnerAttackMarks)
-        h.add(mark);
-    h.add(fighter.lastHitDamage);
-    h.add(fighter.comboDamage);
-    h.add(fighter.grabTarget);
-    h.add(fighter.speedBuffFlags);
-    for (const LCharacter::CollectedShot& shot : fighter.collectedShots) {
-        h.add(shot.kind);
-        h.add(shot.actionId);
-        h.add(shot.position);
-        h.add(shot.value);
-    }
-    h.add(fighter.levelCountdown);
-    h.add(fighter.strikeArmed);
-    h.add(fighter.mavikTimer);
 }
 
 void hashShotRequest(StateHasher& h, const ShotSpawnRequest& request) {
@@ -386,10 +324,8 @@ void hashLiveObject(StateHasher& h, const LObject& object) {
         hashDisplayFields(h, *display);
     if (const LHit* hit = LObject::asHit(&object))
         hashHitFields(h, *hit);
-    if (const LCharacter* fighter = LObject::asCharacter(&object)) {
-        hashCharacterFields(h, *fighter);
-        hashCollisionFighterFields(h, *fighter);
-    }
+    if (const LCharacter* fighter = LObject::asCharacter(&object))
+        hashFighterState(*fighter, h);
     if (const LShot* shot = LObject::asShot(&object))
         hashShotFields(h, *shot);
     if (const LEffect* effect = LObject::asEffect(&object))

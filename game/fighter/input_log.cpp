@@ -48,7 +48,19 @@ InputLogSink inputLogSink() {
 }
 
 void LCharacter::appendInputLog() {
-    const std::u16string line = formatInputLogLine(heldButtons, heldDirections, inputLogMode);
+    // The current step's held word: its low byte as the buttons, and up, down, left and right
+    // as direction bits 0 to 3.
+    const std::uint32_t held = commandInput.held;
+    const auto buttons = static_cast<std::uint8_t>(held & 0xFF);
+    std::uint8_t directions = 0;
+    const std::uint32_t directionBits[] = {CommandInput::DIRECTION_UP, CommandInput::DIRECTION_DOWN,
+                                           CommandInput::DIRECTION_LEFT,
+                                           CommandInput::DIRECTION_RIGHT};
+    for (int bit = 0; bit < 4; ++bit) {
+        if (held & directionBits[bit])
+            directions = static_cast<std::uint8_t>(directions | (1u << bit));
+    }
+    const std::u16string line = formatInputLogLine(buttons, directions, inputLogMode);
     if (line.empty() || side > 1 || !g_inputLogSink)
         return;
     g_inputLogSink(side, line);

@@ -168,7 +168,7 @@ TEST_F(InputRecording, FightersAppendTheirHeldInputsToTheirSidesLog) {
     fighter.appendInputLog();
     EXPECT_TRUE(logs[0]->lines().empty());
 
-    fighter.heldButtons = 0x02;
+    fighter.commandInput.held = 0x02;
     fighter.appendInputLog();
     ASSERT_EQ(logs[0]->lines().size(), 1u);
     EXPECT_EQ(logs[0]->lines()[0], u"\u03B5\u3000\u3000\u3000\u3000\n");
@@ -176,8 +176,7 @@ TEST_F(InputRecording, FightersAppendTheirHeldInputsToTheirSidesLog) {
 
     LCharacter other;
     other.side = 1;
-    other.heldDirections = 0x01;
-    other.heldButtons = 0x01;
+    other.commandInput.held = CommandInput::DIRECTION_UP | 0x01;
     other.appendInputLog();
     ASSERT_EQ(logs[1]->lines().size(), 1u);
     EXPECT_EQ(logs[1]->lines()[0], u"\u03B9\u03BD\n");

@@ -43,17 +43,7 @@ std::size_t cacheHeapUsed(int heapId) {
 
 // One 4 x 4 page, one cell, one anime of two frames; the pixel scale tags which file it is.
 std::string cacheRaniBytes(float tag) {
-    RaniDesc d;
-    d.pageWidth = 4;
-    d.pageHeight = 4;
-    d.pixelScale = tag;
-    RaniPageDesc page;
-    page.width = 4;
-    page.height = 4;
-    page.pixels.assign(16, 1);
-    d.pages = {page};
-    d.parts = {RaniPartDesc{0, 0, 0, 0, 4, 4}};
-    d.cells = {RaniCellDesc{0, 0, 1, 1, {0}}};
+    RaniDesc d = singleCellRaniDesc(tag);
     d.animes = {RaniAnimeDesc{true, false, {0, 0}, {}}};
     const RRef<RMemBlock> block = encodeRani(d);
     EXPECT_TRUE(block);

@@ -78,9 +78,8 @@ protected:
             f->counterFlags = LCharacter::COUNTER_NUMBERS_ATTACKS;
             f->hp = 400;
             // No stage here: the hit step's stage collision leaves the fighters where they are.
-            f->onStageCollision = [](LCharacter*, float, float, const float*, float, std::uint8_t) {
-                return false;
-            };
+            f->hooks.onStageCollision = [](LCharacter*, float, float, const float*, float,
+                                           std::uint8_t) { return false; };
         }
         std::vector<std::uint32_t> shots;
         for (int step = 0; step < EXCHANGE_STEPS; ++step) {

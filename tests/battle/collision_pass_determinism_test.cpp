@@ -56,7 +56,7 @@ LCharacter* exchangeFighter(ObjectManager& objects, std::int16_t team, float x, 
     f->team = f->spawnTeam = team;
     f->side = static_cast<std::uint8_t>(team);
     f->position = Vec3{x, 0.0f, 0.0f};
-    f->onStageCollision = nullptr;
+    f->hooks.onStageCollision = nullptr;
     f->fighterFlags =
         partner ? LCharacter::FIGHTER_REGISTERED_PARTNER : LCharacter::FIGHTER_REGISTERED_PLAYER;
     f->setCharacterId(character);

@@ -85,7 +85,7 @@ protected:
         f->team = f->spawnTeam = team;
         f->side = static_cast<std::uint8_t>(team == 0 ? 0 : 1);
         f->position = Vec3{x, 0.0f, 0.0f};
-        f->onStageCollision = nullptr;
+        f->hooks.onStageCollision = nullptr;
         f->contactFlags = LMove::CONTACT_GROUNDED;
         f->fighterFlags = partner ? LCharacter::FIGHTER_REGISTERED_PARTNER
                                   : LCharacter::FIGHTER_REGISTERED_PLAYER;

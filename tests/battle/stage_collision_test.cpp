@@ -295,10 +295,10 @@ TEST_F(StageCollision, ApplyStageCollisionHandsTheBodyAndFocusToTheHook) {
 
     LCharacter* fighter = makeFighter();
     ASSERT_NE(fighter, nullptr);
-    EXPECT_EQ(fighter->onStageCollision, &LCharacter::collideWithStage);
+    EXPECT_EQ(fighter->hooks.onStageCollision, &LCharacter::collideWithStage);
     fighter->assetRecord = &record;
     fighter->collisionKind = 1;
-    fighter->onStageCollision = &recordStageHook;
+    fighter->hooks.onStageCollision = &recordStageHook;
     stageHookCall = StageHookCall{};
     LCharacter::applyStageCollision(fighter);
     EXPECT_EQ(stageHookCall.count, 1);
@@ -318,7 +318,7 @@ TEST_F(StageCollision, ApplyStageCollisionHandsTheBodyAndFocusToTheHook) {
     EXPECT_EQ(fighter->contactFlags, 0x00);
 
     // With the real hook too: lifted to the ground, but not grounded.
-    fighter->onStageCollision = &LCharacter::collideWithStage;
+    fighter->hooks.onStageCollision = &LCharacter::collideWithStage;
     fighter->collisionKind = 0;
     fighter->position = Vec3{0.0f, -0.3f, 0.0f};
     LCharacter::applyStageCollision(fighter);

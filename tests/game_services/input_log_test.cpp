@@ -49,18 +49,18 @@ TEST(InputLogLine, AFighterHandsItsLineToItsSide) {
     g_sentInputLogLines.clear();
     setInputLogSink(&keepInputLogLine);
     LCharacter fighter;
-    fighter.heldButtons = 0x80;
+    fighter.commandInput.held = 0x80;
     fighter.inputLogMode = INPUT_LOG_PLAIN;
     for (const std::uint8_t side : {0, 1, 2}) {
         fighter.side = side;
         fighter.appendInputLog();
     }
     // Nothing held: no line at all, not an empty one.
-    fighter.heldButtons = 0;
+    fighter.commandInput.held = 0;
     fighter.side = 0;
     fighter.appendInputLog();
     setInputLogSink(nullptr);
-    fighter.heldButtons = 0x80;
+    fighter.commandInput.held = 0x80;
     fighter.appendInputLog();
 
     const std::vector<std::pair<std::int32_t, std::u16string>> expected = {{0, u"\u03B6"},

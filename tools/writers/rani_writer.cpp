@@ -28,6 +28,21 @@ std::uint32_t putRaniPaletteTable(LittleEndianBytes& out, const RaniPaletteTable
 
 } // namespace
 
+RaniDesc singleCellRaniDesc(float pixelScale) {
+    RaniDesc d;
+    d.pageWidth = 4;
+    d.pageHeight = 4;
+    d.pixelScale = pixelScale;
+    RaniPageDesc page;
+    page.width = 4;
+    page.height = 4;
+    page.pixels.assign(16, 1);
+    d.pages = {page};
+    d.parts = {RaniPartDesc{0, 0, 0, 0, 4, 4}};
+    d.cells = {RaniCellDesc{0, 0, 1, 1, {0}}};
+    return d;
+}
+
 RRef<RMemBlock> encodeRani(const RaniDesc& desc, RaniLayout* layout) {
     RaniLayout where;
     LittleEndianBytes out;

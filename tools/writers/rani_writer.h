@@ -126,3 +126,7 @@ constexpr std::uint32_t RANI_WRITER_VERSION = 1;
 // tables and the page data, each 4-byte aligned; then the padding and the unread tail. The same
 // description always gives the same bytes. Null when the block cannot be allocated.
 RRef<RMemBlock> encodeRani(const RaniDesc& desc, RaniLayout* layout = nullptr);
+
+// The smallest picture set: one 4 x 4 page of palette index 1, one part covering it and one cell
+// of that part; no animes yet.
+RaniDesc singleCellRaniDesc(float pixelScale);

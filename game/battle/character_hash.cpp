@@ -1,0 +1,234 @@
+// The fighter's share of the battle state hash: every simulation field of the fighter's own
+// part of the record, fed after its LHit part by hashBattleState.
+#include "game/battle/character.h"
+#include "game/battle/state_hasher.h"
+
+namespace {
+
+void recordHashInputStep(StateHasher& h, const InputStepEntry& entry) {
+    h.add(entry.held);
+    h.add(entry.pressed);
+    h.add(entry.released);
+    h.add(entry.directionCode);
+    h.add(entry.enteredCode);
+    h.add(entry.leftCode);
+    h.add(entry.flags);
+}
+
+void recordHashCommandInput(StateHasher& h, const CommandInput& input) {
+    h.add(input.held);
+    h.add(input.pressed);
+    h.add(input.released);
+    h.add(input.directionCode);
+    h.add(input.enteredCode);
+    h.add(input.leftCode);
+    h.add(input.flags);
+    h.add(input.reserved);
+    h.add(input.repeatWord);
+    h.add(input.rawPressed);
+    h.add(input.rawReleased);
+    h.add(input.consumedMask);
+    for (const InputStepEntry& entry : input.history)
+        recordHashInputStep(h, entry);
+    for (const InputStepEntry& entry : input.shortHistory)
+        recordHashInputStep(h, entry);
+    for (const InputStepEntry& entry : input.raw)
+        recordHashInputStep(h, entry);
+}
+
+void recordHashMatchStates(StateHasher& h,
+                           const MotionMatchState (&states)[LCharacter::MATCH_STATE_COUNT]) {
+    for (const MotionMatchState& state : states) {
+        h.add(state.matched);
+        h.add(state.step);
+        h.add(state.counter);
+        h.add(state.age);
+    }
+}
+
+void recordHashCpuState(StateHasher& h, const CpuAiState& cpu) {
+    h.add(cpu.reactionChance);
+    h.add(cpu.levelFactor);
+    h.add(cpu.gaugeAttackCooldown);
+    h.add(cpu.hitTimer);
+    h.add(cpu.guardHold);
+    h.add(cpu.guardRate);
+    h.add(cpu.flags);
+}
+
+// Function addresses differ between processes, so a hook slot is fed as whether it is set;
+// the stage collision, which spawning switches by fighter kind, as which of the two it is.
+void recordHashHooks(StateHasher& h, const FighterHookBlock& hooks) {
+    for (const FighterHook hook : {hooks.onApplyHit, hooks.onActionUpdate, hooks.onCommandCheck,
+                                   hooks.onPartnerEnter, hooks.onPartnerFallbackStart})
+        h.addPresence(hook != nullptr);
+    for (const FighterTestHook hook : {hooks.onTryMovement,
+                                       hooks.onTryAttack1,
+                                       hooks.onTryAttack2,
+                                       hooks.onTryAttack3,
+                                       hooks.onTryAttack4,
+                                       hooks.onTryNeutralMove,
+                                       hooks.onTryGrab,
+                                       hooks.onTrySpecial,
+                                       hooks.onTrySuper,
+                                       hooks.onTryGaugeAction,
+                                       hooks.onTryPartnerCall,
+                                       hooks.onCpuThink,
+                                       hooks.onPartnerArrive,
+                                       hooks.onPartnerLeave,
+                                       hooks.onPartnerAttack1Start,
+                                       hooks.onPartnerAttack1Update,
+                                       hooks.onPartnerAttack2Start,
+                                       hooks.onPartnerAttack2Update,
+                                       hooks.onPartnerAttack3Start,
+                                       hooks.onPartnerAttack3Update,
+                                       hooks.onPartnerAttack4Start,
+                                       hooks.onPartnerAttack4Update})
+        h.addPresence(hook != nullptr);
+    std::uint8_t stageCollision = 3; // another hook
+    if (hooks.onStageCollision == nullptr)
+        stageCollision = 0;
+    else if (hooks.onStageCollision == &LCharacter::collideWithStage)
+        stageCollision = 1;
+    else if (hooks.onStageCollision == &LCharacter::collideWithStageAsPartner)
+        stageCollision = 2;
+    h.add(stageCollision);
+}
+
+// The fields the collision pass and box registration read and write.
+void recordHashCollisionFields(StateHasher& h, const LCharacter& fighter) {
+    h.add(fighter.registeredActionId);
+    h.add(fighter.mainFighter);
+    h.add(fighter.hitStateFlags);
+    h.add(fighter.counterFlags);
+    h.add(fighter.eventFlags);
+    h.add(fighter.chargeLevel);
+    h.add(fighter.reflectPosition);
+    h.add(fighter.parryPosition);
+    h.add(fighter.counterHitFlag);
+    h.add(fighter.criticalFlag);
+    h.add(fighter.comboCounter);
+    h.add(fighter.comboLastAction);
+    h.add(fighter.comboLastSerial);
+    h.add(fighter.comboNextScale);
+    h.add(fighter.comboScale);
+    for (const std::uint32_t word : fighter.comboUsedMoves)
+        h.add(word);
+    for (const std::uint8_t mark : fighter.partnerAttackMarks)
+        h.add(mark);
+    h.add(fighter.lastHitDamage);
+    h.add(fighter.comboDamage);
+    h.add(fighter.grabTarget);
+    h.add(fighter.speedBuffFlags);
+    for (const LCharacter::CollectedShot& shot : fighter.collectedShots) {
+        h.add(shot.kind);
+        h.add(shot.actionId);
+        h.add(shot.position);
+        h.add(shot.value);
+    }
+    h.add(fighter.levelCountdown);
+    h.add(fighter.strikeArmed);
+    h.add(fighter.mavikTimer);
+}
+
+} // namespace
+
+void hashFighterState(const LCharacter& fighter, StateHasher& h) {
+    recordHashHooks(h, fighter.hooks);
+    h.add(fighter.assetSlot);
+    h.add(fighter.fighterKind);
+    h.add(fighter.characterId());
+    // The record is constant per character, so the character id above names it.
+    h.addPresence(fighter.assetRecord != nullptr);
+    h.add(fighter.colorIndex);
+    h.add(fighter.gravity);
+    h.add(fighter.knockScale);
+    h.add(fighter.damageScale);
+    h.add(fighter.strengthVariant);
+    h.add(fighter.actionStep);
+    h.add(fighter.actionSubStep);
+    h.add(fighter.actionId);
+    h.add(fighter.prevActionId);
+    h.add(fighter.updateRate);
+    h.add(fighter.updateClock);
+    h.add(fighter.updateClockNext);
+    h.add(fighter.pendingOffset);
+    h.add(fighter.startedInHitState);
+    h.add(fighter.actionChanged);
+    h.add(fighter.facingFlags);
+    h.add(fighter.side);
+    h.add(fighter.inputSlot);
+    h.add(fighter.controlMode);
+    h.add(fighter.inputStyle);
+    h.addPresence(fighter.inputStyleSource != nullptr);
+    h.addPresence(fighter.buttonConfig != nullptr);
+    recordHashCommandInput(h, fighter.commandInput);
+    recordHashMatchStates(h, fighter.matchStates);
+    recordHashMatchStates(h, fighter.savedMatchStates);
+    h.add(fighter.actionFrame);
+    h.add(fighter.actionFrameExtra);
+    for (const std::int32_t word : fighter.actionWords)
+        h.add(word);
+    for (const std::uint8_t byte : fighter.unitBytes)
+        h.add(byte);
+    h.add(fighter.landingRecovery);
+    h.add(fighter.moveTimer);
+    h.add(fighter.jumpKind);
+    h.add(fighter.battleFrames);
+    h.add(fighter.recoveryGrace);
+    h.add(fighter.superFrames);
+    h.add(fighter.superPauseFrames);
+    h.add(fighter.fighterFlags);
+    h.add(fighter.flashTimer);
+    h.add(fighter.tintKind);
+    h.add(fighter.colorResetCount);
+    h.add(fighter.statusColorStart);
+    h.add(fighter.statusKind);
+    h.add(fighter.airborneOverride);
+    h.add(fighter.collisionKind);
+    h.add(fighter.reversalMark);
+    for (const std::uint8_t notice : fighter.noticeBytes)
+        h.add(notice);
+    h.add(fighter.refillDelay);
+    h.add(fighter.throwHoldFlags);
+    h.add(fighter.holdWindow);
+    h.add(fighter.throwEscapeButton);
+    h.add(fighter.escapeEffect);
+    h.add(fighter.partnerTarget);
+    h.add(fighter.partnerVariant);
+    h.add(fighter.partnerMode);
+    h.add(fighter.rescueCallFlag);
+    h.add(fighter.firstHitBonusFlag);
+    h.add(fighter.firstComboBonusFlag);
+    h.add(fighter.repeatLimitFlag);
+    for (const std::uint8_t flag : fighter.hitLandedFlags)
+        h.add(flag);
+    h.add(fighter.wallPushTarget);
+    h.add(fighter.wallPushPending);
+    h.add(fighter.wallPushSpeed);
+    h.add(fighter.attackSerial);
+    h.add(fighter.attackOriginAction);
+    h.add(fighter.guardFlags);
+    h.add(fighter.guardAfterHitCount);
+    h.add(fighter.battleKind);
+    for (const std::uint32_t handle : fighter.ownedEffects)
+        h.add(handle);
+    for (const std::int32_t timer : fighter.ownedEffectTimers)
+        h.add(timer);
+    for (const std::uint32_t handle : fighter.ownedShots)
+        h.add(handle);
+    for (const std::uint32_t handle : fighter.ownedEffectList)
+        h.add(handle);
+    h.add(fighter.followerHandle);
+    h.add(fighter.auraHandle);
+    recordHashCpuState(h, fighter.cpuState);
+    h.add(fighter.trainingMarks);
+    h.add(fighter.cpuFactor);
+    for (const std::uint16_t value : fighter.hudValues)
+        h.add(value);
+    for (const bool bit : fighter.hudStateBits)
+        h.add(bit);
+    h.add(fighter.inputLogMode);
+    h.add(fighter.actionUpdatesThisStep);
+    recordHashCollisionFields(h, fighter);
+}

@@ -1,0 +1,12 @@
+// The computer opponent's set-up and default attack decision, which its think step and its
+// normal attacks fill in; until then the set-up leaves the zeroed state and no decision
+// produces input.
+#include "game/fighter/cpu_entry.h"
+
+#include "game/battle/character.h"
+
+void cpuSetUp(LCharacter& /*fighter*/) {}
+
+bool cpuDecide(LCharacter* /*fighter*/) {
+    return false;
+}
