@@ -44,6 +44,21 @@
 
 namespace {
 
+bool appSubModeOpen() {
+    const GameApp* app = GameApp::instance();
+    return app && !app->subModes().empty();
+}
+
+RInput* appSideInputDevice(std::int32_t side) {
+    const GameApp* app = GameApp::instance();
+    const GameStatManager* state = app ? app->gameStatManagerInPlace() : nullptr;
+    const RInputManager* manager = inputManager();
+    if (!state || !manager)
+        return nullptr;
+    const std::int16_t device = state->inputDeviceOfSide(side);
+    return device >= 0 && device < INPUT_DEVICE_NONE ? manager->querySlot(device) : nullptr;
+}
+
 constexpr char16_t APP_INFO_PATH[] = u"/common/app_info.rson";
 // Shader programs are switched on when the driver offers at least this GLSL version.
 constexpr float SHADER_GLSL_VERSION = 1.3f;
@@ -268,6 +283,14 @@ void GameApp::createNetPlay() {
         NetPlayManager::install(m_factory.netPlayManager());
     if (m_factory.netPlaySession)
         NetPlaySession::install(m_factory.netPlaySession());
+    // Outside a net match a side plays the device the game state assigns to it, and nothing
+    // while a sub-mode (a menu over the battle) is open.
+    if (NetPlaySession* session = NetPlaySession::instance()) {
+        NetPlaySession::LocalInputAccess access;
+        access.subModeOpen = &appSubModeOpen;
+        access.sideDevice = &appSideInputDevice;
+        session->setLocalInputAccess(access);
+    }
 }
 
 void GameApp::createMessageWindow() {

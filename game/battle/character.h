@@ -65,6 +65,11 @@ public:
     static constexpr std::uint8_t FIGHTER_MOTION_REBOUND = 0x40;
     // facingFlags bit 0: facing left, so the pictures are drawn mirrored (side 1 at the start).
     static constexpr std::uint8_t FACING_LEFT = 0x01;
+    // facingFlags bit 0x08: the side directions are read in; 0x10: the side the command check
+    // last saw; 0x20: airborne, so a turn keeps the charge states where they are.
+    static constexpr std::uint8_t FACING_INPUT_LEFT = 0x08;
+    static constexpr std::uint8_t FACING_CHECKED_LEFT = 0x10;
+    static constexpr std::uint8_t FACING_AIRBORNE = 0x20;
     // throwHoldFlags bit 1: the fighter's current action is a melee threat.
     static constexpr std::uint8_t MELEE_THREAT = 0x02;
     // trainingMarks bit 0x02: set on a new main fighter in training play when its side's first
@@ -131,6 +136,11 @@ public:
     void setHitFlashMode(std::int32_t mode);
     // The facing of the bound motion: baseFacing, inverted while the mirror bit is set.
     bool motionFacing() const;
+    // Sets facing bits 0x01 to 0x10 to the one side and clears 0x20 and 0x40.
+    void setFacingAll(bool left);
+    // Brings the command check's side up to the input side; on a turn on the ground the back
+    // and forward charge states swap, so a charge held toward the back keeps its progress.
+    void updateFacingFlags();
 
     // Owned effects (slot k is bit k of a mask; slots pair as 0-1, 2-3, ...). Starting a slot
     // adds it to speedBuffFlags, fades its running effect over 10 steps, ends its paired slot

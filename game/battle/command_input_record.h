@@ -3,6 +3,7 @@
 // operations are defined by fighter control (game/fighter).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // One step of input: the element of both histories, of the raw steps and of the current step.
@@ -40,6 +41,39 @@ struct CommandInput {
     static constexpr std::uint8_t FLAG_INPUT_LOCK = 0x04;    // every test answers false
     static constexpr std::uint8_t FLAG_CODES_DERIVED = 0x08; // words written directly
 
+    // The operations, defined by fighter control (game/fighter/command_input.cpp). Every press
+    // and direction test answers false while FLAG_INPUT_LOCK is set.
+
+    // Zeroes every word, code, history and raw entry; the flags byte (and the reserved word) is
+    // kept.
+    void reset();
+    // consumedMask = the current pressed word and the short history zeroed, so that the presses
+    // that started a move neither satisfy a buffered test again nor survive the button delay.
+    void clearShortHistory();
+    // Records one step of game words (held, pressed, released, auto-repeat) with the facing
+    // (true = left) it was entered under: opposite directions cancel, buttons 1 to 5 are delayed
+    // by one step and presses on two consecutive steps merge; the step enters both histories.
+    void push(std::uint32_t heldWord, std::uint32_t pressedWord, std::uint32_t releasedWord,
+              std::uint32_t repeat, bool facingLeft);
+    // For words written directly (computer opponent): sets FLAG_CODES_DERIVED and recomputes
+    // directionCode from held and enteredCode from the directions of pressed; leftCode is kept.
+    void deriveDirectionCodes();
+    // The facing bit of the current step (inverted under FLAG_FACING_INVERT); the second form
+    // also copies it into history, short-history and raw entry 0.
+    void setFacing(bool facingLeft);
+    void setFacingEverywhere(bool facingLeft);
+    // All (or any) bits of mask in the current pressed word or in short-history entries 0 to 4.
+    bool wasPressedRecently(std::uint32_t mask) const;
+    bool anyPressedRecently(std::uint32_t mask) const;
+    // directionCode (or enteredCode) holds every bit of the 8-way code set code.
+    bool isDirectionHeld(std::uint8_t code) const;
+    bool isDirectionEntered(std::uint8_t code) const;
+    bool isLocked() const { return (flags & FLAG_INPUT_LOCK) != 0; }
+    // The current step as a history entry (its three words, three codes and flags byte).
+    InputStepEntry currentStep() const {
+        return {held, pressed, released, directionCode, enteredCode, leftCode, flags};
+    }
+
     // The current step.
     std::uint32_t held = 0;
     std::uint32_t pressed = 0;
@@ -58,3 +92,6 @@ struct CommandInput {
     // 0 this step's undelayed words, 1 the previous step's, 2 the one before.
     InputStepEntry raw[RAW_LENGTH] = {};
 };
+// The record's layout: the 16-byte current step, five words, then the histories.
+static_assert(offsetof(CommandInput, reserved) == 16);
+static_assert(offsetof(CommandInput, history) == 36);

@@ -12,6 +12,9 @@
 #include "game/netplay/net_play_status.h"
 #include "platform/mutex.h"
 
+class RInput;
+class RNetInput;
+
 class NetPlaySession {
 public:
     virtual ~NetPlaySession() = default;
@@ -56,6 +59,30 @@ public:
     virtual RRef<NetComData2> netComData() { return m_comData; }
     void setNetComData(RRef<NetComData2> comData) { m_comData = std::move(comData); }
 
+    // The input that drives side 0 or 1. While active: with lockstep on and the session not
+    // failed, the side's network input when one is set, else the empty input; failed, the own
+    // side gets input slot 0 and the other the empty input; otherwise the empty input. Outside a
+    // session: the empty input while a sub-mode is open, else the side's local device. The empty
+    // input is input slot 7; null without an input manager. A side outside 0..1 gets the empty
+    // input.
+    virtual RInput* getInputForSide(std::int32_t side);
+    static constexpr int EMPTY_INPUT_SLOT = 7;
+    static constexpr int FAILED_OWN_INPUT_SLOT = 0;
+
+    // What local play asks of the application, installed by it; an entry not installed answers
+    // its default (no sub-mode open; no local device, so the empty input).
+    struct LocalInputAccess {
+        bool (*subModeOpen)() = nullptr;
+        RInput* (*sideDevice)(std::int32_t side) = nullptr;
+    };
+    void setLocalInputAccess(const LocalInputAccess& access) { m_localInput = access; }
+    // The network input of side 0 or 1 (null clears; the session does not own it) and the
+    // side this machine plays; both ignored outside 0..1.
+    void setSideNetworkInput(std::int32_t side, RNetInput* input);
+    void setOwnSide(std::int32_t side);
+
+    // The lockstep byte on its own; isSyncActive also needs the session active.
+    bool syncOn() const { return m_lockstepSync; }
     bool isActive() const { return m_active; }
     void setActive(bool active) { m_active = active; }
 
@@ -99,4 +126,7 @@ private:
     bool m_peerDropped[2] = {};
     std::int32_t m_endSignal = 0;
     std::uint32_t m_frameWord = 0;
+    LocalInputAccess m_localInput;
+    RNetInput* m_sideInputs[2] = {};
+    std::int32_t m_ownSide = 0;
 };

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/media/dummy_input.h"
+#include "engine/media/input_manager.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/net_sync_glue.h"
 #include "game/netplay/net_play_manager.h"
@@ -496,6 +498,24 @@ TEST_F(NetGlueTest, StashRoundTripRestoresThePlayAndPaysTheDailyBonusOnce) {
     state->restoreStashedPlaySettings();
     EXPECT_EQ(state->playType(), PLAY_TYPE_VERSUS);
     EXPECT_EQ(state->profile(0).userData().gold(), 125);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NetGlueTest, OfflineASidePlaysTheDeviceTheGameStateAssignsIt) {
+    session->setActive(false);
+    RInputManager inputs; // published while it lives
+    RDummyInput device;
+    RDummyInput empty;
+    ASSERT_TRUE(inputs.setSlot(2, &device));
+    ASSERT_TRUE(inputs.setSlot(NetPlaySession::EMPTY_INPUT_SLOT, &empty));
+    state->setInputDevice(1, 2);
+    EXPECT_EQ(session->getInputForSide(1), &device);
+    state->setInputDevice(1, INPUT_DEVICE_NONE);
+    EXPECT_EQ(session->getInputForSide(1), &empty) << "no device: the empty input";
+    inputs.clear();
 }
 
 } // namespace

@@ -229,8 +229,9 @@ TEST_F(CharacterRecord, DefaultsOfLaterFighterCodeAnswerFalseAndChangeNothing) {
     LCharacter* f = fighter.get();
     const std::uint64_t before = recordFighterHash(*f);
     const FighterHookBlock h = f->hooks;
-    for (const FighterHook hook : {h.onApplyHit, h.onActionUpdate, h.onCommandCheck,
-                                   h.onPartnerEnter, h.onPartnerFallbackStart})
+    // The command check is real now (it ages the match states) and is tested with matching.
+    for (const FighterHook hook :
+         {h.onApplyHit, h.onActionUpdate, h.onPartnerEnter, h.onPartnerFallbackStart})
         hook(f);
     for (const FighterTestHook hook :
          {h.onTryMovement, h.onTryAttack1, h.onTryAttack2, h.onTryAttack3, h.onTryAttack4,
