@@ -32,6 +32,7 @@
 #include "tests/render/gl_recorder.h"
 #include "tests/support/battle/battle_app_fixture.h"
 #include "tests/support/battle/saved_pixel_scale.h"
+#include "tests/support/recorded_graphics.h"
 #include "tools/writers/document_writer.h"
 #include "tools/writers/memfs_writer.h"
 #include "tools/writers/scene_document_writer.h"
@@ -136,11 +137,7 @@ protected:
     void SetUp() override {
         FileTest::SetUp();
         registerModelReaders(builtInModelReaders());
-        savedCapabilities = glCapabilities();
-        recordGlCapabilities(makeGlCapabilities("2.1", "1.30", 4096, true));
-        graphics = std::make_unique<RGraphicsSystem>();
-        graphics->setTextureReleaseDelay(1);
-        graphics->shaderRegistry().build();
+        graphics.emplace(RecordedGraphics::Shaders::BUILD);
         app = std::make_unique<GameApp>(GameAppFactory::standard());
         app->createWorlds();
         app->createBattleSingletons();
@@ -159,11 +156,7 @@ protected:
         back.reset();
         app->releaseWorlds();
         app.reset();
-        releaseAllUnusedTextures();
-        purgeUnusedVertexBuffers();
-        purgeUnusedIndexBuffers();
         graphics.reset();
-        recordGlCapabilities(savedCapabilities);
         runOwnQueue();
         FileTest::TearDown();
     }
@@ -178,8 +171,7 @@ protected:
         ASSERT_FALSE(stage->hasBuffer());
     }
 
-    GlCapabilities savedCapabilities;
-    std::unique_ptr<RGraphicsSystem> graphics;
+    std::optional<RecordedGraphics> graphics;
     GlRecorder recorder;
     std::unique_ptr<GameApp> app;
     RRef<BGStageManager> stage;

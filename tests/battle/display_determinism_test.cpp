@@ -23,6 +23,7 @@
 #include "tests/support/battle/battle_app_fixture.h"
 #include "tests/support/battle/seeded_generators.h"
 #include "tests/support/battle/sound_recorder.h"
+#include "tests/support/recorded_graphics.h"
 #include "tests/support/small_heaps.h"
 
 namespace display_determinism_tests {
@@ -83,10 +84,7 @@ class DisplayDeterminismTest : public BattleTest {
 protected:
     void SetUp() override {
         BattleTest::SetUp();
-        m_savedCapabilities = glCapabilities();
-        recordGlCapabilities(makeGlCapabilities("2.1", "1.30", 4096, true));
-        graphics = std::make_unique<RGraphicsSystem>();
-        graphics->setTextureReleaseDelay(1);
+        graphics.emplace();
         file = std::make_unique<RaniMemoryFile>(raniTestCharacter());
         ASSERT_TRUE(file->accepted);
     }
@@ -94,11 +92,7 @@ protected:
         objects().destroyAll();
         clearObjectTable();
         file.reset();
-        releaseAllUnusedTextures();
-        purgeUnusedVertexBuffers();
-        purgeUnusedIndexBuffers();
         graphics.reset();
-        recordGlCapabilities(m_savedCapabilities);
         BattleTest::TearDown();
     }
 
@@ -156,12 +150,11 @@ protected:
         return result;
     }
 
-    std::unique_ptr<RGraphicsSystem> graphics;
+    std::optional<RecordedGraphics> graphics;
     GlRecorder recorder; // the buffers' GL calls
     std::unique_ptr<RaniMemoryFile> file;
 
 private:
-    GlCapabilities m_savedCapabilities;
 };
 
 TEST_F(DisplayDeterminismTest, RunsAgreeWithAndWithoutTheRenderAndUnderAnotherFirstSeed) {

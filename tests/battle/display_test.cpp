@@ -18,6 +18,7 @@
 #include "tests/battle/rani_test_data.h"
 #include "tests/core/file_test_fixture.h"
 #include "tests/support/battle/saved_pixel_scale.h"
+#include "tests/support/recorded_graphics.h"
 #include "tools/writers/rani_writer.h"
 #include "tools/writers/rbox_writer.h"
 
@@ -317,10 +318,7 @@ class DisplayCacheTest : public file_test::FileTest {
 protected:
     void SetUp() override {
         FileTest::SetUp();
-        m_savedCapabilities = glCapabilities();
-        recordGlCapabilities(makeGlCapabilities("2.1", "1.30", 4096, true));
-        graphics = std::make_unique<RGraphicsSystem>();
-        graphics->setTextureReleaseDelay(1);
+        graphics.emplace();
         scope = std::make_unique<DisplayAccessScope>();
         displayTestLoader = RRef<CharacterLoader>(new CharacterLoader);
         displayTestLoader->init();
@@ -330,11 +328,7 @@ protected:
         displayTestLoader->shutdown();
         scope.reset();
         runOwnQueue();
-        releaseAllUnusedTextures();
-        purgeUnusedVertexBuffers();
-        purgeUnusedIndexBuffers();
         graphics.reset();
-        recordGlCapabilities(m_savedCapabilities);
         FileTest::TearDown();
     }
 
@@ -371,13 +365,12 @@ protected:
         ASSERT_FALSE(displayTestLoader->busy());
     }
 
-    std::unique_ptr<RGraphicsSystem> graphics;
+    std::optional<RecordedGraphics> graphics;
     GlRecorder recorder; // the buffers' GL calls
     std::unique_ptr<DisplayAccessScope> scope;
     std::unique_ptr<LDisplay> display = std::make_unique<LDisplay>();
 
 private:
-    GlCapabilities m_savedCapabilities;
     SavedPixelScale m_savedPixelScale;
 };
 

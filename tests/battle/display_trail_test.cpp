@@ -24,6 +24,7 @@
 #include "tests/render/gl_recorder.h"
 #include "tests/support/battle/battle_app_fixture.h"
 #include "tests/support/battle/seeded_generators.h"
+#include "tests/support/recorded_graphics.h"
 
 namespace display_trail_tests {
 
@@ -65,12 +66,8 @@ class DisplayTrailTest : public BattleTest {
 protected:
     void SetUp() override {
         BattleTest::SetUp();
-        m_savedCapabilities = glCapabilities();
-        recordGlCapabilities(makeGlCapabilities("2.1", "1.30", 4096, true));
         m_recorder.emplace();
-        m_graphics.emplace();
-        m_graphics->setTextureReleaseDelay(1);
-        m_graphics->shaderRegistry().build();
+        m_graphics.emplace(RecordedGraphics::Shaders::BUILD);
         m_savedAccess = battleAppAccess();
         BattleAppAccess access = m_savedAccess;
         access.battleSceneRoot = &trailTestSceneRoot;
@@ -84,12 +81,8 @@ protected:
         file.reset();
         trailTestRoot.reset();
         setBattleAppAccess(m_savedAccess);
-        releaseAllUnusedTextures();
-        purgeUnusedVertexBuffers();
-        purgeUnusedIndexBuffers();
         m_graphics.reset();
         m_recorder.reset();
-        recordGlCapabilities(m_savedCapabilities);
         BattleTest::TearDown();
     }
 
@@ -137,9 +130,8 @@ protected:
     int steps = 0;
 
 private:
-    GlCapabilities m_savedCapabilities;
     std::optional<GlRecorder> m_recorder;
-    std::optional<RGraphicsSystem> m_graphics;
+    std::optional<RecordedGraphics> m_graphics;
     BattleAppAccess m_savedAccess;
 };
 

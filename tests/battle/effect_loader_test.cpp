@@ -24,6 +24,7 @@
 #include "tests/core/file_test_fixture.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/battle/saved_pixel_scale.h"
+#include "tests/support/recorded_graphics.h"
 #include "tools/writers/memfs_writer.h"
 #include "tools/writers/scene_document_writer.h"
 #include "tools/writers/scene_index_writer.h"
@@ -84,11 +85,7 @@ protected:
         FileTest::SetUp();
         registerModelReaders(builtInModelReaders());
         // Meshes without a GL context: their buffers' GL calls go to the recorder.
-        savedCapabilities = glCapabilities();
-        recordGlCapabilities(makeGlCapabilities("2.1", "1.30", 4096, true));
-        graphics = std::make_unique<RGraphicsSystem>();
-        graphics->setTextureReleaseDelay(1);
-        graphics->shaderRegistry().build();
+        graphics.emplace(RecordedGraphics::Shaders::BUILD);
         app = std::make_unique<GameApp>(GameAppFactory::standard());
         app->createBattleSingletons();
         loader = app->effectLoader();
@@ -99,11 +96,7 @@ protected:
         deleteAllNodeBehaviors();
         loader.reset();
         app.reset();
-        releaseAllUnusedTextures();
-        purgeUnusedVertexBuffers();
-        purgeUnusedIndexBuffers();
         graphics.reset();
-        recordGlCapabilities(savedCapabilities);
         runOwnQueue();
         FileTest::TearDown();
     }
@@ -127,8 +120,7 @@ protected:
         ASSERT_EQ(error, 0);
     }
 
-    GlCapabilities savedCapabilities;
-    std::unique_ptr<RGraphicsSystem> graphics;
+    std::optional<RecordedGraphics> graphics;
     GlRecorder recorder;
     std::unique_ptr<GameApp> app;
     RRef<EffectLoader> loader;

@@ -28,6 +28,7 @@
 #include "tests/core/file_test_fixture.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/battle/battle_app_fixture.h"
+#include "tests/support/recorded_graphics.h"
 #include "tools/writers/fighter_fixture_writer.h"
 
 namespace fighter_fixture {
@@ -77,10 +78,7 @@ protected:
         fileSystem = std::make_unique<RFileSystem>();
         publishFileSystem(fileSystem.get());
         ASSERT_TRUE(fileSystem->start(utf8ToUtf16(folder.string())));
-        savedCapabilities = glCapabilities();
-        recordGlCapabilities(makeGlCapabilities("2.1", "1.30", 4096, true));
-        graphics = std::make_unique<RGraphicsSystem>();
-        graphics->setTextureReleaseDelay(1);
+        graphics.emplace();
         savedAccess = battleAppAccess();
         BattleAppAccess access = savedAccess;
         access.battleSceneRoot = &fixtureSceneRootEntry;
@@ -101,11 +99,7 @@ protected:
         fixtureSceneRoot().reset();
         setBattleAppAccess(savedAccess);
         runOwnQueue();
-        releaseAllUnusedTextures();
-        purgeUnusedVertexBuffers();
-        purgeUnusedIndexBuffers();
         graphics.reset();
-        recordGlCapabilities(savedCapabilities);
         fileSystem.reset();
         mainQueue.reset();
         shutdownPlatform();
@@ -178,9 +172,8 @@ protected:
     std::filesystem::path folder;
     std::unique_ptr<RTaskQueue> mainQueue;
     std::unique_ptr<RFileSystem> fileSystem;
-    std::unique_ptr<RGraphicsSystem> graphics;
+    std::optional<RecordedGraphics> graphics;
     GlRecorder recorder;
-    GlCapabilities savedCapabilities;
     BattleAppAccess savedAccess;
 };
 
