@@ -14,6 +14,8 @@
 #include "game/battle/event_camera.h"
 #include "game/battle/object_manager.h"
 #include "game/fighter/fighter_app_access.h"
+#include "game/fighter/input_replay.h"
+#include "game/netplay/button_config.h"
 #include "game/ui/anime_data.h"
 
 namespace {
@@ -181,12 +183,150 @@ void applicationStoreSideFighter(std::int32_t side, bool active, std::uint32_t h
     entry.fighterHandles[active ? entry.mainSlot() : entry.partnerSlot()] = handle;
 }
 
+GameStatManager* applicationState() {
+    const GameApp* app = GameApp::instance();
+    return app ? app->gameStatManagerInPlace() : nullptr;
+}
+
+std::int32_t applicationLocalSide() {
+    const GameStatManager* state = applicationState();
+    return state ? state->localSide() : SIDE_NONE;
+}
+
+bool applicationSideEntryActive(std::int32_t side) {
+    GameStatManager* state = applicationState();
+    return state && side >= 0 && side <= 1 && state->entry(side).active != 0;
+}
+
+// The entry's control word is the input style the side's fighters read every step.
+std::int32_t applicationSideInputStyle(std::int32_t side) {
+    GameStatManager* state = applicationState();
+    return state && side >= 0 && side <= 1 ? state->entry(side).controlWord : 0;
+}
+
+std::uint32_t applicationApplyButtonConfig(const ConfigKeyData& config, std::uint32_t word) {
+    return applyButtonConfig(config, word);
+}
+
+// The side records hold, in order, the hit-point refill, the gauge-1 start and refill, the
+// gauge-2 start and refill, and the gauge-3 start and refill; the side counters are the
+// requests (refill, then the three presets) that the gauge page raises.
+bool applicationTrainingSideSettings(std::int32_t side, FighterTrainingSide& out) {
+    const TrainingSideOptions* options = applicationTrainingSide(side);
+    if (!options)
+        return false;
+    out.hpRefill = options->value1 != 0;
+    out.gauge1Choice = options->value2;
+    out.gauge1Refill = options->value3 != 0;
+    out.gauge2Choice = options->value4;
+    out.gauge2Refill = options->value5 != 0;
+    out.gauge3Value = options->value6;
+    out.gauge3Refill = options->value7 != 0;
+    return true;
+}
+
+std::uint8_t* applicationTrainingRequestByte(std::int32_t side, TrainingRequest request) {
+    GameStatManager* state = applicationState();
+    const auto index = static_cast<std::int32_t>(request);
+    if (!state || side < 0 || side > 1 || index < 0 || index > 3)
+        return nullptr;
+    return &state->training().sideCounters[side][index];
+}
+
+bool applicationTrainingRequest(std::int32_t side, TrainingRequest request) {
+    const std::uint8_t* byte = applicationTrainingRequestByte(side, request);
+    return byte && *byte != 0;
+}
+
+void applicationSetTrainingRequest(std::int32_t side, TrainingRequest request, bool on) {
+    if (std::uint8_t* byte = applicationTrainingRequestByte(side, request))
+        *byte = on ? 1 : 0;
+}
+
+// The dummy settings: its control byte, waiting action, guard setting and controller device.
+std::int32_t applicationTrainingDummyControl() {
+    const GameStatManager* state = applicationState();
+    return state ? state->training().sharedFlag : 0;
+}
+
+std::int32_t applicationTrainingDummyPosture() {
+    const GameStatManager* state = applicationState();
+    return state ? state->training().word : 0;
+}
+
+std::int32_t applicationTrainingDummyGuard() {
+    const GameStatManager* state = applicationState();
+    return state ? state->training().guardWord : 0;
+}
+
+std::int32_t applicationTrainingDummyInputDevice() {
+    const GameStatManager* state = applicationState();
+    return state ? state->training().word2 : INPUT_DEVICE_NONE;
+}
+
+void applicationSetSideInputDevice(std::int32_t side, std::int32_t device) {
+    if (GameStatManager* state = applicationState())
+        state->setInputDevice(side, static_cast<std::int16_t>(device));
+}
+
+bool applicationTakeRestartRequest() {
+    GameStatManager* state = applicationState();
+    if (!state || state->training().restartRequest == 0)
+        return false;
+    state->training().restartRequest = 0;
+    return true;
+}
+
+std::int32_t applicationRecordingState() {
+    const GameApp* app = GameApp::instance();
+    return app ? app->recordingState() : GameApp::RECORDING_OFF;
+}
+
+void applicationSetRecordingState(std::int32_t recording) {
+    if (GameApp* app = GameApp::instance())
+        app->setRecordingState(recording);
+}
+
+// The recording's side: 1 has the opponent on the fighter's left.
+bool applicationRecordInputFrame(std::uint32_t held, bool opponentOnLeft, bool inputStyle) {
+    GameApp* app = GameApp::instance();
+    return app && app->recordInputFrame(held, opponentOnLeft ? 1 : 0, inputStyle);
+}
+
+void applicationPlaybackInputFrame(PlaybackFrame& out, bool opponentOnLeft) {
+    if (GameApp* app = GameApp::instance())
+        app->playbackInputFrame(out, opponentOnLeft ? 1 : 0);
+}
+
+void applicationShowInputLogs(bool visible) {
+    if (GameApp* app = GameApp::instance())
+        app->showInputLogs(visible);
+}
+
 void installFighterAppAccess() {
     FighterAppAccess access;
     access.trainingGauge1Choice = &applicationTrainingGauge1Choice;
     access.trainingGauge2Choice = &applicationTrainingGauge2Choice;
     access.trainingGauge3Value = &applicationTrainingGauge3Value;
     access.storeSideFighter = &applicationStoreSideFighter;
+    access.localSide = &applicationLocalSide;
+    access.sideEntryActive = &applicationSideEntryActive;
+    access.sideInputStyle = &applicationSideInputStyle;
+    access.applyButtonConfig = &applicationApplyButtonConfig;
+    access.trainingSide = &applicationTrainingSideSettings;
+    access.trainingRequest = &applicationTrainingRequest;
+    access.setTrainingRequest = &applicationSetTrainingRequest;
+    access.trainingDummyControl = &applicationTrainingDummyControl;
+    access.trainingDummyPosture = &applicationTrainingDummyPosture;
+    access.trainingDummyGuard = &applicationTrainingDummyGuard;
+    access.trainingDummyInputDevice = &applicationTrainingDummyInputDevice;
+    access.setSideInputDevice = &applicationSetSideInputDevice;
+    access.takeRestartRequest = &applicationTakeRestartRequest;
+    access.recordingState = &applicationRecordingState;
+    access.setRecordingState = &applicationSetRecordingState;
+    access.recordInputFrame = &applicationRecordInputFrame;
+    access.playbackInputFrame = &applicationPlaybackInputFrame;
+    access.showInputLogs = &applicationShowInputLogs;
     setFighterAppAccess(access);
 }
 

@@ -66,6 +66,8 @@ struct TrainingState {
     std::uint8_t criticalHitSetting = 0;
     // 0 the armed counter kinds, 1 always kind 1, 2 never, 3 kind 1 at random.
     std::uint8_t counterHitSetting = 0;
+    // Set by the training menu to restart the round; the fighters take it at the end of a step.
+    std::uint8_t restartRequest = 0;
 };
 
 // The words of a match that the screens, the fighter creation and the online glue exchange.

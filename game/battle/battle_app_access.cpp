@@ -34,6 +34,10 @@ std::int32_t battleGameModeId() {
     return theBattleAppAccess.gameModeId ? theBattleAppAccess.gameModeId() : -1;
 }
 
+RRef<EventCamera> battleEventCamera() {
+    return theBattleAppAccess.eventCamera ? theBattleAppAccess.eventCamera() : nullptr;
+}
+
 float battleCameraZoom() {
     if (!theBattleAppAccess.eventCamera)
         return 1.0f;

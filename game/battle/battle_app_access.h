@@ -85,6 +85,8 @@ const BattleAppAccess& battleAppAccess();
 std::int32_t battleLockWord();
 // The current game mode id; -1 without an application.
 std::int32_t battleGameModeId();
+// The battle camera; null without an application.
+RRef<EventCamera> battleEventCamera();
 // The battle camera's zoom; 1.0 without a camera.
 float battleCameraZoom();
 // The battle scene root; null without an application.

@@ -42,6 +42,10 @@ public:
     // The round's gauge bonuses: the collision pass reads the given bytes and sets the taken
     // bytes.
     std::uint8_t roundBonus[ROUND_BONUS_COUNT] = {};
+    // Training's damage display: the dummy's last-hit damage and combo damage, written by the
+    // dummy at the end of every step.
+    std::int16_t trainingLastHitDamage = 0;
+    std::int16_t trainingComboDamage = 0;
 };
 
 // The registered battle mode, null outside battles. Main thread only.

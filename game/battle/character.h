@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/vec3.h"
 #include "game/battle/command_input_record.h"
+#include "game/battle/control_summary.h"
 #include "game/battle/cpu_ai_state.h"
 #include "game/battle/fighter_hook_block.h"
 #include "game/battle/hit.h"
@@ -79,6 +80,12 @@ public:
     // 3 random).
     static constexpr std::uint8_t DUMMY_GUARD_ALWAYS = 0x10;
     static constexpr std::uint8_t DUMMY_GUARD_AFTER_HIT = 0x20;
+    static constexpr std::uint8_t DUMMY_GUARD_MODE_MASK = 0x30;
+    static constexpr int DUMMY_GUARD_MODE_SHIFT = 4;
+    // guardFlags bit 0x01: the guard checks read the previous step's attack buffer; 0x02: a
+    // guard was decided this step.
+    static constexpr std::uint8_t GUARD_READS_PREVIOUS = 0x01;
+    static constexpr std::uint8_t GUARD_DECIDED = 0x02;
     // attackOriginAction when no attack chain is open.
     static constexpr std::uint16_t NO_ATTACK_ORIGIN = 322;
     // userWord of the display while the knock-down colour shows.
@@ -206,6 +213,53 @@ public:
     // action.
     void enterStand();
     void enterStandAsPartner();
+
+    // The common actions (game/fighter). beginAction is the first step of every action change
+    // and runs before the caller writes the new id, so actionId still names the old action:
+    // restartMotion plays the new motion from its first frame, newAttack numbers a new attack
+    // (false continues the current attack chain).
+    void beginAction(bool restartMotion, bool newAttack);
+    // Crouching (6), the second part of the parry stance (266) and the parry end (270).
+    void enterCrouching();
+    void enterParryStance2();
+    void enterParryEnd();
+    // The round's end for a fighter that still has hit points, and letting go of a held
+    // opponent (only one in action 299 or 300 whose hold state is still 0).
+    void enterRoundEndState();
+    void dropHeldOpponent();
+    // True in actions 294 and 295; in 283, 284, 285, 287, 288, 291, 294, 295 and, unless
+    // excludeGetUp, 297 and 298.
+    bool isAction294or295() const;
+    bool isRecoveringAction(bool excludeGetUp) const;
+    // The facing operations; each does nothing and answers false while opponentHandle does not
+    // lead to a live fighter. faceOpponent: the opponent's side (0x04, true when it changed)
+    // and the wanted facing (0x02, with 0.18 of hysteresis); applyFacing: the facing (0x01)
+    // becomes the wanted one, true when it changed; updateFacing: the per-step facing and
+    // input-side update, true when the input side (0x08) changed.
+    bool faceOpponent();
+    bool applyFacing();
+    bool updateFacing();
+
+    // The per-step work (game/fighter). runActionUpdate: the action update with the motion
+    // re-bound when it or its facing changed; applyFrameAndRegisterBoxes: the current frame
+    // applied (unless the motion was bound this step) and the boxes registered; checkDefeat:
+    // the round-end state once hit points are gone outside actions 273 to 304.
+    bool runActionUpdate();
+    void applyFrameAndRegisterBoxes();
+    void checkDefeat();
+    // Runs the action clock once: when it reaches a whole unit, one action update (marked as a
+    // change first when markChanged, so that the action hook runs on every ticking step).
+    void runActionClock(bool markChanged);
+    // The move starts: the eleven hook slots in priority order; true when one started a move.
+    bool tryStartMoves();
+    static void controlSummary(const LCharacter* fighter, ControlSummary& summary);
+    static bool isDummyGuarding(LCharacter* fighter);
+    // The guard checks of the guard phase.
+    void switchGuardStunStance(bool addFrame);
+    bool proximityGuardCheck(bool checkCanGuard, bool forced);
+    bool autoGuardCheck(bool keepStance);
+    // The computer opponent's think step, run in the input phase of a computer-driven fighter.
+    void cpuThink();
     // The cut-in picture and layer of the fighter's super moves.
     void loadCutInAssets();
 
@@ -275,7 +329,8 @@ public:
     MotionMatchState savedMatchStates[MATCH_STATE_COUNT] = {};
     // Working fields of the action handlers and the character units.
     std::int16_t actionFrame = 0;      // frames since the action began
-    std::int16_t actionFrameExtra = 0; // the word after it, cleared with it
+    std::int16_t actionFrameExtra = 0; // the word after it, counted and cleared with it
+    std::int16_t actionFrameSpare = 0; // the next word, a unit's per-action count; cleared
     std::int32_t actionWords[ACTION_WORD_COUNT] = {};
     std::uint8_t unitBytes[UNIT_BYTE_COUNT] = {}; // per-action bytes of the character units
     std::int16_t landingRecovery = 0;
@@ -285,6 +340,22 @@ public:
     std::int16_t recoveryGrace = -1; // after a hit reaction: cannot be thrown; -1 idle
     std::int16_t superFrames = -1;   // the super freeze; counts down while 0 or more
     std::int16_t superPauseFrames = -1;
+    // The guard stance of the guard actions (1 standing, 2 crouching, 3 air; 0 none), cleared
+    // while a hit-stop is pending.
+    std::uint8_t guardStance = 0;
+    // Cleared at the start of every step.
+    std::uint8_t hitSparkMark = 0;
+    // Set by the airborne knock-backs; cleared at every action change.
+    std::uint8_t downHitMark = 0;
+    // The partner call's cooldown pair: while the first is not negative both count down.
+    std::int16_t partnerCallCooldown[2] = {-1, -1};
+    // Gauge regeneration: the two-step phase of gauge 1 and the countdown of gauge 3.
+    std::uint8_t gauge1RegenPhase = 0;
+    std::int16_t gauge3RegenCountdown = 0;
+    // The frame sound last played by the draw callback (0 none), so one frame plays it once.
+    std::uint16_t lastFrameSound = 0;
+    // The motion the action update last bound to the frame-data player (65535 none).
+    std::uint16_t boundMotionId = 65535;
     // Display state beside flashTimer.
     std::uint8_t tintKind = 0;         // 1 to 3: the colour set of the trail and the flash
     std::int16_t colorResetCount = -1; // status-colour count; white again when it runs out
@@ -333,6 +404,17 @@ public:
     std::uint8_t throwHoldFlags = 0x01 | MELEE_THREAT;
     std::uint16_t attackOriginAction = NO_ATTACK_ORIGIN;
     std::uint8_t guardFlags = 0;
+    // The training dummy's guard mode in guardFlags bits 4-5: 0 off, 1 always, 2 after a hit,
+    // 3 random.
+    std::uint8_t dummyGuardMode() const {
+        return static_cast<std::uint8_t>((guardFlags & DUMMY_GUARD_MODE_MASK) >>
+                                         DUMMY_GUARD_MODE_SHIFT);
+    }
+    void setDummyGuardMode(std::uint8_t mode) {
+        guardFlags =
+            static_cast<std::uint8_t>((guardFlags & ~DUMMY_GUARD_MODE_MASK) |
+                                      ((mode << DUMMY_GUARD_MODE_SHIFT) & DUMMY_GUARD_MODE_MASK));
+    }
     std::uint8_t trainingMarks = 0;
     // 0, or 1 to 3: the special level of special one-round play.
     std::int32_t battleKind = 0;

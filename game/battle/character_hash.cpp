@@ -167,6 +167,7 @@ void hashFighterState(const LCharacter& fighter, StateHasher& h) {
     recordHashMatchStates(h, fighter.savedMatchStates);
     h.add(fighter.actionFrame);
     h.add(fighter.actionFrameExtra);
+    h.add(fighter.actionFrameSpare);
     for (const std::int32_t word : fighter.actionWords)
         h.add(word);
     for (const std::uint8_t byte : fighter.unitBytes)
@@ -178,6 +179,15 @@ void hashFighterState(const LCharacter& fighter, StateHasher& h) {
     h.add(fighter.recoveryGrace);
     h.add(fighter.superFrames);
     h.add(fighter.superPauseFrames);
+    h.add(fighter.guardStance);
+    h.add(fighter.hitSparkMark);
+    h.add(fighter.downHitMark);
+    for (const std::int16_t cooldown : fighter.partnerCallCooldown)
+        h.add(cooldown);
+    h.add(fighter.gauge1RegenPhase);
+    h.add(fighter.gauge3RegenCountdown);
+    h.add(fighter.lastFrameSound);
+    h.add(fighter.boundMotionId);
     h.add(fighter.fighterFlags);
     h.add(fighter.flashTimer);
     h.add(fighter.tintKind);

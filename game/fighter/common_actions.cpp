@@ -1,34 +1,150 @@
-// The common actions' entry points: the default action hook and the stand action every fighter
-// begins in. The common action set fills in the per-action handlers and the full action change.
+// The common dispatcher with its built-in cases, the enter operations the dispatcher reaches,
+// the action predicates and the gravity step.
 #include "game/battle/character.h"
+#include "game/fighter/common_action_handlers.h"
+#include "game/fighter/common_action_table.h"
+#include "game/fighter/fighter_gravity.h"
 
 namespace {
 
 constexpr std::uint16_t COMMON_STAND_ACTION = 1;
 constexpr std::uint16_t COMMON_STAND_MOTION = 110;
 constexpr std::uint16_t COMMON_PARTNER_STAND_MOTION = 720;
+constexpr std::uint16_t COMMON_CROUCHING_ACTION = 6;
+constexpr std::uint16_t COMMON_PARRY_STANCE_2_ACTION = 266;
+constexpr std::uint16_t COMMON_PARRY_END_ACTION = 270;
+constexpr std::int16_t PARRY_STANCE_MINIMUM = 15;
+constexpr std::int16_t PARRY_SECOND_MINIMUM = 10;
+constexpr float HIGH_JUMP_GRAVITY_FACTOR = 1.2f;
+constexpr std::uint8_t HIGH_JUMP = 2;
 
-// The action-change bookkeeping the stand needs: the old action remembered, the action's
-// frame, step and change mark restarted.
-void commonBeginStand(LCharacter& fighter, std::uint16_t motion) {
-    fighter.prevActionId = fighter.actionId;
-    fighter.actionFrame = 0;
-    fighter.actionFrameExtra = 0;
-    fighter.actionStep = 0;
-    fighter.actionSubStep = 0;
-    fighter.actionChanged = 1;
-    fighter.actionId = COMMON_STAND_ACTION;
-    fighter.motionId = motion;
+bool motionEnded(const LCharacter& fighter) {
+    return fighter.frameEvents.endPassed != 0;
 }
 
 } // namespace
 
-void LCharacter::updateCommonAction(LCharacter* /*fighter*/) {}
+void LCharacter::updateCommonAction(LCharacter* fighter) {
+    if (!fighter)
+        return;
+    const CommonActionCase handlerCase = commonActionCase(fighter->actionId);
+    if (handlerCase == CommonActionCase::NONE)
+        return;
+    commonActionHandler(handlerCase)(*fighter);
+}
+
+void faceThenCrouchAtEnd(LCharacter& fighter) {
+    fighter.applyFacing();
+    if (motionEnded(fighter))
+        fighter.enterCrouching();
+}
+
+void faceThenStandAtEnd(LCharacter& fighter) {
+    fighter.applyFacing();
+    if (motionEnded(fighter))
+        fighter.enterStand();
+}
+
+void standAtMotionEnd(LCharacter& fighter) {
+    if (motionEnded(fighter))
+        fighter.enterStand();
+}
+
+void crouchAtMotionEnd(LCharacter& fighter) {
+    if (motionEnded(fighter))
+        fighter.enterCrouching();
+}
+
+void parryStanceAfterMinimum(LCharacter& fighter) {
+    if (fighter.actionFrame >= PARRY_STANCE_MINIMUM)
+        fighter.enterParryStance2();
+}
+
+void parrySecondAfterMinimum(LCharacter& fighter) {
+    if (fighter.actionFrame >= PARRY_SECOND_MINIMUM)
+        fighter.enterParryEnd();
+}
+
+void partnerAttack1Update(LCharacter& fighter) {
+    fighter.hooks.onPartnerAttack1Update(&fighter);
+}
+
+void partnerAttack2Update(LCharacter& fighter) {
+    fighter.hooks.onPartnerAttack2Update(&fighter);
+}
+
+void partnerAttack3Update(LCharacter& fighter) {
+    fighter.hooks.onPartnerAttack3Update(&fighter);
+}
+
+void partnerAttack4Update(LCharacter& fighter) {
+    fighter.hooks.onPartnerAttack4Update(&fighter);
+}
+
+// Out of play: the fighter keeps to the ground and asks every step to be finished, which puts
+// the battle mode's knock-out question until it is settled.
+void endStateUpdate(LCharacter& fighter) {
+    LCharacter::applyStageCollision(&fighter);
+    fighter.lifeState = LObject::LIFE_FINISHED;
+}
+
+void keepMotionRunning(LCharacter&) {}
 
 void LCharacter::enterStand() {
-    commonBeginStand(*this, COMMON_STAND_MOTION);
+    beginCommonAction(*this, COMMON_STAND_ACTION);
+    motionId = COMMON_STAND_MOTION;
 }
 
 void LCharacter::enterStandAsPartner() {
-    commonBeginStand(*this, COMMON_PARTNER_STAND_MOTION);
+    beginCommonAction(*this, COMMON_STAND_ACTION);
+    motionId = COMMON_PARTNER_STAND_MOTION;
+}
+
+void LCharacter::enterCrouching() {
+    beginCommonAction(*this, COMMON_CROUCHING_ACTION);
+}
+
+void LCharacter::enterParryStance2() {
+    beginCommonAction(*this, COMMON_PARRY_STANCE_2_ACTION);
+}
+
+void LCharacter::enterParryEnd() {
+    beginCommonAction(*this, COMMON_PARRY_END_ACTION);
+}
+
+bool LCharacter::isAction294or295() const {
+    return actionId == 294 || actionId == 295;
+}
+
+bool LCharacter::isRecoveringAction(bool excludeGetUp) const {
+    switch (actionId) {
+    case 283:
+    case 284:
+    case 285:
+    case 287:
+    case 288:
+    case 291:
+    case 294:
+    case 295:
+        return true;
+    case 297:
+    case 298:
+        return !excludeGetUp;
+    default:
+        return false;
+    }
+}
+
+void applyGravity(const LCharacter* fighter, Vec3& velocity) {
+    if (!fighter)
+        return;
+    float gravity = fighter->gravity;
+    if (fighter->jumpKind == HIGH_JUMP)
+        gravity *= HIGH_JUMP_GRAVITY_FACTOR;
+    velocity.y -= gravity;
+    if (velocity.y < TERMINAL_FALL_SPEED) {
+        velocity.y = TERMINAL_FALL_SPEED;
+        velocity.z = 0.0f;
+        velocity.x *= TERMINAL_FALL_DAMPING;
+    }
 }

@@ -1,6 +1,9 @@
 // The fighter code's application entries and their defaults.
 #include "game/fighter/fighter_app_access.h"
 
+#include "game/fighter/command_input.h"
+#include "game/fighter/input_replay.h"
+
 namespace {
 
 FighterAppAccess theFighterAppAccess;
@@ -36,4 +39,108 @@ std::int32_t fighterTrainingGauge3Value(std::int32_t side) {
 void fighterStoreSideFighter(std::int32_t side, bool active, std::uint32_t handle) {
     if (theFighterAppAccess.storeSideFighter && side >= 0 && side <= 1)
         theFighterAppAccess.storeSideFighter(side, active, handle);
+}
+
+namespace {
+
+bool isSide(std::int32_t side) {
+    return side == 0 || side == 1;
+}
+
+} // namespace
+
+std::int32_t fighterLocalSide() {
+    return theFighterAppAccess.localSide ? theFighterAppAccess.localSide() : 2;
+}
+
+bool fighterSideEntryActive(std::int32_t side) {
+    return theFighterAppAccess.sideEntryActive && isSide(side) &&
+           theFighterAppAccess.sideEntryActive(side);
+}
+
+std::int32_t fighterSideInputStyle(std::int32_t side) {
+    return theFighterAppAccess.sideInputStyle && isSide(side)
+               ? theFighterAppAccess.sideInputStyle(side)
+               : 0;
+}
+
+std::uint32_t fighterApplyButtonConfig(const ConfigKeyData* config, std::uint32_t word) {
+    if (!config || !theFighterAppAccess.applyButtonConfig)
+        return remapInputBits(word);
+    return theFighterAppAccess.applyButtonConfig(*config, word);
+}
+
+bool fighterTrainingSide(std::int32_t side, FighterTrainingSide& out) {
+    return theFighterAppAccess.trainingSide && isSide(side) &&
+           theFighterAppAccess.trainingSide(side, out);
+}
+
+bool fighterTrainingRequest(std::int32_t side, TrainingRequest request) {
+    return theFighterAppAccess.trainingRequest && isSide(side) &&
+           theFighterAppAccess.trainingRequest(side, request);
+}
+
+void fighterSetTrainingRequest(std::int32_t side, TrainingRequest request, bool on) {
+    if (theFighterAppAccess.setTrainingRequest && isSide(side))
+        theFighterAppAccess.setTrainingRequest(side, request, on);
+}
+
+std::int32_t fighterTrainingDummyControl() {
+    return theFighterAppAccess.trainingDummyControl ? theFighterAppAccess.trainingDummyControl()
+                                                    : 0;
+}
+
+std::int32_t fighterTrainingDummyPosture() {
+    return theFighterAppAccess.trainingDummyPosture ? theFighterAppAccess.trainingDummyPosture()
+                                                    : 0;
+}
+
+std::int32_t fighterTrainingDummyGuard() {
+    return theFighterAppAccess.trainingDummyGuard ? theFighterAppAccess.trainingDummyGuard() : 0;
+}
+
+std::int32_t fighterTrainingDummyInputDevice() {
+    return theFighterAppAccess.trainingDummyInputDevice
+               ? theFighterAppAccess.trainingDummyInputDevice()
+               : 7;
+}
+
+void fighterSetSideInputDevice(std::int32_t side, std::int32_t device) {
+    if (theFighterAppAccess.setSideInputDevice && isSide(side))
+        theFighterAppAccess.setSideInputDevice(side, device);
+}
+
+bool fighterTakeRestartRequest() {
+    return theFighterAppAccess.takeRestartRequest && theFighterAppAccess.takeRestartRequest();
+}
+
+std::int32_t fighterRecordingState() {
+    return theFighterAppAccess.recordingState ? theFighterAppAccess.recordingState()
+                                              : RECORDER_IDLE;
+}
+
+void fighterSetRecordingState(std::int32_t state) {
+    if (theFighterAppAccess.setRecordingState)
+        theFighterAppAccess.setRecordingState(state);
+}
+
+bool fighterRecordInputFrame(std::uint32_t held, bool opponentOnLeft, bool inputStyle) {
+    return theFighterAppAccess.recordInputFrame &&
+           theFighterAppAccess.recordInputFrame(held, opponentOnLeft, inputStyle);
+}
+
+PlaybackFrame fighterPlaybackInputFrame(bool opponentOnLeft) {
+    PlaybackFrame frame;
+    if (theFighterAppAccess.playbackInputFrame)
+        theFighterAppAccess.playbackInputFrame(frame, opponentOnLeft);
+    return frame;
+}
+
+void fighterShowInputLogs(bool visible) {
+    if (theFighterAppAccess.showInputLogs)
+        theFighterAppAccess.showInputLogs(visible);
+}
+
+bool fighterPreviewTrail(float colour[4]) {
+    return theFighterAppAccess.previewTrail && theFighterAppAccess.previewTrail(colour);
 }

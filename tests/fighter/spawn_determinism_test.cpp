@@ -1,11 +1,12 @@
-// Spawning the same four fighters twice from a reset manager gives the same objects: handles,
-// names, asset slots, the fighter state hash of each and the battle state hash.
+// Spawning the same four fighters twice from a reset battle world gives the same objects:
+// handles, names, asset slots, the fighter state hash of each and the battle state hash.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "game/battle/character.h"
+#include "game/battle/collision_world.h"
 #include "game/battle/state_hasher.h"
 #include "tests/fighter/fighter_spawn_fixture.h"
 
@@ -29,7 +30,10 @@ struct SpawnRun {
 
 class SpawnDeterminismTest : public FighterTest {
 protected:
+    // As a game mode's scene set-up does: the collision world (with the attack serial that
+    // every action change numbers from) and the object manager start afresh.
     SpawnRun spawnFour() {
+        resetCollisionWorld();
         objects().resetForBattle();
         SpawnRun run;
         LCharacter* made[] = {
