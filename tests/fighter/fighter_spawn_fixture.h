@@ -118,11 +118,13 @@ protected:
         file_test::writeBytes(folder / "fsroot" / utf16ToUtf8(path).substr(1),
                               std::string(block->data(), block->data() + block->size()));
     }
-    // Every colour file and the box data of the asset, written from the stand motions.
-    void putAsset(int assetId) {
+    // Every colour file and the box data of the asset, written from the motions (the stand
+    // motions unless a test gives its own).
+    void putAsset(int assetId) { putAsset(assetId, standMotions()); }
+    void putAsset(int assetId, const FighterFixtureDesc& motions) {
         const CharacterAssetRecord* record = characterAssetRecord(assetId);
         ASSERT_TRUE(record);
-        const FighterFixtureFiles files = encodeFighterFixture(standMotions());
+        const FighterFixtureFiles files = encodeFighterFixture(motions);
         for (const std::u16string& path : record->animePaths)
             if (!path.empty())
                 putVirtual(path, files.rani);
@@ -135,7 +137,10 @@ protected:
     // Writes the asset's files and loads it for the cache kind (0 to 3 a fighter slot, 4 by
     // asset id).
     void load(int kind, int assetId, int colour = 0) {
-        putAsset(assetId);
+        load(kind, assetId, standMotions(), colour);
+    }
+    void load(int kind, int assetId, const FighterFixtureDesc& motions, int colour = 0) {
+        putAsset(assetId, motions);
         ASSERT_TRUE(fixtureLoader()->request(kind, assetId, colour, 0));
         for (int i = 0; i < 5000 && fixtureLoader()->busy(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
