@@ -219,8 +219,48 @@ public:
     // restartMotion plays the new motion from its first frame, newAttack numbers a new attack
     // (false continues the current attack chain).
     void beginAction(bool restartMotion, bool newAttack);
-    // Crouching (6), the second part of the parry stance (266) and the parry end (270).
+    // The movement actions' enter operations. Directions are screen directions (-1 left, +1
+    // right, 0 none); frames is a landing recovery.
+    void enterNeutral();
+    void enterCrouch();
     void enterCrouching();
+    void enterStandUp();
+    void enterWalkForward();
+    void enterWalkBack();
+    void enterForwardDash();
+    void enterBackDash(std::int8_t direction);
+    void enterAction10();
+    void enterJumpStart(std::int8_t direction);
+    void enterJumpStartFromDash(std::int8_t direction);
+    void enterHighJumpStart(std::int8_t direction);
+    void enterAction15(std::int8_t direction);
+    void enterAction16();
+    void enterAction17();
+    void enterFall();
+    void enterFallWithRecovery(std::int16_t frames);
+    void enterAction15Falling();
+    void enterJumpTakeOff();
+    void enterLanding();
+    void enterLandingWithRecovery(std::int16_t frames);
+    // The normal attacks: standing 31 to 33 (motions 1010 to 1030), crouching 44 and 45 (1110,
+    // 1120) and 46 with the given motion, and any attack action with its motion.
+    void enterAttackAction31();
+    void enterAttackAction32();
+    void enterAttackAction33();
+    void enterAttackAction44();
+    void enterAttackAction45();
+    void enterAttackAction46(std::uint16_t motion);
+    void enterAttackAction(std::uint16_t action, std::uint16_t motion);
+    // The gauge actions the move starts reach: the grab (254; backThrow sets throwHoldFlags
+    // 0x04), the common gauge attack (252), the burst (69), the escape hop (19), the charge
+    // (271) and the parry stance (265).
+    void enterGrab(bool backThrow);
+    void enterGaugeAttack();
+    void enterGaugeBurst();
+    void enterEscapeHop();
+    void enterCharge();
+    void enterParryStance();
+    // The second part of the parry stance (266) and the parry end (270).
     void enterParryStance2();
     void enterParryEnd();
     // The round's end for a fighter that still has hit points, and letting go of a held
@@ -254,6 +294,9 @@ public:
     bool tryStartMoves();
     static void controlSummary(const LCharacter* fighter, ControlSummary& summary);
     static bool isDummyGuarding(LCharacter* fighter);
+    // The charge (forward with buttons 2 and 3) or the parry stance (its command with gauge 3
+    // at 50 or more): a check the character units call from their own hooks.
+    static bool tryUniversalTechnique(LCharacter* fighter);
     // The guard checks of the guard phase.
     void switchGuardStunStance(bool addFrame);
     bool proximityGuardCheck(bool checkCanGuard, bool forced);
@@ -335,7 +378,9 @@ public:
     std::uint8_t unitBytes[UNIT_BYTE_COUNT] = {}; // per-action bytes of the character units
     std::int16_t landingRecovery = 0;
     std::int16_t moveTimer = 0;
-    std::uint8_t jumpKind = 0;
+    std::uint8_t jumpKind = 0;       // 0 normal, 1 out of a dash, 2 high, 3 second jump
+    std::int8_t jumpDirection = 0;   // the jump's direction relative to the facing
+    std::uint8_t airActionUsed = 0;  // 1 after a second jump or an air dash
     std::int16_t battleFrames = 0;   // steps since the fighter was made; 1000 after 32766
     std::int16_t recoveryGrace = -1; // after a hit reaction: cannot be thrown; -1 idle
     std::int16_t superFrames = -1;   // the super freeze; counts down while 0 or more

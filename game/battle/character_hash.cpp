@@ -175,6 +175,8 @@ void hashFighterState(const LCharacter& fighter, StateHasher& h) {
     h.add(fighter.landingRecovery);
     h.add(fighter.moveTimer);
     h.add(fighter.jumpKind);
+    h.add(fighter.jumpDirection);
+    h.add(fighter.airActionUsed);
     h.add(fighter.battleFrames);
     h.add(fighter.recoveryGrace);
     h.add(fighter.superFrames);

@@ -4,23 +4,16 @@
 #include "game/fighter/common_action_handlers.h"
 #include "game/fighter/common_action_table.h"
 #include "game/fighter/fighter_gravity.h"
+#include "game/fighter/movement_support.h"
 
 namespace {
 
-constexpr std::uint16_t COMMON_STAND_ACTION = 1;
-constexpr std::uint16_t COMMON_STAND_MOTION = 110;
-constexpr std::uint16_t COMMON_PARTNER_STAND_MOTION = 720;
-constexpr std::uint16_t COMMON_CROUCHING_ACTION = 6;
 constexpr std::uint16_t COMMON_PARRY_STANCE_2_ACTION = 266;
 constexpr std::uint16_t COMMON_PARRY_END_ACTION = 270;
 constexpr std::int16_t PARRY_STANCE_MINIMUM = 15;
 constexpr std::int16_t PARRY_SECOND_MINIMUM = 10;
 constexpr float HIGH_JUMP_GRAVITY_FACTOR = 1.2f;
 constexpr std::uint8_t HIGH_JUMP = 2;
-
-bool motionEnded(const LCharacter& fighter) {
-    return fighter.frameEvents.endPassed != 0;
-}
 
 } // namespace
 
@@ -89,20 +82,6 @@ void endStateUpdate(LCharacter& fighter) {
 }
 
 void keepMotionRunning(LCharacter&) {}
-
-void LCharacter::enterStand() {
-    beginCommonAction(*this, COMMON_STAND_ACTION);
-    motionId = COMMON_STAND_MOTION;
-}
-
-void LCharacter::enterStandAsPartner() {
-    beginCommonAction(*this, COMMON_STAND_ACTION);
-    motionId = COMMON_PARTNER_STAND_MOTION;
-}
-
-void LCharacter::enterCrouching() {
-    beginCommonAction(*this, COMMON_CROUCHING_ACTION);
-}
 
 void LCharacter::enterParryStance2() {
     beginCommonAction(*this, COMMON_PARRY_STANCE_2_ACTION);

@@ -1,6 +1,5 @@
 // The move starts: the summary of what the current frame allows, the priority search over the
-// eleven move-start slots, the training dummy's guard setting, and the default move-start
-// hooks, which the movement and normal-attack work fills in (until then none starts anything).
+// eleven move-start slots and the training dummy's guard setting.
 #include "engine/core/random.h"
 #include "game/battle/battle_app_access.h"
 #include "game/battle/character.h"
@@ -119,32 +118,4 @@ bool LCharacter::isDummyGuarding(LCharacter* fighter) {
     default:
         return false;
     }
-}
-
-bool LCharacter::controlMovement(LCharacter* /*fighter*/) {
-    return false;
-}
-
-bool LCharacter::tryAttack1(LCharacter* /*fighter*/) {
-    return false;
-}
-
-bool LCharacter::tryAttack2(LCharacter* /*fighter*/) {
-    return false;
-}
-
-bool LCharacter::tryAttack3(LCharacter* /*fighter*/) {
-    return false;
-}
-
-bool LCharacter::tryGrab(LCharacter* /*fighter*/) {
-    return false;
-}
-
-bool LCharacter::trySuper(LCharacter* /*fighter*/) {
-    return false;
-}
-
-bool LCharacter::tryGaugeAction(LCharacter* /*fighter*/) {
-    return false;
 }

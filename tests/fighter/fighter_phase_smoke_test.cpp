@@ -13,7 +13,8 @@ TEST_F(FighterPhaseTest, TwoFightersComeAliveFaceEachOtherAndReadTheirInputs) {
     steps(3);
     EXPECT_EQ(first->lifeState, LObject::LIFE_RUNNING);
     EXPECT_EQ(second->lifeState, LObject::LIFE_RUNNING);
-    EXPECT_EQ(first->actionId, 1);
+    EXPECT_EQ(first->actionId, 2); // holding forward walks
+    EXPECT_EQ(second->actionId, 1);
     EXPECT_EQ(first->facingFlags & LCharacter::FACING_LEFT, 0);
     EXPECT_NE(second->facingFlags & LCharacter::FACING_LEFT, 0);
     EXPECT_NE(first->commandInput.held & CommandInput::DIRECTION_RIGHT, 0u);
