@@ -1,5 +1,7 @@
 // The per-step handlers of the jumps, the air dashes, falling, the landings and the air
 // attacks.
+#include <cmath>
+
 #include "engine/media/game_sound.h"
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
@@ -30,10 +32,6 @@ constexpr std::int32_t AIR_DASH_RUN_STEPS = 6;
 constexpr std::int32_t AIR_DASH_GLIDE_STEPS = 12;
 constexpr std::int16_t AIR_LANDING_RECOVERY = 4;
 constexpr float AIR_JUMP_TRAIL[4] = {32.0f / 255.0f, 32.0f / 255.0f, 32.0f / 255.0f, 0.5f};
-
-float airAbsolute(float value) {
-    return value < 0.0f ? -value : value;
-}
 
 // The speed a jump takes off with in x: the high jump and the dash jump go farther, except for
 // character 11; character 3 a little less far.
@@ -72,7 +70,7 @@ void airborneStep(LCharacter& fighter, bool moveBeforeTerminal) {
         applyTerminalSpeed(fighter.velocity);
         moveByVelocity(fighter);
     }
-    if (AIR_TOP_GRAVITY_STEPS * fighter.gravity > airAbsolute(fighter.velocity.y)) {
+    if (AIR_TOP_GRAVITY_STEPS * fighter.gravity > std::fabs(fighter.velocity.y)) {
         fighter.motionId = 730;
     } else if (fighter.velocity.y <= 0.0f) {
         fighter.motionId = 740;
@@ -104,7 +102,7 @@ void airDash(LCharacter& fighter, float share, bool forward) {
     target = buffedSpeed(fighter, target);
     if (fighter.actionStep == 0) {
         fighter.velocity.x += target / AIR_DASH_ACCELERATION_SHARE;
-        if (airAbsolute(fighter.velocity.x) > airAbsolute(target))
+        if (std::fabs(fighter.velocity.x) > std::fabs(target))
             fighter.velocity.x = target;
         moveByVelocity3(fighter);
         if (++fighter.actionCounter() == AIR_DASH_RUN_STEPS) {

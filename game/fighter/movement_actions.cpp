@@ -1,6 +1,8 @@
 // The per-step handlers of the ground movement and the standing normal attacks: standing,
 // walking, the forward dash in its four styles, the back dash (a hop or a ground slide) and
 // the two normals that move their fighter.
+#include <cmath>
+
 #include "engine/media/game_sound.h"
 #include "game/battle/battle_trig.h"
 #include "game/battle/character.h"
@@ -45,19 +47,15 @@ DashSpeeds dashSpeeds(const LCharacter& fighter) {
     return {target, target / DASH_ACCELERATION_SHARE};
 }
 
-float absolute(float value) {
-    return value < 0.0f ? -value : value;
-}
-
 void accelerateDash(LCharacter& fighter, const DashSpeeds& speeds) {
     fighter.velocity.x += speeds.step;
-    if (absolute(fighter.velocity.x) > absolute(speeds.target))
+    if (std::fabs(fighter.velocity.x) > std::fabs(speeds.target))
         fighter.velocity.x = speeds.target;
 }
 
 void brakeDash(LCharacter& fighter, const DashSpeeds& speeds) {
     fighter.velocity.x -= speeds.step;
-    if (absolute(fighter.velocity.x) <= absolute(speeds.step))
+    if (std::fabs(fighter.velocity.x) <= std::fabs(speeds.step))
         fighter.velocity.x = 0.0f;
 }
 
@@ -102,6 +100,13 @@ void runDashStep(LCharacter& fighter, const DashSpeeds& speeds, std::int32_t lim
     ++fighter.actionCounter();
 }
 
+// The first step of the running dashes: accelerate through the start motion, then run.
+void startRun(LCharacter& fighter, const DashSpeeds& speeds) {
+    accelerateDash(fighter, speeds);
+    if (motionEnded(fighter))
+        setDashStep(fighter, 520, 10);
+}
+
 // Answers true when the dash ended in the stand.
 bool dashKind1(LCharacter& fighter, const DashSpeeds& speeds) {
     if (fighter.actionStep == 0) {
@@ -121,9 +126,7 @@ bool dashKind2Or3(LCharacter& fighter, const DashSpeeds& speeds, std::int32_t li
                   std::int32_t freeRun) {
     switch (fighter.actionStep) {
     case 0:
-        accelerateDash(fighter, speeds);
-        if (motionEnded(fighter))
-            setDashStep(fighter, 520, 10);
+        startRun(fighter, speeds);
         return false;
     case 10:
         runDashStep(fighter, speeds, limit, freeRun);
@@ -139,9 +142,7 @@ bool dashKind2Or3(LCharacter& fighter, const DashSpeeds& speeds, std::int32_t li
 bool dashKind4(LCharacter& fighter, const DashSpeeds& speeds) {
     switch (fighter.actionStep) {
     case 0:
-        accelerateDash(fighter, speeds);
-        if (motionEnded(fighter))
-            setDashStep(fighter, 520, 10);
+        startRun(fighter, speeds);
         return false;
     case 10:
         if (fighter.actionCounter() < 7)
