@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "game/battle/battle_world_step.h"
@@ -33,6 +34,19 @@ inline ScriptedInput& sideInput(std::int32_t side) {
 
 inline RInput* sideDeviceEntry(std::int32_t side) {
     return side == 0 || side == 1 ? &sideInput(side) : nullptr;
+}
+
+// Keeps the fighter in whatever action it is in, with nothing starting on its own: the action
+// hook does nothing and every move-start slot answers false, so that a test's own hooks decide
+// what the fighter does.
+inline void holdAction(LCharacter& fighter) {
+    FighterHookBlock& hooks = fighter.hooks;
+    hooks.onActionUpdate = &fighterHookDoesNothing;
+    for (FighterTestHook* slot :
+         {&hooks.onTryMovement, &hooks.onTryAttack1, &hooks.onTryAttack2, &hooks.onTryAttack3,
+          &hooks.onTryAttack4, &hooks.onTryNeutralMove, &hooks.onTryGrab, &hooks.onTrySpecial,
+          &hooks.onTrySuper, &hooks.onTryGaugeAction, &hooks.onTryPartnerCall})
+        *slot = &fighterHookAnswersFalse;
 }
 
 class FighterPhaseTest : public fighter_fixture::FighterTest {
