@@ -177,12 +177,13 @@ const Case CASES[] = {
     {"the pending offset moves the fighter once", LCharacter::KIND_MAIN,
      [](LCharacter& f) {
          f.position.x = 1.0f;
+         f.position.y = 0.5f;
          f.pendingOffset = Vec3{0.25f, 0.5f, 0.75f};
      },
      &beginTwice,
      [](const LCharacter& f) {
          EXPECT_FLOAT_EQ(f.position.x, 1.25f);
-         EXPECT_FLOAT_EQ(f.position.y, 0.0f) << "only x is applied";
+         EXPECT_FLOAT_EQ(f.position.y, 0.5f) << "only x is applied";
          EXPECT_EQ(f.pendingOffset.x + f.pendingOffset.y + f.pendingOffset.z, 0.0f);
      }},
     {"0.95 of the carried velocity goes into the slide", LCharacter::KIND_MAIN,
