@@ -70,7 +70,10 @@ void hashMoveFields(StateHasher& h, const LMove& move) {
     h.add(move.position);
     h.add(move.previousPosition);
     h.add(move.velocity);
+    h.add(move.slideVelocity);
+    h.add(move.carryVelocity);
     h.add(move.knockDirection);
+    h.add(move.centreOffset);
     h.add(move.contactFlags);
 }
 
@@ -391,6 +394,7 @@ std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager)
     hashStageAndCamera(hasher);
     hashCollisionWorld(hasher);
     hasher.add(globalAttackSerial());
+    hasher.add(battleLockWord());
     hashGeneratorWords(hasher, secondGlobalRandom());
     return hasher.value();
 }
