@@ -9,6 +9,7 @@
 
 #include "engine/core/vec3.h"
 
+class LObject;
 class ObjectManager;
 
 // Integers are fed as their fixed-width little-endian bytes, floats by their bit patterns.
@@ -55,6 +56,10 @@ private:
 // generator's four words. The first generator is not part of it (see battleStateDigest).
 // State that later code adds to the battle is added here, so that there is one hash.
 std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager);
+
+// One live object's share of the battle hash: the fields of each class of its family, its bases
+// first (for a fighter its position, velocities and vitals as well as its own fields).
+void hashObjectState(StateHasher& hasher, const LObject& object);
 
 // The hash of one step with, beside it, the first (engine) generator's four words, which may
 // differ between peers without the battle differing.
