@@ -43,15 +43,7 @@ constexpr std::uint8_t WANTED_LEFT = 0x02;
 
 FixtureMotion hookMotion(std::uint16_t anime, std::uint16_t frames, bool loop,
                          std::uint16_t mask = 0) {
-    FixtureMotion motion;
-    motion.animeId = anime;
-    motion.frameCount = frames;
-    motion.loop = loop;
-    FixtureBoxKey key;
-    key.groups[1].push_back(FixtureBox{Vec3{0.0f, 1.0f, 0.0f}, Vec3{0.4f, 1.0f, 0.4f}});
-    motion.boxKeys.push_back(key);
-    motion.cancelMask = mask;
-    return motion;
+    return fighter_fixture::boxedMotion(anime, frames, loop, mask);
 }
 
 // The motions these tests reach, each with a cancel mask of its own: the stand allows nothing

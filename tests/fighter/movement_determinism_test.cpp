@@ -31,15 +31,7 @@ const GeneratorState MOVE_GAME_GENERATOR{0x2468ace0u, 11u, 22u, 33u};
 
 FixtureMotion movementMotion(std::uint16_t anime, std::uint16_t frames, bool loop,
                              std::uint16_t mask = 0) {
-    FixtureMotion motion;
-    motion.animeId = anime;
-    motion.frameCount = frames;
-    motion.loop = loop;
-    FixtureBoxKey key;
-    key.groups[1].push_back(FixtureBox{Vec3{0.0f, 1.0f, 0.0f}, Vec3{0.4f, 1.0f, 0.4f}});
-    motion.boxKeys.push_back(key);
-    motion.cancelMask = mask;
-    return motion;
+    return fighter_fixture::boxedMotion(anime, frames, loop, mask);
 }
 
 // The stand, crouch, walks, both dashes, the jump with its air frames (which allow the air

@@ -27,16 +27,8 @@ inline FighterFixtureDesc trajectoryMotions(const MotionFrames& frames) {
     MotionFrames all = frames;
     all.emplace(STAND_MOTION, STAND_FRAMES);
     FighterFixtureDesc desc;
-    for (const auto& [anime, count] : all) {
-        FixtureMotion motion;
-        motion.animeId = anime;
-        motion.frameCount = count;
-        motion.loop = anime == STAND_MOTION;
-        FixtureBoxKey key;
-        key.groups[1].push_back(FixtureBox{Vec3{0.0f, 1.0f, 0.0f}, Vec3{0.4f, 1.0f, 0.4f}});
-        motion.boxKeys.push_back(key);
-        desc.motions.push_back(motion);
-    }
+    for (const auto& [anime, count] : all)
+        desc.motions.push_back(fighter_fixture::boxedMotion(anime, count, anime == STAND_MOTION));
     return desc;
 }
 
