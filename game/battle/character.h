@@ -263,6 +263,52 @@ public:
     // The second part of the parry stance (266) and the parry end (270).
     void enterParryStance2();
     void enterParryEnd();
+    // The guard and hit-reaction actions (game/fighter). Stun and knock-back frames, the
+    // direction the hit pushes (unit length once stored) and the speed factor that the
+    // fighter's knockScale scales come from the received hit.
+    void enterStandGuard();
+    void enterStandGuardHold();
+    void enterCrouchGuard();
+    void enterCrouchGuardHold();
+    void enterAirGuard();
+    void enterGuardStun(std::int16_t frames, float pushFactor, float directionX,
+                        std::int16_t delay);
+    void enterAction273(std::int16_t frames, float directionX, float speedFactor);
+    void enterAction274();
+    void enterAction275(std::int16_t frames, float directionX, float speedFactor);
+    void enterAction276();
+    void enterAction278(std::int16_t frames);
+    void enterAction279(std::int16_t frames);
+    void enterAction282(std::int16_t frames);
+    void enterAction283();
+    void enterAction284();
+    void enterAction287();
+    void enterAction288();
+    void enterAction289(std::int16_t frames, float directionX, float directionY, float speedFactor);
+    void enterAction290(std::int16_t frames, float directionX, float directionY, float speedFactor,
+                        std::int16_t downDelay);
+    void enterAction291(std::int16_t frames, float directionX, float directionY, float speedFactor);
+    void enterAction292(std::int16_t frames, float directionX, float directionY, float speedFactor,
+                        std::uint8_t bounceKind);
+    void enterBounce();
+    void enterDown();
+    void enterDownQuick();
+    void enterDownWithDelay(std::int16_t delay);
+    void enterGetUp();
+    void enterGetUpQuick();
+    // Held by a thrower (299) or held with an escape (300), playing the thrower's hold motion.
+    void enterHeld(std::uint16_t motion);
+    void enterHeldEscapable(std::uint16_t motion);
+    // Whether the fighter may guard in its current action.
+    bool canGuard() const;
+    // The received hit (game/fighter): the reactions the default hit hook runs in order, the
+    // gauges a hit or guard awards, the draw order after a hit and the colour flash.
+    static void guardReaction(LCharacter* fighter);
+    static void throwReaction(LCharacter* fighter);
+    static void damageReaction(LCharacter* fighter);
+    static void awardHitGauges(LCharacter* fighter);
+    static void applyHitSortBias(LCharacter* fighter);
+    static void setHitTint(LCharacter* fighter, std::int16_t frames, std::int32_t type);
     // The round's end for a fighter that still has hit points, and letting go of a held
     // opponent (only one in action 299 or 300 whose hold state is still 0).
     void enterRoundEndState();
@@ -428,6 +474,18 @@ public:
     std::uint8_t wallPushPending = 0;
     float wallPushSpeed = 0.0f;
     std::int16_t guardAfterHitCount = -1; // set to 30 by hit-stun actions; -1 idle
+    // The airborne knock-back: its remaining and total frames and remaining speed, and the mark
+    // of a flight step that the stage collision reads.
+    std::int16_t knockFrames = 0;
+    std::int16_t knockFramesTotal = 0;
+    float knockSpeed = 0.0f;
+    std::uint8_t knockFlight = 0;
+    // Lying down: the time left (-1 a quick rise was asked for), an extra delay before it
+    // counts, the mark of a quick rise carried out, and the count after landing or getting up.
+    std::int16_t downTimer = 0;
+    std::int16_t downDelay = 0;
+    std::uint8_t quickRiseFlag = 0;
+    std::int16_t wakeUpTimer = 0;
     // Owned effects: the status marks by slot with their counts (running slots in
     // speedBuffFlags), the shots and effects the character units spawned, the follower
     // (followerHandle) and the aura.

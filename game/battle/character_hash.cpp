@@ -222,6 +222,14 @@ void hashFighterState(const LCharacter& fighter, StateHasher& h) {
     h.add(fighter.attackOriginAction);
     h.add(fighter.guardFlags);
     h.add(fighter.guardAfterHitCount);
+    h.add(fighter.knockFrames);
+    h.add(fighter.knockFramesTotal);
+    h.add(fighter.knockSpeed);
+    h.add(fighter.knockFlight);
+    h.add(fighter.downTimer);
+    h.add(fighter.downDelay);
+    h.add(fighter.quickRiseFlag);
+    h.add(fighter.wakeUpTimer);
     h.add(fighter.battleKind);
     for (const std::uint32_t handle : fighter.ownedEffects)
         h.add(handle);

@@ -4,22 +4,16 @@
 #include "game/fighter/fighter_operation_entries.h"
 
 #include "game/battle/character.h"
-#include "game/fighter/common_action_table.h"
-
-namespace {
-
-constexpr std::uint16_t REPELLED_ACTION = 288;
-
-} // namespace
 
 void fighterEntryEnterAction288(LCharacter& fighter) {
-    fighter.beginAction(false, true);
-    fighter.actionId = REPELLED_ACTION;
-    if (const CommonActionRow* row = commonActionRow(REPELLED_ACTION))
-        fighter.motionId = row->motion;
+    fighter.enterAction288();
 }
 
-void fighterEntryEnterAction290(LCharacter&, std::int32_t, float, float, float, std::int32_t) {}
+void fighterEntryEnterAction290(LCharacter& fighter, std::int32_t frames, float directionX,
+                                float directionY, float speedFactor, std::int32_t downDelay) {
+    fighter.enterAction290(static_cast<std::int16_t>(frames), directionX, directionY, speedFactor,
+                           static_cast<std::int16_t>(downDelay));
+}
 void fighterEntryComputeHitDamage(LCharacter*, LCharacter*, std::int32_t, std::int32_t&,
                                   std::int32_t&, std::int32_t) {}
 void fighterEntrySpawnHitSpark(LCharacter*, LCharacter*) {}

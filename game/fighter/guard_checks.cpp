@@ -11,3 +11,7 @@ bool LCharacter::proximityGuardCheck(bool /*checkCanGuard*/, bool /*forced*/) {
 bool LCharacter::autoGuardCheck(bool /*keepStance*/) {
     return false;
 }
+
+bool LCharacter::canGuard() const {
+    return false;
+}

@@ -3,3 +3,11 @@
 #include "game/battle/character.h"
 
 void LCharacter::applyReceivedHit(LCharacter* /*fighter*/) {}
+
+void LCharacter::guardReaction(LCharacter* /*fighter*/) {}
+void LCharacter::throwReaction(LCharacter* /*fighter*/) {}
+void LCharacter::damageReaction(LCharacter* /*fighter*/) {}
+void LCharacter::awardHitGauges(LCharacter* /*fighter*/) {}
+void LCharacter::applyHitSortBias(LCharacter* /*fighter*/) {}
+void LCharacter::setHitTint(LCharacter* /*fighter*/, std::int16_t /*frames*/,
+                            std::int32_t /*type*/) {}
