@@ -70,7 +70,10 @@ void hashMoveFields(StateHasher& h, const LMove& move) {
     h.add(move.position);
     h.add(move.previousPosition);
     h.add(move.velocity);
+    h.add(move.slideVelocity);
+    h.add(move.carryVelocity);
     h.add(move.knockDirection);
+    h.add(move.centreOffset);
     h.add(move.contactFlags);
 }
 
@@ -315,8 +318,10 @@ void hashEffectFields(StateHasher& h, const LEffect& effect) {
         h.add(word);
 }
 
+} // namespace
+
 // Each class adds its own fields after those of its bases, in the order of the family.
-void hashLiveObject(StateHasher& h, const LObject& object) {
+void hashObjectState(StateHasher& h, const LObject& object) {
     hashObjectFields(h, object);
     if (const LMove* move = LObject::asMove(&object))
         hashMoveFields(h, *move);
@@ -331,6 +336,8 @@ void hashLiveObject(StateHasher& h, const LObject& object) {
     if (const LEffect* effect = LObject::asEffect(&object))
         hashEffectFields(h, *effect);
 }
+
+namespace {
 
 // The stage record, the stage focus and the battle camera's simulation fields; the stage scene
 // and its nodes are presentation and stay out.
@@ -386,11 +393,12 @@ std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager)
         manager->hashInto(hasher);
     for (std::uint32_t slot = 0; slot < OBJECT_TABLE_SIZE; ++slot) {
         if (const LObject* object = objectInSlot(slot))
-            hashLiveObject(hasher, *object);
+            hashObjectState(hasher, *object);
     }
     hashStageAndCamera(hasher);
     hashCollisionWorld(hasher);
     hasher.add(globalAttackSerial());
+    hasher.add(battleLockWord());
     hashGeneratorWords(hasher, secondGlobalRandom());
     return hasher.value();
 }

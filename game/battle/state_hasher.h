@@ -9,6 +9,7 @@
 
 #include "engine/core/vec3.h"
 
+class LObject;
 class ObjectManager;
 
 // Integers are fed as their fixed-width little-endian bytes, floats by their bit patterns.
@@ -50,10 +51,15 @@ private:
 // Feeds the whole battle state into the hasher and answers the hasher's value: the object
 // table by slot (occupancy and serial); the object manager's share when a manager is given
 // (ObjectManager::hashInto (hasher) const feeds its list, toggle, frame counter, hit-stop
-// source and priority and extra handles); every live object's fields in slot order; and the
-// game generator's four words. The first generator is not part of it (see battleStateDigest).
+// source and priority and extra handles); every live object's fields in slot order; the stage,
+// camera and collision world; the global attack serial, the battle lock word and the game
+// generator's four words. The first generator is not part of it (see battleStateDigest).
 // State that later code adds to the battle is added here, so that there is one hash.
 std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager);
+
+// One live object's share of the battle hash: the fields of each class of its family, its bases
+// first (for a fighter its position, velocities and vitals as well as its own fields).
+void hashObjectState(StateHasher& hasher, const LObject& object);
 
 // The hash of one step with, beside it, the first (engine) generator's four words, which may
 // differ between peers without the battle differing.

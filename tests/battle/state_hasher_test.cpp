@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/random.h"
+#include "game/battle/battle_app_access.h"
 #include "game/battle/character.h"
 #include "game/battle/object_table.h"
 #include "game/battle/shot.h"
@@ -109,6 +110,9 @@ TEST_F(BattleStateHash, OneDifferenceChangesTheHash) {
         {"the name", [](HashScene& s) { s.fighter.name[14] = 'x'; }},
         {"a callback set", [](HashScene& s) { s.fighter.onPhase13 = [](LObject*) {}; }},
         {"the position", [](HashScene& s) { s.shot.position.z = -0.0f; }},
+        {"a fighter's slide", [](HashScene& s) { s.fighter.slideVelocity.x = 0.5f; }},
+        {"a fighter's carried velocity", [](HashScene& s) { s.fighter.carryVelocity.x = 0.5f; }},
+        {"the centre offset", [](HashScene& s) { s.fighter.centreOffset.y = 0.5f; }},
         {"an LHit field", [](HashScene& s) { s.fighter.pendingHitStop = 1.0f; }},
         {"the hit mask", [](HashScene& s) { clearObjectBit(s.fighter.hitMask, 5); }},
         {"an attack byte", [](HashScene& s) { s.shot.attack.unread[1] = 1; }},
@@ -138,6 +142,19 @@ TEST_F(BattleStateHash, OneDifferenceChangesTheHash) {
         EXPECT_NE(hashOfBattle(), unchanged) << c.name;
         second = std::make_unique<HashScene>();
     }
+}
+
+TEST_F(BattleStateHash, TheLockWordIsPartOfTheHash) {
+    setUpHashScene(*first);
+    const std::uint64_t unlocked = hashOfBattle();
+    const BattleAppAccess saved = battleAppAccess();
+    BattleAppAccess access = saved;
+    access.lockWord = [] { return std::int32_t{1}; };
+    setBattleAppAccess(access);
+    const std::uint64_t locked = hashOfBattle();
+    setBattleAppAccess(saved);
+    EXPECT_NE(locked, unlocked);
+    EXPECT_EQ(hashOfBattle(), unlocked);
 }
 
 TEST_F(BattleStateHash, TheFirstGeneratorIsReportedBesideTheHash) {

@@ -109,7 +109,7 @@ protected:
 
     static std::uint64_t fighterHash(const LCharacter& fighter) {
         StateHasher hasher;
-        hashFighterState(fighter, hasher);
+        hashObjectState(hasher, fighter);
         return hasher.value();
     }
 

@@ -48,20 +48,26 @@ inline RRef<CharacterLoader> fixtureLoaderEntry() {
     return fixtureLoader();
 }
 
+// A motion of the fighter tests: frames frames with one body-sized hurt box and, when given, a
+// cancel mask over the whole motion.
+inline FixtureMotion boxedMotion(std::uint16_t anime, std::uint16_t frames, bool loop,
+                                 std::optional<std::uint16_t> cancelMask = std::nullopt) {
+    FixtureMotion motion;
+    motion.animeId = anime;
+    motion.frameCount = frames;
+    motion.loop = loop;
+    FixtureBoxKey key;
+    key.groups[1].push_back(FixtureBox{Vec3{0.0f, 1.0f, 0.0f}, Vec3{0.4f, 1.0f, 0.4f}});
+    motion.boxKeys.push_back(key);
+    motion.cancelMask = cancelMask;
+    return motion;
+}
+
 // The stand motions every spawned fighter begins with, one hurt box each.
 inline FighterFixtureDesc standMotions() {
     FighterFixtureDesc desc;
-    for (std::uint16_t anime : {std::uint16_t{110}, std::uint16_t{720}}) {
-        FixtureMotion motion;
-        motion.animeId = anime;
-        motion.frameCount = 4;
-        motion.loop = true;
-        FixtureBoxKey key;
-        key.groups[1].push_back(FixtureBox{Vec3{0.0f, 1.0f, 0.0f}, Vec3{0.4f, 1.0f, 0.4f}});
-        motion.boxKeys.push_back(key);
-        motion.cancelMask = 0x0003;
-        desc.motions.push_back(motion);
-    }
+    for (std::uint16_t anime : {std::uint16_t{110}, std::uint16_t{720}})
+        desc.motions.push_back(boxedMotion(anime, 4, true, 0x0003));
     return desc;
 }
 
