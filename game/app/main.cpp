@@ -4,11 +4,16 @@
 //   --steps N          run the frame loop for N logic steps, then report its pacing and exit
 //   --frames N         run N frames, then exit
 //   --screenshot FILE  save the last presented frame as a PNG file at exit (needs a display)
+//   --battle SCRIPT    play a battle script headless, print each step's number and state hash,
+//                      then exit (game/devtools/battle_script.h describes the script)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "engine/app/program_entry.h"
@@ -19,6 +24,8 @@
 #include "game/app/game_app.h"
 #include "game/app/language.h"
 #include "game/app/startup_initialisers.h"
+#include "game/devtools/battle_program.h"
+#include "game/devtools/battle_script.h"
 #include "platform/audio_backend.h"
 #include "platform/sdl_input.h"
 
@@ -33,7 +40,8 @@ struct ProgramOptions {
     int stepLimit = 0;  // 0: no step limit
     int frameLimit = 0; // 0: no frame limit
     std::string screenshotPath;
-    bool headless = false; // no display: end in the first frame unless a limit is given
+    std::string battleScriptPath; // a battle script to play instead of the game
+    bool headless = false;        // no display: end in the first frame unless a limit is given
 };
 
 ProgramOptions options;
@@ -127,14 +135,54 @@ bool parseOptions(int argc, char** argv) {
                 return false;
             }
             options.screenshotPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--battle") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fputs("morvane: --battle needs a script file\n", stderr);
+                return false;
+            }
+            options.battleScriptPath = argv[++i];
         }
     }
+    if (!options.battleScriptPath.empty() &&
+        (options.stepLimit > 0 || options.frameLimit > 0 || !options.screenshotPath.empty())) {
+        std::fputs("morvane: --battle takes no --steps, --frames or --screenshot\n", stderr);
+        return false;
+    }
     return true;
+}
+
+// The battle option: the script read and checked before anything starts, then played in the
+// headless program, one line a step on standard output.
+int runBattleScriptFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "morvane: cannot read the battle script %s\n", path.c_str());
+        return EXIT_BAD_OPTIONS;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const std::optional<BattleScript> script = parseBattleScript(text, error);
+    if (!script) {
+        std::fprintf(stderr, "morvane: %s: %s\n", path.c_str(), error.c_str());
+        return EXIT_BAD_OPTIONS;
+    }
+    const int code = runBattleProgram(
+        *script, BattleRunOptions{},
+        [](const BattleRunner&, const BattleStepResult& step) {
+            std::puts(formatBattleStepLine(step).c_str());
+        },
+        error);
+    std::fflush(stdout);
+    if (code != PROGRAM_EXIT_OK)
+        std::fprintf(stderr, "morvane: %s: %s\n", path.c_str(), error.c_str());
+    return code;
 }
 
 int runGame(int argc, char** argv) {
     if (!parseOptions(argc, argv))
         return EXIT_BAD_OPTIONS;
+    if (!options.battleScriptPath.empty())
+        return runBattleScriptFile(options.battleScriptPath);
     ProgramConfig config;
     config.hooks.isJapaneseLanguage = &isJapaneseLanguage;
     config.hooks.createApplication = &createProgramApp;

@@ -12,6 +12,7 @@
 #include "engine/media/movie_playback.h"
 #include "engine/render/font_data.h"
 #include "engine/render/texture.h"
+#include "game/battle/character_assets.h"
 #include "game/profile/user_data.h"
 #include "tests/content/content_test_support.h"
 #include "tests/support/small_heaps.h"
@@ -58,6 +59,19 @@ std::set<std::string> withScenes(std::set<std::string> files) {
     return files;
 }
 
+// The fighters: each distinct colour file and the box data of every asset with files of its
+// own, and the follower character's voice bank.
+std::set<std::string> withFighters(std::set<std::string> files) {
+    for (const int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 22}) {
+        const CharacterAssetRecord& row = *characterAssetRecord(id);
+        for (const std::u16string& path : row.animePaths)
+            files.insert(narrow(path).substr(1));
+        files.insert(narrow(row.boxPath).substr(1));
+        files.insert(narrow(row.voicePath).substr(1));
+    }
+    return files;
+}
+
 // The movie table's files: every row with a path.
 std::set<std::string> withMovies(std::set<std::string> files) {
     for (std::int32_t row = 0; row < MOVIE_TABLE_ROWS; ++row)
@@ -80,8 +94,9 @@ protected:
 TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
     EXPECT_EQ(err.str(), "") << "nothing is printed on success";
-    EXPECT_EQ(filesUnder(folder / "out"),
-              withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE})))));
+    EXPECT_EQ(
+        filesUnder(folder / "out"),
+        withFighters(withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE}))))));
 
     // The generator's heaps are gone; reading back needs heaps of its own.
     SmallHeaps heaps;
@@ -176,6 +191,7 @@ TEST_F(ContentGeneratorTest, TheFontsReadBackWithPagesThatHoldTheirCells) {
     releaseAllUnusedTextures();
 }
 
+// Every file, the fighters' pictures and box data among them.
 TEST_F(ContentGeneratorTest, EveryRunWritesTheSameBytes) {
     ASSERT_EQ(runInto(folder / "first"), 0) << err.str();
     ASSERT_EQ(runInto(folder / "second"), 0) << err.str();

@@ -6,6 +6,7 @@
 #include "engine/media/game_sound.h"
 #include "game/profile/user_data.h"
 #include "tools/content/effect_set_content.h"
+#include "tools/content/fighter_content.h"
 #include "tools/content/movie_content.h"
 #include "tools/content/scene_content.h"
 #include "tools/content/sound_content.h"
@@ -41,14 +42,15 @@ constexpr ContentFile CONTENT_FILES[] = {
 
 } // namespace
 
-// The fixed entries, then the character voice banks, the music tracks, the scenes and the shared
-// effect set.
+// The fixed entries, then the character voice banks, the music tracks, the scenes, the shared
+// effect set and the fighters.
 std::span<const ContentFile> contentFiles() {
     static const std::vector<ContentFile> files = [] {
         std::vector<ContentFile> all(std::begin(CONTENT_FILES), std::end(CONTENT_FILES));
         appendSoundFiles(all);
         appendSceneFiles(all);
         appendEffectSetFiles(all);
+        appendFighterFiles(all);
         return all;
     }();
     return files;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/heap_table.h"
 #include "engine/render/png_writer.h"
 #include "tools/writers/exchange_model_writer.h"
 #include "tools/writers/memfs_writer.h"

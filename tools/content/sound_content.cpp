@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/media/game_sound.h"
+#include "game/battle/character_assets.h"
 #include "tools/writers/memfs_writer.h"
 #include "tools/writers/sound_bank_writer.h"
 #include "tools/writers/sound_writer.h"
@@ -33,6 +34,9 @@ constexpr const char16_t* CHARACTER_VOICE_BANK_PATHS[] = {
     u"/spec_win/sound/VO_YESSA.rarc",    u"/spec_win/sound/VO_SNERRAVEL.rarc",
     u"/spec_win/sound/VO_MAVIK.rarc",    u"/spec_win/sound/VO_LIRAE.rarc",
 };
+// The follower character (asset 22) has a voice archive of its own but no row of the voice
+// table: its bank is the empty member 0 alone.
+constexpr int FOLLOWER_VOICE_ASSET = 22;
 constexpr std::uint32_t VOICE_LINE_RATE = 11025;
 constexpr std::uint32_t VOICE_LINE_FRAMES = VOICE_LINE_RATE / 12; // about 80 ms
 
@@ -114,6 +118,10 @@ RRef<RMemBlock> makeCharacterVoiceBank(std::int32_t row) {
     return soundBlock(soundBankFile(members));
 }
 
+RRef<RMemBlock> makeFollowerVoiceBank() {
+    return soundBlock(soundBankFile({SoundBytes{}}));
+}
+
 template <std::int32_t ROW> RRef<RMemBlock> makeCharacterVoiceBankOfRow() {
     return makeCharacterVoiceBank(ROW);
 }
@@ -174,6 +182,8 @@ const char16_t* characterVoiceBankPath(std::int32_t row) {
 void appendSoundFiles(std::vector<ContentFile>& files) {
     for (std::size_t i = 0; i < VOICE_BANK_MAKERS.size(); ++i)
         files.push_back({CHARACTER_VOICE_BANK_PATHS[i], VOICE_BANK_MAKERS[i]});
+    files.push_back(
+        {characterAssetRecord(FOLLOWER_VOICE_ASSET)->voicePath.c_str(), makeFollowerVoiceBank});
     for (std::int32_t row = 0; row < BGM_TABLE_ROWS; ++row)
         if (const BgmRow* entry = bgmTableRow(row); entry && entry->path)
             files.push_back({entry->path, MUSIC_MAKERS[static_cast<std::size_t>(row)]});

@@ -1,5 +1,6 @@
 // The generated sound content: the common sound-effect bank, the voice archive of the story
-// scenes, the playable characters' voice banks and one music track per row of the music table.
+// scenes, the voice banks of the playable characters and of the follower character, and one
+// music track per row of the music table.
 // Short synthetic tones stand in for the recordings; every file is 16-bit PCM WAVE, which the
 // engine plays whatever the name.
 #pragma once
@@ -24,6 +25,7 @@ RRef<RMemBlock> makeVoiceArchive();
 // "/spec_win/sound/VO_<NAME>.rarc" of character row 1 to 16; null for other rows.
 const char16_t* characterVoiceBankPath(std::int32_t row);
 // The character voice banks (the lines the characters' voice table names, so table and banks
-// agree), then one file per music-table row with a path: a loop of whole waves, or for a track
-// that plays once, a phrase that fades out. Each track stays far below the music heap's 4.5 MiB.
+// agree) and the follower character's bank, then one file per music-table row with a path: a loop
+// of whole waves, or for a track that plays once, a phrase that fades out. Each track stays far
+// below the music heap's 4.5 MiB.
 void appendSoundFiles(std::vector<ContentFile>& files);

@@ -3,8 +3,7 @@
 #include "tools/writers/fighter_fixture_writer.h"
 
 #include <algorithm>
-
-#include "tools/writers/rani_writer.h"
+#include <span>
 
 namespace {
 
@@ -70,7 +69,8 @@ void fixtureAddBoxTracks(RboxDesc& d, const FixtureMotion& motion, RboxAnimeDesc
     }
 }
 
-void fixtureAddEventTrack(RboxDesc& d, const FixtureMotion& motion, RboxAnimeDesc& anime) {
+void fixtureAddEventTrack(RboxDesc& d, const FixtureMotion& motion, bool coverMotion,
+                          RboxAnimeDesc& anime) {
     const std::uint16_t frames = fixtureFrames(motion);
     std::vector<FixtureEvent> events;
     const std::uint16_t maskFrames =
@@ -100,24 +100,94 @@ void fixtureAddEventTrack(RboxDesc& d, const FixtureMotion& motion, RboxAnimeDes
         keys.push_back(fixtureAddPayload(d, payload));
         at = static_cast<std::uint16_t>(std::max(at, event.startFrame) + payload.duration);
     }
+    if (coverMotion && at < frames)
+        keys.push_back(fixtureAddPayload(d, fixtureGap(frames - at)));
     anime.tracks.push_back(fixtureAddTrack(d, FIXTURE_EVENT_TRACK_KIND, keys));
 }
 
-RaniDesc fixtureRaniDesc(const FighterFixtureDesc& desc) {
+void fixtureAddAttackTrack(RboxDesc& d, const FixtureMotion& motion, RboxAnimeDesc& anime) {
+    const std::uint16_t frames = fixtureFrames(motion);
+    if (motion.attackKeys.empty()) {
+        if (!motion.attack)
+            return;
+        RboxPayloadDesc payload;
+        payload.duration = frames;
+        payload.body = RboxBody::ATTACK;
+        payload.attack = *motion.attack;
+        anime.tracks.push_back(
+            fixtureAddTrack(d, FIXTURE_ATTACK_TRACK_KIND, {fixtureAddPayload(d, payload)}));
+        return;
+    }
+    std::vector<std::uint16_t> keys;
+    if (motion.attackKeys.front().startFrame > 0)
+        keys.push_back(fixtureAddPayload(d, fixtureGap(motion.attackKeys.front().startFrame)));
+    for (std::size_t k = 0; k < motion.attackKeys.size(); ++k) {
+        const FixtureAttackKey& key = motion.attackKeys[k];
+        const std::uint16_t next =
+            k + 1 < motion.attackKeys.size() ? motion.attackKeys[k + 1].startFrame : frames;
+        RboxPayloadDesc payload;
+        payload.duration = fixtureSpan(key.startFrame, next, frames);
+        payload.body = RboxBody::ATTACK;
+        payload.attack = key.record;
+        keys.push_back(fixtureAddPayload(d, payload));
+    }
+    anime.tracks.push_back(fixtureAddTrack(d, FIXTURE_ATTACK_TRACK_KIND, keys));
+}
+
+// Whether a key with attack boxes (group 0) covers the frame.
+bool fixtureStrikes(const FixtureMotion& motion, std::uint16_t frame) {
+    const FixtureBoxKey* covering = nullptr;
+    for (const FixtureBoxKey& key : motion.boxKeys)
+        if (key.startFrame <= frame)
+            covering = &key;
+    return covering && !covering->groups[0].empty();
+}
+
+// The figure's page with one part and one cell per pose, and one palette.
+void fixtureAddFigure(RaniDesc& d, const FixtureFigure& figure) {
+    d.pageWidth = FIGURE_PAGE_SIZE;
+    d.pageHeight = FIGURE_PAGE_SIZE;
+    d.pixelScale = figure.height / FIGURE_STANDING_PIXELS;
+    RaniPageDesc page;
+    page.width = FIGURE_PAGE_SIZE;
+    page.height = FIGURE_PAGE_SIZE;
+    page.pixels = drawFigurePage(figure.height > 0.0f ? figure.width / figure.height : 0.0f);
+    d.pages = {page};
+    const std::span<const FigureCell> cells = figureCells();
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        const FigureCell& cell = cells[n];
+        d.parts.push_back(RaniPartDesc{cell.x, cell.y, static_cast<std::int16_t>(-cell.originX),
+                                       static_cast<std::int16_t>(-cell.originY), cell.width,
+                                       cell.height});
+        d.cells.push_back(RaniCellDesc{0, 0, 1, 1, {static_cast<std::uint16_t>(n)}});
+    }
+    RaniPaletteTableDesc palettes;
+    palettes.palettes = {figurePalette(figure.colours)};
+    d.palette0 = palettes;
+}
+
+} // namespace
+
+RaniDesc fighterFixtureRaniDesc(const FighterFixtureDesc& desc) {
     RaniDesc d = singleCellRaniDesc(desc.pixelScale);
+    if (desc.figure)
+        fixtureAddFigure(d, *desc.figure);
     std::uint16_t highest = 0;
     for (const FixtureMotion& motion : desc.motions)
         highest = std::max(highest, motion.animeId);
-    d.animes.resize(desc.motions.empty() ? 1u : highest + 1u);
+    d.animes.resize(
+        std::max<std::size_t>(desc.motions.empty() ? 1u : highest + 1u, desc.animeTableCount));
     for (const FixtureMotion& motion : desc.motions) {
         RaniAnimeDesc& anime = d.animes[motion.animeId];
         anime.loop = motion.loop;
         anime.layer0.assign(fixtureFrames(motion), 0);
+        if (!desc.figure)
+            continue;
+        for (std::uint16_t f = 0; f < anime.layer0.size(); ++f)
+            anime.layer0[f] = figureCellOf(motion.pose, f, fixtureStrikes(motion, f));
     }
     return d;
 }
-
-} // namespace
 
 RboxDesc fighterFixtureRboxDesc(const FighterFixtureDesc& desc) {
     RboxDesc d;
@@ -126,15 +196,8 @@ RboxDesc fighterFixtureRboxDesc(const FighterFixtureDesc& desc) {
         anime.id = motion.animeId;
         anime.frameCount = fixtureFrames(motion);
         fixtureAddBoxTracks(d, motion, anime);
-        if (motion.attack) {
-            RboxPayloadDesc payload;
-            payload.duration = anime.frameCount;
-            payload.body = RboxBody::ATTACK;
-            payload.attack = *motion.attack;
-            anime.tracks.push_back(
-                fixtureAddTrack(d, FIXTURE_ATTACK_TRACK_KIND, {fixtureAddPayload(d, payload)}));
-        }
-        fixtureAddEventTrack(d, motion, anime);
+        fixtureAddAttackTrack(d, motion, anime);
+        fixtureAddEventTrack(d, motion, desc.eventsCoverMotion, anime);
         d.animes.push_back(std::move(anime));
     }
     return d;
@@ -142,7 +205,7 @@ RboxDesc fighterFixtureRboxDesc(const FighterFixtureDesc& desc) {
 
 FighterFixtureFiles encodeFighterFixture(const FighterFixtureDesc& desc) {
     FighterFixtureFiles files;
-    files.rani = encodeRani(fixtureRaniDesc(desc));
+    files.rani = encodeRani(fighterFixtureRaniDesc(desc));
     files.rbox = encodeRbox(fighterFixtureRboxDesc(desc));
     return files;
 }

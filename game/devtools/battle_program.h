@@ -1,0 +1,28 @@
+// The program started headless around a piece of developer work: the engine's start-up and the
+// game application exactly as the program makes them (the data root is "fsroot" under the
+// working directory), with no window, no sound output and no device input, the work run in the
+// application's first frame, then the program's shutdown. The battle option of the program, its
+// tests and the battle benchmark start battles through it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "game/devtools/battle_runner.h"
+
+class GameApp;
+
+// The exit code of a battle that could not run (a missing asset, a fighter not created).
+constexpr int BATTLE_EXIT_FAILED = 5;
+
+// Runs work once, in the first frame, on the initialised application; answers its result, or
+// the program entry's failure code when the program could not start (work then never runs).
+int runHeadlessProgram(const std::function<int(GameApp& app)>& work);
+
+// The script's battle in the headless program; afterStep (may be empty) sees every step.
+// Answers 0 when every step ran, BATTLE_EXIT_FAILED with the reason on error when the battle
+// could not run, or the program entry's failure code (error then says so).
+int runBattleProgram(
+    const BattleScript& script, const BattleRunOptions& options,
+    const std::function<void(const BattleRunner&, const BattleStepResult&)>& afterStep,
+    std::string& error);

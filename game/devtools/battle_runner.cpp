@@ -1,0 +1,355 @@
+#include "game/devtools/battle_runner.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/utf.h"
+#include "engine/media/input.h"
+#include "engine/media/input_manager.h"
+#include "game/app/game_app.h"
+#include "game/app/game_random.h"
+#include "game/app/game_stat_manager.h"
+#include "game/app/stage_command.h"
+#include "game/battle/battle_world_step.h"
+#include "game/battle/character.h"
+#include "game/battle/character_assets.h"
+#include "game/battle/character_loader.h"
+#include "game/battle/object_manager.h"
+#include "game/battle/object_table.h"
+#include "game/battle/stage_bounds.h"
+#include "platform/clock.h"
+
+namespace {
+
+// Character 9 brings the follower character 22, whose animation the cache holds by asset id.
+constexpr std::int32_t FOLLOWER_MASTER = 9;
+constexpr std::int32_t FOLLOWER_CHARACTER = 22;
+// The level the participants are requested at: a round's assets, dropped with the scene.
+constexpr int PARTICIPANT_LEVEL = 0;
+// How long the loads may take, in polls one millisecond apart (a minute, for slow machines
+// running the sanitizers).
+constexpr int LOAD_POLL_LIMIT = 60000;
+
+} // namespace
+
+// One asset the battle needs: a participant kind of the cache (or its asset-id kind) and what
+// the messages call it.
+struct BattleRunner::Participant {
+    int kind;
+    std::int32_t assetId;
+    std::int32_t colour;
+    std::string role;
+};
+
+namespace {
+
+std::string sideRole(int side, bool main, std::int32_t character) {
+    return "side " + std::to_string(side) + "'s " + (main ? "main" : "partner") + " character " +
+           std::to_string(character);
+}
+
+std::string animationPath(std::int32_t assetId, std::int32_t colour) {
+    const CharacterAssetRecord* record = characterAssetRecord(assetId);
+    if (!record)
+        return "?";
+    const int file = assetId <= LAST_COLOURED_ASSET && colour <= LAST_COLOURED_COLOUR ? colour : 0;
+    return utf16ToUtf8(record->animePaths[file]);
+}
+
+// The slot's held word as the device reports it, latched as a poll of the slot would latch it:
+// presses, releases and auto-repeat follow from the change since the last step.
+void feedSlot(RInput& input, std::uint32_t held) {
+    input.queue().dropAll();
+    InputFrame frame;
+    frame.buttons = held;
+    input.queue().push(frame);
+    input.latchFromQueue();
+}
+
+} // namespace
+
+std::string formatBattleStepLine(const BattleStepResult& result) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%" PRId32 " %016" PRIx64, result.step, result.digest.hash);
+    return line;
+}
+
+BattleRunner::BattleRunner(GameApp& app, const BattleScript& script,
+                           const BattleRunOptions& options)
+    : m_app(app), m_script(script), m_options(options) {}
+
+BattleRunner::~BattleRunner() {
+    if (m_sceneSetUp)
+        m_app.tearDownModeScene();
+    if (m_started)
+        clearInputSlots();
+    m_mode.reset();
+}
+
+// Every asset of the script's sides, in the order the cache is asked for them.
+std::vector<BattleRunner::Participant> BattleRunner::participants() const {
+    std::vector<Participant> out;
+    bool follower = false;
+    for (int side = 0; side < 2; ++side) {
+        const BattleScriptSide& s = m_script.sides[side];
+        if (s.mainCharacter != 0)
+            out.push_back(
+                {side * 2, s.mainCharacter, s.mainColour, sideRole(side, true, s.mainCharacter)});
+        if (s.partnerCharacter != 0)
+            out.push_back({side * 2 + 1, s.partnerCharacter, s.partnerColour,
+                           sideRole(side, false, s.partnerCharacter)});
+        follower =
+            follower || s.mainCharacter == FOLLOWER_MASTER || s.partnerCharacter == FOLLOWER_MASTER;
+    }
+    if (follower)
+        out.push_back({CharacterLoader::KIND_BY_ASSET, FOLLOWER_CHARACTER, 0,
+                       "the follower character " + std::to_string(FOLLOWER_CHARACTER)});
+    return out;
+}
+
+bool BattleRunner::haveServices(std::string& error) {
+    m_objects = m_app.objectManager();
+    m_loader = m_app.characterLoader();
+    m_state = m_app.gameStatManager();
+    const RInputManager* inputs = inputManager();
+    if (!m_objects || !m_loader || !m_state) {
+        error = "the application has no object manager, character cache or game state";
+        return false;
+    }
+    if (!inputs || !inputs->querySlot(0) || !inputs->querySlot(1)) {
+        error = "the application has no input slots 0 and 1";
+        return false;
+    }
+    return true;
+}
+
+// Side n plays on input slot n, read from its device through the default button mapping, as
+// team n + 1 (a fighter's attacks and pushes meet only other teams' fighters).
+void BattleRunner::fillPlayerEntries() {
+    m_state->setPlayType(m_script.playType);
+    m_state->setLocalSide(0);
+    for (int side = 0; side < 2; ++side) {
+        const BattleScriptSide& s = m_script.sides[side];
+        m_state->resetSide(side);
+        PlayerEntry& entry = m_state->entry(side);
+        entry.spawnByte = static_cast<std::uint8_t>(side);
+        entry.controlKind = static_cast<std::int32_t>(LCharacter::CONTROL_DEVICE);
+        entry.controlShort = static_cast<std::int16_t>(side + 1);
+        entry.characterIds[0] = static_cast<std::uint8_t>(s.mainCharacter);
+        entry.colourIds[0] = static_cast<std::uint8_t>(s.mainColour);
+        entry.characterIds[1] = static_cast<std::uint8_t>(s.partnerCharacter);
+        entry.colourIds[1] = static_cast<std::uint8_t>(s.partnerColour);
+        entry.buttonMap = ConfigKeyData();
+        m_state->setInputDevice(side, static_cast<std::int16_t>(side));
+    }
+}
+
+void BattleRunner::applyTraining() {
+    const BattleScriptTraining& from = m_script.training;
+    TrainingState& to = m_state->training();
+    for (int side = 0; side < 2; ++side) {
+        const BattleScriptTrainingSide& s = from.sides[side];
+        TrainingSideOptions& options = to.sides[side];
+        if (s.keepAlive)
+            options.value1 = static_cast<std::uint8_t>(*s.keepAlive);
+        if (s.gauge1Choice)
+            options.value2 = *s.gauge1Choice;
+        if (s.gauge2Choice)
+            options.value4 = *s.gauge2Choice;
+        if (s.gauge3Value)
+            options.value6 = static_cast<std::uint8_t>(*s.gauge3Value);
+    }
+    if (from.dummyControl)
+        to.sharedFlag = static_cast<std::uint8_t>(*from.dummyControl);
+    if (from.dummyPosture)
+        to.word = *from.dummyPosture;
+    if (from.dummyGuard)
+        to.guardWord = *from.dummyGuard;
+    if (from.criticalHits)
+        to.criticalHitSetting = static_cast<std::uint8_t>(*from.criticalHits);
+    if (from.counterHits)
+        to.counterHitSetting = static_cast<std::uint8_t>(*from.counterHits);
+}
+
+bool BattleRunner::requestAssets(std::string& error) {
+    for (const Participant& p : participants()) {
+        if (!m_loader->request(p.kind, p.assetId, p.colour, PARTICIPANT_LEVEL)) {
+            error = "missing content: " + p.role + " cannot be loaded (" +
+                    animationPath(p.assetId, p.colour) + " does not open)";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The cache and the effect-scene loads are polled as the frame does, until both are idle.
+bool BattleRunner::waitForAssets(std::string& error) {
+    for (int polls = 0; polls < LOAD_POLL_LIMIT; ++polls) {
+        m_loader->poll();
+        const bool effectsIdle = m_app.pollEffectSceneLoads(nullptr);
+        if (!m_loader->busy() && effectsIdle)
+            return checkLoaded(error);
+        kq::platform::sleepMilliseconds(1);
+    }
+    error =
+        "the battle's assets are still loading after " + std::to_string(LOAD_POLL_LIMIT) + " polls";
+    return false;
+}
+
+// Everything a step may read is in memory: each participant's animation, box data and voice
+// archive, and the shared effect set.
+bool BattleRunner::checkLoaded(std::string& error) {
+    for (const Participant& p : participants()) {
+        const int slot = p.kind == CharacterLoader::KIND_BY_ASSET ? m_loader->slotOfAsset(p.assetId)
+                                                                  : m_loader->slotOfPlayer(p.kind);
+        const RRef<VOXA_RRaniLoader8888> anime = m_loader->animeDataOf(p.kind, p.assetId);
+        const RRef<VOXA_RRboxLoader> box = m_loader->boxDataOf(p.kind, p.assetId);
+        const CharacterAssetRecord* record = characterAssetRecord(p.assetId);
+        const bool voiceLoaded =
+            !record || record->voicePath.empty() || (slot >= 0 && m_loader->slotVoiceArchive(slot));
+        if (slot < 0 || !anime || !anime->isLoaded() || !box || !box->hasData() || !voiceLoaded) {
+            const std::int32_t code = slot >= 0 ? m_loader->slotError(slot) : 0;
+            error = "missing content: " + p.role + " did not load (" +
+                    animationPath(p.assetId, p.colour) +
+                    ", its box data or its voices; file error " + std::to_string(code) + ")";
+            return false;
+        }
+    }
+    const RRef<VOXA_RRaniLoader8888> shared = m_loader->sharedAnimeData();
+    if (!shared || !shared->isLoaded()) {
+        error = "missing content: the shared effect set (" +
+                utf16ToUtf8(characterAssetRecord(FIRST_EFFECT_ASSET)->animePaths[0]) +
+                ") is not loaded";
+        return false;
+    }
+    return true;
+}
+
+void BattleRunner::clearInputSlots() {
+    const RInputManager* inputs = inputManager();
+    if (!inputs)
+        return;
+    kq::platform::RecursiveLock guard(inputs->lock());
+    for (int slot = 0; slot < 2; ++slot) {
+        RInput* input = inputs->querySlot(slot);
+        if (!input)
+            continue;
+        input->queue().dropAll();
+        input->current = InputFrame{};
+        input->pressed = input->released = input->repeat = input->repeatFast = 0;
+        input->clearAutoRepeat();
+    }
+}
+
+void BattleRunner::feedInputs(std::int32_t step) {
+    const RInputManager* inputs = inputManager();
+    kq::platform::RecursiveLock guard(inputs->lock());
+    for (int side = 0; side < 2; ++side)
+        if (RInput* input = inputs->querySlot(side))
+            feedSlot(*input, m_held[side][static_cast<std::size_t>(step)]);
+}
+
+bool BattleRunner::start(std::string& error) {
+    if (m_started || !haveServices(error))
+        return false;
+    m_mode = std::make_unique<HeadlessBattleMode>();
+    fillPlayerEntries();
+    applyTraining();
+    m_app.setUpModeScene();
+    m_sceneSetUp = true;
+    setStageBounds(m_script.stage);
+    if (!requestAssets(error) || !waitForAssets(error))
+        return false;
+    // Seeded last, so that nothing the set-up does can leave a mark on the battle's draws.
+    seedGameRandom(m_script.seed);
+    if (m_options.firstGeneratorSeed)
+        firstGlobalRandom().seedDefault(*m_options.firstGeneratorSeed);
+    if (!queueCreateStagePlayerCharaCommand()) {
+        error = "the fighter-creation command cannot be queued";
+        return false;
+    }
+    for (std::vector<std::uint32_t>& held : m_held)
+        held.assign(static_cast<std::size_t>(m_script.steps), 0);
+    for (const BattleScriptHold& hold : m_script.holds) {
+        if (hold.side != 0 && hold.side != 1)
+            continue;
+        const std::int32_t last = std::min(hold.last, m_script.steps - 1);
+        for (std::int32_t step = std::max(hold.first, 0); step <= last; ++step)
+            m_held[hold.side][static_cast<std::size_t>(step)] |= hold.bits;
+    }
+    clearInputSlots();
+    m_started = true;
+    return true;
+}
+
+LCharacter* BattleRunner::fighter(std::int32_t side, bool main) const {
+    if (!m_state || (side != 0 && side != 1))
+        return nullptr;
+    const PlayerEntry& entry = m_state->entry(side);
+    const std::uint32_t handle =
+        entry.fighterHandles[main ? entry.mainSlot() : entry.partnerSlot()];
+    return handle != 0 ? LObject::asCharacter(objectFromHandle(handle)) : nullptr;
+}
+
+bool BattleRunner::checkFightersCreated(std::string& error) {
+    for (int side = 0; side < 2; ++side) {
+        const BattleScriptSide& s = m_script.sides[side];
+        for (const bool main : {true, false}) {
+            const std::int32_t character = main ? s.mainCharacter : s.partnerCharacter;
+            if (character == 0)
+                continue;
+            const LCharacter* created = fighter(side, main);
+            if (!created) {
+                error = sideRole(side, main, character) + " was not created";
+                return false;
+            }
+            if (character == FOLLOWER_MASTER &&
+                !LObject::asCharacter(objectFromHandle(created->followerHandle))) {
+                error = sideRole(side, main, character) + " came without its follower";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool BattleRunner::step(BattleStepResult& out, std::string& error) {
+    const std::int32_t step = m_nextStep++;
+    m_mode->setCurrentStep(step);
+    feedInputs(step);
+    m_app.runCommandQueue();
+    // The fighters exist once the creation command has left the queue.
+    bool created = true;
+    if (!m_fightersChecked && m_app.commandQueue().empty()) {
+        m_fightersChecked = true;
+        created = checkFightersCreated(error);
+    }
+    stepBattleWorld();
+    if (m_options.render)
+        m_objects->render();
+    out.step = step;
+    out.digest = m_options.hashSteps ? battleStateDigest(m_objects.get()) : BattleStateDigest{};
+    return created;
+}
+
+bool runBattleScript(
+    GameApp& app, const BattleScript& script, const BattleRunOptions& options,
+    const std::function<void(const BattleRunner&, const BattleStepResult&)>& afterStep,
+    std::string& error) {
+    BattleRunner runner(app, script, options);
+    if (!runner.start(error))
+        return false;
+    while (!runner.finished()) {
+        BattleStepResult result;
+        const bool ok = runner.step(result, error);
+        if (afterStep)
+            afterStep(runner, result);
+        if (!ok)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,120 @@
+// The headless battle runner: plays a battle script on the running game application without
+// drawing anything, one logic step at a time, and reports the battle state's hash after every
+// step. Two runs of one script agree step by step on every machine; the determinism checks and
+// every later fighter's tests compare such runs with each other.
+//
+// The set-up (start): the battle-mode stand-in is registered; both player entries are filled
+// from the script (device control on input slots 0 and 1, teams 1 and 2, the default button
+// mapping, no button configuration of their own); the training settings the script names are
+// applied; the mode scene is set up and the stage bounds taken from the script's stage; the
+// four participants' assets (main and partner per side, and character 22 after a character 9)
+// are requested and waited for until every one of them and the shared effect set are loaded,
+// so that no step depends on load timing; the game generator is seeded; the fighter-creation
+// command is queued. Each step then feeds the script's held words into the two input slots,
+// runs the stage command queue and the battle world's step, and optionally draws the objects.
+// The creation command waits out the frame latency, so the fighters exist from step 2 on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "game/battle/state_hasher.h"
+#include "game/devtools/battle_script.h"
+#include "game/devtools/headless_battle_mode.h"
+
+class CharacterLoader;
+class GameApp;
+class GameStatManager;
+class LCharacter;
+class ObjectManager;
+
+struct BattleRunOptions {
+    // ObjectManager::render after every step, as the frame's late update does; drawing never
+    // feeds battle state, so the hashes stay the same.
+    bool render = false;
+    // Seeds the first (engine) generator just before step 0; none keeps the seed the
+    // application's start-up took from the clock. The first generator feeds no battle state.
+    std::optional<std::uint32_t> firstGeneratorSeed;
+    // Hashes the state after every step; off, the steps' digests stay empty (for measuring the
+    // step alone).
+    bool hashSteps = true;
+};
+
+// What one step left: its number and the state digest after it.
+struct BattleStepResult {
+    std::int32_t step = 0;
+    BattleStateDigest digest;
+};
+
+// The step's line of the runner's output: the step number and the hash as 16 hex digits,
+// "12 00c0ffee00c0ffee". The first generator's words are not on it.
+std::string formatBattleStepLine(const BattleStepResult& result);
+
+class BattleRunner {
+public:
+    // The application must be initialised and stay so while the runner lives; the script is
+    // copied.
+    BattleRunner(GameApp& app, const BattleScript& script, const BattleRunOptions& options = {});
+    // Gives the mode scene back (every battle object destroyed, the round's assets dropped),
+    // clears the input slots and unregisters the battle-mode stand-in.
+    ~BattleRunner();
+    BattleRunner(const BattleRunner&) = delete;
+    BattleRunner& operator=(const BattleRunner&) = delete;
+
+    // The set-up before step 0. False, with the reason on error, when the application lacks a
+    // battle singleton or the input slots, or an asset the battle needs cannot be loaded
+    // ("missing content: ..."). Called once.
+    bool start(std::string& error);
+    // Whether every step of the script has run.
+    bool finished() const { return m_nextStep >= m_script.steps; }
+    std::int32_t nextStep() const { return m_nextStep; }
+    // Runs the next step (after a successful start, before finished). False, with the reason
+    // on error, when the fighter-creation command ended in this step without creating a fighter
+    // that the script names; the step has still run and out holds it.
+    bool step(BattleStepResult& out, std::string& error);
+
+    const HeadlessBattleMode& mode() const { return *m_mode; }
+    const BattleScript& script() const { return m_script; }
+    // The side's main (or partner) fighter while it exists; null before its creation and for a
+    // side without one.
+    LCharacter* fighter(std::int32_t side, bool main) const;
+
+private:
+    struct Participant;
+    std::vector<Participant> participants() const;
+    bool haveServices(std::string& error);
+    void fillPlayerEntries();
+    void applyTraining();
+    bool requestAssets(std::string& error);
+    bool waitForAssets(std::string& error);
+    bool checkLoaded(std::string& error);
+    bool checkFightersCreated(std::string& error);
+    void feedInputs(std::int32_t step);
+    void clearInputSlots();
+
+    GameApp& m_app;
+    BattleScript m_script;
+    BattleRunOptions m_options;
+    std::unique_ptr<HeadlessBattleMode> m_mode;
+    RRef<ObjectManager> m_objects;
+    RRef<CharacterLoader> m_loader;
+    RRef<GameStatManager> m_state;
+    // Each side's held word per step, worked out once at the start.
+    std::vector<std::uint32_t> m_held[2];
+    bool m_started = false;
+    bool m_sceneSetUp = false;
+    bool m_fightersChecked = false;
+    std::int32_t m_nextStep = 0;
+};
+
+// Starts the runner and runs every step, handing each to afterStep (may be empty). False, with
+// the reason on error, when the start or a step fails; the steps before stay reported.
+bool runBattleScript(
+    GameApp& app, const BattleScript& script, const BattleRunOptions& options,
+    const std::function<void(const BattleRunner&, const BattleStepResult&)>& afterStep,
+    std::string& error);

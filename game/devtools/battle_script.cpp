@@ -1,0 +1,392 @@
+#include "game/devtools/battle_script.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "game/battle/stage_table.h"
+
+namespace {
+
+constexpr std::int32_t SCRIPT_LAST_STAGE = STAGE_TABLE_ROW_COUNT - 1;
+constexpr std::int32_t SCRIPT_LAST_PLAY_TYPE = 7;
+// Longer lines are refused rather than split into words.
+constexpr std::size_t SCRIPT_MAX_LINE = 4096;
+
+// What a token character of an input line holds.
+struct TokenBit {
+    char token;
+    std::uint32_t bits;
+};
+constexpr TokenBit TOKEN_BITS[] = {
+    {'L', SCRIPT_LEFT},     {'R', SCRIPT_RIGHT},    {'U', SCRIPT_UP},
+    {'D', SCRIPT_DOWN},     {'1', SCRIPT_BUTTON_1}, {'2', SCRIPT_BUTTON_2},
+    {'3', SCRIPT_BUTTON_3}, {'4', SCRIPT_BUTTON_4}, {'5', SCRIPT_BUTTON_5},
+};
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            ++i;
+        if (i > start)
+            words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// A whole word of decimal digits within [low, high]; nothing otherwise.
+std::optional<std::int64_t> decimal(std::string_view word, std::int64_t low, std::int64_t high) {
+    if (word.empty() || word.size() > 10)
+        return std::nullopt;
+    for (const char c : word)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, code] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (code != std::errc() || end != word.data() + word.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::string quoted(std::string_view word) {
+    std::string out = "'";
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            out += c;
+        } else {
+            static constexpr char HEX[] = "0123456789abcdef";
+            out += "\\x";
+            out += HEX[byte >> 4];
+            out += HEX[byte & 15];
+        }
+    }
+    return out + "'";
+}
+
+class ScriptParser {
+public:
+    std::optional<BattleScript> parse(std::string_view text, std::string& error);
+
+private:
+    bool statement(const std::vector<std::string_view>& words);
+    bool number(std::string_view word, std::int64_t low, std::int64_t high, std::string_view what,
+                std::int64_t& out);
+    bool once(bool& seen, std::string_view keyword);
+    bool expectCount(const std::vector<std::string_view>& words, std::size_t count);
+    bool sideNumber(std::string_view word, std::int32_t& side);
+    bool character(const std::vector<std::string_view>& words, bool main);
+    struct NamedValue {
+        std::string_view name;
+        std::int64_t high; // the values run from 0 to high
+        std::optional<std::int32_t>* value;
+    };
+    bool namedValues(const std::vector<std::string_view>& words, std::size_t first,
+                     std::span<const NamedValue> names, std::string_view what);
+    bool training(const std::vector<std::string_view>& words);
+    bool trainingSide(const std::vector<std::string_view>& words, std::int32_t side);
+    bool trainingShared(const std::vector<std::string_view>& words);
+    bool hold(const std::vector<std::string_view>& words);
+    bool finish();
+    bool fail(std::string message);
+
+    BattleScript m_script;
+    std::int32_t m_line = 0;
+    std::string m_error;
+    bool m_seenSeed = false;
+    bool m_seenStage = false;
+    bool m_seenPlay = false;
+    bool m_seenSteps = false;
+    bool m_seenMain[2] = {};
+    bool m_seenPartner[2] = {};
+    bool m_seenTrainingSide[2] = {};
+    bool m_seenTrainingShared = false;
+};
+
+bool ScriptParser::fail(std::string message) {
+    m_error = "line " + std::to_string(m_line) + ": " + std::move(message);
+    return false;
+}
+
+bool ScriptParser::number(std::string_view word, std::int64_t low, std::int64_t high,
+                          std::string_view what, std::int64_t& out) {
+    const std::optional<std::int64_t> value = decimal(word, low, high);
+    if (!value)
+        return fail(std::string(what) + " must be a number from " + std::to_string(low) + " to " +
+                    std::to_string(high) + ", not " + quoted(word));
+    out = *value;
+    return true;
+}
+
+bool ScriptParser::once(bool& seen, std::string_view keyword) {
+    if (seen)
+        return fail("'" + std::string(keyword) + "' is given a second time");
+    seen = true;
+    return true;
+}
+
+bool ScriptParser::expectCount(const std::vector<std::string_view>& words, std::size_t count) {
+    if (words.size() != count)
+        return fail("'" + std::string(words[0]) + "' takes " + std::to_string(count - 1) +
+                    (count == 2 ? " value" : " values") + ", found " +
+                    std::to_string(words.size() - 1));
+    return true;
+}
+
+bool ScriptParser::sideNumber(std::string_view word, std::int32_t& side) {
+    std::int64_t value = 0;
+    if (!number(word, 0, 1, "the side", value))
+        return false;
+    side = static_cast<std::int32_t>(value);
+    return true;
+}
+
+// main SIDE CHARA [colour C] / partner SIDE CHARA [colour C]
+bool ScriptParser::character(const std::vector<std::string_view>& words, bool main) {
+    if (words.size() != 3 && words.size() != 5)
+        return fail("'" + std::string(words[0]) + "' takes a side, a character and optionally " +
+                    "'colour' and a colour");
+    std::int32_t side = 0;
+    if (!sideNumber(words[1], side))
+        return false;
+    if (!once(main ? m_seenMain[side] : m_seenPartner[side],
+              std::string(words[0]) + " " + std::to_string(side)))
+        return false;
+    const std::optional<std::int64_t> id =
+        decimal(words[2], SCRIPT_FIRST_CHARACTER, SCRIPT_LAST_CHARACTER);
+    if (!id)
+        return fail("unknown character " + quoted(words[2]) + " (the characters are " +
+                    std::to_string(SCRIPT_FIRST_CHARACTER) + " to " +
+                    std::to_string(SCRIPT_LAST_CHARACTER) + ")");
+    std::int64_t colour = 0;
+    if (words.size() == 5) {
+        if (words[3] != "colour")
+            return fail("expected 'colour', found " + quoted(words[3]));
+        if (!number(words[4], 0, SCRIPT_LAST_COLOUR, "the colour", colour))
+            return false;
+    }
+    BattleScriptSide& entry = m_script.sides[side];
+    (main ? entry.mainCharacter : entry.partnerCharacter) = static_cast<std::int32_t>(*id);
+    (main ? entry.mainColour : entry.partnerColour) = static_cast<std::int32_t>(colour);
+    return true;
+}
+
+// Pairs of a name and a number from words[first] on, each name at most once.
+bool ScriptParser::namedValues(const std::vector<std::string_view>& words, std::size_t first,
+                               std::span<const NamedValue> names, std::string_view what) {
+    for (std::size_t i = first; i + 1 < words.size(); i += 2) {
+        const NamedValue* named = nullptr;
+        std::string list;
+        for (const NamedValue& candidate : names) {
+            named = candidate.name == words[i] ? &candidate : named;
+            list += (list.empty() ? "" : ", ") + std::string(candidate.name);
+        }
+        if (!named)
+            return fail("unknown " + std::string(what) + " " + quoted(words[i]) + " (" + list +
+                        ")");
+        if (named->value->has_value())
+            return fail("'" + std::string(named->name) + "' is given a second time");
+        std::int64_t value = 0;
+        if (!number(words[i + 1], 0, named->high, named->name, value))
+            return false;
+        *named->value = static_cast<std::int32_t>(value);
+    }
+    return true;
+}
+
+bool ScriptParser::trainingSide(const std::vector<std::string_view>& words, std::int32_t side) {
+    if (!once(m_seenTrainingSide[side], "training " + std::to_string(side)))
+        return false;
+    BattleScriptTrainingSide& out = m_script.training.sides[side];
+    const NamedValue names[] = {{"keep-alive", 1, &out.keepAlive},
+                                {"gauge1", 6, &out.gauge1Choice},
+                                {"gauge2", 4, &out.gauge2Choice},
+                                {"gauge3", 100, &out.gauge3Value}};
+    return namedValues(words, 2, names, "training value");
+}
+
+bool ScriptParser::trainingShared(const std::vector<std::string_view>& words) {
+    if (!once(m_seenTrainingShared, "training"))
+        return false;
+    BattleScriptTraining& out = m_script.training;
+    const NamedValue names[] = {{"dummy-control", 2, &out.dummyControl},
+                                {"dummy-posture", 2, &out.dummyPosture},
+                                {"dummy-guard", 4, &out.dummyGuard},
+                                {"critical", 2, &out.criticalHits},
+                                {"counter", 3, &out.counterHits}};
+    return namedValues(words, 1, names, "training setting");
+}
+
+// training SIDE KEY N ... / training KEY N ...
+bool ScriptParser::training(const std::vector<std::string_view>& words) {
+    const bool perSide = words.size() > 1 && decimal(words[1], 0, 9).has_value();
+    const std::size_t first = perSide ? 2 : 1;
+    if (words.size() <= first || (words.size() - first) % 2 != 0)
+        return fail("'training' takes " + std::string(perSide ? "a side and " : "") +
+                    "pairs of a name and a number");
+    if (!perSide)
+        return trainingShared(words);
+    std::int32_t side = 0;
+    return sideNumber(words[1], side) && trainingSide(words, side);
+}
+
+// FROM[-TO] SIDE TOKENS...
+bool ScriptParser::hold(const std::vector<std::string_view>& words) {
+    if (words.size() < 3)
+        return fail("an input line takes steps, a side and the held tokens");
+    const std::string_view range = words[0];
+    const std::size_t dash = range.find('-');
+    const std::string_view from = range.substr(0, dash);
+    const std::string_view to = dash == std::string_view::npos ? from : range.substr(dash + 1);
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    if (!number(from, 0, SCRIPT_MAX_STEPS - 1, "the first step", first) ||
+        !number(to, 0, SCRIPT_MAX_STEPS - 1, "the last step", last))
+        return false;
+    if (last < first)
+        return fail("the steps " + std::string(range) + " run backwards");
+    std::int32_t side = 0;
+    if (!sideNumber(words[1], side))
+        return false;
+    std::uint32_t bits = 0;
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        for (const char c : words[i]) {
+            std::uint32_t bit = 0;
+            for (const TokenBit& token : TOKEN_BITS)
+                bit = token.token == c ? token.bits : bit;
+            if (bit == 0)
+                return fail("unknown input token " + quoted(std::string_view(&c, 1)) + " in " +
+                            quoted(words[i]) + " (L, R, U, D, 1 to 5)");
+            bits |= bit;
+        }
+    }
+    m_script.holds.push_back(BattleScriptHold{static_cast<std::int32_t>(first),
+                                              static_cast<std::int32_t>(last), side, bits, m_line});
+    return true;
+}
+
+bool ScriptParser::statement(const std::vector<std::string_view>& words) {
+    const std::string_view keyword = words[0];
+    if (keyword[0] >= '0' && keyword[0] <= '9')
+        return hold(words);
+    std::int64_t value = 0;
+    if (keyword == "seed") {
+        if (!once(m_seenSeed, keyword) || !expectCount(words, 2) ||
+            !number(words[1], 1, UINT32_MAX, "the seed", value))
+            return false;
+        m_script.seed = static_cast<std::uint32_t>(value);
+    } else if (keyword == "stage") {
+        if (!once(m_seenStage, keyword) || !expectCount(words, 2) ||
+            !number(words[1], 1, SCRIPT_LAST_STAGE, "the stage", value))
+            return false;
+        m_script.stage = static_cast<std::int32_t>(value);
+    } else if (keyword == "play") {
+        if (!once(m_seenPlay, keyword) || !expectCount(words, 2) ||
+            !number(words[1], 1, SCRIPT_LAST_PLAY_TYPE, "the play type", value))
+            return false;
+        m_script.playType = static_cast<std::int32_t>(value);
+    } else if (keyword == "steps") {
+        if (!once(m_seenSteps, keyword) || !expectCount(words, 2) ||
+            !number(words[1], 1, SCRIPT_MAX_STEPS, "the number of steps", value))
+            return false;
+        m_script.steps = static_cast<std::int32_t>(value);
+    } else if (keyword == "main" || keyword == "partner") {
+        return character(words, keyword == "main");
+    } else if (keyword == "training") {
+        return training(words);
+    } else {
+        return fail("unknown statement " + quoted(keyword));
+    }
+    return true;
+}
+
+// What only the whole script can tell: the required statements and the input lines' steps.
+bool ScriptParser::finish() {
+    ++m_line;
+    if (!m_seenSeed)
+        return fail("the script has no 'seed'");
+    if (!m_seenStage)
+        return fail("the script has no 'stage'");
+    for (int side = 0; side < 2; ++side)
+        if (!m_seenMain[side])
+            return fail("the script has no 'main " + std::to_string(side) + "'");
+    if (!m_seenSteps)
+        return fail("the script has no 'steps'");
+    for (const BattleScriptHold& hold : m_script.holds) {
+        if (hold.last >= m_script.steps) {
+            m_line = hold.line;
+            return fail("step " + std::to_string(hold.last) + " is past the last step " +
+                        std::to_string(m_script.steps - 1));
+        }
+    }
+    return true;
+}
+
+std::optional<BattleScript> ScriptParser::parse(std::string_view text, std::string& error) {
+    std::size_t start = 0;
+    bool ok = true;
+    while (ok && start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++m_line;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const std::size_t hash = line.find('#');
+        if (hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        if (line.size() > SCRIPT_MAX_LINE) {
+            ok = fail("the line is longer than " + std::to_string(SCRIPT_MAX_LINE) + " characters");
+            break;
+        }
+        for (const char c : line) {
+            const auto byte = static_cast<unsigned char>(c);
+            if ((byte < 0x20 && c != '\t') || byte >= 0x7f) {
+                ok = fail("unexpected character " + quoted(std::string_view(&c, 1)));
+                break;
+            }
+        }
+        if (!ok)
+            break;
+        const std::vector<std::string_view> words = splitWords(line);
+        if (!words.empty())
+            ok = statement(words);
+    }
+    if (ok)
+        ok = finish();
+    if (!ok) {
+        error = m_error;
+        return std::nullopt;
+    }
+    error.clear();
+    return m_script;
+}
+
+} // namespace
+
+std::uint32_t BattleScript::heldWord(std::int32_t side, std::int32_t step) const {
+    if (step < 0 || step >= steps)
+        return 0;
+    std::uint32_t word = 0;
+    for (const BattleScriptHold& hold : holds)
+        if (hold.side == side && step >= hold.first && step <= hold.last)
+            word |= hold.bits;
+    return word;
+}
+
+std::optional<BattleScript> parseBattleScript(std::string_view text, std::string& error) {
+    ScriptParser parser;
+    return parser.parse(text, error);
+}

@@ -1,0 +1,106 @@
+// The battle script: a text that describes one headless battle (who fights where, with which
+// seed, for how many steps) and the buttons each side holds on every step. The battle runner
+// plays it; the parser stands alone so that a fuzz target can drive it over arbitrary bytes.
+//
+// One statement a line; '#' starts a comment; blank lines are skipped; words are separated by
+// spaces or tabs; numbers are decimal. Statements (each at most once unless said otherwise):
+//
+//   seed N                     the game generator's seed, 1 to 4294967295 (required)
+//   stage N                    the stage, 1 to 15 (required)
+//   play N                     the play type, 1 to 7 (default 3, versus; 4 is training)
+//   main SIDE CHARA [colour C] the side's main character, 1 to 16, colour 0 to 6 (default 0);
+//                              required for sides 0 and 1
+//   partner SIDE CHARA [colour C]
+//                              the side's partner (default none)
+//   training SIDE KEY N ...    side 0 or 1's training start values, KEY one of keep-alive
+//                              (0 or 1), gauge1 (0 to 6), gauge2 (0 to 4), gauge3 (0 to 100);
+//                              may be given once per side
+//   training KEY N ...         the shared training settings, KEY one of dummy-control (0 to 2),
+//                              dummy-posture (0 to 2), dummy-guard (0 to 4), critical (0 to 2),
+//                              counter (0 to 3); once
+//   steps N                    the number of logic steps, 1 to 1000000 (required)
+//   FROM[-TO] SIDE TOKENS...   side 0 or 1 holds the tokens on steps FROM to TO (inclusive,
+//                              0-based, below steps); tokens are the directions L R U D and the
+//                              buttons 1 to 5, written together or apart ("DR 2" or "D R 2").
+//                              Lines may overlap: a step holds what every line gives it.
+//
+// What is not held is released; presses and releases follow from the changes of the held
+// word from one step to the next. Directions are the screen's: L is toward the left wall
+// whichever way the fighter faces.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Held-word bits as the input slot's device reports them: the fighters' default button mapping
+// turns buttons 1 to 5 into the game's buttons 1 to 5; the directions pass through as they are.
+constexpr std::uint32_t SCRIPT_BUTTON_1 = 0x10;
+constexpr std::uint32_t SCRIPT_BUTTON_2 = 0x8;
+constexpr std::uint32_t SCRIPT_BUTTON_3 = 0x2;
+constexpr std::uint32_t SCRIPT_BUTTON_4 = 0x4;
+constexpr std::uint32_t SCRIPT_BUTTON_5 = 0x80;
+constexpr std::uint32_t SCRIPT_UP = 0x2000;
+constexpr std::uint32_t SCRIPT_DOWN = 0x4000;
+constexpr std::uint32_t SCRIPT_LEFT = 0x8000;
+constexpr std::uint32_t SCRIPT_RIGHT = 0x10000;
+
+constexpr std::int32_t SCRIPT_MAX_STEPS = 1000000;
+constexpr std::int32_t SCRIPT_FIRST_CHARACTER = 1;
+constexpr std::int32_t SCRIPT_LAST_CHARACTER = 16;
+constexpr std::int32_t SCRIPT_LAST_COLOUR = 6;
+
+// One side's characters; 0 for no character.
+struct BattleScriptSide {
+    std::int32_t mainCharacter = 0;
+    std::int32_t mainColour = 0;
+    std::int32_t partnerCharacter = 0;
+    std::int32_t partnerColour = 0;
+};
+
+// A side's training start values; an absent value keeps the game state's own.
+struct BattleScriptTrainingSide {
+    std::optional<std::int32_t> keepAlive;
+    std::optional<std::int32_t> gauge1Choice;
+    std::optional<std::int32_t> gauge2Choice;
+    std::optional<std::int32_t> gauge3Value;
+};
+
+// The shared training settings; an absent value keeps the game state's own.
+struct BattleScriptTraining {
+    BattleScriptTrainingSide sides[2];
+    std::optional<std::int32_t> dummyControl;
+    std::optional<std::int32_t> dummyPosture;
+    std::optional<std::int32_t> dummyGuard;
+    std::optional<std::int32_t> criticalHits;
+    std::optional<std::int32_t> counterHits;
+};
+
+// One input line: side holds bits on steps first to last.
+struct BattleScriptHold {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    std::int32_t side = 0;
+    std::uint32_t bits = 0;
+    std::int32_t line = 0; // where it was written, for messages
+};
+
+struct BattleScript {
+    std::uint32_t seed = 0;
+    std::int32_t stage = 0;
+    std::int32_t playType = 3;
+    BattleScriptSide sides[2];
+    BattleScriptTraining training;
+    std::int32_t steps = 0;
+    std::vector<BattleScriptHold> holds;
+
+    // The held word of side 0 or 1 on step (0 for a step outside 0..steps-1 or another side).
+    std::uint32_t heldWord(std::int32_t side, std::int32_t step) const;
+};
+
+// Reads a script. On failure answers nothing and sets error to "line N: what was wrong" (the
+// line counted from 1; a statement missing from the whole script is reported at the line after
+// the last one).
+std::optional<BattleScript> parseBattleScript(std::string_view text, std::string& error);

@@ -1,0 +1,238 @@
+// The headless battle runner over the program's own start-up and the build's generated content:
+// the smoke script gives the same hash lines when it runs again in the same process, when the
+// objects are drawn every step and when the first generator starts elsewhere; and its steps show
+// the common actions at work (a walk at the asset's speed, a dash, a jump's top, a normal that
+// registers its attack and marks the fighter it damaged). The hashes themselves are never
+// pinned: every later fighter change moves them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/battle/character.h"
+#include "game/battle/character_assets.h"
+#include "game/battle/collision_world.h"
+#include "game/devtools/battle_program.h"
+#include "game/devtools/battle_runner.h"
+#include "game/devtools/battle_script.h"
+
+namespace battle_runner_tests {
+
+namespace fs = std::filesystem;
+
+// Common action ids the checks look for.
+constexpr std::uint16_t WALK_FORWARD_ACTION = 2;
+constexpr std::uint16_t FORWARD_DASH_ACTION = 4;
+constexpr std::uint16_t JUMP_ACTION = 12;
+constexpr std::uint16_t FIRST_NORMAL_ACTION = 31;
+constexpr std::uint16_t LAST_NORMAL_ACTION = 33;
+
+// The runs read the content below the project root, so they run there; the folder the test
+// started in comes back afterwards.
+class ProjectRootAsWorkingDirectory {
+public:
+    ProjectRootAsWorkingDirectory() : m_previous(fs::current_path()) {
+        fs::current_path(MORVANE_SOURCE_DIR);
+    }
+    ~ProjectRootAsWorkingDirectory() { fs::current_path(m_previous); }
+    ProjectRootAsWorkingDirectory(const ProjectRootAsWorkingDirectory&) = delete;
+    ProjectRootAsWorkingDirectory& operator=(const ProjectRootAsWorkingDirectory&) = delete;
+
+private:
+    fs::path m_previous;
+};
+
+// One fighter as a step left it.
+struct FighterState {
+    bool exists = false;
+    std::uint32_t handle = 0;
+    std::uint16_t actionId = 0;
+    std::uint16_t motionId = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    std::uint32_t damagedTarget = 0;
+    bool attackRegistered = false; // an attack box of it in the step's collision records
+    float walkSpeed = 0.0f;
+};
+
+struct SmokeRun {
+    int code = -1;
+    std::string error;
+    std::vector<std::string> lines;
+    std::vector<BattleStateDigest> digests;
+    // The main fighters of sides 0 and 1, per step.
+    std::vector<FighterState> fighters[2];
+};
+
+BattleScript smokeScript() {
+    std::ifstream in(fs::path(MORVANE_SOURCE_DIR) / "game/devtools/scripts/smoke.battle",
+                     std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    std::optional<BattleScript> script = parseBattleScript(text, error);
+    if (!script) {
+        ADD_FAILURE() << "the smoke script: " << error;
+        return BattleScript{};
+    }
+    return *script;
+}
+
+// Whether the step's attack records (the buffer the collision pass has just used) hold a box of
+// the handle.
+bool hasAttackRecord(std::uint32_t handle) {
+    const CollisionWorld& world = collisionWorld();
+    const int used = 1 - world.currentBuffer;
+    for (int i = 0; i < world.attackCounts[used]; ++i)
+        if (world.attackBuffers[used][i].owner == handle)
+            return true;
+    return false;
+}
+
+FighterState stateOf(const LCharacter* fighter) {
+    FighterState s;
+    if (!fighter)
+        return s;
+    s.exists = true;
+    s.handle = fighter->handle;
+    s.actionId = fighter->actionId;
+    s.motionId = fighter->motionId;
+    s.x = fighter->position.x;
+    s.y = fighter->position.y;
+    s.damagedTarget = fighter->damagedTarget;
+    s.attackRegistered = hasAttackRecord(fighter->handle);
+    s.walkSpeed = fighter->assetRecord ? fighter->assetRecord->walkSpeed : 0.0f;
+    return s;
+}
+
+SmokeRun runSmoke(const BattleRunOptions& options) {
+    const BattleScript script = smokeScript();
+    SmokeRun run;
+    const ProjectRootAsWorkingDirectory root;
+    run.code = runBattleProgram(
+        script, options,
+        [&run](const BattleRunner& runner, const BattleStepResult& step) {
+            run.lines.push_back(formatBattleStepLine(step));
+            run.digests.push_back(step.digest);
+            for (int side = 0; side < 2; ++side)
+                run.fighters[side].push_back(stateOf(runner.fighter(side, true)));
+        },
+        run.error);
+    return run;
+}
+
+class SmokeBattle : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { baseline = new SmokeRun(runSmoke(BattleRunOptions{})); }
+    static void TearDownTestSuite() {
+        delete baseline;
+        baseline = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_EQ(baseline->code, 0) << baseline->error;
+        ASSERT_EQ(static_cast<int>(baseline->lines.size()), smokeScript().steps);
+    }
+
+    // The steps of side 0's main fighter, from step first up to (not including) last.
+    static std::vector<FighterState> sideZero(int first, int last) {
+        const std::vector<FighterState>& all = baseline->fighters[0];
+        return {all.begin() + first, all.begin() + std::min<std::size_t>(last, all.size())};
+    }
+
+    static inline SmokeRun* baseline = nullptr;
+};
+
+TEST_F(SmokeBattle, RunsAgainInTheSameProcessWithTheSameLines) {
+    const SmokeRun again = runSmoke(BattleRunOptions{});
+    ASSERT_EQ(again.code, 0) << again.error;
+    EXPECT_EQ(again.lines, baseline->lines);
+}
+
+TEST_F(SmokeBattle, DrawingEveryStepChangesNoLine) {
+    BattleRunOptions options;
+    options.render = true;
+    const SmokeRun drawn = runSmoke(options);
+    ASSERT_EQ(drawn.code, 0) << drawn.error;
+    EXPECT_EQ(drawn.lines, baseline->lines);
+}
+
+TEST_F(SmokeBattle, TheFirstGeneratorFeedsNoBattleState) {
+    BattleRunOptions options;
+    options.firstGeneratorSeed = 0x5eed1234;
+    const SmokeRun reseeded = runSmoke(options);
+    ASSERT_EQ(reseeded.code, 0) << reseeded.error;
+    EXPECT_EQ(reseeded.lines, baseline->lines);
+    // The seed did take: the first generator's words, reported beside the hash, differ.
+    const auto& a = reseeded.digests.front().firstGeneratorWords;
+    const auto& b = baseline->digests.front().firstGeneratorWords;
+    EXPECT_FALSE(std::equal(std::begin(a), std::end(a), std::begin(b)));
+}
+
+TEST_F(SmokeBattle, TheFightersAppearWhenTheCreationCommandEnds) {
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_FALSE(baseline->fighters[side][1].exists) << "side " << side;
+        EXPECT_TRUE(baseline->fighters[side][2].exists) << "side " << side;
+    }
+}
+
+// Every step of the walk that follows another step of it moves the fighter by its speed.
+TEST_F(SmokeBattle, TheWalkMovesByTheWalkSpeedEachStep) {
+    const std::vector<FighterState> steps = sideZero(2, 40);
+    int walked = 0;
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+        if (steps[i].actionId != WALK_FORWARD_ACTION ||
+            steps[i - 1].actionId != WALK_FORWARD_ACTION)
+            continue;
+        EXPECT_FLOAT_EQ(steps[i].x, steps[i - 1].x + steps[i].walkSpeed) << "step " << i + 2;
+        ++walked;
+    }
+    EXPECT_GE(walked, 20);
+    EXPECT_GT(steps.front().walkSpeed, 0.0f);
+}
+
+TEST_F(SmokeBattle, TheDashRunsInAction4) {
+    const std::vector<FighterState> steps = sideZero(40, 80);
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const FighterState& s) {
+        return s.actionId == FORWARD_DASH_ACTION;
+    }));
+}
+
+// The highest step of the jump is in the jump action.
+TEST_F(SmokeBattle, TheJumpIsInAction12AtItsTop) {
+    const std::vector<FighterState> steps = sideZero(80, 125);
+    const auto top =
+        std::max_element(steps.begin(), steps.end(),
+                         [](const FighterState& a, const FighterState& b) { return a.y < b.y; });
+    ASSERT_NE(top, steps.end());
+    EXPECT_GT(top->y, 0.1f);
+    EXPECT_EQ(top->actionId, JUMP_ACTION) << "at step " << 80 + (top - steps.begin());
+}
+
+// Each of side 0's three normals registers its attack boxes, and on the first step it touches
+// side 1's main fighter (which neither guards nor reacts yet) it records that fighter as the
+// one it damaged.
+TEST_F(SmokeBattle, EachNormalRegistersItsAttackAndMarksWhomItDamaged) {
+    const std::vector<FighterState> steps = sideZero(140, 250);
+    const std::vector<FighterState>& opponent = baseline->fighters[1];
+    for (std::uint16_t action = FIRST_NORMAL_ACTION; action <= LAST_NORMAL_ACTION; ++action) {
+        const auto touch =
+            std::find_if(steps.begin(), steps.end(), [action](const FighterState& s) {
+                return s.actionId == action && s.damagedTarget != 0;
+            });
+        ASSERT_NE(touch, steps.end()) << "action " << action << " damaged nothing";
+        const std::size_t step = 140 + static_cast<std::size_t>(touch - steps.begin());
+        EXPECT_TRUE(touch->attackRegistered) << "action " << action << ", step " << step;
+        EXPECT_EQ(touch->damagedTarget, opponent[step].handle) << "action " << action;
+        // The steps of the action before the touch had no one to mark.
+        for (auto before = touch; before != steps.begin() && (before - 1)->actionId == action;)
+            EXPECT_EQ((--before)->damagedTarget, 0u) << "action " << action;
+    }
+}
+
+} // namespace battle_runner_tests
