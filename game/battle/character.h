@@ -343,8 +343,10 @@ public:
     // The charge (forward with buttons 2 and 3) or the parry stance (its command with gauge 3
     // at 50 or more): a check the character units call from their own hooks.
     static bool tryUniversalTechnique(LCharacter* fighter);
-    // The guard checks of the guard phase.
-    void switchGuardStunStance(bool addFrame);
+    // The guard checks of the guard phase, also run by the guard actions' handlers. Each
+    // answers whether it acted: the guard stun re-entered in the other stance, a threat guarded
+    // (a guard entered or kept), a threat seen (GUARD_HANDLED then set).
+    bool switchGuardStunStance(bool addFrame);
     bool proximityGuardCheck(bool checkCanGuard, bool forced);
     bool autoGuardCheck(bool keepStance);
     // The computer opponent's think step, run in the input phase of a computer-driven fighter.

@@ -27,6 +27,10 @@ struct CharacterAssetRecord {
     float dashSpeed = 0.0f;
     float backDashSpeedY = 0.0f;
     float backDashSpeedX = 0.0f;
+
+    // Half the body width: the depth of a body box that gives none, and the reach the guard
+    // checks measure an attack by, so both read it alike.
+    float bodyHalfWidth() const { return width / 2.0f; }
 };
 
 constexpr int CHARACTER_ASSET_COUNT = 34;

@@ -83,7 +83,7 @@ void registrationBodyBoxes(const LCharacter& fighter, int groupIndex, std::uint8
                            Append append) {
     const FrameBoxGroup& group = fighter.frameBoxes.groups[groupIndex];
     // A box of no depth takes the body half-width.
-    const float halfWidth = fighter.assetRecord ? fighter.assetRecord->width * 0.5f : 0.0f;
+    const float halfWidth = fighter.assetRecord ? fighter.assetRecord->bodyHalfWidth() : 0.0f;
     for (int i = 0; i < registrationBoxCount(group); ++i) {
         const FrameBox& box = group.boxes[i];
         BodyBoxRecord record;
