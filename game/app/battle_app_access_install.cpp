@@ -188,6 +188,16 @@ GameStatManager* applicationState() {
     return app ? app->gameStatManagerInPlace() : nullptr;
 }
 
+std::int32_t applicationSideRoundWins(std::int32_t side) {
+    GameStatManager* state = applicationState();
+    return state && side >= 0 && side <= 1 ? state->entry(side).roundWins : 0;
+}
+
+std::int32_t applicationRoundsToWin() {
+    const GameStatManager* state = applicationState();
+    return state ? roundsToWin(*state) : roundsToWinForOption(0);
+}
+
 std::int32_t applicationLocalSide() {
     const GameStatManager* state = applicationState();
     return state ? state->localSide() : SIDE_NONE;
@@ -356,6 +366,8 @@ void installBattleAppAccess() {
     access.trainingCriticalHitSetting = &applicationTrainingCriticalHitSetting;
     access.trainingCounterHitSetting = &applicationTrainingCounterHitSetting;
     access.trainingKeepsAlive = &applicationTrainingKeepsAlive;
+    access.sideRoundWins = &applicationSideRoundWins;
+    access.roundsToWin = &applicationRoundsToWin;
     setBattleAppAccess(access);
 }
 

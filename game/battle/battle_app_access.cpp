@@ -118,3 +118,13 @@ bool battleTrainingKeepsAlive(std::int32_t side) {
         return false;
     return theBattleAppAccess.trainingKeepsAlive(side);
 }
+
+std::int32_t battleSideRoundWins(std::int32_t side) {
+    if (!theBattleAppAccess.sideRoundWins || side < 0 || side > 1)
+        return 0;
+    return theBattleAppAccess.sideRoundWins(side);
+}
+
+std::int32_t battleRoundsToWin() {
+    return theBattleAppAccess.roundsToWin ? theBattleAppAccess.roundsToWin() : 1;
+}

@@ -76,6 +76,11 @@ struct BattleAppAccess {
     std::int32_t (*trainingCriticalHitSetting)() = nullptr;
     std::int32_t (*trainingCounterHitSetting)() = nullptr;
     bool (*trainingKeepsAlive)(std::int32_t side) = nullptr;
+    // The rounds side 0 or 1 has taken in this match, and the rounds a side needs to win by the
+    // game state's rounds option (what the comeback factor reads when no battle mode runs).
+    // Null: 0 and 1.
+    std::int32_t (*sideRoundWins)(std::int32_t side) = nullptr;
+    std::int32_t (*roundsToWin)() = nullptr;
 };
 
 // Replaces every entry. Main thread only.
@@ -117,3 +122,7 @@ void battleSetCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t kind, 
 std::int32_t battleTrainingCriticalHitSetting();
 std::int32_t battleTrainingCounterHitSetting();
 bool battleTrainingKeepsAlive(std::int32_t side);
+// The round wins of side 0 or 1 and the game state's rounds to win; 0 and 1 without an
+// application (the wins also for another side).
+std::int32_t battleSideRoundWins(std::int32_t side);
+std::int32_t battleRoundsToWin();

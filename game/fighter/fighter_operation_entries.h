@@ -1,6 +1,5 @@
-// Entry points of the fighter operations that battle code calls through its table and whose
-// behaviour the hit-reaction, damage and round-end work fills; until then each does nothing
-// (computeHitDamage leaves both damages as they came).
+// Entry points of the fighter operations that battle code calls through its table; each passes
+// the call on to the fighter's own operation.
 #pragma once
 
 #include <cstdint>

@@ -37,6 +37,10 @@ std::uint8_t characterSevenState(const LCharacter&) {
     return 0;
 }
 
+std::uint8_t characterSevenPowerLevel(const LCharacter&) {
+    return 0;
+}
+
 bool usesFixedMovementSpeeds(const LCharacter& fighter) {
     return fighter.characterId() == FIXED_SPEED_CHARACTER &&
            characterSevenState(fighter) == FIXED_SPEED_STATE;

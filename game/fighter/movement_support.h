@@ -17,6 +17,9 @@ const CharacterAssetRecord& movementRecord(const LCharacter& fighter);
 float buffedSpeed(const LCharacter& fighter, float speed);
 // The state value of character 7's unit that the movement reads; 0 until that unit keeps one.
 std::uint8_t characterSevenState(const LCharacter& fighter);
+// Character 7's power level (0 to 5) that scales the damage of its hits; 0 until its unit
+// keeps one.
+std::uint8_t characterSevenPowerLevel(const LCharacter& fighter);
 // Character 7 in its unit's state 5, in which several movement speeds are fixed values.
 bool usesFixedMovementSpeeds(const LCharacter& fighter);
 // The held word of the command input; 0 while the input is locked.
