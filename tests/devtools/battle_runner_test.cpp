@@ -215,8 +215,7 @@ TEST_F(SmokeBattle, TheJumpIsInAction12AtItsTop) {
 }
 
 // Each of side 0's three normals registers its attack boxes, and on the first step it touches
-// side 1's main fighter it records that fighter as the
-// one it damaged.
+// side 1's main fighter it records that fighter as the one it damaged.
 TEST_F(SmokeBattle, EachNormalRegistersItsAttackAndMarksWhomItDamaged) {
     const std::vector<FighterState> steps = sideZero(140, 250);
     const std::vector<FighterState>& opponent = baseline->fighters[1];
