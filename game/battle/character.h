@@ -357,6 +357,9 @@ public:
     // The character id (1 to 16, 22 for the follower) is kept in the display's voiceSet, the
     // row of the voice table; -1 before spawning.
     std::int32_t characterId() const { return voiceSet; }
+    // Registered as its side's main fighter, or as its side's partner.
+    bool isRegisteredMain() const { return (fighterFlags & FIGHTER_REGISTERED_PLAYER) != 0; }
+    bool isRegisteredPartner() const { return (fighterFlags & FIGHTER_REGISTERED_PARTNER) != 0; }
     void setCharacterId(std::int32_t id) { voiceSet = static_cast<std::int16_t>(id); }
 
     // The action parameters: words 0 to 5 of actionWords, each read as i32, i16, i8 or f32 by

@@ -35,10 +35,6 @@ bool movesFreely(const LCharacter& fighter) {
     return fighter.pendingHitStop <= 0.0f && !fighter.isHitStopped();
 }
 
-bool registeredMain(const LCharacter& fighter) {
-    return (fighter.fighterFlags & LCharacter::FIGHTER_REGISTERED_PLAYER) != 0;
-}
-
 bool movePhaseInRange(std::uint16_t value, std::uint16_t first, std::uint16_t last) {
     return value >= first && value <= last;
 }
@@ -59,7 +55,7 @@ void slide(LCharacter& fighter) {
 }
 
 void regenerateGauge1(LCharacter& fighter) {
-    if (battleLockWord() != 0 || !registeredMain(fighter) ||
+    if (battleLockWord() != 0 || !fighter.isRegisteredMain() ||
         (fighter.counterFlags & COUNTER_ATTACK_OPEN))
         return;
     if (fighter.battleKind == 3) {
@@ -78,7 +74,7 @@ void regenerateGauge1(LCharacter& fighter) {
 // Gauge 3 refills one point at a time, faster while the fighter is at 55% of its hit points or
 // below.
 void regenerateGauge3(LCharacter& fighter) {
-    if (battleLockWord() != 0 || !registeredMain(fighter))
+    if (battleLockWord() != 0 || !fighter.isRegisteredMain())
         return;
     if (fighter.gauge3RegenCountdown > 0)
         --fighter.gauge3RegenCountdown;
@@ -91,7 +87,7 @@ void regenerateGauge3(LCharacter& fighter) {
 
 // While the grace counts the fighter cannot be thrown; when it reaches 0 it can again.
 void countRecoveryGrace(LCharacter& fighter) {
-    if (!registeredMain(fighter) || fighter.recoveryGrace < 0)
+    if (!fighter.isRegisteredMain() || fighter.recoveryGrace < 0)
         return;
     if (fighter.recoveryGrace > 0)
         fighter.hitStateFlags =

@@ -56,14 +56,6 @@ constexpr std::int32_t HIT_DAMAGE_CHARACTER9 = 9;
 constexpr std::int32_t HIT_DAMAGE_CHARACTER10 = 10;
 constexpr std::int32_t HIT_DAMAGE_CHARACTER14 = 14;
 
-bool hitDamageIsMain(const LCharacter& fighter) {
-    return (fighter.fighterFlags & LCharacter::FIGHTER_REGISTERED_PLAYER) != 0;
-}
-
-bool hitDamageIsPartner(const LCharacter& fighter) {
-    return (fighter.fighterFlags & LCharacter::FIGHTER_REGISTERED_PARTNER) != 0;
-}
-
 bool hitDamageAirborne(const LCharacter& fighter) {
     return (fighter.contactFlags & LMove::CONTACT_GROUNDED) == 0;
 }
@@ -112,7 +104,7 @@ void hitDamageMarkMoveUsed(LCharacter& defender, std::int32_t action) {
 // Who takes a round bonus of attacker's hit: a main fighter itself, else (a partner) its main
 // fighter; null when there is none.
 LCharacter* hitDamageBonusTaker(LCharacter& attacker) {
-    if (hitDamageIsMain(attacker))
+    if (attacker.isRegisteredMain())
         return &attacker;
     return LObject::asCharacter(objectFromHandle(attacker.mainFighter));
 }
@@ -124,7 +116,7 @@ void hitDamageFirstHitBonus(LCharacter& attacker, const LCharacter& defender) {
     if (trainingPlay() || !mode || mode->roundBonus[RunningBattleMode::FIRST_HIT_BONUS_GIVEN] != 0)
         return;
     LCharacter* taker = &attacker;
-    if (!hitDamageIsMain(attacker)) {
+    if (!attacker.isRegisteredMain()) {
         if (defender.hitActionId == HIT_DAMAGE_PARTNER3_ALT_ACTION)
             return;
         taker = hitDamageBonusTaker(attacker);
@@ -215,7 +207,7 @@ void hitDamageLaterHit(LCharacter& attacker, LCharacter& defender, bool zero, st
     const bool otherPair = static_cast<std::uint16_t>(action) != defender.comboLastAction ||
                            static_cast<std::uint16_t>(serial) != defender.comboLastSerial;
     const bool newMove = defender.comboLastAction != 0 && otherPair;
-    if (!zero && hitDamageIsMain(attacker) && action != 0 && serial != 0 && otherPair) {
+    if (!zero && attacker.isRegisteredMain() && action != 0 && serial != 0 && otherPair) {
         defender.comboScale = defender.comboNextScale;
         defender.comboNextScale =
             static_cast<std::int16_t>(defender.comboNextScale - HIT_DAMAGE_SCALE_STEP);
@@ -280,7 +272,7 @@ void computeHitDamage(LCharacter* attacker, LCharacter* defender, std::int32_t d
     else
         d.comboCounter = static_cast<std::int16_t>(std::clamp(hitsThisStep, 0, 255));
 
-    if (hitDamageIsPartner(d)) {
+    if (d.isRegisteredPartner()) {
         d.hitStateFlags &= static_cast<std::uint8_t>(~LCharacter::HIT_STATE_HITTABLE);
         if (d.resultKind == 6)
             d.resultKind = 0;
@@ -301,12 +293,12 @@ void computeHitDamage(LCharacter* attacker, LCharacter* defender, std::int32_t d
         limitDamage = limitDamage == 0 ? 1 : limitDamage;
     }
     const std::int32_t action = d.hitActionId;
-    if (action != 0 && d.hitAttackSerial != 0 && hitDamageIsMain(a)) {
+    if (action != 0 && d.hitAttackSerial != 0 && a.isRegisteredMain()) {
         hitDamageMarkMoveUsed(d, action);
         d.comboLastAction = static_cast<std::uint16_t>(action);
         d.comboLastSerial = static_cast<std::uint16_t>(d.hitAttackSerial);
     }
-    if (!zero && hitDamageIsMain(d))
+    if (!zero && d.isRegisteredMain())
         spawnDamageEffect(displayKind, d.hitPosition, damage,
                           hitsThisStep != 0 ? hitsThisStep * 3 - 3 : 0);
     if (hitDamageSpecialMove(action))

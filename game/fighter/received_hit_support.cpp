@@ -21,10 +21,6 @@ constexpr int HIT_SUPPORT_OWNER_HOPS = 16;
 constexpr std::int32_t HIT_SUPPORT_ATTACKER_SORT_BIAS = -2;
 constexpr std::int32_t HIT_SUPPORT_DEFENDER_SORT_BIAS = -3;
 
-bool hitSupportIsMain(const LCharacter& fighter) {
-    return (fighter.fighterFlags & LCharacter::FIGHTER_REGISTERED_PLAYER) != 0;
-}
-
 // n = the rounds to win - 1 (the battle mode's, else the game state's): 0.2 when n is 0, else
 // 0.2 × the other side's round wins / n.
 float hitSupportComebackFactor(const LCharacter& fighter) {
@@ -95,10 +91,10 @@ void LCharacter::awardHitGauges(LCharacter* fighter) {
 void LCharacter::applyHitSortBias(LCharacter* fighter) {
     if (!fighter)
         return;
-    if (hitSupportIsMain(*fighter) && fighter->mainNode)
+    if (fighter->isRegisteredMain() && fighter->mainNode)
         fighter->mainNode->setSortBias(HIT_SUPPORT_ATTACKER_SORT_BIAS);
     LCharacter* opponent = LObject::asCharacter(objectFromHandle(fighter->opponentHandle));
-    if (opponent && hitSupportIsMain(*opponent) && opponent->mainNode)
+    if (opponent && opponent->isRegisteredMain() && opponent->mainNode)
         opponent->mainNode->setSortBias(HIT_SUPPORT_DEFENDER_SORT_BIAS);
 }
 

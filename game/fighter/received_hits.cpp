@@ -8,6 +8,7 @@
 #include "game/battle/effect.h"
 #include "game/battle/fighter_operations.h"
 #include "game/battle/object_table.h"
+#include "game/fighter/movement_support.h"
 
 namespace {
 
@@ -23,14 +24,6 @@ constexpr std::uint8_t RECEIVED_HIT_FINISHER = 2;
 constexpr std::uint8_t RECEIVED_HIT_BOX_THROW = 2;
 constexpr std::uint8_t RECEIVED_HIT_BOX_ESCAPABLE_THROW = 7;
 constexpr std::int32_t RECEIVED_HIT_CHARACTER11 = 11;
-
-bool receivedHitIsMain(const LCharacter& fighter) {
-    return (fighter.fighterFlags & LCharacter::FIGHTER_REGISTERED_PLAYER) != 0;
-}
-
-bool receivedHitGrounded(const LCharacter& fighter) {
-    return (fighter.contactFlags & LMove::CONTACT_GROUNDED) != 0;
-}
 
 LCharacter* receivedHitFighterOf(std::uint32_t handle) {
     return LObject::asCharacter(objectFromHandle(handle));
@@ -164,7 +157,7 @@ void receivedHitKnockReaction(LCharacter& f, bool reeling) {
         LCharacter::clearHitHistory(f);
         return;
     }
-    if (receivedHitGrounded(f)) {
+    if (isGrounded(f)) {
         if (f.resultKind == 1 || f.motionId == 5810 || f.motionId == 5820)
             f.enterAction289(stun, dx, dy, speed);
         else if (receivedHitCrouchingMotion(f.motionId))
@@ -208,7 +201,7 @@ void receivedHitReaction(LCharacter& f) {
     case 6:
         if (reeling)
             LCharacter::clearHitHistory(f);
-        else if (receivedHitGrounded(f))
+        else if (isGrounded(f))
             f.enterAction278(stun);
         else
             f.enterAction279(stun);
@@ -370,12 +363,12 @@ void LCharacter::damageReaction(LCharacter* fighter) {
     // A charging opponent, a hit that does not knock back and an airborne fighter push no
     // attacker back.
     if ((opponent && (opponent->actionId == 34 || opponent->actionId == 59)) || f.resultKind != 0 ||
-        !receivedHitGrounded(f))
+        !isGrounded(f))
         attacker->pushBackVelocity = 0.0f;
 
     receivedHitReaction(f);
 
     LCharacter* holder = LObject::asCharacter(attacker);
-    if (holder && receivedHitIsMain(f) && receivedHitIsMain(*holder))
+    if (holder && f.isRegisteredMain() && holder->isRegisteredMain())
         receivedHitFollowHolder(f, *holder);
 }
