@@ -269,6 +269,12 @@ std::int32_t applicationTrainingDummyGuard() {
     return state ? state->training().guardWord : 0;
 }
 
+// The training byte after the throw-escape setting is the dummy's wake-up setting.
+std::int32_t applicationTrainingWakeUpOption() {
+    const GameStatManager* state = applicationState();
+    return state ? state->training().byteValue : 0;
+}
+
 std::int32_t applicationTrainingDummyInputDevice() {
     const GameStatManager* state = applicationState();
     return state ? state->training().word2 : INPUT_DEVICE_NONE;
@@ -330,6 +336,7 @@ void installFighterAppAccess() {
     access.trainingDummyPosture = &applicationTrainingDummyPosture;
     access.trainingDummyGuard = &applicationTrainingDummyGuard;
     access.trainingDummyInputDevice = &applicationTrainingDummyInputDevice;
+    access.trainingWakeUpOption = &applicationTrainingWakeUpOption;
     access.setSideInputDevice = &applicationSetSideInputDevice;
     access.takeRestartRequest = &applicationTakeRestartRequest;
     access.recordingState = &applicationRecordingState;

@@ -55,9 +55,9 @@ struct TrainingState {
     std::uint8_t sharedFlag = 0; // while set, new fighters get no training options
     std::int32_t mode = 2;
     std::int32_t word = 0;
-    std::int32_t guardWord = 0; // the guard setting of new fighters in training play
-    std::uint16_t shortValue = 0;
-    std::uint8_t byteValue = 0;
+    std::int32_t guardWord = 0;   // the guard setting of new fighters in training play
+    std::uint16_t shortValue = 0; // the dummy's throw-escape setting
+    std::uint8_t byteValue = 0;   // the dummy's wake-up setting (0 off, 1 always, 2 at random)
     std::int32_t word2 = 7;
     std::int32_t words[2] = {};
     std::uint8_t switchValue = 1;

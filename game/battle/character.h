@@ -260,9 +260,13 @@ public:
     void enterEscapeHop();
     void enterCharge();
     void enterParryStance();
-    // The second part of the parry stance (266) and the parry end (270).
+    // The second part of the parry stance (266) and the parry end (270), which keep the
+    // hittable bit (hitStateFlags 0x20) as it was before the change.
     void enterParryStance2();
     void enterParryEnd();
+    // The charged attack (34) with the given motion, its spark by actionCounter (0 to 2: the
+    // charge's length), ending the charge aura.
+    void enterChargeAttack(std::uint16_t motion);
     // The guard and hit-reaction actions (game/fighter). Stun and knock-back frames, the
     // direction the hit pushes (unit length once stored) and the speed factor that the
     // fighter's knockScale scales come from the received hit.
@@ -309,9 +313,11 @@ public:
     static void awardHitGauges(LCharacter* fighter);
     static void applyHitSortBias(LCharacter* fighter);
     static void setHitTint(LCharacter* fighter, std::int16_t frames, std::int32_t type);
-    // The round's end for a fighter that still has hit points, and letting go of a held
-    // opponent (only one in action 299 or 300 whose hold state is still 0).
+    // The round's end for a fighter that still has hit points, the end state of a fighter
+    // that leaves play (304), and letting go of a held opponent (only one in action 299 or 300
+    // whose hold state is still 0).
     void enterRoundEndState();
+    void enterEndState();
     void dropHeldOpponent();
     // True in actions 294 and 295; in 283, 284, 285, 287, 288, 291, 294, 295 and, unless
     // excludeGetUp, 297 and 298.
@@ -459,6 +465,9 @@ public:
     std::uint8_t statusKind = 0;
     // The notices the HUD reads, cleared at the start of every step.
     std::uint8_t reversalMark = 0;
+    // What the escape hop (19) started from: 1 an attack (30 to 255), 2 the guard stun, 3 a
+    // hold (299, 300), 0 anything else; it decides how the hop ends.
+    std::uint8_t escapeOrigin = 0;
     std::uint8_t noticeBytes[NOTICE_BYTE_COUNT] = {};
     // Spending gauge 1 or 2 restarts it at 150; the training gauges refill when it runs out.
     std::int16_t refillDelay = 0;
@@ -486,11 +495,11 @@ public:
     float knockSpeed = 0.0f;
     std::uint8_t knockFlight = 0;
     // Lying down: the time left (-1 a quick rise was asked for), an extra delay before it
-    // counts, the mark of a quick rise carried out, and the count after landing or getting up.
+    // counts, and the mark of a quick rise carried out. The count after landing or getting up
+    // is cpuState.hitTimer, which the guard phase and the computer opponent read.
     std::int16_t downTimer = 0;
     std::int16_t downDelay = 0;
     std::uint8_t quickRiseFlag = 0;
-    std::int16_t wakeUpTimer = 0;
     // Owned effects: the status marks by slot with their counts (running slots in
     // speedBuffFlags), the shots and effects the character units spawned, the follower
     // (followerHandle) and the aura.
@@ -622,6 +631,7 @@ public:
     std::uint8_t counterFlags = 0;
     std::uint8_t eventFlags = 0;
     std::int16_t chargeLevel = 0;    // the charge of the charge actions 34 and 59
+    std::uint32_t chargeEffect = 0;  // the aura effect of the charge (271)
     Vec3 reflectPosition;            // the position of the last shot reflected
     Vec3 parryPosition;              // the hit position of the last parry
     std::uint8_t counterHitFlag = 0; // set on an attacker that landed a counter hit

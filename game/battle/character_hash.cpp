@@ -103,6 +103,7 @@ void recordHashCollisionFields(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.counterFlags);
     h.add(fighter.eventFlags);
     h.add(fighter.chargeLevel);
+    h.add(fighter.chargeEffect);
     h.add(fighter.reflectPosition);
     h.add(fighter.parryPosition);
     h.add(fighter.counterHitFlag);
@@ -199,6 +200,7 @@ void hashFighterState(const LCharacter& fighter, StateHasher& h) {
     h.add(fighter.airborneOverride);
     h.add(fighter.collisionKind);
     h.add(fighter.reversalMark);
+    h.add(fighter.escapeOrigin);
     for (const std::uint8_t notice : fighter.noticeBytes)
         h.add(notice);
     h.add(fighter.refillDelay);
@@ -229,7 +231,6 @@ void hashFighterState(const LCharacter& fighter, StateHasher& h) {
     h.add(fighter.downTimer);
     h.add(fighter.downDelay);
     h.add(fighter.quickRiseFlag);
-    h.add(fighter.wakeUpTimer);
     h.add(fighter.battleKind);
     for (const std::uint32_t handle : fighter.ownedEffects)
         h.add(handle);

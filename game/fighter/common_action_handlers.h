@@ -28,6 +28,7 @@ void updateStandGuard(LCharacter& fighter);
 void updateStandGuardHold(LCharacter& fighter);
 void updateCrouchGuard(LCharacter& fighter);
 void updateCrouchGuardHold(LCharacter& fighter);
+void updateAirGuard(LCharacter& fighter);
 void updateGuardStun(LCharacter& fighter);
 void updateAction273(LCharacter& fighter);
 void updateAction274(LCharacter& fighter);

@@ -99,6 +99,11 @@ std::int32_t fighterTrainingDummyGuard() {
     return theFighterAppAccess.trainingDummyGuard ? theFighterAppAccess.trainingDummyGuard() : 0;
 }
 
+std::int32_t fighterTrainingWakeUpOption() {
+    return theFighterAppAccess.trainingWakeUpOption ? theFighterAppAccess.trainingWakeUpOption()
+                                                    : 0;
+}
+
 std::int32_t fighterTrainingDummyInputDevice() {
     return theFighterAppAccess.trainingDummyInputDevice
                ? theFighterAppAccess.trainingDummyInputDevice()

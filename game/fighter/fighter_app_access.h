@@ -61,6 +61,9 @@ struct FighterAppAccess {
     std::int32_t (*trainingDummyPosture)() = nullptr;
     std::int32_t (*trainingDummyGuard)() = nullptr;
     std::int32_t (*trainingDummyInputDevice)() = nullptr;
+    // The dummy's wake-up setting: 0 off, 1 always a quick rise, 2 a quick rise when the
+    // fighter's random bit is 1. Null: 0.
+    std::int32_t (*trainingWakeUpOption)() = nullptr;
     // The input device of side 0 or 1 in the game state. Null: nothing.
     void (*setSideInputDevice)(std::int32_t side, std::int32_t device) = nullptr;
     // The round restart request of the training menu: answers whether it was set and clears
@@ -107,6 +110,7 @@ std::int32_t fighterTrainingDummyControl();
 std::int32_t fighterTrainingDummyPosture();
 std::int32_t fighterTrainingDummyGuard();
 std::int32_t fighterTrainingDummyInputDevice();
+std::int32_t fighterTrainingWakeUpOption();
 void fighterSetSideInputDevice(std::int32_t side, std::int32_t device);
 bool fighterTakeRestartRequest();
 std::int32_t fighterRecordingState();

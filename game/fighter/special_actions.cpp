@@ -17,6 +17,12 @@ void updatePreviewMotion(LCharacter&) {}
 // then neither changes the fighter.
 void LCharacter::enterRoundEndState() {}
 
+// The end state, an entry point that begins action 304 with its table motion until the
+// special-action work fills it.
+void LCharacter::enterEndState() {
+    beginCommonAction(*this, 304);
+}
+
 void LCharacter::dropHeldOpponent() {}
 
 // The grab and the common gauge attack that the default hooks start, entry points that begin

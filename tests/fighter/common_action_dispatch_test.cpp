@@ -149,7 +149,7 @@ TEST_F(CommonActionDispatchTest, SpotChecksOfTheTable) {
         {306, C::UPDATE_PARTNER_ARRIVE}, {309, C::PARTNER_ATTACK_3},
         {310, C::PARTNER_ATTACK_3},      {266, C::PARRY_SECOND_TIMED},
         {268, C::PARRY_SECOND_TIMED},    {318, C::KEEP_MOTION},
-        {319, C::KEEP_MOTION},
+        {319, C::KEEP_MOTION},           {263, C::UPDATE_AIR_GUARD},
     };
     for (std::uint16_t id = 44; id <= 55; ++id)
         cases.push_back({id, C::CROUCH_AT_END});
@@ -157,7 +157,7 @@ TEST_F(CommonActionDispatchTest, SpotChecksOfTheTable) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(dispatch(c.id), std::vector<C>{c.handler});
     }
-    const std::uint16_t withoutHandler[] = {8,   20,  30,  70,  251, 253, 255, 262, 263, 264,
+    const std::uint16_t withoutHandler[] = {8,   20,  30,  70,  251, 253, 255, 262, 264,
                                             272, 277, 280, 281, 286, 295, 298, 301, 312};
     for (std::uint16_t id : withoutHandler) {
         SCOPED_TRACE(id);
