@@ -1,5 +1,4 @@
-// The common dispatcher with its built-in cases, the enter operations the dispatcher reaches,
-// the action predicates and the gravity step.
+// The common dispatcher with its built-in cases, the action predicates and the gravity step.
 #include "game/battle/character.h"
 #include "game/fighter/common_action_handlers.h"
 #include "game/fighter/common_action_table.h"
@@ -8,8 +7,6 @@
 
 namespace {
 
-constexpr std::uint16_t COMMON_PARRY_STANCE_2_ACTION = 266;
-constexpr std::uint16_t COMMON_PARRY_END_ACTION = 270;
 constexpr std::int16_t PARRY_STANCE_MINIMUM = 15;
 constexpr std::int16_t PARRY_SECOND_MINIMUM = 10;
 constexpr float HIGH_JUMP_GRAVITY_FACTOR = 1.2f;
@@ -82,14 +79,6 @@ void endStateUpdate(LCharacter& fighter) {
 }
 
 void keepMotionRunning(LCharacter&) {}
-
-void LCharacter::enterParryStance2() {
-    beginCommonAction(*this, COMMON_PARRY_STANCE_2_ACTION);
-}
-
-void LCharacter::enterParryEnd() {
-    beginCommonAction(*this, COMMON_PARRY_END_ACTION);
-}
 
 bool LCharacter::isAction294or295() const {
     return actionId == 294 || actionId == 295;

@@ -329,6 +329,8 @@ TEST_F(CharacterRecord, HashSeesEverySimulationGroup) {
         {"battleFrames", [](LCharacter& f) { f.battleFrames = 1; }},
         {"tintKind", [](LCharacter& f) { f.tintKind = 2; }},
         {"reversalMark", [](LCharacter& f) { f.reversalMark = 1; }},
+        {"escapeOrigin", [](LCharacter& f) { f.escapeOrigin = 2; }},
+        {"chargeEffect", [](LCharacter& f) { f.chargeEffect = 9; }},
         {"refillDelay", [](LCharacter& f) { f.refillDelay = 150; }},
         {"holdWindow", [](LCharacter& f) { f.holdWindow = 7; }},
         {"partnerVariant", [](LCharacter& f) { f.partnerVariant = 3; }},

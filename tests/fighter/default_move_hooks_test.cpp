@@ -72,6 +72,7 @@ FighterFixtureDesc hookMotions(std::uint16_t jumpStartFrames = 3) {
         hookMotion(1210, 30, false),
         hookMotion(1220, 30, false),
         hookMotion(1230, 30, false),
+        hookMotion(1410, 20, false), // the burst, still running when a row looks
         hookMotion(6310, 10, false),
     };
     return desc;
@@ -168,6 +169,12 @@ protected:
         first->motionId = motion;
     }
 
+    // A standing guard stun that lasts longer than any row and pushes nowhere.
+    void enterLongGuardStun() {
+        first->motionId = 4010;
+        first->enterGuardStun(100, 0.0f, 1.0f, 0);
+    }
+
     bool facesLeft() const { return (first->facingFlags & LCharacter::FACING_LEFT) != 0; }
 };
 
@@ -261,7 +268,7 @@ TEST_F(DefaultMoveHooksTest, InGuardStunOnlyTheGaugeActionStartsAndNothingMoves)
         SCOPED_TRACE(row.name);
         spawnStanding();
         LCharacter::setGauge1(*first, 3000);
-        enterAction(269, 4030);
+        enterLongGuardStun();
         step();
         ASSERT_EQ(first->actionId, 269);
         const Vec3 start = first->position;
@@ -277,7 +284,7 @@ TEST_F(DefaultMoveHooksTest, InGuardStunOnlyTheGaugeActionStartsAndNothingMoves)
     // The movement slot is not even asked in the guard stun; back in the stand it is.
     spawnStanding();
     first->hooks.onTryMovement = &countMovementAsks;
-    enterAction(269, 4030);
+    enterLongGuardStun();
     play({RIGHT, UP, LEFT, DOWN, 0});
     EXPECT_EQ(movementAsks, 0);
     first->enterStand();
