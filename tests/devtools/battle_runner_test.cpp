@@ -21,6 +21,7 @@
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_runner.h"
 #include "game/devtools/battle_script.h"
+#include "tests/devtools/defender_script_run.h"
 
 namespace battle_runner_tests {
 
@@ -33,20 +34,7 @@ constexpr std::uint16_t JUMP_ACTION = 12;
 constexpr std::uint16_t FIRST_NORMAL_ACTION = 31;
 constexpr std::uint16_t LAST_NORMAL_ACTION = 33;
 
-// The runs read the content below the project root, so they run there; the folder the test
-// started in comes back afterwards.
-class ProjectRootAsWorkingDirectory {
-public:
-    ProjectRootAsWorkingDirectory() : m_previous(fs::current_path()) {
-        fs::current_path(MORVANE_SOURCE_DIR);
-    }
-    ~ProjectRootAsWorkingDirectory() { fs::current_path(m_previous); }
-    ProjectRootAsWorkingDirectory(const ProjectRootAsWorkingDirectory&) = delete;
-    ProjectRootAsWorkingDirectory& operator=(const ProjectRootAsWorkingDirectory&) = delete;
-
-private:
-    fs::path m_previous;
-};
+using ProjectRootAsWorkingDirectory = defender_script_run::InProjectRoot;
 
 // One fighter as a step left it.
 struct FighterState {

@@ -3,21 +3,12 @@
 // defender in the reaction the hit asks for.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "game/battle/character.h"
-#include "game/devtools/battle_program.h"
-#include "game/devtools/battle_runner.h"
-#include "game/devtools/battle_script.h"
+#include "tests/devtools/defender_script_run.h"
 
 namespace hit_reaction_script_tests {
-
-namespace fs = std::filesystem;
 
 constexpr std::uint16_t GROUND_HIT_ACTION = 273;
 constexpr std::uint16_t GUARD_STUN_ACTION = 269;
@@ -32,64 +23,12 @@ constexpr char SCRIPT_HEAD[] = "seed 77\n"
                                "steps 200\n"
                                "4-120 0 R\n";
 
-struct DefenderStep {
-    bool exists = false;
-    std::uint16_t actionId = 0;
-    std::int16_t hp = 0;
-    std::int16_t lastHitDamage = 0;
-};
-
-struct ScriptRun {
-    int code = -1;
-    std::string error;
-    std::vector<std::string> lines;
-    std::vector<DefenderStep> defender;
-};
-
-class InProjectRoot {
-public:
-    InProjectRoot() : m_previous(fs::current_path()) { fs::current_path(MORVANE_SOURCE_DIR); }
-    ~InProjectRoot() { fs::current_path(m_previous); }
-    InProjectRoot(const InProjectRoot&) = delete;
-    InProjectRoot& operator=(const InProjectRoot&) = delete;
-
-private:
-    fs::path m_previous;
-};
+using defender_script_run::DefenderStep;
+using defender_script_run::firstStepIn;
+using defender_script_run::ScriptRun;
 
 ScriptRun play(const std::string& inputs) {
-    ScriptRun run;
-    std::string error;
-    const std::optional<BattleScript> script =
-        parseBattleScript(std::string(SCRIPT_HEAD) + inputs, error);
-    if (!script) {
-        run.error = error;
-        return run;
-    }
-    const InProjectRoot root;
-    run.code = runBattleProgram(
-        *script, BattleRunOptions{},
-        [&run](const BattleRunner& runner, const BattleStepResult& step) {
-            run.lines.push_back(formatBattleStepLine(step));
-            DefenderStep s;
-            if (const LCharacter* defender = runner.fighter(1, true)) {
-                s.exists = true;
-                s.actionId = defender->actionId;
-                s.hp = defender->hp;
-                s.lastHitDamage = defender->lastHitDamage;
-            }
-            run.defender.push_back(s);
-        },
-        run.error);
-    return run;
-}
-
-// The first step in which the defender is in the action, or -1.
-int firstStepIn(const ScriptRun& run, std::uint16_t action) {
-    const auto found =
-        std::find_if(run.defender.begin(), run.defender.end(),
-                     [action](const DefenderStep& s) { return s.actionId == action; });
-    return found == run.defender.end() ? -1 : static_cast<int>(found - run.defender.begin());
+    return defender_script_run::playDefenderScript(std::string(SCRIPT_HEAD) + inputs);
 }
 
 // Plays the inputs twice and answers the first run; both must give the same lines.

@@ -3,72 +3,20 @@
 // lines.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "game/battle/character.h"
-#include "game/devtools/battle_program.h"
-#include "game/devtools/battle_runner.h"
-#include "game/devtools/battle_script.h"
+#include "tests/devtools/defender_script_run.h"
 
 namespace reaction_script_tests {
-
-namespace fs = std::filesystem;
 
 constexpr std::uint16_t AIR_KNOCK_BACK_ACTION = 289;
 constexpr std::uint16_t DOWN_ACTION = 294;
 constexpr std::uint16_t GET_UP_ACTION = 297;
 
-struct DefenderStep {
-    std::uint16_t actionId = 0;
-    std::uint8_t quickRiseFlag = 0;
-};
-
-struct ScriptRun {
-    int code = -1;
-    std::string error;
-    std::vector<std::string> lines;
-    std::vector<DefenderStep> defender;
-};
-
-class ReactionScriptRoot {
-public:
-    ReactionScriptRoot() : m_previous(fs::current_path()) { fs::current_path(MORVANE_SOURCE_DIR); }
-    ~ReactionScriptRoot() { fs::current_path(m_previous); }
-    ReactionScriptRoot(const ReactionScriptRoot&) = delete;
-    ReactionScriptRoot& operator=(const ReactionScriptRoot&) = delete;
-
-private:
-    fs::path m_previous;
-};
-
-ScriptRun playReactionScript(const std::string& text) {
-    ScriptRun run;
-    std::string error;
-    const std::optional<BattleScript> script = parseBattleScript(text, error);
-    if (!script) {
-        run.error = error;
-        return run;
-    }
-    const ReactionScriptRoot root;
-    run.code = runBattleProgram(
-        *script, BattleRunOptions{},
-        [&run](const BattleRunner& runner, const BattleStepResult& step) {
-            run.lines.push_back(formatBattleStepLine(step));
-            DefenderStep s;
-            if (const LCharacter* defender = runner.fighter(1, true)) {
-                s.actionId = defender->actionId;
-                s.quickRiseFlag = defender->quickRiseFlag;
-            }
-            run.defender.push_back(s);
-        },
-        run.error);
-    return run;
-}
+using defender_script_run::firstStepIn;
+using defender_script_run::playDefenderScript;
+using defender_script_run::ScriptRun;
 
 // Side 0 walks up to side 1, which jumps straight up into side 0's standing normal, falls
 // and lies down; the quick rise holds button 1 from its landing on.
@@ -92,31 +40,24 @@ struct KnockDown {
 
 KnockDown knockDownOf(const ScriptRun& run) {
     KnockDown k;
-    const auto& steps = run.defender;
-    const auto from = [&steps](int start, std::uint16_t action) {
-        for (int i = start < 0 ? 0 : start; i < static_cast<int>(steps.size()); ++i)
-            if (steps[static_cast<std::size_t>(i)].actionId == action)
-                return i;
-        return -1;
-    };
-    k.knocked = from(0, AIR_KNOCK_BACK_ACTION);
+    k.knocked = firstStepIn(run, AIR_KNOCK_BACK_ACTION);
     if (k.knocked >= 0)
-        k.down = from(k.knocked, DOWN_ACTION);
+        k.down = firstStepIn(run, DOWN_ACTION, k.knocked);
     if (k.down >= 0)
-        k.up = from(k.down, GET_UP_ACTION);
+        k.up = firstStepIn(run, GET_UP_ACTION, k.down);
     if (k.up >= 0)
-        k.quickRiseFlag = steps[static_cast<std::size_t>(k.up)].quickRiseFlag;
+        k.quickRiseFlag = run.defender[static_cast<std::size_t>(k.up)].quickRiseFlag;
     return k;
 }
 
 TEST(ReactionScripts, AFighterKnockedOutOfTheAirRisesQuicklyWhileAButtonIsHeld) {
     const std::string held = std::string(KNOCK_DOWN_SCRIPT) + HOLD_TO_RISE;
-    const ScriptRun quick = playReactionScript(held);
+    const ScriptRun quick = playDefenderScript(held);
     ASSERT_EQ(quick.code, 0) << quick.error;
-    const ScriptRun again = playReactionScript(held);
+    const ScriptRun again = playDefenderScript(held);
     ASSERT_EQ(again.code, 0) << again.error;
     EXPECT_EQ(quick.lines, again.lines);
-    const ScriptRun plain = playReactionScript(KNOCK_DOWN_SCRIPT);
+    const ScriptRun plain = playDefenderScript(KNOCK_DOWN_SCRIPT);
     ASSERT_EQ(plain.code, 0) << plain.error;
 
     const KnockDown q = knockDownOf(quick);

@@ -1,0 +1,84 @@
+// A scripted battle played from the project root (where the build writes the content), with
+// side 1's main fighter recorded after every step: the runner's lines and the defender's state,
+// for the tests that check what a hit did to it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/battle/character.h"
+#include "game/devtools/battle_program.h"
+#include "game/devtools/battle_runner.h"
+#include "game/devtools/battle_script.h"
+
+namespace defender_script_run {
+
+// The runs read the content below the project root, so they run there; the folder the test
+// started in comes back afterwards.
+class InProjectRoot {
+public:
+    InProjectRoot() : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(MORVANE_SOURCE_DIR);
+    }
+    ~InProjectRoot() { std::filesystem::current_path(m_previous); }
+    InProjectRoot(const InProjectRoot&) = delete;
+    InProjectRoot& operator=(const InProjectRoot&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
+
+struct DefenderStep {
+    bool exists = false;
+    std::uint16_t actionId = 0;
+    std::int16_t hp = 0;
+    std::int16_t lastHitDamage = 0;
+    std::uint8_t quickRiseFlag = 0;
+};
+
+struct ScriptRun {
+    int code = -1;
+    std::string error;
+    std::vector<std::string> lines;
+    std::vector<DefenderStep> defender;
+};
+
+inline ScriptRun playDefenderScript(const std::string& text) {
+    ScriptRun run;
+    std::string error;
+    const std::optional<BattleScript> script = parseBattleScript(text, error);
+    if (!script) {
+        run.error = error;
+        return run;
+    }
+    const InProjectRoot root;
+    run.code = runBattleProgram(
+        *script, BattleRunOptions{},
+        [&run](const BattleRunner& runner, const BattleStepResult& step) {
+            run.lines.push_back(formatBattleStepLine(step));
+            DefenderStep s;
+            if (const LCharacter* defender = runner.fighter(1, true)) {
+                s.exists = true;
+                s.actionId = defender->actionId;
+                s.hp = defender->hp;
+                s.lastHitDamage = defender->lastHitDamage;
+                s.quickRiseFlag = defender->quickRiseFlag;
+            }
+            run.defender.push_back(s);
+        },
+        run.error);
+    return run;
+}
+
+// The first step from start on in which the defender is in the action, or -1.
+inline int firstStepIn(const ScriptRun& run, std::uint16_t action, int start = 0) {
+    for (int i = start < 0 ? 0 : start; i < static_cast<int>(run.defender.size()); ++i)
+        if (run.defender[static_cast<std::size_t>(i)].actionId == action)
+            return i;
+    return -1;
+}
+
+} // namespace defender_script_run
