@@ -87,6 +87,8 @@ BattleRunner::~BattleRunner() {
         m_app.tearDownModeScene();
     if (m_started)
         clearInputSlots();
+    if (m_previousInstallers)
+        setCharacterInstallers(*m_previousInstallers);
     m_mode.reset();
 }
 
@@ -257,6 +259,10 @@ bool BattleRunner::start(std::string& error) {
     if (m_started || !haveServices(error))
         return false;
     m_mode = std::make_unique<HeadlessBattleMode>();
+    if (m_options.characterInstallers) {
+        m_previousInstallers = characterInstallers();
+        setCharacterInstallers(*m_options.characterInstallers);
+    }
     fillPlayerEntries();
     applyTraining();
     m_app.setUpModeScene();

@@ -26,6 +26,7 @@
 #include "game/battle/state_hasher.h"
 #include "game/devtools/battle_script.h"
 #include "game/devtools/headless_battle_mode.h"
+#include "game/fighter/character_installers.h"
 
 class CharacterLoader;
 class GameApp;
@@ -43,6 +44,10 @@ struct BattleRunOptions {
     // Hashes the state after every step; off, the steps' digests stay empty (for measuring the
     // step alone).
     bool hashSteps = true;
+    // The character installer rows the battle's fighters are spawned with, in place of those
+    // the application's start-up installed (a test's own character unit); the previous rows
+    // come back when the runner goes. None keeps the application's rows.
+    std::optional<CharacterInstallerTable> characterInstallers;
 };
 
 // What one step left: its number and the state digest after it.
@@ -110,6 +115,8 @@ private:
     bool m_sceneSetUp = false;
     bool m_fightersChecked = false;
     std::int32_t m_nextStep = 0;
+    // The rows in place before the options' rows replaced them.
+    std::optional<CharacterInstallerTable> m_previousInstallers;
 };
 
 // Starts the runner and runs every step, handing each to afterStep (may be empty). False, with
