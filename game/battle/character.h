@@ -359,6 +359,15 @@ public:
     void cpuThink();
     // The cut-in picture and layer of the fighter's super moves.
     void loadCutInAssets();
+    // The start of a super move as seen: its effect, the super counters and state, and (for
+    // a frame count of 0 or more) the special background, the slow motion and the cut-in.
+    // Nothing outside a running battle mode.
+    void startSuperMoveEffect(std::int32_t frames);
+    // Stops every other fighter, shot and effect for frames steps while this fighter moves
+    // on: the freeze counts down only in this fighter's own hit-stop step. The alternative
+    // form adds frames to each stop instead of setting it.
+    void startSuperFreeze(std::int32_t frames);
+    void startSuperFreezeAlt(std::int32_t frames);
 
     // The character id (1 to 16, 22 for the follower) is kept in the display's voiceSet, the
     // row of the voice table; -1 before spawning.

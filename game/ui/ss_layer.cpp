@@ -14,6 +14,27 @@ LSsLayer::LSsLayer(std::uint16_t renderGroup, std::int32_t priority, RRef<LAnime
                    RRef<RMemBlock> partAnime)
     : LLayer(renderGroup, priority), m_sheet(std::move(sheet)), m_partAnime(std::move(partAnime)) {}
 
+LSsLayer::LSsLayer(std::uint16_t renderGroup, std::int32_t priority, RRef<LAnimeData> sheet,
+                   std::int32_t partAnimeIndex)
+    : LLayer(renderGroup, priority), m_sheet(std::move(sheet)), m_partAnimeIndex(partAnimeIndex) {}
+
+void LSsLayer::setPartImage(std::int32_t part, RRef<RTexture> texture) {
+    if (part >= 0 && part < PART_IMAGE_COUNT)
+        m_partImages[part] = std::move(texture);
+}
+
+RRef<RTexture> LSsLayer::partImage(std::int32_t part) const {
+    return part >= 0 && part < PART_IMAGE_COUNT ? m_partImages[part] : RRef<RTexture>();
+}
+
+void LSsLayer::setSize(std::int32_t width, std::int32_t height) {
+    if (width == m_width && height == m_height)
+        return;
+    m_width = width;
+    m_height = height;
+    m_needsRebuild = true;
+}
+
 void LSsLayer::play(std::int32_t index, std::int32_t endMode, bool reverse) {
     m_animation = index;
     m_endMode = endMode;

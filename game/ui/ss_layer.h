@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/mem_block.h"
+#include "engine/render/texture.h"
 #include "game/ui/anime_data.h"
 #include "game/ui/layer.h"
 
@@ -21,6 +22,9 @@ public:
     // partAnime: the part-animation entry's file, or null (no animations).
     LSsLayer(std::uint16_t renderGroup, std::int32_t priority, RRef<LAnimeData> sheet,
              RRef<RMemBlock> partAnime);
+    // The entry given by its index in the part-animation table instead of its file.
+    LSsLayer(std::uint16_t renderGroup, std::int32_t priority, RRef<LAnimeData> sheet,
+             std::int32_t partAnimeIndex);
 
     // Plays animation index with the end mode, backwards when reverse is set.
     void play(std::int32_t index, std::int32_t endMode, bool reverse);
@@ -44,12 +48,43 @@ public:
     std::int16_t placementX() const { return m_placementX; }
     std::int16_t placementY() const { return m_placementY; }
 
+    // A picture that replaces the sheet's picture of one part (parts 0 to PART_IMAGE_COUNT - 1;
+    // others are ignored); null gives the part its own picture back.
+    static constexpr std::int32_t PART_IMAGE_COUNT = 4;
+    void setPartImage(std::int32_t part, RRef<RTexture> texture);
+    RRef<RTexture> partImage(std::int32_t part) const;
+    // The drawing flags word, handed to the drawing as it is.
+    void setFlags(std::uint32_t flags) { m_flags = flags; }
+    std::uint32_t flags() const { return m_flags; }
+    // The drawn size in layout pixels; a change marks the layer for rebuilding.
+    void setSize(std::int32_t width, std::int32_t height);
+    std::int32_t width() const { return m_width; }
+    std::int32_t height() const { return m_height; }
+    bool needsRebuild() const { return m_needsRebuild; }
+    void clearRebuild() { m_needsRebuild = false; }
+    // Animation frames advanced per logic step.
+    void setFrameStep(float step) { m_frameStep = step; }
+    float frameStep() const { return m_frameStep; }
+    // 1 draws the layer mirrored left to right.
+    void setMirrored(std::uint8_t mirrored) { m_mirrored = mirrored; }
+    std::uint8_t mirrored() const { return m_mirrored; }
+
     const RRef<LAnimeData>& sheet() const { return m_sheet; }
     const RRef<RMemBlock>& partAnime() const { return m_partAnime; }
+    // The part-animation table index the layer was made with; -1 when made from a file.
+    std::int32_t partAnimeIndex() const { return m_partAnimeIndex; }
 
 private:
     RRef<LAnimeData> m_sheet;
     RRef<RMemBlock> m_partAnime;
+    std::int32_t m_partAnimeIndex = -1;
+    RRef<RTexture> m_partImages[PART_IMAGE_COUNT];
+    std::uint32_t m_flags = 0;
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    bool m_needsRebuild = false;
+    float m_frameStep = 1.0f;
+    std::uint8_t m_mirrored = 0;
     bool m_playing = false;
     bool m_reverse = false;
     std::int32_t m_animation = -1;

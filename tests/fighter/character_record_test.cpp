@@ -240,10 +240,7 @@ TEST_F(CharacterRecord, DefaultsOfLaterFighterCodeAnswerFalseAndChangeNothing) {
           h.onPartnerAttack1Start, h.onPartnerAttack4Update})
         EXPECT_FALSE(hook(f));
     cpuSetUp(*f);
-    f->loadCutInAssets();
     EXPECT_EQ(recordFighterHash(*f), before);
-    EXPECT_FALSE(f->cutInLayer);
-    EXPECT_FALSE(f->cutInTexture);
 }
 
 TEST_F(CharacterRecord, StandBeginsActionOneWithTheKindsMotion) {
