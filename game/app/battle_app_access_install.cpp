@@ -275,6 +275,34 @@ std::int32_t applicationTrainingWakeUpOption() {
     return state ? state->training().byteValue : 0;
 }
 
+// The training byte before the wake-up setting is the dummy's throw-escape setting.
+std::int32_t applicationTrainingThrowEscapeOption() {
+    const GameStatManager* state = applicationState();
+    return state ? state->training().shortValue : 0;
+}
+
+std::uint32_t applicationPartnerFighterOfSide(std::int32_t side) {
+    const GameStatManager* state = applicationState();
+    return state ? state->partnerFighterOfSide(side) : 0;
+}
+
+// A net match plays at the difficulty of a fresh system save on both peers, whatever each
+// machine's own setting: what a difficulty scales must come out alike on both.
+std::int32_t applicationBattleDifficulty() {
+    constexpr std::int32_t netMatchDifficulty = 2;
+    constexpr std::int32_t demoDifficulty = 3;
+    const GameStatManager* state = applicationState();
+    if (!state)
+        return netMatchDifficulty;
+    if (state->isNetMatch())
+        return netMatchDifficulty;
+    if (state->playType() == PLAY_TYPE_TRAINING)
+        return state->training().cpuDifficulty;
+    if (state->playType() == PLAY_TYPE_DEMO)
+        return demoDifficulty;
+    return state->cpuDifficulty();
+}
+
 std::int32_t applicationTrainingDummyInputDevice() {
     const GameStatManager* state = applicationState();
     return state ? state->training().word2 : INPUT_DEVICE_NONE;
@@ -337,6 +365,9 @@ void installFighterAppAccess() {
     access.trainingDummyGuard = &applicationTrainingDummyGuard;
     access.trainingDummyInputDevice = &applicationTrainingDummyInputDevice;
     access.trainingWakeUpOption = &applicationTrainingWakeUpOption;
+    access.trainingThrowEscapeOption = &applicationTrainingThrowEscapeOption;
+    access.partnerFighterOfSide = &applicationPartnerFighterOfSide;
+    access.battleDifficulty = &applicationBattleDifficulty;
     access.setSideInputDevice = &applicationSetSideInputDevice;
     access.takeRestartRequest = &applicationTakeRestartRequest;
     access.recordingState = &applicationRecordingState;

@@ -58,6 +58,7 @@ struct TrainingState {
     std::int32_t guardWord = 0;   // the guard setting of new fighters in training play
     std::uint16_t shortValue = 0; // the dummy's throw-escape setting
     std::uint8_t byteValue = 0;   // the dummy's wake-up setting (0 off, 1 always, 2 at random)
+    std::uint8_t cpuDifficulty = 2; // the computer's difficulty in training play
     std::int32_t word2 = 7;
     std::int32_t words[2] = {};
     std::uint8_t switchValue = 1;

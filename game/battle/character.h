@@ -483,6 +483,8 @@ public:
     std::int16_t holdWindow = 0; // the hold or escape window of grabs and held actions
     std::uint8_t throwEscapeButton = 0;
     std::uint32_t escapeEffect = 0; // the button-prompt effect of an escapable hold
+    std::uint32_t heldBy = 0;       // the fighter holding this one, written by the holder
+    std::uint32_t moveEffect = 0;   // an effect the current move owns
     // Partner call.
     std::uint32_t partnerTarget = 0; // the caller's opponent at the call
     std::uint8_t partnerVariant = 0; // partner attack 0 to 3

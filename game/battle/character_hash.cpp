@@ -208,6 +208,8 @@ void hashFighterState(const LCharacter& fighter, StateHasher& h) {
     h.add(fighter.holdWindow);
     h.add(fighter.throwEscapeButton);
     h.add(fighter.escapeEffect);
+    h.add(fighter.heldBy);
+    h.add(fighter.moveEffect);
     h.add(fighter.partnerTarget);
     h.add(fighter.partnerVariant);
     h.add(fighter.partnerMode);

@@ -104,6 +104,22 @@ std::int32_t fighterTrainingWakeUpOption() {
                                                     : 0;
 }
 
+std::int32_t fighterTrainingThrowEscapeOption() {
+    return theFighterAppAccess.trainingThrowEscapeOption
+               ? theFighterAppAccess.trainingThrowEscapeOption()
+               : 0;
+}
+
+std::uint32_t fighterPartnerOfSide(std::int32_t side) {
+    return theFighterAppAccess.partnerFighterOfSide && isSide(side)
+               ? theFighterAppAccess.partnerFighterOfSide(side)
+               : 0;
+}
+
+std::int32_t fighterBattleDifficulty() {
+    return theFighterAppAccess.battleDifficulty ? theFighterAppAccess.battleDifficulty() : 2;
+}
+
 std::int32_t fighterTrainingDummyInputDevice() {
     return theFighterAppAccess.trainingDummyInputDevice
                ? theFighterAppAccess.trainingDummyInputDevice()

@@ -64,6 +64,15 @@ struct FighterAppAccess {
     // The dummy's wake-up setting: 0 off, 1 always a quick rise, 2 a quick rise when the
     // fighter's random bit is 1. Null: 0.
     std::int32_t (*trainingWakeUpOption)() = nullptr;
+    // The dummy's throw-escape setting: 0 off, 1 always an escape, 2 an escape when the held
+    // fighter's random bit is 1. Null: 0.
+    std::int32_t (*trainingThrowEscapeOption)() = nullptr;
+    // The handle of side 0 or 1's fighter that is not the active one (its partner). Null: 0.
+    std::uint32_t (*partnerFighterOfSide)(std::int32_t side) = nullptr;
+    // The difficulty the battle is played at (1 to 4 in normal use): the training difficulty in
+    // training, 3 in the attract demo, 2 in a net match (so both peers agree), else the game
+    // state's computer difficulty. Null: 2.
+    std::int32_t (*battleDifficulty)() = nullptr;
     // The input device of side 0 or 1 in the game state. Null: nothing.
     void (*setSideInputDevice)(std::int32_t side, std::int32_t device) = nullptr;
     // The round restart request of the training menu: answers whether it was set and clears
@@ -111,6 +120,9 @@ std::int32_t fighterTrainingDummyPosture();
 std::int32_t fighterTrainingDummyGuard();
 std::int32_t fighterTrainingDummyInputDevice();
 std::int32_t fighterTrainingWakeUpOption();
+std::int32_t fighterTrainingThrowEscapeOption();
+std::uint32_t fighterPartnerOfSide(std::int32_t side);
+std::int32_t fighterBattleDifficulty();
 void fighterSetSideInputDevice(std::int32_t side, std::int32_t device);
 bool fighterTakeRestartRequest();
 std::int32_t fighterRecordingState();
