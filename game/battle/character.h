@@ -318,6 +318,16 @@ public:
     // whose hold state is still 0).
     void enterRoundEndState();
     void enterEndState();
+    // The poses: talking (315, the pre-fight dialogue), the battle intro (317), the dialogue
+    // pose (318), a dialogue motion (319), a scripted motion that stands at its end (320), and
+    // the preview (321), which plays a motion at a speed until its caller enters another
+    // action.
+    void enterTalkMotion();
+    void enterAction317();
+    void enterAction318();
+    void playMotionAction319(std::uint16_t motion);
+    void playScriptedMotion(std::uint16_t motion);
+    void playPreviewMotion(std::uint16_t motion, float speed);
     void dropHeldOpponent();
     // True in actions 294 and 295; in 283, 284, 285, 287, 288, 291, 294, 295 and, unless
     // excludeGetUp, 297 and 298.

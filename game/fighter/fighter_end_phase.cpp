@@ -1,6 +1,6 @@
 // Phase 13, the end of the step: the partner cut-in sequence, the pending hit-stop, the action
-// clock's bookkeeping, the guard-after-hit count, and in training the gauge presets, refills,
-// the dummy's control and guard mode and the round restart.
+// clock's bookkeeping, the super move's counters, the guard-after-hit count, and in training
+// the gauge presets, refills, the dummy's control and guard mode and the round restart.
 #include "game/battle/battle_mode_link.h"
 #include "game/battle/character.h"
 #include "game/fighter/fighter_app_access.h"
@@ -35,6 +35,14 @@ void stepPartnerCutIn(LCharacter& fighter) {
         fighter.eventFlags =
             static_cast<std::uint8_t>((fighter.eventFlags & ~CUT_IN_MASK) | CUT_IN_RUNNING);
     }
+}
+
+// A super move's counters run down once a step until they rest at -1.
+void countSuperFrames(LCharacter& fighter) {
+    if (fighter.superFrames >= 0)
+        --fighter.superFrames;
+    if (fighter.superPauseFrames >= 0)
+        --fighter.superPauseFrames;
 }
 
 std::int16_t addFrames(std::int16_t value, std::int32_t count) {
@@ -176,6 +184,7 @@ void fighterPhase13(LObject* object) {
     if (!fighter->isHitStopped() && fighter->pendingHitStop > -1.0f)
         fighter->pendingHitStop -= 1.0f;
     countActionFrames(*fighter);
+    countSuperFrames(*fighter);
     if (fighter->pendingHitStop <= 0.0f && !fighter->isHitStopped() &&
         fighter->guardAfterHitCount >= 0)
         --fighter->guardAfterHitCount;

@@ -125,10 +125,6 @@ std::int32_t floatWord(float value) {
     return std::bit_cast<std::int32_t>(value);
 }
 
-float towardFacing(const LCharacter& fighter, float value) {
-    return facesLeft(fighter) ? -value : value;
-}
-
 Vec3 aboveFighter(const LCharacter& fighter, float height) {
     return Vec3{fighter.position.x, fighter.position.y + height, fighter.position.z};
 }

@@ -63,6 +63,10 @@ bool facesLeft(const LCharacter& fighter) {
     return (fighter.facingFlags & LCharacter::FACING_LEFT) != 0;
 }
 
+float towardFacing(const LCharacter& fighter, float value) {
+    return facesLeft(fighter) ? -value : value;
+}
+
 bool motionEnded(const LCharacter& fighter) {
     return fighter.frameEvents.endPassed != 0;
 }

@@ -27,6 +27,8 @@ std::uint32_t movementHeldWord(const LCharacter& fighter);
 bool isGrounded(const LCharacter& fighter);
 void clearGrounded(LCharacter& fighter);
 bool facesLeft(const LCharacter& fighter);
+// A distance or speed along the fighter's facing: negated while it faces left.
+float towardFacing(const LCharacter& fighter, float value);
 // The motion passed its end this step.
 bool motionEnded(const LCharacter& fighter);
 // position += velocity: x and y, or all three axes.

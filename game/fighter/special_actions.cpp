@@ -4,24 +4,11 @@
 #include "game/fighter/common_action_handlers.h"
 #include "game/fighter/common_action_table.h"
 
-void updateGaugeAttack(LCharacter&) {}
 void updateGrab(LCharacter&) {}
 void updateHeld(LCharacter&) {}
 void updatePartnerArrive(LCharacter&) {}
 void updatePartnerLeave(LCharacter&) {}
 void updatePartnerExit(LCharacter&) {}
-void updateIntroPose(LCharacter&) {}
-void updatePreviewMotion(LCharacter&) {}
-
-// The round's end and the hold release, entry points that the special-action work fills; until
-// then neither changes the fighter.
-void LCharacter::enterRoundEndState() {}
-
-// The end state, an entry point that begins action 304 with its table motion until the
-// special-action work fills it.
-void LCharacter::enterEndState() {
-    beginCommonAction(*this, 304);
-}
 
 void LCharacter::dropHeldOpponent() {}
 
@@ -33,8 +20,4 @@ void LCharacter::enterGrab(bool backThrow) {
     beginCommonAction(*this, 254);
     throwHoldFlags = static_cast<std::uint8_t>(backThrow ? (throwHoldFlags | backThrowFlag)
                                                          : (throwHoldFlags & ~backThrowFlag));
-}
-
-void LCharacter::enterGaugeAttack() {
-    beginCommonAction(*this, 252);
 }
