@@ -23,7 +23,8 @@ const ShotSpawnerTable& shotSpawners() {
 }
 
 bool shotIdHasStandIn(std::int32_t shotId) {
-    return (shotId >= 17 && shotId <= 26) || shotId == 40 || (shotId >= 60 && shotId <= 69);
+    return shotId == 7 || (shotId >= 17 && shotId <= 26) || shotId == 40 ||
+           (shotId >= 60 && shotId <= 69);
 }
 
 LShot* spawnStandInShot(std::uint32_t* handleOut, ShotSpawnRequest& request, const char* name) {

@@ -83,8 +83,8 @@ struct ShotSpawnerTable {
 void setShotSpawners(const ShotSpawnerTable& table);
 const ShotSpawnerTable& shotSpawners();
 
-// Whether an id fired by the move sets built so far (17 to 26, 40, 60 to 69) gets the
-// stand-in while its entry is not filled.
+// Whether an id fired by the common gauge attack (7) or the move sets built so far (17 to 26,
+// 40, 60 to 69) gets the stand-in while its entry is not filled.
 bool shotIdHasStandIn(std::int32_t shotId);
 // The stand-in: a plain moving shot of that name made from the request, with no animation and
 // no onFrame (its boxes stay those of LShot::setBoxes), registerBoxes as its registration and

@@ -124,6 +124,7 @@ TEST_F(GaugeAttackTest, RunsItsWindUpVolleyAndEnd) {
     for (int i = 0; i < 200 && first->actionId == 252; ++i)
         step();
     EXPECT_EQ(first->actionId, 1) << "the attack ends standing";
+    EXPECT_LT(second->hp, second->hpMax) << "the volley hurts the opponent";
     const std::vector<const RecordedSpawn*> shots = volleyShots(spawns);
     ASSERT_EQ(shots.size(), 11u);
     for (std::size_t i = 0; i < shots.size(); ++i) {
