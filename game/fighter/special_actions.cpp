@@ -7,9 +7,6 @@
 void updateGaugeAttack(LCharacter&) {}
 void updateGrab(LCharacter&) {}
 void updateHeld(LCharacter&) {}
-void updatePartnerArrive(LCharacter&) {}
-void updatePartnerLeave(LCharacter&) {}
-void updatePartnerExit(LCharacter&) {}
 void updateIntroPose(LCharacter&) {}
 void updatePreviewMotion(LCharacter&) {}
 
