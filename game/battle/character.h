@@ -213,6 +213,15 @@ public:
     // action.
     void enterStand();
     void enterStandAsPartner();
+    // The called partner's actions. The arrival (305) of a call with its attack variant (0 to
+    // 3) and arrival mode, or the rescue's arrival (306, untouchable, variant and mode 2): the
+    // partner cannot be knocked out, pushed or thrown, learns its caller and the caller's
+    // opponent, and its entry hook places it. startPartnerAttack begins the variant's attack
+    // (307 to 311) through its start hook; enterPartnerLeave begins the exit jump (314).
+    void enterPartnerArrive(const LCharacter& caller, std::uint8_t variant, std::uint8_t mode);
+    void enterPartnerArriveAssist(const LCharacter& caller);
+    void startPartnerAttack();
+    void enterPartnerLeave();
 
     // The common actions (game/fighter). beginAction is the first step of every action change
     // and runs before the caller writes the new id, so actionId still names the old action:

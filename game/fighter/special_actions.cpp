@@ -6,9 +6,6 @@
 
 void updateGrab(LCharacter&) {}
 void updateHeld(LCharacter&) {}
-void updatePartnerArrive(LCharacter&) {}
-void updatePartnerLeave(LCharacter&) {}
-void updatePartnerExit(LCharacter&) {}
 
 void LCharacter::dropHeldOpponent() {}
 

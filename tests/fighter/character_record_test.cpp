@@ -229,15 +229,16 @@ TEST_F(CharacterRecord, DefaultsOfLaterFighterCodeAnswerFalseAndChangeNothing) {
     LCharacter* f = fighter.get();
     const std::uint64_t before = recordFighterHash(*f);
     const FighterHookBlock h = f->hooks;
-    // The command check is real now (it ages the match states) and is tested with matching.
-    for (const FighterHook hook :
-         {h.onApplyHit, h.onActionUpdate, h.onPartnerEnter, h.onPartnerFallbackStart})
+    // The command check is real now (it ages the match states) and is tested with matching;
+    // the partner's arrival, fallback start and attack hooks (the landing, a motion, the exit
+    // jump) are tested with the partner calls. A still fighter without a main fighter, side or
+    // opponent is not placed for an entry, does not leave and calls no partner.
+    for (const FighterHook hook : {h.onApplyHit, h.onActionUpdate, h.onPartnerEnter})
         hook(f);
     for (const FighterTestHook hook :
          {h.onTryMovement, h.onTryAttack1, h.onTryAttack2, h.onTryAttack3, h.onTryAttack4,
           h.onTryNeutralMove, h.onTryGrab, h.onTrySpecial, h.onTrySuper, h.onTryGaugeAction,
-          h.onTryPartnerCall, h.onCpuThink, h.onPartnerArrive, h.onPartnerLeave,
-          h.onPartnerAttack1Start, h.onPartnerAttack4Update})
+          h.onTryPartnerCall, h.onCpuThink, h.onPartnerLeave})
         EXPECT_FALSE(hook(f));
     cpuSetUp(*f);
     EXPECT_EQ(recordFighterHash(*f), before);
