@@ -52,6 +52,10 @@ void spawnStoreValues(LCharacter& fighter, std::int32_t kind, bool swapped, std:
                       std::int32_t colorIndex, std::uint8_t inputSlot, std::int32_t controlMode,
                       const std::int32_t* inputStyleSource, const ConfigKeyData* buttonConfig,
                       std::int16_t team) {
+    // The kind decides what the stage focus, the camera, the round's kill rule and a partner's
+    // stand pose make of the fighter.
+    if (kind >= FIGHTER_KIND_MAIN && kind <= FIGHTER_KIND_OTHER)
+        fighter.fighterKind = static_cast<std::uint8_t>(kind);
     fighter.colorIndex = static_cast<std::uint8_t>(colorIndex);
     fighter.inputSlot = inputSlot;
     fighter.side = static_cast<std::uint8_t>(side);

@@ -344,8 +344,8 @@ struct BounceCase {
 const BounceCase BOUNCE_CASES[] = {
     {"off the ground", std::string(SCRIPT_HEAD) + "122-123 0 4\n", GROUND_BOUNCE_ACTION},
     {"off the wall",
-     "seed 53\nstage 1\nplay 3\nmain 0 5\nmain 1 8\nsteps 320\n"
-     "4-150 0 R\n4-140 1 R\n160-161 1 U\n160-161 0 4\n",
+     "seed 53\nstage 1\nplay 3\nmain 0 5\nmain 1 8\nsteps 400\n"
+     "4-235 0 R\n4-140 1 R\n245-246 1 U\n245-246 0 4\n",
      WALL_BOUNCE_ACTION},
 };
 

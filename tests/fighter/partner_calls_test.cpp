@@ -58,8 +58,6 @@ protected:
                                  LCharacter::INPUT_SLOT_NONE, LCharacter::CONTROL_NONE, nullptr,
                                  nullptr, 1);
         ASSERT_TRUE(partner);
-        // The spawn does not store the kind it was given; a partner stands as a partner.
-        partner->fighterKind = LCharacter::KIND_PARTNER;
         holdAction(*first);
         holdAction(*second);
         step();

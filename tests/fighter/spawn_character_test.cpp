@@ -107,6 +107,8 @@ TEST_F(SpawnTest, MainFightersAndPartnersGetTheirSlotsNamesHooksAndEntries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.fighter->assetSlot, c.assetSlot);
+        EXPECT_EQ(c.fighter->fighterKind,
+                  c.partnerHooks ? LCharacter::KIND_PARTNER : LCharacter::KIND_MAIN);
         EXPECT_EQ(std::string(c.fighter->name), c.objectName.substr(0, 15));
         EXPECT_EQ(c.fighter->boundAssetKind, c.assetSlot);
         ASSERT_TRUE(c.fighter->frameDataPlayer.boxData());
@@ -152,6 +154,7 @@ TEST_F(SpawnTest, AFollowerTakesAssetSlotFourSortBiasZeroAndThePartnerStageHook)
     LCharacter* follower = spawn(LCharacter::KIND_OTHER, false, 1, 22, 1);
     ASSERT_TRUE(follower);
     EXPECT_EQ(follower->assetSlot, LCharacter::ASSET_SLOT_OTHER);
+    EXPECT_EQ(follower->fighterKind, LCharacter::KIND_OTHER);
     EXPECT_EQ(follower->mainNode->sortBias(), 0);
     EXPECT_EQ(follower->hooks.onStageCollision, &LCharacter::collideWithStageAsPartner);
     EXPECT_EQ(objects().extraHandles[2], follower->handle);
