@@ -66,6 +66,8 @@ void spawnStoreValues(LCharacter& fighter, std::int32_t kind, bool swapped, std:
     fighter.previousPosition = Vec3{};
     fighter.centreOffset.y = fighter.assetRecord ? fighter.assetRecord->height * 0.5f : 0.0f;
     fighter.facingFlags &= 0x80;
+    if (kind >= FIGHTER_KIND_MAIN && kind <= FIGHTER_KIND_OTHER)
+        fighter.fighterKind = static_cast<std::uint8_t>(kind);
     if (side != 0 && side != 1)
         return;
     if (kind == FIGHTER_KIND_MAIN || kind == FIGHTER_KIND_PARTNER)
