@@ -52,8 +52,9 @@ TEST(HitReactionScripts, AStandingNormalThatHitsTakesItsScaledDamageAndStaggers)
 }
 
 TEST(HitReactionScripts, AGuardedNormalLeavesTheDefenderInGuardStunWithChipDamage) {
-    // Side 1 holds back (right, away from side 0) the whole time.
-    const ScriptRun run = playTwice("4-199 1 R\n122-123 0 1\n");
+    // Side 1 holds back (right, away from side 0) from just before the attack on; holding it
+    // from the start would walk it out of reach, since the stage's focus follows both fighters.
+    const ScriptRun run = playTwice("110-199 1 R\n122-123 0 1\n");
     const int guarded = firstStepIn(run, GUARD_STUN_ACTION);
     ASSERT_GT(guarded, 2) << "the defender never went into guard stun";
     EXPECT_LT(run.defender[static_cast<std::size_t>(guarded)].hp, run.defender[2].hp);

@@ -334,7 +334,8 @@ TEST_F(TestUnitScripts, AChargeReleasedNearTheOpponentHitsWithTheChargedAttack) 
 }
 
 // The launcher's two bounces: a standing target flies up and bounces off the ground; a target
-// that jumps at the right wall is hit in the air, flies into the wall and bounces off it.
+// that jumps at the right wall is hit in the air, flies into the wall and bounces off it (both
+// walk right long enough for the stage's focus, which follows them, to let the target reach it).
 struct BounceCase {
     const char* name;
     std::string script;
@@ -344,8 +345,8 @@ struct BounceCase {
 const BounceCase BOUNCE_CASES[] = {
     {"off the ground", std::string(SCRIPT_HEAD) + "122-123 0 4\n", GROUND_BOUNCE_ACTION},
     {"off the wall",
-     "seed 53\nstage 1\nplay 3\nmain 0 5\nmain 1 8\nsteps 320\n"
-     "4-150 0 R\n4-140 1 R\n160-161 1 U\n160-161 0 4\n",
+     "seed 53\nstage 1\nplay 3\nmain 0 5\nmain 1 8\nsteps 520\n"
+     "4-350 0 R\n4-340 1 R\n360-361 1 U\n360-361 0 4\n",
      WALL_BOUNCE_ACTION},
 };
 

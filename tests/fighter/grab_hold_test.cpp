@@ -419,6 +419,40 @@ TEST_F(GrabHoldTest, TheTrainingSettingTwoEscapesExactlyWhenTheHeldFightersBitIs
     EXPECT_TRUE(seen[0] && seen[1]);
 }
 
+// The back throw turns the thrower round with its victim mirrored about it; either way the
+// victim ends facing the thrower.
+TEST_F(GrabHoldTest, TheBackThrowTurnsTheThrowerWithItsVictimMirrored) {
+    struct Case {
+        const char* name;
+        bool turn;
+        bool throwerLeft;
+        float victimX;
+        float offsetX;
+        bool victimLeft;
+    };
+    const Case cases[] = {
+        {"a throw forward", false, false, 0.8f, 0.8f, true},
+        {"a back throw", true, true, -0.8f, -0.8f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->position = Vec3{0.0f, 0.0f, 0.0f};
+        first->facingFlags =
+            static_cast<std::uint8_t>(first->facingFlags & ~LCharacter::FACING_LEFT);
+        second->position = Vec3{0.8f, 0.0f, 0.0f};
+        // Facing the same way as the thrower, so that the victim's turn shows.
+        second->facingFlags =
+            static_cast<std::uint8_t>(second->facingFlags & ~LCharacter::FACING_LEFT);
+        first->throwTarget = second->handle;
+        first->frameEvents.holdOffset[0] = 0.8f;
+        first->turnWithThrownOpponent(c.turn);
+        EXPECT_EQ((first->facingFlags & LCharacter::FACING_LEFT) != 0, c.throwerLeft);
+        EXPECT_NEAR(second->position.x, c.victimX, TOLERANCE);
+        EXPECT_NEAR(first->frameEvents.holdOffset[0], c.offsetX, TOLERANCE);
+        EXPECT_EQ((second->facingFlags & LCharacter::FACING_LEFT) != 0, c.victimLeft);
+    }
+}
+
 // However the hold ends, the held fighter goes through the same sequence: the prompt fades over
 // 10 frames, a burst between the two (over the fighter alone without a holder) and the ring
 // following it, a white flash of 8 frames, sound 170 and the hop back.
