@@ -260,9 +260,9 @@ public:
     void enterAttackAction45();
     void enterAttackAction46(std::uint16_t motion);
     void enterAttackAction(std::uint16_t action, std::uint16_t motion);
-    // The gauge actions the move starts reach: the grab (254; backThrow sets throwHoldFlags
-    // 0x04), the common gauge attack (252), the burst (69), the escape hop (19), the charge
-    // (271) and the parry stance (265).
+    // The gauge actions the move starts reach: the grab (254 facing the opponent, with a hold
+    // window of 7; backThrow sets throwHoldFlags 0x04), the common gauge attack (252), the burst
+    // (69), the escape hop (19), the charge (271) and the parry stance (265).
     void enterGrab(bool backThrow);
     void enterGaugeAttack();
     void enterGaugeBurst();
@@ -324,7 +324,7 @@ public:
     static void setHitTint(LCharacter* fighter, std::int16_t frames, std::int32_t type);
     // The round's end for a fighter that still has hit points, the end state of a fighter
     // that leaves play (304), and letting go of a held opponent (only one in action 299 or 300
-    // whose hold state is still 0).
+    // whose hold state is still 0: it becomes 2, dropped).
     void enterRoundEndState();
     void enterEndState();
     // The poses: talking (315, the pre-fight dialogue), the battle intro (317), the dialogue
@@ -338,6 +338,25 @@ public:
     void playScriptedMotion(std::uint16_t motion);
     void playPreviewMotion(std::uint16_t motion, float speed);
     void dropHeldOpponent();
+    // The hold between a holder and the fighter it holds (game/fighter). A held fighter is one
+    // in action 299 or 300; its hold state is throwHoldFlags HOLD_STATE_A (1: released or
+    // escaped) and HOLD_STATE_B (2: dropped), neither meaning still held.
+    // holdOpponent: the opponent, when held, is held by this fighter again (unless already
+    // released), which makes this fighter untouchable; then moveHeldOpponent. moveHeldOpponent:
+    // the throwTarget fighter, when held, follows this fighter's hold point. followHolder: this
+    // fighter placed at the holder's hold point (nothing while the holder's frame has none); the
+    // stage collision's correction moves the holder instead, so a holder at a wall is pushed
+    // back. releaseOpponent: the held opponent released (hold state 1).
+    void holdOpponent();
+    void moveHeldOpponent();
+    void followHolder(LCharacter& holder);
+    void releaseOpponent();
+    // With turn, the fighter turns round with its throwTarget fighter mirrored about its x and
+    // the hold point's x negated; in every case the thrown fighter faces the other way.
+    void turnWithThrownOpponent(bool turn);
+    // A held fighter escapes by closing its holder's open window: a holdWindow of 1 or more
+    // becomes -1; 0 and below stay.
+    static void clearEscapeWindow(LCharacter& holder);
     // True in actions 294 and 295; in 283, 284, 285, 287, 288, 291, 294, 295 and, unless
     // excludeGetUp, 297 and 298.
     bool isAction294or295() const;

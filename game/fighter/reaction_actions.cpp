@@ -89,14 +89,6 @@ constexpr std::int32_t HIT_WAKE_UP_BY_RANDOM_BIT = 2;
 constexpr std::uint8_t HIT_THROW_HOLD_OPEN = 0x01;
 constexpr std::int32_t HIT_TUMBLE_COUNT_LIMIT = 8;
 
-// Every frame of a hit reaction keeps the guard after a hit ready and, in training, pushes the
-// refill away.
-void hitUpkeep(LCharacter& fighter) {
-    fighter.guardAfterHitCount = HIT_GUARD_AFTER_HIT;
-    if (trainingPlay())
-        fighter.refillDelay = HIT_TRAINING_REFILL_DELAY;
-}
-
 // The frame a hit reaction ends: the fighter cannot be thrown for a few frames.
 void hitRecovery(LCharacter& fighter) {
     fighter.recoveryGrace = HIT_RECOVERY_GRACE;
@@ -372,11 +364,9 @@ void wallBounce(LCharacter& fighter) {
     fighter.enterAction289(fighter.knockFrames, v.x, v.y, fighter.knockSpeed);
 }
 
-// The training dummy's wake-up setting, for the registered main fighter of the side the local
-// player does not play, while the dummy is a dummy.
+// The training dummy's wake-up setting.
 bool trainingQuickRise(const LCharacter& fighter) {
-    if (!trainingPlay() || fighterTrainingDummyControl() != 0 ||
-        fighter.side == fighterLocalSide() || !fighter.isRegisteredMain())
+    if (!trainingDummyOptionsApply(fighter))
         return false;
     const std::int32_t option = fighterTrainingWakeUpOption();
     return option == HIT_WAKE_UP_ALWAYS ||

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/random.h"
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
 #include "game/battle/effect_factory.h"
@@ -122,16 +121,6 @@ void reactionBeginDown(LCharacter& fighter, std::uint16_t motion) {
     fighter.velocity = Vec3{};
     fighter.downTimer = REACTION_DOWN_TIME;
     fighter.downDelay = 0;
-}
-
-// The random bit the training wake-up option reads: 0 or 1 from one game-generator value.
-std::int32_t reactionRandomBit() {
-    return static_cast<std::int32_t>(2.0f * randomFloat());
-}
-
-void reactionClearEscapeWindow(LCharacter& fighter) {
-    if (fighter.holdWindow >= 1)
-        fighter.holdWindow = -1;
 }
 
 // The old actions from which a hold cannot be escaped: the dash and the back dash, a landing
@@ -484,7 +473,7 @@ void LCharacter::enterHeld(std::uint16_t motion) {
     LCharacter* holder = liveFighterOf(thrownBy);
     if (holder && holder->holdWindow > 0 && reachingOwnGrab) {
         throwHoldFlags = static_cast<std::uint8_t>(throwHoldFlags & ~REACTION_HOLD_NO_ESCAPE);
-        reactionClearEscapeWindow(*holder);
+        clearEscapeWindow(*holder);
         throwHoldFlags |= HOLD_STATE_A;
     }
     spawnFighterEffect(*this, REACTION_EFFECT_HELD, reactionBodyMiddle(*this), false, false);

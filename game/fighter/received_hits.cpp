@@ -244,20 +244,6 @@ void receivedHitReaction(LCharacter& f) {
     }
 }
 
-// A main fighter hit by a main fighter that holds it stays where the holder's hold places it;
-// a wall's correction moves the holder instead.
-void receivedHitFollowHolder(LCharacter& fighter, LCharacter& holder) {
-    const FrameEventState& hold = holder.frameEvents;
-    if (hold.holdAnime == FrameEventState::NO_HOLD_ANIME)
-        return;
-    fighter.position =
-        Vec3{holder.position.x + hold.holdOffset[0], holder.position.y + hold.holdOffset[1],
-             holder.position.z + hold.holdOffset[2]};
-    const float placedX = fighter.position.x;
-    LCharacter::applyStageCollision(&fighter);
-    holder.position.x += fighter.position.x - placedX;
-}
-
 } // namespace
 
 void LCharacter::applyReceivedHit(LCharacter* fighter) {
@@ -370,5 +356,5 @@ void LCharacter::damageReaction(LCharacter* fighter) {
 
     LCharacter* holder = LObject::asCharacter(attacker);
     if (holder && f.isRegisteredMain() && holder->isRegisteredMain())
-        receivedHitFollowHolder(f, *holder);
+        f.followHolder(*holder);
 }

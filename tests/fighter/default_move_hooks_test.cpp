@@ -73,6 +73,7 @@ FighterFixtureDesc hookMotions(std::uint16_t jumpStartFrames = 3) {
         hookMotion(1220, 30, false),
         hookMotion(1230, 30, false),
         hookMotion(1410, 20, false), // the burst, still running when a row looks
+        hookMotion(1510, 10, false), // the grab's reach, likewise
         hookMotion(6310, 10, false),
     };
     return desc;
