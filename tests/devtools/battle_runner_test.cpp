@@ -21,7 +21,7 @@
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_runner.h"
 #include "game/devtools/battle_script.h"
-#include "tests/devtools/defender_script_run.h"
+#include "tests/devtools/script_run.h"
 
 namespace battle_runner_tests {
 
@@ -34,7 +34,7 @@ constexpr std::uint16_t JUMP_ACTION = 12;
 constexpr std::uint16_t FIRST_NORMAL_ACTION = 31;
 constexpr std::uint16_t LAST_NORMAL_ACTION = 33;
 
-using ProjectRootAsWorkingDirectory = defender_script_run::InProjectRoot;
+
 
 // One fighter as a step left it.
 struct FighterState {
@@ -101,7 +101,7 @@ FighterState stateOf(const LCharacter* fighter) {
 SmokeRun runSmoke(const BattleRunOptions& options) {
     const BattleScript script = smokeScript();
     SmokeRun run;
-    const ProjectRootAsWorkingDirectory root;
+    const script_run::InFolder root(script_run::projectRoot());
     run.code = runBattleProgram(
         script, options,
         [&run](const BattleRunner& runner, const BattleStepResult& step) {

@@ -4,32 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/battle/character.h"
-#include "game/devtools/battle_program.h"
-#include "game/devtools/battle_runner.h"
-#include "game/devtools/battle_script.h"
+#include "tests/devtools/script_run.h"
 
 namespace defender_script_run {
-
-// The runs read the content below the project root, so they run there; the folder the test
-// started in comes back afterwards.
-class InProjectRoot {
-public:
-    InProjectRoot() : m_previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(MORVANE_SOURCE_DIR);
-    }
-    ~InProjectRoot() { std::filesystem::current_path(m_previous); }
-    InProjectRoot(const InProjectRoot&) = delete;
-    InProjectRoot& operator=(const InProjectRoot&) = delete;
-
-private:
-    std::filesystem::path m_previous;
-};
 
 struct DefenderStep {
     bool exists = false;
@@ -48,17 +29,9 @@ struct ScriptRun {
 
 inline ScriptRun playDefenderScript(const std::string& text) {
     ScriptRun run;
-    std::string error;
-    const std::optional<BattleScript> script = parseBattleScript(text, error);
-    if (!script) {
-        run.error = error;
-        return run;
-    }
-    const InProjectRoot root;
-    run.code = runBattleProgram(
-        *script, BattleRunOptions{},
-        [&run](const BattleRunner& runner, const BattleStepResult& step) {
-            run.lines.push_back(formatBattleStepLine(step));
+    run.code = script_run::playScript(
+        text, script_run::projectRoot(), BattleRunOptions{},
+        [&run](const BattleRunner& runner) {
             DefenderStep s;
             if (const LCharacter* defender = runner.fighter(1, true)) {
                 s.exists = true;
@@ -69,8 +42,13 @@ inline ScriptRun playDefenderScript(const std::string& text) {
             }
             run.defender.push_back(s);
         },
-        run.error);
+        run.lines, run.error);
     return run;
+}
+
+// Plays the text twice and answers the first run; both must give the same lines.
+inline ScriptRun playDefenderScriptTwice(const std::string& text) {
+    return script_run::playTwiceAlike([&text] { return playDefenderScript(text); });
 }
 
 // The first step from start on in which the defender is in the action, or -1.

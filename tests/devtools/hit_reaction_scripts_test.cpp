@@ -27,18 +27,9 @@ using defender_script_run::DefenderStep;
 using defender_script_run::firstStepIn;
 using defender_script_run::ScriptRun;
 
-ScriptRun play(const std::string& inputs) {
-    return defender_script_run::playDefenderScript(std::string(SCRIPT_HEAD) + inputs);
-}
-
 // Plays the inputs twice and answers the first run; both must give the same lines.
 ScriptRun playTwice(const std::string& inputs) {
-    const ScriptRun first = play(inputs);
-    EXPECT_EQ(first.code, 0) << first.error;
-    const ScriptRun second = play(inputs);
-    EXPECT_EQ(second.code, 0) << second.error;
-    EXPECT_EQ(first.lines, second.lines);
-    return first;
+    return defender_script_run::playDefenderScriptTwice(std::string(SCRIPT_HEAD) + inputs);
 }
 
 TEST(HitReactionScripts, AStandingNormalThatHitsTakesItsScaledDamageAndStaggers) {

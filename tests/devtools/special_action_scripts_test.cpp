@@ -5,13 +5,12 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/battle/character.h"
 #include "game/devtools/headless_battle_mode.h"
-#include "tests/devtools/defender_script_run.h"
+#include "tests/devtools/script_run.h"
 
 namespace special_action_script_tests {
 
@@ -79,17 +78,9 @@ FighterStep recordFighter(const LCharacter* fighter) {
 
 SidesRun playSides(const std::string& text) {
     SidesRun run;
-    std::string error;
-    const std::optional<BattleScript> script = parseBattleScript(text, error);
-    if (!script) {
-        run.error = error;
-        return run;
-    }
-    const defender_script_run::InProjectRoot root;
-    run.code = runBattleProgram(
-        *script, BattleRunOptions{},
-        [&run](const BattleRunner& runner, const BattleStepResult& step) {
-            run.lines.push_back(formatBattleStepLine(step));
+    run.code = script_run::playScript(
+        text, script_run::projectRoot(), BattleRunOptions{},
+        [&run](const BattleRunner& runner) {
             SidesStep s;
             for (int side = 0; side < 2; ++side)
                 for (int main = 0; main < 2; ++main)
@@ -98,18 +89,13 @@ SidesRun playSides(const std::string& text) {
             run.steps.push_back(s);
             run.requests = runner.mode().requests();
         },
-        run.error);
+        run.lines, run.error);
     return run;
 }
 
 // Plays the script twice and answers the first run; both must give the same lines.
 SidesRun playTwice(const std::string& text) {
-    const SidesRun first = playSides(text);
-    EXPECT_EQ(first.code, 0) << first.error;
-    const SidesRun second = playSides(text);
-    EXPECT_EQ(second.code, 0) << second.error;
-    EXPECT_EQ(first.lines, second.lines);
-    return first;
+    return script_run::playTwiceAlike([&text] { return playSides(text); });
 }
 
 // Side 0 is character 5 in its sixth colour, which may use the gauge attack; training play starts

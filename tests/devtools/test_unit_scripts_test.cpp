@@ -24,6 +24,7 @@
 #include "game/fighter/character_installers.h"
 #include "game/fighter/command_input.h"
 #include "game/fighter/movement_support.h"
+#include "tests/devtools/script_run.h"
 #include "tests/support/small_heaps.h"
 #include "tools/content/fighter_content.h"
 #include "tools/content/fighter_manifest.h"
@@ -210,21 +211,6 @@ private:
     std::string m_failure;
 };
 
-// The runs read the data below the working directory; the folder the test started in comes
-// back afterwards.
-class InFolder {
-public:
-    explicit InFolder(const fs::path& folder) : m_previous(fs::current_path()) {
-        fs::current_path(folder);
-    }
-    ~InFolder() { fs::current_path(m_previous); }
-    InFolder(const InFolder&) = delete;
-    InFolder& operator=(const InFolder&) = delete;
-
-private:
-    fs::path m_previous;
-};
-
 struct FighterStep {
     bool exists = false;
     std::uint16_t actionId = 0;
@@ -255,31 +241,21 @@ FighterStep observe(const LCharacter* fighter) {
 
 UnitRun playUnitScript(const TestUnitDataRoot& root, const std::string& text) {
     UnitRun run;
-    const std::optional<BattleScript> script = parseBattleScript(text, run.error);
-    if (!script)
-        return run;
     BattleRunOptions options;
     options.characterInstallers = testUnitInstallers();
-    const InFolder in(root.folder());
-    run.code = runBattleProgram(
-        *script, options,
-        [&run](const BattleRunner& runner, const BattleStepResult& step) {
-            run.lines.push_back(formatBattleStepLine(step));
+    run.code = script_run::playScript(
+        text, root.folder(), options,
+        [&run](const BattleRunner& runner) {
             run.unit.push_back(observe(runner.fighter(0, true)));
             run.defender.push_back(observe(runner.fighter(1, true)));
         },
-        run.error);
+        run.lines, run.error);
     return run;
 }
 
 // Plays the script twice and answers the first run; both must give the same lines.
 UnitRun playTwice(const TestUnitDataRoot& root, const std::string& text) {
-    const UnitRun first = playUnitScript(root, text);
-    EXPECT_EQ(first.code, 0) << first.error;
-    const UnitRun second = playUnitScript(root, text);
-    EXPECT_EQ(second.code, 0) << second.error;
-    EXPECT_EQ(first.lines, second.lines);
-    return first;
+    return script_run::playTwiceAlike([&] { return playUnitScript(root, text); });
 }
 
 // The first step from start on in which the fighter is in the action, or -1.
