@@ -10,7 +10,7 @@
 #include "game/app/game_mode_classes.h"
 #include "game/app/game_mode_factory.h"
 #include "game/app/game_stat_manager.h"
-#include "game/fighter/character_installers.h"
+#include "game/characters/character_units.h"
 #include "game/netplay/net_play_session.h"
 #include "game/ui/bg_task_gauge_bottom.h"
 #include "game/ui/bg_task_gauge_upper.h"
@@ -30,9 +30,9 @@ constexpr std::int32_t ATTRACT_DEMO_PLAY = 1;
 
 void GameApp::initModes() {
     recordCall("GameApp::initModes");
-    // Fighter control before any mode can spawn a fighter; the character units' installer rows
-    // are passed here once they exist.
-    installFighterControl(CharacterInstallerTable{});
+    // Fighter control, with the character units' installers, before any mode can spawn a
+    // fighter.
+    installFighterControl(characterUnitInstallers());
     m_currentMode = nullptr;
     for (std::int32_t id = 0; id < GAMEMODE_COUNT; ++id) {
         if (m_factory.gameMode)

@@ -114,6 +114,14 @@ public:
     // has no box.
     Vec3 locatorPoint5() const;
     Vec3 locatorPoint6() const;
+    // The start effect of the character units' specials (game/fighter): effect 58 at the first
+    // locator-A box centre added to the position, or 1.0 above the position when the group is
+    // empty; scale 1, no owner, facing as the fighter, the table's lifetime.
+    void spawnSpecialStartEffect() const;
+    // For moves that must not be pushed away from a cornered opponent (game/fighter): the
+    // fighter's received push-back and its live opponent's pending wall push-back set to 0.
+    // Nothing for null.
+    static void cancelWallPushBack(LCharacter* fighter);
     // True in the down states: actions 272, 273, 275 and 277 to 300.
     bool isInDownState() const;
     // This step's boxes into the collision world: attack boxes (numbering a new attack), guard

@@ -372,6 +372,13 @@ void EventCamera::startEvent(std::uint32_t object, const Vec3& offset, std::uint
     eventZoom = eventZoomValue;
 }
 
+void EventCamera::raiseShake(float amplitude, float decay) {
+    if (shakeAmplitude >= amplitude)
+        return;
+    shakeAmplitude = amplitude;
+    shakeDecay = decay;
+}
+
 void EventCamera::clearCameraEvent() {
     recordCall("EventCamera::clearCameraEvent");
     eventFrames = 0;

@@ -66,6 +66,8 @@ public:
     // Follows object (a handle) with offset for frames steps, reaching zoom over zoomSteps.
     void startEvent(std::uint32_t object, const Vec3& offset, std::uint16_t zoomSteps,
                     std::uint16_t frames, float zoom);
+    // A shake of amplitude and decay a step, unless a shake as strong or stronger is running.
+    void raiseShake(float amplitude, float decay);
     // Ends the camera event (its frames, zoom steps and object zeroed); run at shutdown.
     void clearCameraEvent();
     // The story scripts' 2D placement: target (x, targetBase.y + y, the present target z); the

@@ -94,11 +94,8 @@ float difficultyFactor(std::int32_t difficulty) {
 
 // A camera shake that never weakens one already running harder.
 void shakeCamera(float decay) {
-    const RRef<EventCamera> camera = battleEventCamera();
-    if (!camera || camera->shakeAmplitude >= SHAKE_AMPLITUDE)
-        return;
-    camera->shakeAmplitude = SHAKE_AMPLITUDE;
-    camera->shakeDecay = decay;
+    if (const RRef<EventCamera> camera = battleEventCamera())
+        camera->raiseShake(SHAKE_AMPLITUDE, decay);
 }
 
 void closeInCamera(const LCharacter& fighter) {

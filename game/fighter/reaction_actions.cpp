@@ -181,11 +181,8 @@ void restoreSpawnTeam(LCharacter& fighter) {
 
 // A bounce shakes the battle camera unless it already shakes harder.
 void bounceCameraShake() {
-    const RRef<EventCamera> camera = battleEventCamera();
-    if (!camera || camera->shakeAmplitude >= HIT_SHAKE_AMPLITUDE)
-        return;
-    camera->shakeAmplitude = HIT_SHAKE_AMPLITUDE;
-    camera->shakeDecay = HIT_SHAKE_DECAY;
+    if (const RRef<EventCamera> camera = battleEventCamera())
+        camera->raiseShake(HIT_SHAKE_AMPLITUDE, HIT_SHAKE_DECAY);
 }
 
 // The guard goes on while the guard checks saw a threat this step or the proximity check still

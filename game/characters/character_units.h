@@ -1,0 +1,14 @@
+// The roster of character units built so far: each unit's installer by character id, handed
+// to fighter control once at start-up, and the ids whose units are still to come.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "game/fighter/character_installers.h"
+
+// The installer rows of every unit built (rows of the other ids stay empty, so those fighters
+// keep the constructor defaults).
+CharacterInstallerTable characterUnitInstallers();
+// The character ids 1 to 16 whose unit is built, rising.
+std::span<const std::int32_t> builtCharacterUnits();

@@ -1,0 +1,89 @@
+#include "game/characters/preload_table.h"
+
+#include <array>
+
+#include "engine/core/object.h"
+#include "game/battle/battle_app_access.h"
+#include "game/battle/character_loader.h"
+
+namespace {
+
+constexpr std::int32_t TOVAN_PRELOADS[] = {30, 31};
+constexpr std::int32_t BELRIC_PRELOADS[] = {27, 28, 29};
+constexpr std::int32_t GARN_DORN_PRELOADS[] = {25, 21};
+constexpr std::int32_t MIRETH_PRELOADS[] = {26};
+// The follower a character-9 fighter brings along.
+constexpr std::int32_t PIMSY_PRELOADS[] = {22};
+
+bool preloadTovan() {
+    return preloadCharacterAssets(TOVAN_PRELOADS);
+}
+bool preloadBelric() {
+    return preloadCharacterAssets(BELRIC_PRELOADS);
+}
+// One entry serves characters 3 and 7.
+bool preloadGarnAndDorn() {
+    return preloadCharacterAssets(GARN_DORN_PRELOADS);
+}
+bool preloadMireth() {
+    return preloadCharacterAssets(MIRETH_PRELOADS);
+}
+bool preloadPimsy() {
+    return preloadCharacterAssets(PIMSY_PRELOADS);
+}
+bool preloadNothing() {
+    return true;
+}
+
+struct PreloadRow {
+    PreloadEntry entry;
+    std::span<const std::int32_t> assets;
+};
+
+// Characters 10 and 14 load their own sets through their units once those are built.
+const std::array<PreloadRow, PRELOAD_TABLE_COUNT> PRELOAD_ROWS = {{
+    {&preloadNothing, {}},
+    {&preloadTovan, TOVAN_PRELOADS},
+    {&preloadBelric, BELRIC_PRELOADS},
+    {&preloadGarnAndDorn, GARN_DORN_PRELOADS},
+    {&preloadMireth, MIRETH_PRELOADS},
+    {&preloadNothing, {}},
+    {&preloadNothing, {}},
+    {&preloadGarnAndDorn, GARN_DORN_PRELOADS},
+    {&preloadNothing, {}},
+    {&preloadPimsy, PIMSY_PRELOADS},
+    {&preloadNothing, {}},
+    {&preloadNothing, {}},
+    {&preloadNothing, {}},
+    {&preloadNothing, {}},
+    {&preloadNothing, {}},
+    {&preloadNothing, {}},
+    {&preloadNothing, {}},
+    {&preloadNothing, {}},
+    {&preloadNothing, {}},
+    {&preloadNothing, {}},
+    {&preloadNothing, {}},
+}};
+
+} // namespace
+
+PreloadEntry preloadEntry(std::int32_t characterId) {
+    if (characterId < 0 || characterId >= PRELOAD_TABLE_COUNT)
+        return nullptr;
+    return PRELOAD_ROWS[static_cast<std::size_t>(characterId)].entry;
+}
+
+std::span<const std::int32_t> preloadAssetsOf(std::int32_t characterId) {
+    if (characterId < 0 || characterId >= PRELOAD_TABLE_COUNT)
+        return {};
+    return PRELOAD_ROWS[static_cast<std::size_t>(characterId)].assets;
+}
+
+bool preloadCharacterAssets(std::span<const std::int32_t> assets) {
+    for (const std::int32_t asset : assets) {
+        const RRef<CharacterLoader> loader = battleCharacterLoader();
+        if (!loader || !loader->loadSync(asset))
+            return false;
+    }
+    return true;
+}

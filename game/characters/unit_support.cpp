@@ -1,0 +1,203 @@
+#include "game/characters/unit_support.h"
+
+#include <algorithm>
+
+#include "engine/media/game_sound.h"
+#include "game/battle/battle_app_access.h"
+#include "game/battle/character.h"
+#include "game/battle/character_assets.h"
+#include "game/battle/effect_factory.h"
+#include "game/battle/event_camera.h"
+#include "game/battle/spawn_requests.h"
+#include "game/fighter/command_input.h"
+#include "game/fighter/movement_support.h"
+
+namespace {
+
+// eventFlags bits 2-3: the super state a super start sets to 1 and the fighter advances.
+constexpr std::uint8_t UNIT_SUPER_STATE_MASK = 0x0c;
+constexpr std::uint8_t UNIT_SUPER_STATE_HELD = 0x08;  // state 2
+constexpr std::uint8_t UNIT_SUPER_STATE_FINAL = 0x0c; // state 3
+constexpr std::int32_t UNIT_EX_FLASH_MODE = 1;
+
+void copyBoxes(ShotSpawnRequest& request, const FrameBox* boxes, std::uint16_t count,
+               bool facingLeft) {
+    const std::uint16_t copied =
+        std::min<std::uint16_t>(count, static_cast<std::uint16_t>(FRAME_BOX_CAPACITY));
+    request.boxCount = copied;
+    for (std::uint16_t i = 0; i < copied; ++i) {
+        request.boxes[i] = boxes[i];
+        if (facingLeft)
+            request.boxes[i].centre[0] = -request.boxes[i].centre[0];
+    }
+}
+
+} // namespace
+
+std::int32_t gaugeGainOf(std::span<const GaugeGainRow> table, std::uint16_t actionId) {
+    for (const GaugeGainRow& row : table)
+        if (row.actionId == actionId)
+            return row.gain;
+    return 0;
+}
+
+void copyShotParamsWithoutRange(ShotSpawnRequest& request, const ShotParamRecord& record,
+                                bool facingLeft) {
+    request.attack = record.attack;
+    copyBoxes(request, record.boxes, record.boxCount, facingLeft);
+    request.reflectable = record.reflectable;
+}
+
+void copyShotParams(ShotSpawnRequest& request, const ShotParamRecord& record, bool facingLeft) {
+    copyShotParamsWithoutRange(request, record, facingLeft);
+    request.range = record.range;
+}
+
+void copyShotSingleBox(ShotSpawnRequest& request, const ShotParamSingleBox& block,
+                       bool facingLeft) {
+    request.attack = block.attack;
+    copyBoxes(request, &block.box, 1, facingLeft);
+}
+
+bool unitInputFacesLeft(const LCharacter& fighter) {
+    return (fighter.facingFlags & LCharacter::FACING_INPUT_LEFT) != 0;
+}
+
+std::uint8_t unitForwardCode(const LCharacter& fighter) {
+    return unitInputFacesLeft(fighter) ? INPUT_CODE_LEFT : INPUT_CODE_RIGHT;
+}
+
+std::uint8_t unitBackCode(const LCharacter& fighter) {
+    return unitInputFacesLeft(fighter) ? INPUT_CODE_RIGHT : INPUT_CODE_LEFT;
+}
+
+std::uint8_t unitDownForwardCode(const LCharacter& fighter) {
+    return unitInputFacesLeft(fighter) ? INPUT_CODE_DOWN_LEFT : INPUT_CODE_DOWN_RIGHT;
+}
+
+std::uint8_t unitDownBackCode(const LCharacter& fighter) {
+    return unitInputFacesLeft(fighter) ? INPUT_CODE_DOWN_RIGHT : INPUT_CODE_DOWN_LEFT;
+}
+
+bool unitCodeHeld(const LCharacter& fighter, std::uint8_t code) {
+    return !fighter.commandInput.isLocked() && fighter.commandInput.directionCode == code;
+}
+
+bool unitHeld(const LCharacter& fighter, std::uint32_t bits) {
+    return (movementHeldWord(fighter) & bits) == bits;
+}
+
+bool unitCanPayEx(const LCharacter& fighter) {
+    return fighter.gauge1 >= UNIT_EX_COST;
+}
+
+bool unitCanPaySuper(const LCharacter& fighter) {
+    return fighter.gauge1 >= UNIT_SUPER_COST;
+}
+
+void takeCommandByReset(const MoveCommandRef& command) {
+    command.reset();
+    if (command.fighter && command.fighter->startedInHitState)
+        command.fighter->reversalMark = 1;
+}
+
+int takeFirstReadyCandidate(std::span<UnitMoveCandidate> candidates) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const UnitMoveCandidate& candidate = candidates[i];
+        if (!candidate.ready)
+            continue;
+        if (candidate.byReset)
+            takeCommandByReset(candidate.command);
+        else
+            candidate.command.consume();
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void beginSpecialEntry(LCharacter& fighter, std::uint8_t variant, bool keepFacing) {
+    fighter.beginAction(true, true);
+    if (!keepFacing)
+        fighter.applyFacing();
+    fighter.counterFlags |= LCharacter::COUNTER_KIND_1;
+    fighter.strengthVariant = variant;
+}
+
+void payExStart(LCharacter& fighter) {
+    playSe(UNIT_EX_SOUND, false);
+    LCharacter::addGauge1(fighter, -UNIT_EX_COST);
+}
+
+void addSpecialGain(LCharacter& fighter, std::span<const GaugeGainRow> table) {
+    LCharacter::addGauge1(fighter, gaugeGainOf(table, fighter.actionId));
+}
+
+void paySuper(LCharacter& fighter) {
+    LCharacter::addGauge1(fighter, -UNIT_SUPER_COST);
+}
+
+void beginSuperEntry(LCharacter& fighter, std::uint16_t action, std::uint16_t motion,
+                     std::uint8_t counterBits) {
+    fighter.beginAction(true, true);
+    fighter.applyFacing();
+    fighter.counterFlags |= counterBits;
+    fighter.actionId = action;
+    fighter.motionId = motion;
+    paySuper(fighter);
+    fighter.velocity = Vec3{};
+}
+
+void unitExFlash(LCharacter& fighter) {
+    fighter.setHitFlashMode(UNIT_EX_FLASH_MODE);
+}
+
+void unitTrailOn(LCharacter& fighter, const float colour[4]) {
+    fighter.trail1On = 1;
+    for (int i = 0; i < 4; ++i)
+        fighter.trail1.colour[i] = colour[i];
+}
+
+void unitExFlashOrTrail(LCharacter& fighter, const float colour[4]) {
+    if (fighter.strengthVariant == UNIT_EX_VARIANT)
+        unitExFlash(fighter);
+    else
+        unitTrailOn(fighter, colour);
+}
+
+void spawnUnitSuperEffects(const LCharacter& fighter) {
+    const std::uint8_t facingLeft = facesLeft(fighter) ? 1 : 0;
+    EffectSpawnRequest aura;
+    aura.effectId = UNIT_SUPER_AURA_EFFECT;
+    aura.position = fighter.position;
+    aura.position.y += movementRecord(fighter).height / 2.0f;
+    aura.facingLeft = facingLeft;
+    spawnEffect(aura);
+    EffectSpawnRequest circle;
+    circle.effectId = UNIT_SUPER_CIRCLE_EFFECT;
+    circle.position = fighter.position;
+    circle.facingLeft = facingLeft;
+    spawnEffect(circle);
+}
+
+void startUnitSuperFirstFrame(LCharacter& fighter, const UnitSuperCamera& camera,
+                              std::int32_t freezeFrames, std::int32_t effectFrames) {
+    if (const RRef<EventCamera> eventCamera = battleEventCamera())
+        eventCamera->startEvent(fighter.handle, camera.offset, camera.zoomSteps, camera.frames,
+                                camera.zoom);
+    fighter.startSuperFreeze(freezeFrames);
+    spawnUnitSuperEffects(fighter);
+    fighter.startSuperMoveEffect(effectFrames);
+}
+
+void unitCameraShake(float amplitude, float decay) {
+    if (const RRef<EventCamera> camera = battleEventCamera())
+        camera->raiseShake(amplitude, decay);
+}
+
+void applySuperStateRule(LCharacter& fighter) {
+    if (fighter.moveTimer == 0)
+        return;
+    if ((fighter.eventFlags & UNIT_SUPER_STATE_MASK) == UNIT_SUPER_STATE_FINAL)
+        fighter.eventFlags = static_cast<std::uint8_t>(
+            (fighter.eventFlags & ~UNIT_SUPER_STATE_MASK) | UNIT_SUPER_STATE_HELD);
+}

@@ -1,0 +1,138 @@
+// What every character unit shares: its constant records (gauge gains, shot parameters), the
+// entry steps of specials, EX versions and supers, the choice among a hook's candidates, the EX
+// flash and the trails, the super's first frame, the camera shake and the super-state rule.
+// A unit keeps no state of its own; everything here reads and writes fighter fields.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/core/vec3.h"
+#include "game/battle/frame_records.h"
+#include "game/fighter/motion_command.h"
+
+class LCharacter;
+struct ShotSpawnRequest;
+
+// The strength variants of a special: buttons 1 to 3, and 3 for the EX version.
+constexpr std::uint8_t UNIT_EX_VARIANT = 3;
+// What an EX version and a super cost of gauge 1, and the sound of every EX start.
+constexpr std::int32_t UNIT_EX_COST = 500;
+constexpr std::int32_t UNIT_SUPER_COST = 1000;
+constexpr std::int32_t UNIT_EX_SOUND = 119;
+// The start effect of specials and the two effects of a super's first frame (aura at half the
+// body height, circle at the feet).
+constexpr std::int32_t UNIT_SPECIAL_START_EFFECT = 58;
+constexpr std::int32_t UNIT_SUPER_AURA_EFFECT = 47;
+constexpr std::int32_t UNIT_SUPER_CIRCLE_EFFECT = 48;
+
+// The trail colours (RGBA) of specials, supers, and white.
+inline constexpr float UNIT_SPECIAL_TRAIL_COLOUR[4] = {0.1254902f, 0.1254902f, 0.1254902f, 0.5f};
+inline constexpr float UNIT_SUPER_TRAIL_COLOUR[4] = {1.0f, 0.0f, 0.21568628f, 1.0f};
+inline constexpr float UNIT_WHITE_TRAIL_COLOUR[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+// One row of a unit's gauge-gain table: the gain of gauge 1 a special's entry adds for its
+// action. EX actions are never listed, so they gain nothing.
+struct GaugeGainRow {
+    std::uint16_t actionId = 0;
+    std::uint16_t gain = 0;
+};
+// The gain of the first row of the action; 0 when no row lists it.
+std::int32_t gaugeGainOf(std::span<const GaugeGainRow> table, std::uint16_t actionId);
+
+// The constant parameters of one shot variant of a unit, copied into the spawn request just
+// before spawnShot. Boxes are authored for a shot facing right.
+struct ShotParamRecord {
+    AttackRecord attack;
+    std::uint16_t boxCount = 0; // 0 to 16
+    FrameBox boxes[FRAME_BOX_CAPACITY] = {};
+    float range = 0.0f;
+    std::uint8_t reflectable = 0;
+};
+// The shorter block some routines copy: an attack record and one box.
+struct ShotParamSingleBox {
+    AttackRecord attack;
+    FrameBox box;
+};
+// The attack record, the first boxCount boxes (a count above 16 reads as 16), the range and
+// reflectable into the request; every copied box's centre x negated when facingLeft.
+void copyShotParams(ShotSpawnRequest& request, const ShotParamRecord& record, bool facingLeft);
+// The same without the range.
+void copyShotParamsWithoutRange(ShotSpawnRequest& request, const ShotParamRecord& record,
+                                bool facingLeft);
+// The attack record and the one box, with the box count set to 1.
+void copyShotSingleBox(ShotSpawnRequest& request, const ShotParamSingleBox& block,
+                       bool facingLeft);
+
+// The input a move-start hook reads, with the fighter's input facing: forward is right while
+// the input faces right. Every read answers false while the command input is locked.
+bool unitInputFacesLeft(const LCharacter& fighter);
+// The exact 8-way code (not a diagonal) of forward, back, down-forward and down-back.
+std::uint8_t unitForwardCode(const LCharacter& fighter);
+std::uint8_t unitBackCode(const LCharacter& fighter);
+std::uint8_t unitDownForwardCode(const LCharacter& fighter);
+std::uint8_t unitDownBackCode(const LCharacter& fighter);
+// The direction code is exactly code.
+bool unitCodeHeld(const LCharacter& fighter, std::uint8_t code);
+// The held word contains every bit of bits (CommandInput direction bits).
+bool unitHeld(const LCharacter& fighter, std::uint32_t bits);
+// Gauge 1 pays for an EX version, or for a super.
+bool unitCanPayEx(const LCharacter& fighter);
+bool unitCanPaySuper(const LCharacter& fighter);
+
+// One candidate of a move-start hook: its command and whether everything it needs held this
+// step (the command or a simple input matched, gauge, shots). byReset takes the command with
+// MoveCommandRef::reset and consume's reversal mark instead of consume itself (the same effect).
+struct UnitMoveCandidate {
+    MoveCommandRef command;
+    bool ready = false;
+    bool byReset = false;
+};
+// The hook's choice, made once every candidate has been evaluated: the first ready candidate
+// in priority order has its command taken and its index answered; -1 when none is ready (and
+// nothing is taken).
+int takeFirstReadyCandidate(std::span<UnitMoveCandidate> candidates);
+// Takes one command the way a consume does after a reset: both match states cleared and the
+// reversal mark set when the fighter began the step in a hit state.
+void takeCommandByReset(const MoveCommandRef& command);
+
+// The first steps of a special's entry: beginAction restarting the motion with a new attack,
+// applyFacing unless keepFacing, counterFlags 0x01, and the variant stored.
+void beginSpecialEntry(LCharacter& fighter, std::uint8_t variant, bool keepFacing);
+// The EX start's price: sound 119, then 500 of gauge 1 spent (nothing while the no-damage bit
+// is set).
+void payExStart(LCharacter& fighter);
+// The gain of the fighter's current action from the table added to gauge 1.
+void addSpecialGain(LCharacter& fighter, std::span<const GaugeGainRow> table);
+// A super's entry: beginAction (restart, new attack), applyFacing, counterFlags |= bits (0x01,
+// or 0x04 for a grab super), action and motion, 1000 of gauge 1 spent, velocity cleared.
+void beginSuperEntry(LCharacter& fighter, std::uint16_t action, std::uint16_t motion,
+                     std::uint8_t counterBits);
+// The super's price alone: 1000 of gauge 1 through addGauge1.
+void paySuper(LCharacter& fighter);
+
+// The EX tint of every frame: hit flash mode 1.
+void unitExFlash(LCharacter& fighter);
+// The display's first after-image trail on with the colour; nothing else is written.
+void unitTrailOn(LCharacter& fighter, const float colour[4]);
+// EX flash while the variant is 3, else the trail in the colour.
+void unitExFlashOrTrail(LCharacter& fighter, const float colour[4]);
+
+// The super's first frame: the camera event on the fighter (offset, zoom reached over zoomSteps,
+// frames long), the super freeze of freezeFrames, effects 47 (half the body height above the
+// feet) and 48 (at the feet) facing as the fighter with no owner, and the super effect of
+// effectFrames.
+struct UnitSuperCamera {
+    Vec3 offset;
+    float zoom = 1.0f;
+    std::uint16_t zoomSteps = 0;
+    std::uint16_t frames = 0;
+};
+void startUnitSuperFirstFrame(LCharacter& fighter, const UnitSuperCamera& camera,
+                              std::int32_t freezeFrames, std::int32_t effectFrames);
+// The two effects of a super's first frame alone (partner attacks show them too).
+void spawnUnitSuperEffects(const LCharacter& fighter);
+// A shake of amplitude and decay unless the camera already shakes as hard or harder.
+void unitCameraShake(float amplitude, float decay);
+// While moveTimer is not 0, a super state of 3 goes back to 2.
+void applySuperStateRule(LCharacter& fighter);
