@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <map>
 #include <utility>
 
 #include "game/battle/character_assets.h"
+#include "tools/content/unit_manifests.h"
 #include "tools/writers/fighter_fixture_writer.h"
 
 namespace {
@@ -89,8 +91,20 @@ std::span<const int> generatedFighterAssets() {
     return GENERATED_FIGHTER_ASSETS;
 }
 
-const FighterManifest& fighterManifestOf(int) {
-    return commonFighterManifest();
+const FighterManifest& fighterManifestOf(int assetId) {
+    const FighterManifest* unit = unitFighterManifest(assetId);
+    if (!unit)
+        return commonFighterManifest();
+    // Merged once per asset. A unit motion shorter than the common one it replaces fails the
+    // merge; the asset then keeps the common manifest, and the roster test names the motion.
+    static std::map<int, FighterManifest> merged;
+    const auto found = merged.find(assetId);
+    if (found != merged.end())
+        return found->second;
+    FighterManifest result;
+    if (!mergeFighterManifest(commonFighterManifest(), *unit, result, nullptr))
+        result = commonFighterManifest();
+    return merged.emplace(assetId, std::move(result)).first->second;
 }
 
 FigureColours fighterColours(int assetId, int colour) {

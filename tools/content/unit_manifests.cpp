@@ -1,0 +1,22 @@
+#include "tools/content/unit_manifests.h"
+
+#include <array>
+
+namespace {
+
+struct UnitManifestRow {
+    int characterId;
+    const FighterManifest& (*manifest)();
+};
+
+// One row per unit with a manifest, by rising character id.
+constexpr std::array<UnitManifestRow, 0> UNIT_MANIFEST_ROWS = {};
+
+} // namespace
+
+const FighterManifest* unitFighterManifest(int characterId) {
+    for (const UnitManifestRow& row : UNIT_MANIFEST_ROWS)
+        if (row.characterId == characterId)
+            return &row.manifest();
+    return nullptr;
+}
