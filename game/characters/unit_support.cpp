@@ -152,9 +152,7 @@ void unitExFlash(LCharacter& fighter) {
 }
 
 void unitTrailOn(LCharacter& fighter, const float colour[4]) {
-    fighter.trail1On = 1;
-    for (int i = 0; i < 4; ++i)
-        fighter.trail1.colour[i] = colour[i];
+    showTrail1(fighter, colour);
 }
 
 void unitExFlashOrTrail(LCharacter& fighter, const float colour[4]) {
