@@ -12,15 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <span>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "engine/core/mem_block.h"
-#include "engine/core/utf.h"
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
 #include "game/devtools/battle_program.h"
@@ -159,82 +156,58 @@ bool writeBlock(const fs::path& path, const RRef<RMemBlock>& block) {
     return static_cast<bool>(out);
 }
 
-// A data folder of the test's own: the build's generated tree linked file by file, but for the
-// test unit's colour-0 animation and its box data, generated from the common manifest merged
-// with the unit's. Removed with the object.
+// A data folder of the test's own: the build's generated tree, but for the test unit's colour-0
+// animation and its box data, generated from the common manifest merged with the unit's.
 class TestUnitDataRoot {
 public:
-    TestUnitDataRoot() {
-        std::random_device random;
-        m_folder = fs::temp_directory_path() /
-                   ("morvane_test_unit_" + std::to_string(random()) + std::to_string(random()));
+    TestUnitDataRoot() : m_mirror(unitFiles()) {
         const CharacterAssetRecord* row = characterAssetRecord(UNIT_CHARACTER);
-        if (!row) {
-            m_failure = "no asset row for the test unit";
+        if (!row)
+            m_mirror.fail("no asset row for the test unit");
+        if (!m_mirror.failure().empty())
             return;
-        }
-        // The asset paths are rooted at the data root.
-        const fs::path anime = fs::path(utf16ToUtf8(row->animePaths[0])).relative_path();
-        const fs::path box = fs::path(utf16ToUtf8(row->boxPath)).relative_path();
-        const fs::path source = fs::path(MORVANE_SOURCE_DIR) / "fsroot";
-        const fs::path target = m_folder / "fsroot";
-        std::error_code error;
-        fs::create_directories(target, error);
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source, error)) {
-            const fs::path relative = fs::relative(entry.path(), source);
-            if (entry.is_directory())
-                fs::create_directories(target / relative, error);
-            else if (relative != anime && relative != box)
-                fs::create_symlink(entry.path(), target / relative, error);
-            if (error) {
-                m_failure = "cannot mirror " + entry.path().string() + ": " + error.message();
-                return;
-            }
-        }
-        if (error) {
-            m_failure = "cannot read " + source.string() + ": " + error.message();
-            return;
-        }
-        writeUnitFiles(*row, target / anime, target / box);
+        writeUnitFiles(*row, m_mirror.dataRoot() / script_run::underDataRoot(row->animePaths[0]),
+                       m_mirror.dataRoot() / script_run::underDataRoot(row->boxPath));
     }
-    ~TestUnitDataRoot() {
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
-    TestUnitDataRoot(const TestUnitDataRoot&) = delete;
-    TestUnitDataRoot& operator=(const TestUnitDataRoot&) = delete;
 
     // The folder whose fsroot/ holds the data; empty failure when it is complete.
-    const fs::path& folder() const { return m_folder; }
-    const std::string& failure() const { return m_failure; }
+    const fs::path& folder() const { return m_mirror.folder(); }
+    const std::string& failure() const { return m_mirror.failure(); }
     // The manifest the unit's files were made from: the common one merged with the unit's.
     const FighterManifest& manifest() const { return m_merged; }
 
 private:
+    static std::vector<fs::path> unitFiles() {
+        const CharacterAssetRecord* row = characterAssetRecord(UNIT_CHARACTER);
+        if (!row)
+            return {};
+        return {script_run::underDataRoot(row->animePaths[0]),
+                script_run::underDataRoot(row->boxPath)};
+    }
+
     // The generator's heaps live only while the two files are made; the program brings its own.
     void writeUnitFiles(const CharacterAssetRecord& row, const fs::path& anime,
                         const fs::path& box) {
         const SmallHeaps heaps(64 << 20, 1 << 20);
         const FighterManifest unit = testUnitManifest();
         if (unit.motions.empty()) {
-            m_failure = "the common manifest lacks the launcher's source motion";
+            m_mirror.fail("the common manifest lacks the launcher's source motion");
             return;
         }
         std::string failure;
         if (!mergeFighterManifest(commonFighterManifest(), unit, m_merged, &failure) ||
             !validateFighterManifest(m_merged, &failure)) {
-            m_failure = "the test unit's manifest: " + failure;
+            m_mirror.fail("the test unit's manifest: " + failure);
             return;
         }
         const FighterFixtureDesc desc =
             fighterFixtureOf(m_merged, row, fighterColours(UNIT_CHARACTER, 0));
         if (!writeBlock(anime, encodeRani(fighterFixtureRaniDesc(desc))) ||
             !writeBlock(box, encodeRbox(fighterFixtureRboxDesc(desc))))
-            m_failure = "the test unit's files cannot be written";
+            m_mirror.fail("the test unit's files cannot be written");
     }
 
-    fs::path m_folder;
-    std::string m_failure;
+    script_run::MirroredDataRoot m_mirror;
     FighterManifest m_merged;
 };
 
