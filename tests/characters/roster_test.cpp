@@ -64,7 +64,8 @@ struct UnitExpectation {
     std::vector<ExpectedSlot> slots;
 };
 
-// One row per built unit, by rising character id.
+// One row per built unit, by rising character id: the id, its installer and each slot it writes
+// with its function, {8, &vaskorInstallHooks, {{"onActionUpdate", &vaskorActionUpdate}, ...}}.
 const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {};
 
 // The slots of the hook block by name: how to compare two blocks in one slot and write an

@@ -2,8 +2,9 @@
 // the smoke script gives the same hash lines when it runs again in the same process, when the
 // objects are drawn every step and when the first generator starts elsewhere; and its steps show
 // the common actions at work (a walk at the asset's speed, a dash, a jump's top, a normal that
-// registers its attack and marks the fighter it damaged). The hashes themselves are never
-// pinned: every later fighter change moves them.
+// registers its attack and marks the fighter it damaged), binding only motions the manifests
+// list. The hashes themselves are never pinned: every later fighter change moves them. The
+// runner also runs the participants' preloads and stops when one of them is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_runner.h"
 #include "game/devtools/battle_script.h"
-#include "tests/devtools/script_run.h"
+#include "tests/devtools/unit_script_run.h"
 
 namespace battle_runner_tests {
 
@@ -101,6 +102,7 @@ SmokeRun runSmoke(const BattleRunOptions& options) {
     const BattleScript script = smokeScript();
     SmokeRun run;
     const script_run::InFolder root(script_run::projectRoot());
+    const script_run::UnlistedMotionCheck motions;
     run.code = runBattleProgram(
         script, options,
         [&run](const BattleRunner& runner, const BattleStepResult& step) {

@@ -52,8 +52,8 @@ using UnitStepCheck =
 // construction comes back at destruction.
 class UnlistedMotionCheck final : public MotionBindObserver {
 public:
-    explicit UnlistedMotionCheck(const UnitManifestOverrides& overrides)
-        : m_overrides(overrides), m_previous(motionBindObserver()) {
+    explicit UnlistedMotionCheck(UnitManifestOverrides overrides = {})
+        : m_overrides(std::move(overrides)), m_previous(motionBindObserver()) {
         setMotionBindObserver(this);
     }
     ~UnlistedMotionCheck() override {
@@ -94,7 +94,7 @@ private:
                            [motionId](const ManifestMotion& m) { return m.id == motionId; });
     }
 
-    const UnitManifestOverrides& m_overrides;
+    UnitManifestOverrides m_overrides;
     MotionBindObserver* m_previous = nullptr;
     std::int32_t m_step = 0;
     std::set<std::pair<std::int32_t, std::uint16_t>> m_reported;
