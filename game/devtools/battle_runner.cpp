@@ -21,6 +21,7 @@
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
 #include "game/battle/stage_bounds.h"
+#include "game/characters/preload_table.h"
 #include "platform/clock.h"
 
 namespace {
@@ -231,6 +232,40 @@ bool BattleRunner::checkLoaded(std::string& error) {
     return true;
 }
 
+// The asset of a preload that is not in memory after the preload ran: the first one with no
+// slot, no animation or no box data; -1 when all are there.
+std::int32_t BattleRunner::firstPreloadMissing(std::int32_t character) const {
+    for (const std::int32_t asset : preloadAssetsOf(character)) {
+        const RRef<VOXA_RRaniLoader8888> anime =
+            m_loader->animeDataOf(CharacterLoader::KIND_BY_ASSET, asset);
+        const RRef<VOXA_RRboxLoader> box =
+            m_loader->boxDataOf(CharacterLoader::KIND_BY_ASSET, asset);
+        if (!anime || !anime->isLoaded() || !box || !box->hasData())
+            return asset;
+    }
+    return -1;
+}
+
+// Each side's main and partner run their character's preload entry, as the battle mode does
+// before a fight; the runner, unlike the battle mode, refuses to start when one answers false,
+// since a battle without the extra animation would not be the battle the script means.
+bool BattleRunner::runPreloads(std::string& error) {
+    for (const Participant& p : participants()) {
+        if (p.kind == CharacterLoader::KIND_BY_ASSET)
+            continue;
+        const PreloadEntry entry = preloadEntry(p.assetId);
+        if (!entry || entry())
+            continue;
+        const std::int32_t missing = firstPreloadMissing(p.assetId);
+        error = "missing content: " + p.role + "'s preload did not load";
+        if (missing >= 0)
+            error += " (character asset " + std::to_string(missing) + ", " +
+                     animationPath(missing, 0) + " or its box data)";
+        return false;
+    }
+    return true;
+}
+
 void BattleRunner::clearInputSlots() {
     const RInputManager* inputs = inputManager();
     if (!inputs)
@@ -268,7 +303,7 @@ bool BattleRunner::start(std::string& error) {
     m_app.setUpModeScene();
     m_sceneSetUp = true;
     setStageBounds(m_script.stage);
-    if (!requestAssets(error) || !waitForAssets(error))
+    if (!requestAssets(error) || !waitForAssets(error) || !runPreloads(error))
         return false;
     // Seeded last, so that nothing the set-up does can leave a mark on the battle's draws.
     seedGameRandom(m_script.seed);

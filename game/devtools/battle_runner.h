@@ -9,9 +9,11 @@
 // applied; the mode scene is set up and the stage bounds taken from the script's stage; the
 // four participants' assets (main and partner per side, and character 22 after a character 9)
 // are requested and waited for until every one of them and the shared effect set are loaded,
-// so that no step depends on load timing; the game generator is seeded; the fighter-creation
-// command is queued. Each step then feeds the script's held words into the two input slots,
-// runs the stage command queue and the battle world's step, and optionally draws the objects.
+// so that no step depends on load timing; the preload entry of each side's main and partner
+// character (ids below 21) runs and must answer true; the game generator is seeded; the
+// fighter-creation command is queued. Each step then feeds the script's held words into the two
+// input slots, runs the stage command queue and the battle world's step, and optionally draws
+// the objects.
 // The creation command waits out the frame latency, so the fighters exist from step 2 on.
 #pragma once
 
@@ -72,8 +74,8 @@ public:
     BattleRunner& operator=(const BattleRunner&) = delete;
 
     // The set-up before step 0. False, with the reason on error, when the application lacks a
-    // battle singleton or the input slots, or an asset the battle needs cannot be loaded
-    // ("missing content: ..."). Called once.
+    // battle singleton or the input slots, or an asset the battle needs (a participant's or
+    // one its character's preload names) cannot be loaded ("missing content: ..."). Called once.
     bool start(std::string& error);
     // Whether every step of the script has run.
     bool finished() const { return m_nextStep >= m_script.steps; }
@@ -98,6 +100,8 @@ private:
     bool requestAssets(std::string& error);
     bool waitForAssets(std::string& error);
     bool checkLoaded(std::string& error);
+    bool runPreloads(std::string& error);
+    std::int32_t firstPreloadMissing(std::int32_t character) const;
     bool checkFightersCreated(std::string& error);
     void feedInputs(std::int32_t step);
     void clearInputSlots();

@@ -2,6 +2,7 @@
 // check.
 #include "game/battle/character.h"
 #include "game/fighter/fighter_app_access.h"
+#include "game/fighter/motion_bind_observer.h"
 
 namespace {
 
@@ -15,6 +16,14 @@ constexpr std::uint8_t PARTNER_CUT_IN_MASK = 0x0c;
 constexpr std::uint8_t PARTNER_CUT_IN_RUNNING = 0x08; // value 2 of bits 2-3
 constexpr std::uint8_t PARTNER_CUT_IN_DONE = 0x0c;    // value 3
 
+// Records the motion as bound, telling the observer when it is a new one.
+void markMotionBound(LCharacter& fighter) {
+    const bool changed = fighter.boundMotionId != fighter.motionId;
+    fighter.boundMotionId = fighter.motionId;
+    if (MotionBindObserver* observer = motionBindObserver(); observer && changed)
+        observer->motionBound(fighter, fighter.motionId);
+}
+
 bool motionMirrored(const LCharacter& fighter) {
     return (fighter.baseFacing != 0) != ((fighter.facingFlags & LCharacter::FACING_LEFT) != 0);
 }
@@ -27,7 +36,7 @@ void rebindMotion(LCharacter& fighter) {
     fighter.displayParams.setMirrorX(motionMirrored(fighter));
     fighter.frameDataPlayer.applyFrameFor(fighter);
     fighter.fighterFlags |= LCharacter::FIGHTER_MOTION_REBOUND;
-    fighter.boundMotionId = fighter.motionId;
+    markMotionBound(fighter);
 }
 
 // What every run of the action hook starts from: no collision overrides, the first trail off
@@ -84,7 +93,7 @@ void LCharacter::applyFrameAndRegisterBoxes() {
         fighterFlags = static_cast<std::uint8_t>(fighterFlags & ~FIGHTER_MOTION_REBOUND);
     } else {
         frameDataPlayer.applyFrameFor(*this);
-        boundMotionId = motionId;
+        markMotionBound(*this);
     }
     registerBoxes(this);
 }

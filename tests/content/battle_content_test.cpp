@@ -31,6 +31,7 @@
 #include "tests/support/battle/saved_pixel_scale.h"
 #include "tests/support/small_heaps.h"
 #include "tools/content/content_files.h"
+#include "tools/content/effect_set_content.h"
 #include "tools/content/fighter_content.h"
 #include "tools/content/fighter_manifest.h"
 
@@ -332,7 +333,8 @@ protected:
         setBattleAppAccess(BattleAppAccess{});
         for (const ContentFile& file : contentFiles()) {
             const std::u16string path = file.path;
-            if (path.starts_with(u"/spec_win/chara/") || path.starts_with(u"/spec_win/sound/VO_"))
+            if (path.starts_with(u"/spec_win/chara/") || path.starts_with(u"/spec_win/sound/VO_") ||
+                path.starts_with(u"/spec_win/effect/rani/"))
                 putGenerated(path, file.make());
         }
         cache = RRef<CharacterLoader>(new CharacterLoader);
@@ -451,6 +453,39 @@ TEST_F(GeneratedFighters, EveryCharacterLoadsInEveryColourAndDecodesToItsManifes
         }
     }
     EXPECT_EQ(characterAssetRecord(17)->voicePath, characterAssetRecord(3)->voicePath);
+}
+
+// The animation-only assets the preload table names load by asset id as a preload loads them,
+// each with its animes' frames and boxes; asset 23 is 21 with the second picture set as colour 0,
+// which differs from the first in its palette only.
+TEST_F(GeneratedFighters, EveryPictureSetLoadsByAssetIdIntoTheCache) {
+    std::vector<int> assets(generatedPictureSetAssets().begin(), generatedPictureSetAssets().end());
+    assets.push_back(23);
+    for (const int assetId : assets) {
+        SCOPED_TRACE(assetId);
+        ASSERT_TRUE(cache->loadSync(assetId));
+        const RRef<VOXA_RRaniLoader8888> anime =
+            cache->animeDataOf(CharacterLoader::KIND_BY_ASSET, assetId);
+        const RRef<VOXA_RRboxLoader> boxes =
+            cache->boxDataOf(CharacterLoader::KIND_BY_ASSET, assetId);
+        ASSERT_TRUE(anime && anime->isLoaded());
+        ASSERT_TRUE(boxes && boxes->hasData());
+        EXPECT_EQ(anime->loadedSize(), sizes[characterAssetRecord(assetId)->animePaths[0]]);
+        ASSERT_GE(boxes->animeCount(), 4);
+        for (std::uint16_t p = 0; p < boxes->animeCount(); ++p) {
+            const std::uint16_t id = boxes->animeIdAt(p);
+            EXPECT_EQ(id, p);
+            EXPECT_EQ(anime->animeFrameCount(id),
+                      rboxAnimeFrameCount(FrameDataPlayer::findAnime(boxes.get(), id)));
+            EXPECT_TRUE(anime->usableCell(anime->cellOf(id, 0, 0))) << id;
+        }
+    }
+    const RRef<VOXA_RRaniLoader8888> first = cache->animeDataOf(CharacterLoader::KIND_BY_ASSET, 21);
+    const RRef<VOXA_RRaniLoader8888> second =
+        cache->animeDataOf(CharacterLoader::KIND_BY_ASSET, 23);
+    const std::uint8_t* a = first->paletteOf(first->cellOf(0, 0, 0), 0);
+    const std::uint8_t* b = second->paletteOf(second->cellOf(0, 0, 0), 0);
+    EXPECT_NE(std::memcmp(a + 4, b + 4, 4), 0) << "the second set's glow is its own";
 }
 
 } // namespace battle_content_tests

@@ -53,9 +53,15 @@ std::set<std::string> withSounds(std::set<std::string> files) {
 std::set<std::string> withScenes(std::set<std::string> files) {
     files.insert({"spec_win/map/m0100.rscn", "spec_win/map/m0100_bg.bin",
                   "spec_win/effect/eff_dash_ashi.rscn"});
-    // The shared effect set of the character cache.
-    files.insert(
-        {"spec_win/effect/rani/SneraFinish01.rani", "spec_win/effect/rani/SneraFinish01.rbox"});
+    // The shared effect set of the character cache and the animation-only assets the preload
+    // table loads: each distinct file of their rows (21 has a second picture set) and the box
+    // data.
+    for (const int id : {21, 25, 26, 27, 28, 29, 30, 31}) {
+        const CharacterAssetRecord& row = *characterAssetRecord(id);
+        for (const std::u16string& path : row.animePaths)
+            files.insert(narrow(path).substr(1));
+        files.insert(narrow(row.boxPath).substr(1));
+    }
     return files;
 }
 

@@ -20,6 +20,23 @@ bool effectSetListed(const std::u16string& path) {
     return false;
 }
 
+// Every picture set is listed at each distinct file of its asset row; 21's second picture set has
+// a file of its own.
+TEST(EffectSetContent, EveryPictureSetIsListedAtItsAssetPaths) {
+    SmallHeaps heaps;
+    for (const int assetId : generatedPictureSetAssets()) {
+        SCOPED_TRACE(assetId);
+        const CharacterAssetRecord& record = *characterAssetRecord(assetId);
+        for (const std::u16string& path : record.animePaths)
+            EXPECT_TRUE(effectSetListed(path));
+        EXPECT_TRUE(effectSetListed(record.boxPath));
+    }
+    EXPECT_NE(characterAssetRecord(21)->animePaths[6], characterAssetRecord(21)->animePaths[0]);
+    EXPECT_TRUE(makePictureSetFile(21, 1));
+    EXPECT_FALSE(makePictureSetFile(26, 1)) << "one file for a set without a second";
+    EXPECT_FALSE(makePictureSetFile(22, 0)) << "a fighter, not a picture set";
+}
+
 TEST(EffectSetContent, TheSharedSetIsListedAtItsAssetPathsAndLoads) {
     SmallHeaps heaps;
     const CharacterAssetRecord& record = *characterAssetRecord(FIRST_EFFECT_ASSET);

@@ -2,8 +2,9 @@
 // the smoke script gives the same hash lines when it runs again in the same process, when the
 // objects are drawn every step and when the first generator starts elsewhere; and its steps show
 // the common actions at work (a walk at the asset's speed, a dash, a jump's top, a normal that
-// registers its attack and marks the fighter it damaged). The hashes themselves are never
-// pinned: every later fighter change moves them.
+// registers its attack and marks the fighter it damaged), binding only motions the manifests
+// list. The hashes themselves are never pinned: every later fighter change moves them. The
+// runner also runs the participants' preloads and stops when one of them is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,13 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/utf.h"
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
 #include "game/battle/collision_world.h"
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_runner.h"
 #include "game/devtools/battle_script.h"
-#include "tests/devtools/script_run.h"
+#include "tests/devtools/unit_script_run.h"
 
 namespace battle_runner_tests {
 
@@ -33,8 +35,6 @@ constexpr std::uint16_t FORWARD_DASH_ACTION = 4;
 constexpr std::uint16_t JUMP_ACTION = 12;
 constexpr std::uint16_t FIRST_NORMAL_ACTION = 31;
 constexpr std::uint16_t LAST_NORMAL_ACTION = 33;
-
-
 
 // One fighter as a step left it.
 struct FighterState {
@@ -102,6 +102,7 @@ SmokeRun runSmoke(const BattleRunOptions& options) {
     const BattleScript script = smokeScript();
     SmokeRun run;
     const script_run::InFolder root(script_run::projectRoot());
+    const script_run::UnlistedMotionCheck motions;
     run.code = runBattleProgram(
         script, options,
         [&run](const BattleRunner& runner, const BattleStepResult& step) {
@@ -220,6 +221,43 @@ TEST_F(SmokeBattle, EachNormalRegistersItsAttackAndMarksWhomItDamaged) {
         for (auto before = touch; before != steps.begin() && (before - 1)->actionId == action;)
             EXPECT_EQ((--before)->damagedTarget, 0u) << "action " << action;
     }
+}
+
+// The runner runs the preload entry of every side's main and partner character before step 0:
+// the build's content holds every preload, so the characters with one start like the others;
+// a data folder that lacks one of them stops the start, naming the character and the asset.
+std::string sidesScript(const std::int32_t (&characters)[4]) {
+    return "seed 1\nstage 1\nplay 3\nsteps 3\nmain 0 " + std::to_string(characters[0]) +
+           "\npartner 0 " + std::to_string(characters[1]) + "\nmain 1 " +
+           std::to_string(characters[2]) + "\npartner 1 " + std::to_string(characters[3]) + "\n";
+}
+
+int playFrom(const fs::path& folder, const std::string& text, std::string& error) {
+    std::vector<std::string> lines;
+    return script_run::playScript(
+        text, folder, BattleRunOptions{}, [](const BattleRunner&) {}, lines, error);
+}
+
+TEST(BattleRunnerPreloads, EveryCharacterStartsWithItsPreloadLoaded) {
+    const std::int32_t groups[][4] = {
+        {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}};
+    for (const auto& group : groups) {
+        SCOPED_TRACE(sidesScript(group));
+        std::string error;
+        EXPECT_EQ(playFrom(script_run::projectRoot(), sidesScript(group), error), 0) << error;
+    }
+}
+
+TEST(BattleRunnerPreloads, AMissingPreloadAssetStopsTheStartNamingIt) {
+    // Character 4's preload is asset 26; side 1's partner brings it in.
+    const std::u16string& lost = characterAssetRecord(26)->animePaths[0];
+    const script_run::MirroredDataRoot root({script_run::underDataRoot(lost)});
+    ASSERT_TRUE(root.failure().empty()) << root.failure();
+    std::string error;
+    EXPECT_EQ(playFrom(root.folder(), sidesScript({5, 8, 8, 4}), error), BATTLE_EXIT_FAILED);
+    EXPECT_EQ(error, "missing content: side 1's partner character 4's preload did not load "
+                     "(character asset 26, " +
+                         utf16ToUtf8(lost) + " or its box data)");
 }
 
 } // namespace battle_runner_tests

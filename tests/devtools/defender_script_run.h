@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/battle/character.h"
-#include "tests/devtools/script_run.h"
+#include "tests/devtools/unit_script_run.h"
 
 namespace defender_script_run {
 
@@ -29,9 +31,9 @@ struct ScriptRun {
 
 inline ScriptRun playDefenderScript(const std::string& text) {
     ScriptRun run;
-    run.code = script_run::playScript(
+    script_run::UnitScriptRun played = script_run::playUnitScript(
         text, script_run::projectRoot(), BattleRunOptions{},
-        [&run](const BattleRunner& runner) {
+        [&run](const BattleRunner& runner, std::span<const RecordedSpawn>) {
             DefenderStep s;
             if (const LCharacter* defender = runner.fighter(1, true)) {
                 s.exists = true;
@@ -41,8 +43,10 @@ inline ScriptRun playDefenderScript(const std::string& text) {
                 s.quickRiseFlag = defender->quickRiseFlag;
             }
             run.defender.push_back(s);
-        },
-        run.lines, run.error);
+        });
+    run.code = played.code;
+    run.error = std::move(played.error);
+    run.lines = std::move(played.lines);
     return run;
 }
 

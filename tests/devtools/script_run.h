@@ -1,16 +1,21 @@
 // What the scripted-battle tests share: a script played headless from a data folder with the
-// runner's lines gathered and the test's own record taken after every step, and the check that
-// two plays of one script give the same lines.
+// runner's lines gathered and the test's own record taken after every step, the check that two
+// plays of one script give the same lines, and a data folder mirroring the build's content with
+// some files left out.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "engine/core/utf.h"
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_runner.h"
 #include "game/devtools/battle_script.h"
@@ -38,6 +43,59 @@ inline std::filesystem::path projectRoot() {
     return MORVANE_SOURCE_DIR;
 }
 
+// A data folder of a test's own: the build's generated tree linked file by file but for the files
+// left out (paths relative to the data root), which the test writes itself or leaves missing.
+// Removed with the object.
+class MirroredDataRoot {
+public:
+    explicit MirroredDataRoot(const std::vector<std::filesystem::path>& leftOut) {
+        namespace fs = std::filesystem;
+        std::random_device random;
+        m_folder = fs::temp_directory_path() /
+                   ("morvane_data_root_" + std::to_string(random()) + std::to_string(random()));
+        const fs::path source = projectRoot() / "fsroot";
+        const fs::path target = dataRoot();
+        std::error_code error;
+        fs::create_directories(target, error);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source, error)) {
+            const fs::path relative = fs::relative(entry.path(), source);
+            if (entry.is_directory())
+                fs::create_directories(target / relative, error);
+            else if (std::find(leftOut.begin(), leftOut.end(), relative) == leftOut.end())
+                fs::create_symlink(entry.path(), target / relative, error);
+            if (error) {
+                m_failure = "cannot mirror " + entry.path().string() + ": " + error.message();
+                return;
+            }
+        }
+        if (error)
+            m_failure = "cannot read " + source.string() + ": " + error.message();
+    }
+    ~MirroredDataRoot() {
+        std::error_code error;
+        std::filesystem::remove_all(m_folder, error);
+    }
+    MirroredDataRoot(const MirroredDataRoot&) = delete;
+    MirroredDataRoot& operator=(const MirroredDataRoot&) = delete;
+
+    // The folder to play from (its fsroot/ is the data root); empty failure when the mirror is
+    // complete.
+    const std::filesystem::path& folder() const { return m_folder; }
+    std::filesystem::path dataRoot() const { return m_folder / "fsroot"; }
+    const std::string& failure() const { return m_failure; }
+    // Records a failure of the test's own writing into the folder.
+    void fail(const std::string& failure) { m_failure = failure; }
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_failure;
+};
+
+// A virtual path of the asset table ("/spec_win/...") as a path under the data root.
+inline std::filesystem::path underDataRoot(const std::u16string& virtualPath) {
+    return std::filesystem::path(utf16ToUtf8(virtualPath)).relative_path();
+}
+
 // Parses the text and plays it from the folder, appending the runner's line of every step to
 // lines and then calling afterStep. Answers the program's code, -1 when the text does not parse;
 // error holds the reason of a failure.
@@ -60,8 +118,7 @@ inline int playScript(const std::string& text, const std::filesystem::path& fold
 
 // Plays twice through play (which answers a run with code, error and lines) and answers the
 // first run; both must succeed with the same lines.
-template <typename Play>
-auto playTwiceAlike(const Play& play) {
+template <typename Play> auto playTwiceAlike(const Play& play) {
     const auto first = play();
     EXPECT_EQ(first.code, 0) << first.error;
     const auto second = play();

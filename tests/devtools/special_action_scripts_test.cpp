@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/battle/character.h"
 #include "game/devtools/headless_battle_mode.h"
-#include "tests/devtools/script_run.h"
+#include "tests/devtools/unit_script_run.h"
 
 namespace special_action_script_tests {
 
@@ -78,9 +80,9 @@ FighterStep recordFighter(const LCharacter* fighter) {
 
 SidesRun playSides(const std::string& text) {
     SidesRun run;
-    run.code = script_run::playScript(
+    script_run::UnitScriptRun played = script_run::playUnitScript(
         text, script_run::projectRoot(), BattleRunOptions{},
-        [&run](const BattleRunner& runner) {
+        [&run](const BattleRunner& runner, std::span<const RecordedSpawn>) {
             SidesStep s;
             for (int side = 0; side < 2; ++side)
                 for (int main = 0; main < 2; ++main)
@@ -88,8 +90,10 @@ SidesRun playSides(const std::string& text) {
             s.knockOutChecks = runner.mode().knockOutChecks();
             run.steps.push_back(s);
             run.requests = runner.mode().requests();
-        },
-        run.lines, run.error);
+        });
+    run.code = played.code;
+    run.error = std::move(played.error);
+    run.lines = std::move(played.lines);
     return run;
 }
 

@@ -1,7 +1,10 @@
 // Whole battles through a character unit of the test's own: its hooks start the charge and a
 // launcher whose hits bounce the target, its manifest adds the launcher's motion, and its
 // fighter's files are generated from that manifest into a data folder of the test's, beside the
-// build's content. Each battle is played twice by the headless runner with the same hash lines.
+// build's content. Each battle is played twice by the headless runner with the same hash lines,
+// every motion bound checked against the unit's manifest; a unit whose launcher binds a motion
+// the manifest leaves out fails its test.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,13 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
+#include <span>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/core/mem_block.h"
-#include "engine/core/utf.h"
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
 #include "game/devtools/battle_program.h"
@@ -24,7 +26,7 @@
 #include "game/fighter/character_installers.h"
 #include "game/fighter/command_input.h"
 #include "game/fighter/movement_support.h"
-#include "tests/devtools/script_run.h"
+#include "tests/devtools/unit_script_run.h"
 #include "tests/support/small_heaps.h"
 #include "tools/content/fighter_content.h"
 #include "tools/content/fighter_manifest.h"
@@ -66,12 +68,23 @@ bool testUnitNeutralMove(LCharacter* fighter) {
     return LCharacter::tryUniversalTechnique(fighter);
 }
 
-bool testUnitSpecial(LCharacter* fighter) {
+bool startLauncherIn(LCharacter* fighter, std::uint16_t motion) {
     LCharacter::applyStageCollision(fighter);
     if (!isGrounded(*fighter) || !fighter->commandInput.anyPressedRecently(CommandInput::BUTTON_4))
         return false;
-    fighter->enterAttackAction(LAUNCHER_ACTION, LAUNCHER_MOTION);
+    fighter->enterAttackAction(LAUNCHER_ACTION, motion);
     return true;
+}
+
+bool testUnitSpecial(LCharacter* fighter) {
+    return startLauncherIn(fighter, LAUNCHER_MOTION);
+}
+
+// The launcher of a unit whose routine moved on without its manifest: its motion is in neither
+// the unit's manifest nor the common one.
+constexpr std::uint16_t UNLISTED_MOTION = 1611;
+bool unlistedLauncherSpecial(LCharacter* fighter) {
+    return startLauncherIn(fighter, UNLISTED_MOTION);
 }
 
 void testUnitActionUpdate(LCharacter* fighter) {
@@ -89,10 +102,19 @@ void installTestUnit(LCharacter& fighter) {
     fighter.hooks.onActionUpdate = &testUnitActionUpdate;
 }
 
-CharacterInstallerTable testUnitInstallers() {
+void installUnlistedLauncherUnit(LCharacter& fighter) {
+    installTestUnit(fighter);
+    fighter.hooks.onTrySpecial = &unlistedLauncherSpecial;
+}
+
+CharacterInstallerTable installersWith(CharacterInstaller install) {
     CharacterInstallerTable table;
-    table.rows[static_cast<std::size_t>(characterInstallerRow(UNIT_CHARACTER))] = &installTestUnit;
+    table.rows[static_cast<std::size_t>(characterInstallerRow(UNIT_CHARACTER))] = install;
     return table;
+}
+
+CharacterInstallerTable testUnitInstallers() {
+    return installersWith(&installTestUnit);
 }
 
 // The unit's manifest: the launcher, the standing heavy's boxes and frames with the bounce kinds
@@ -134,81 +156,59 @@ bool writeBlock(const fs::path& path, const RRef<RMemBlock>& block) {
     return static_cast<bool>(out);
 }
 
-// A data folder of the test's own: the build's generated tree linked file by file, but for the
-// test unit's colour-0 animation and its box data, generated from the common manifest merged
-// with the unit's. Removed with the object.
+// A data folder of the test's own: the build's generated tree, but for the test unit's colour-0
+// animation and its box data, generated from the common manifest merged with the unit's.
 class TestUnitDataRoot {
 public:
-    TestUnitDataRoot() {
-        std::random_device random;
-        m_folder = fs::temp_directory_path() /
-                   ("morvane_test_unit_" + std::to_string(random()) + std::to_string(random()));
+    TestUnitDataRoot() : m_mirror(unitFiles()) {
         const CharacterAssetRecord* row = characterAssetRecord(UNIT_CHARACTER);
-        if (!row) {
-            m_failure = "no asset row for the test unit";
+        if (!row)
+            m_mirror.fail("no asset row for the test unit");
+        if (!m_mirror.failure().empty())
             return;
-        }
-        // The asset paths are rooted at the data root.
-        const fs::path anime = fs::path(utf16ToUtf8(row->animePaths[0])).relative_path();
-        const fs::path box = fs::path(utf16ToUtf8(row->boxPath)).relative_path();
-        const fs::path source = fs::path(MORVANE_SOURCE_DIR) / "fsroot";
-        const fs::path target = m_folder / "fsroot";
-        std::error_code error;
-        fs::create_directories(target, error);
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source, error)) {
-            const fs::path relative = fs::relative(entry.path(), source);
-            if (entry.is_directory())
-                fs::create_directories(target / relative, error);
-            else if (relative != anime && relative != box)
-                fs::create_symlink(entry.path(), target / relative, error);
-            if (error) {
-                m_failure = "cannot mirror " + entry.path().string() + ": " + error.message();
-                return;
-            }
-        }
-        if (error) {
-            m_failure = "cannot read " + source.string() + ": " + error.message();
-            return;
-        }
-        writeUnitFiles(*row, target / anime, target / box);
+        writeUnitFiles(*row, m_mirror.dataRoot() / script_run::underDataRoot(row->animePaths[0]),
+                       m_mirror.dataRoot() / script_run::underDataRoot(row->boxPath));
     }
-    ~TestUnitDataRoot() {
-        std::error_code error;
-        fs::remove_all(m_folder, error);
-    }
-    TestUnitDataRoot(const TestUnitDataRoot&) = delete;
-    TestUnitDataRoot& operator=(const TestUnitDataRoot&) = delete;
 
     // The folder whose fsroot/ holds the data; empty failure when it is complete.
-    const fs::path& folder() const { return m_folder; }
-    const std::string& failure() const { return m_failure; }
+    const fs::path& folder() const { return m_mirror.folder(); }
+    const std::string& failure() const { return m_mirror.failure(); }
+    // The manifest the unit's files were made from: the common one merged with the unit's.
+    const FighterManifest& manifest() const { return m_merged; }
 
 private:
+    static std::vector<fs::path> unitFiles() {
+        const CharacterAssetRecord* row = characterAssetRecord(UNIT_CHARACTER);
+        if (!row)
+            return {};
+        return {script_run::underDataRoot(row->animePaths[0]),
+                script_run::underDataRoot(row->boxPath)};
+    }
+
     // The generator's heaps live only while the two files are made; the program brings its own.
     void writeUnitFiles(const CharacterAssetRecord& row, const fs::path& anime,
                         const fs::path& box) {
         const SmallHeaps heaps(64 << 20, 1 << 20);
         const FighterManifest unit = testUnitManifest();
         if (unit.motions.empty()) {
-            m_failure = "the common manifest lacks the launcher's source motion";
+            m_mirror.fail("the common manifest lacks the launcher's source motion");
             return;
         }
-        FighterManifest merged;
         std::string failure;
-        if (!mergeFighterManifest(commonFighterManifest(), unit, merged, &failure) ||
-            !validateFighterManifest(merged, &failure)) {
-            m_failure = "the test unit's manifest: " + failure;
+        if (!mergeFighterManifest(commonFighterManifest(), unit, m_merged, &failure) ||
+            !validateFighterManifest(m_merged, &failure)) {
+            m_mirror.fail("the test unit's manifest: " + failure);
             return;
         }
         const FighterFixtureDesc desc =
-            fighterFixtureOf(merged, row, fighterColours(UNIT_CHARACTER, 0));
+            fighterFixtureOf(m_merged, row, fighterColours(UNIT_CHARACTER, 0));
         if (!writeBlock(anime, encodeRani(fighterFixtureRaniDesc(desc))) ||
             !writeBlock(box, encodeRbox(fighterFixtureRboxDesc(desc))))
-            m_failure = "the test unit's files cannot be written";
+            m_mirror.fail("the test unit's files cannot be written");
     }
 
-    fs::path m_folder;
-    std::string m_failure;
+    script_run::MirroredDataRoot m_mirror;
+    FighterManifest m_merged;
 };
 
 struct FighterStep {
@@ -225,6 +225,8 @@ struct UnitRun {
     std::vector<std::string> lines;
     std::vector<FighterStep> unit;
     std::vector<FighterStep> defender;
+    std::vector<std::string> unlistedMotions;
+    std::vector<std::vector<RecordedSpawn>> spawnsByStep;
 };
 
 FighterStep observe(const LCharacter* fighter) {
@@ -239,23 +241,31 @@ FighterStep observe(const LCharacter* fighter) {
     return s;
 }
 
-UnitRun playUnitScript(const TestUnitDataRoot& root, const std::string& text) {
+// Plays the text with the unit's installers, every motion checked against the unit's manifest.
+UnitRun playTestUnit(const TestUnitDataRoot& root, const std::string& text,
+                     const CharacterInstallerTable& installers = testUnitInstallers()) {
     UnitRun run;
     BattleRunOptions options;
-    options.characterInstallers = testUnitInstallers();
-    run.code = script_run::playScript(
+    options.characterInstallers = installers;
+    const script_run::UnitManifestOverrides manifests{{UNIT_CHARACTER, &root.manifest()}};
+    script_run::UnitScriptRun played = script_run::playUnitScript(
         text, root.folder(), options,
-        [&run](const BattleRunner& runner) {
+        [&run](const BattleRunner& runner, std::span<const RecordedSpawn>) {
             run.unit.push_back(observe(runner.fighter(0, true)));
             run.defender.push_back(observe(runner.fighter(1, true)));
         },
-        run.lines, run.error);
+        manifests);
+    run.code = played.code;
+    run.error = std::move(played.error);
+    run.lines = std::move(played.lines);
+    run.unlistedMotions = std::move(played.unlistedMotions);
+    run.spawnsByStep = std::move(played.spawnsByStep);
     return run;
 }
 
 // Plays the script twice and answers the first run; both must give the same lines.
 UnitRun playTwice(const TestUnitDataRoot& root, const std::string& text) {
-    return script_run::playTwiceAlike([&] { return playUnitScript(root, text); });
+    return script_run::playTwiceAlike([&] { return playTestUnit(root, text); });
 }
 
 // The first step from start on in which the fighter is in the action, or -1.
@@ -303,6 +313,17 @@ TEST_F(TestUnitScripts, AChargeReleasedNearTheOpponentHitsWithTheChargedAttack) 
     // Only the charged attack could have hit: the unit is still in it.
     EXPECT_EQ(run.unit[static_cast<std::size_t>(hit)].actionId, CHARGED_ATTACK_ACTION);
     EXPECT_LT(run.defender[static_cast<std::size_t>(hit)].hp, run.defender[2].hp);
+    // The hit's spark is among the spawns of the step the hit landed in, and of no step before.
+    const auto sparks = [&run](int step) {
+        const std::vector<RecordedSpawn>& spawns = run.spawnsByStep[static_cast<std::size_t>(step)];
+        return std::count_if(spawns.begin(), spawns.end(), [](const RecordedSpawn& spawn) {
+            return spawn.call == SpawnCall::EFFECT_AT;
+        });
+    };
+    ASSERT_EQ(run.spawnsByStep.size(), run.lines.size());
+    EXPECT_GE(sparks(hit), 1);
+    for (int step = 0; step < hit; ++step)
+        EXPECT_EQ(sparks(step), 0) << step;
     // The runner gave the application's installer rows back.
     EXPECT_EQ(
         characterInstallers().rows[static_cast<std::size_t>(characterInstallerRow(UNIT_CHARACTER))],
@@ -353,6 +374,20 @@ TEST_F(TestUnitScripts, ALaunchedTargetBouncesBackIntoTheAirKnockBackAndLands) {
         ASSERT_GT(down, knocked) << "the bounced defender never came down";
         EXPECT_FLOAT_EQ(run.defender[static_cast<std::size_t>(down)].y, 0.0f);
     }
+}
+
+// The harness fails a test whose fighter binds a motion that its manifest does not list: the
+// launcher's motion left out of the manifest is named with the character and the action.
+TEST_F(TestUnitScripts, AMotionTheUnitsManifestDoesNotListFailsTheTest) {
+    UnitRun run;
+    EXPECT_NONFATAL_FAILURE(run = playTestUnit(root, std::string(SCRIPT_HEAD) + "122-123 0 4\n",
+                                               installersWith(&installUnlistedLauncherUnit)),
+                            "character 5 motion 1611 in action 80 at step");
+    EXPECT_EQ(run.code, 0) << run.error;
+    ASSERT_EQ(run.unlistedMotions.size(), 1u) << "once per character and motion";
+    // Button 4 held on steps 122 and 123 reaches the fighter one step late; the motion, absent
+    // from the files too, ends the launcher within the step it starts.
+    EXPECT_EQ(run.unlistedMotions[0], "character 5 motion 1611 in action 80 at step 123");
 }
 
 } // namespace test_unit_script_tests

@@ -1,6 +1,10 @@
 #include "tools/content/effect_set_content.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "game/battle/character_assets.h"
 #include "game/battle/rbox_format.h"
@@ -10,9 +14,54 @@
 namespace {
 
 constexpr std::uint16_t EFFECT_SET_PAGE = 64;
-constexpr int EFFECT_SET_ANIMES = 5;
 constexpr int EFFECT_SET_CELLS = 4;
 constexpr std::uint16_t EFFECT_SET_CELL = 32; // each cell one quarter of the page
+constexpr int FIRST_ATTACKING_ANIME = 3;
+constexpr int BOX_FILE = -1;
+// The colour-0 file and the second picture set's.
+constexpr int FILES_PER_SET = 2;
+constexpr int SECOND_SET_COLOUR = 6;
+
+// How a palette channel follows the entry index i (1..255): full, i, or i / 2.
+enum class Ramp : std::uint8_t { FULL, RISING, HALF };
+
+struct PictureSet {
+    int assetId;
+    int animes;
+    std::array<Ramp, 3> glow; // red, green, blue
+};
+
+// The shared set keeps its white-to-blue glow; the others differ in length and colour so that a
+// viewer tells them apart.
+constexpr PictureSet PICTURE_SETS[] = {
+    {21, 6, {Ramp::HALF, Ramp::RISING, Ramp::FULL}},
+    {FIRST_EFFECT_ASSET, 5, {Ramp::HALF, Ramp::RISING, Ramp::FULL}},
+    {26, 4, {Ramp::FULL, Ramp::RISING, Ramp::HALF}},
+    {27, 5, {Ramp::FULL, Ramp::HALF, Ramp::RISING}},
+    {28, 4, {Ramp::RISING, Ramp::FULL, Ramp::HALF}},
+    {29, 6, {Ramp::HALF, Ramp::FULL, Ramp::RISING}},
+    {30, 4, {Ramp::FULL, Ramp::FULL, Ramp::RISING}},
+    {31, 5, {Ramp::RISING, Ramp::HALF, Ramp::FULL}},
+};
+constexpr std::size_t PICTURE_SET_COUNT = std::size(PICTURE_SETS);
+
+constexpr std::array<int, PICTURE_SET_COUNT> PICTURE_SET_ASSETS = [] {
+    std::array<int, PICTURE_SET_COUNT> ids{};
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        ids[i] = PICTURE_SETS[i].assetId;
+    return ids;
+}();
+
+const PictureSet* pictureSetOf(int assetId) {
+    const auto found =
+        std::find_if(std::begin(PICTURE_SETS), std::end(PICTURE_SETS),
+                     [assetId](const PictureSet& s) { return s.assetId == assetId; });
+    return found == std::end(PICTURE_SETS) ? nullptr : &*found;
+}
+
+int framesOf(int anime) {
+    return 4 + anime;
+}
 
 // A ring of palette indices that grows outward from each cell's centre.
 RaniPageDesc effectSetPage() {
@@ -35,21 +84,35 @@ RaniPageDesc effectSetPage() {
     return page;
 }
 
-// Entry 0 transparent, the rest a white-to-blue glow (alpha, blue, green, red).
-std::vector<std::uint8_t> effectSetPalette() {
+std::uint8_t rampValue(Ramp ramp, int i) {
+    switch (ramp) {
+    case Ramp::FULL:
+        return 255;
+    case Ramp::RISING:
+        return static_cast<std::uint8_t>(i);
+    case Ramp::HALF:
+        break;
+    }
+    return static_cast<std::uint8_t>(i / 2);
+}
+
+// Entry 0 transparent, the rest the set's glow (alpha, blue, green, red); the second file turns
+// the channels once.
+std::vector<std::uint8_t> effectSetPalette(const PictureSet& set, int file) {
+    std::array<Ramp, 3> glow = set.glow;
+    if (file == 1)
+        std::rotate(glow.begin(), glow.begin() + 1, glow.end());
     std::vector<std::uint8_t> palette(1024, 0);
     for (int i = 1; i < 256; ++i) {
         palette[4 * i + 0] = 255;
-        palette[4 * i + 1] = 255;
-        palette[4 * i + 2] = static_cast<std::uint8_t>(i);
-        palette[4 * i + 3] = static_cast<std::uint8_t>(i / 2);
+        palette[4 * i + 1] = rampValue(glow[2], i);
+        palette[4 * i + 2] = rampValue(glow[1], i);
+        palette[4 * i + 3] = rampValue(glow[0], i);
     }
     return palette;
 }
 
-} // namespace
-
-RRef<RMemBlock> makeSharedEffectSetAnimation() {
+RRef<RMemBlock> makeAnimation(const PictureSet& set, int file) {
     RaniDesc d;
     d.pageWidth = EFFECT_SET_PAGE;
     d.pageHeight = EFFECT_SET_PAGE;
@@ -61,20 +124,20 @@ RRef<RMemBlock> makeSharedEffectSetAnimation() {
                                        EFFECT_SET_CELL, EFFECT_SET_CELL});
         d.cells.push_back(RaniCellDesc{0, 0, 1, 1, {static_cast<std::uint16_t>(cell)}});
     }
-    for (int anime = 0; anime < EFFECT_SET_ANIMES; ++anime) {
+    for (int anime = 0; anime < set.animes; ++anime) {
         RaniAnimeDesc a;
-        a.loop = anime < 3;
-        for (int frame = 0; frame < 4 + anime; ++frame)
+        a.loop = anime < FIRST_ATTACKING_ANIME;
+        for (int frame = 0; frame < framesOf(anime); ++frame)
             a.layer0.push_back(static_cast<std::uint16_t>((anime + frame) % EFFECT_SET_CELLS));
         d.animes.push_back(a);
     }
     RaniPaletteTableDesc palettes;
-    palettes.palettes = {effectSetPalette()};
+    palettes.palettes = {effectSetPalette(set, file)};
     d.palette0 = palettes;
     return encodeRani(d);
 }
 
-RRef<RMemBlock> makeSharedEffectSetBoxes() {
+RRef<RMemBlock> makeBoxes(const PictureSet& set) {
     RboxDesc d;
     RboxBoxDesc body;
     body.centre = Vec3{0.0f, 0.5f, 0.0f};
@@ -92,20 +155,70 @@ RRef<RMemBlock> makeSharedEffectSetBoxes() {
     d.payloads = {hurt, attack};
     d.tracks = {RboxTrackDesc{RBOX_TRACK_HURT_BOXES, {0}},
                 RboxTrackDesc{RBOX_TRACK_ATTACK_BOXES, {1}}};
-    for (int anime = 0; anime < EFFECT_SET_ANIMES; ++anime) {
+    for (int anime = 0; anime < set.animes; ++anime) {
         RboxAnimeDesc a;
         a.id = static_cast<std::uint16_t>(anime);
-        a.frameCount = static_cast<std::uint16_t>(4 + anime);
+        a.frameCount = static_cast<std::uint16_t>(framesOf(anime));
         a.tracks = {0};
-        if (anime >= 3)
+        if (anime >= FIRST_ATTACKING_ANIME)
             a.tracks.push_back(1);
         d.animes.push_back(a);
     }
     return encodeRbox(d);
 }
 
+// The second file exists where the row's second-set colour names a file of its own.
+bool hasSecondSet(const CharacterAssetRecord& row) {
+    return row.animePaths[SECOND_SET_COLOUR] != row.animePaths[0];
+}
+
+// Per set one maker per file (0, 1 and the box data), for the content list's plain pointers.
+template <std::size_t INDEX> RRef<RMemBlock> makePictureSetFileAt() {
+    const int assetId = PICTURE_SETS[INDEX / (FILES_PER_SET + 1)].assetId;
+    const int file = static_cast<int>(INDEX % (FILES_PER_SET + 1));
+    return makePictureSetFile(assetId, file == FILES_PER_SET ? BOX_FILE : file);
+}
+
+template <std::size_t... INDICES>
+constexpr std::array<RRef<RMemBlock> (*)(), sizeof...(INDICES)>
+pictureSetFileMakers(std::index_sequence<INDICES...>) {
+    return {&makePictureSetFileAt<INDICES>...};
+}
+
+constexpr auto PICTURE_SET_FILE_MAKERS =
+    pictureSetFileMakers(std::make_index_sequence<PICTURE_SET_COUNT*(FILES_PER_SET + 1)>());
+
+} // namespace
+
+std::span<const int> generatedPictureSetAssets() {
+    return PICTURE_SET_ASSETS;
+}
+
+RRef<RMemBlock> makePictureSetFile(int assetId, int file) {
+    const PictureSet* set = pictureSetOf(assetId);
+    const CharacterAssetRecord* row = characterAssetRecord(assetId);
+    if (!set || !row || file < BOX_FILE || file >= FILES_PER_SET ||
+        (file == 1 && !hasSecondSet(*row)))
+        return nullptr;
+    return file == BOX_FILE ? makeBoxes(*set) : makeAnimation(*set, file);
+}
+
+RRef<RMemBlock> makeSharedEffectSetAnimation() {
+    return makePictureSetFile(FIRST_EFFECT_ASSET, 0);
+}
+
+RRef<RMemBlock> makeSharedEffectSetBoxes() {
+    return makePictureSetFile(FIRST_EFFECT_ASSET, BOX_FILE);
+}
+
 void appendEffectSetFiles(std::vector<ContentFile>& files) {
-    const CharacterAssetRecord& record = *characterAssetRecord(FIRST_EFFECT_ASSET);
-    files.push_back({record.animePaths[0].c_str(), makeSharedEffectSetAnimation});
-    files.push_back({record.boxPath.c_str(), makeSharedEffectSetBoxes});
+    for (std::size_t slot = 0; slot < PICTURE_SET_COUNT; ++slot) {
+        const CharacterAssetRecord& row = *characterAssetRecord(PICTURE_SETS[slot].assetId);
+        const std::size_t first = slot * (FILES_PER_SET + 1);
+        files.push_back({row.animePaths[0].c_str(), PICTURE_SET_FILE_MAKERS[first]});
+        if (hasSecondSet(row))
+            files.push_back(
+                {row.animePaths[SECOND_SET_COLOUR].c_str(), PICTURE_SET_FILE_MAKERS[first + 1]});
+        files.push_back({row.boxPath.c_str(), PICTURE_SET_FILE_MAKERS[first + FILES_PER_SET]});
+    }
 }

@@ -1,17 +1,29 @@
-// The generated shared effect set: the super-move effect picture set of character asset 25 as a
-// small .rani with its .rbox, at the paths the character asset table names, so the program's
-// start-up loads it into the character cache.
+// The generated picture sets of the character assets that are animation only: the shared effect
+// set (asset 25, the super-move effects every fighter draws), the super-move sets 26 to 31 and
+// the second body of asset 21, which the preload table loads for characters 1 to 4 and 7. Each
+// is a small .rani per distinct file of its asset row with one .rbox, at the paths the character
+// asset table names, so that the program's start-up and every preload entry load them into the
+// character cache.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/core/mem_block.h"
 #include "tools/content/content_files.h"
 
-// Five animes (0..4) of 8-bit palette cells on one 64 x 64 page.
+// The asset ids with a generated picture set, in the order their files are written.
+std::span<const int> generatedPictureSetAssets();
+
+// The .rani of the asset's picture set in file 0 (its colour-0 file) or 1 (its second picture
+// set, the colour-6 file, where the row names one), or the .rbox for file -1. Animes 0 to n-1 of
+// 8-bit palette cells on one 64 x 64 page, each with one hurt box and, from anime 3 on, an attack
+// box; the files of one asset differ in their palette. Null for an asset or file not generated.
+RRef<RMemBlock> makePictureSetFile(int assetId, int file);
+
+// Asset 25's two files: five animes (0..4).
 RRef<RMemBlock> makeSharedEffectSetAnimation();
-// The box data of the same five animes: one hurt box each, and an attack box for 3 and 4.
 RRef<RMemBlock> makeSharedEffectSetBoxes();
 
-// Adds both files to the content list.
+// Adds every picture set's files to the content list.
 void appendEffectSetFiles(std::vector<ContentFile>& files);
