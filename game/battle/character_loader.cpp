@@ -159,6 +159,12 @@ void CharacterLoader::startVoiceRead(Slot& slot, int assetId, const std::u16stri
 bool CharacterLoader::loadSync(int assetId) {
     if (!request(KIND_BY_ASSET, assetId, 0, SYNC_LEVEL))
         return false;
+    // An asset already served with no batch in flight started nothing: its own slot answers,
+    // not the failure of an earlier, unrelated batch.
+    if (!m_busy) {
+        const int slot = slotOfAsset(assetId);
+        return slot != NO_SLOT && m_slots[slot].error == 0;
+    }
     while (m_busy && !m_failed) {
         kq::platform::sleepMilliseconds(1);
         poll();

@@ -302,6 +302,20 @@ TEST_F(CharacterCache, ABatchAfterAFailedOneLoads) {
     EXPECT_TRUE(cache().boxDataOf(4, 8)->hasData());
 }
 
+// A loaded asset asked for again after another asset's load failed starts no batch: it answers
+// for itself, and an asset whose own load failed stays failed.
+TEST_F(CharacterCache, AnAssetAlreadyServedAnswersForItselfAfterAnotherFailed) {
+    putAsset(5);
+    putAsset(8);
+    ASSERT_TRUE(cache().loadSync(8));
+    removeVirtual(characterAssetRecord(5)->boxPath);
+    EXPECT_FALSE(cache().loadSync(5));
+    pollUntilIdle();
+    ASSERT_TRUE(cache().failed());
+    EXPECT_TRUE(cache().loadSync(8));
+    EXPECT_FALSE(cache().loadSync(5));
+}
+
 TEST_F(CharacterCache, TheRequestAfterTheLastFreeSlotAnswersFalse) {
     putAsset(5);
     putAsset(8);
