@@ -144,11 +144,14 @@ VaskorRun playTwice(const std::string& text, bool simpleInputs = false, bool asP
     return script_run::playTwiceAlike([&] { return playVaskor(text, simpleInputs, asPartner); });
 }
 
-// Training play: Vaskor on side 0 with gauge 1 from the choice, the placeholder on side 1.
-std::string head(int steps, int gauge1Choice = 6) {
-    return "seed 31\nstage 1\nplay 4\nmain 0 8\nmain 1 1\ntraining 0 gauge1 " +
-           std::to_string(gauge1Choice) + "\nsteps " + std::to_string(steps) + "\n";
+// Training play (gauges refilled), or versus play where gauge 1 starts at 0: Vaskor on side 0,
+// the placeholder on side 1.
+std::string head(int steps, int gauge1Choice = 6, int playType = 4) {
+    return "seed 31\nstage 1\nplay " + std::to_string(playType) +
+           "\nmain 0 8\nmain 1 1\ntraining 0 gauge1 " + std::to_string(gauge1Choice) + "\nsteps " +
+           std::to_string(steps) + "\n";
 }
+constexpr int VERSUS_PLAY = 3;
 
 std::string at(int step, const std::string& tokens) {
     return std::to_string(step) + " 0 " + tokens + "\n";
@@ -197,7 +200,7 @@ TEST(VaskorMoveStarts, NoSpecialStartsInTheAirButTheRushSuperDoesWithAShorterHol
     const VaskorRun air = playTwice(head(260) + at(40, "U") + downNeutralDown(44, "3") +
                                     quarterBack(52, "3") + quarterForward(58, "3"));
     ASSERT_EQ(air.code, 0) << air.error;
-    ASSERT_GT(air.firstIn(16), 0) << "the jump never left the ground";
+    ASSERT_GT(air.firstIn(12), 0) << "the jump never left the ground";
     for (const StepRecord& s : air.steps)
         EXPECT_FALSE(inSpecial(s.vaskor.actionId)) << "special " << s.vaskor.actionId;
 
@@ -225,16 +228,19 @@ TEST(VaskorMoveStarts, NoSpecialStartsInTheAirButTheRushSuperDoesWithAShorterHol
 struct GaugeCase {
     const char* name;
     int gauge1Choice;
+    int playType;
     std::uint16_t action;
     std::int16_t spent; // gauge 1 before the start less gauge 1 after it
 };
 
 TEST(VaskorMoveStarts, TheExVersionWinsOverButtonThreeWhenGaugeOnePaysForIt) {
     // Down, neutral, down + 2 and 3 matches the EX command and button 3's (and button 2's).
-    const GaugeCase cases[] = {{"gauge 1 at 500", 1, 73, 500}, {"gauge 1 at 0", 0, 72, -45}};
+    const GaugeCase cases[] = {{"gauge 1 at 500", 1, 4, 73, 500},
+                               {"gauge 1 at 0", 0, VERSUS_PLAY, 72, -45}};
     for (const GaugeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const VaskorRun run = playTwice(head(120, c.gauge1Choice) + downNeutralDown(40, "2 3"));
+        const VaskorRun run =
+            playTwice(head(120, c.gauge1Choice, c.playType) + downNeutralDown(40, "2 3"));
         ASSERT_EQ(run.code, 0) << run.error;
         const int start = run.firstIn(c.action);
         ASSERT_GT(start, 0) << "the special never started";
@@ -278,10 +284,9 @@ TEST(VaskorRoar, OnlyButtonThreeShowsTheRoarAndOnlyTheExVersionFiresTheShot) {
             EXPECT_EQ(e.attachHandle, run.at(step).handle);
             EXPECT_EQ(e.followAction, 1);
             // It fades from motion frame 50 on.
-            for (int i = step; i < start + 55 && i < static_cast<int>(run.steps.size()); ++i)
-                EXPECT_EQ(run.steps[static_cast<std::size_t>(i)].roarFading,
-                          run.at(i).actionId == c.action && run.at(i).frame >= 50)
-                    << "step " << i << " frame " << run.at(i).frame;
+            for (int i = step; run.at(i).actionId == c.action; ++i)
+                EXPECT_EQ(run.steps[static_cast<std::size_t>(i)].roarFading, run.at(i).frame >= 50)
+                    << "frame " << run.at(i).frame;
         }
         if (c.roarShot) {
             const int step = shots[0].first;
@@ -316,8 +321,9 @@ TEST(VaskorRush, TheRushSpeedFallsFrameByFrame) {
         ASSERT_GT(start, 0) << "the rush never started";
         EXPECT_EQ(run.spawnsOf(SpawnCall::EFFECT, 57).size(), 1u);
         // Ten frames of the run, far from the placeholder: each step moves by the speed of
-        // the action frame the routine saw (one less than after the step).
-        for (int i = start; i < start + 10; ++i) {
+        // the action frame the routine saw (one less than after the step). The first step also
+        // carries the walk of the command's last direction.
+        for (int i = start + 1; i < start + 11; ++i) {
             const float t = static_cast<float>(run.at(i).actionFrame - 1);
             EXPECT_NEAR(run.at(i).x - run.at(i - 1).x, c.start - c.fall * t, 1e-5f)
                 << "action frame " << t;
@@ -331,7 +337,7 @@ TEST(VaskorRush, TheRushSpeedFallsFrameByFrame) {
 TEST(VaskorRush, TheExRushRisesOnAHitAndHopsBackWhenGuarded) {
     const VaskorRun hit = playTwice(head(260) + walkUp() + quarterForward(90, "2 3"));
     const VaskorRun guarded =
-        playTwice(head(260) + "training dummy-guard 1\n" + walkUp() + quarterForward(90, "2 3"));
+        playTwice(head(260) + "training dummy-guard 3\n" + walkUp() + quarterForward(90, "2 3"));
     ASSERT_EQ(hit.code, 0) << hit.error;
     const int hitStart = hit.firstIn(98);
     ASSERT_GT(hitStart, 0) << "the EX rush never started";
@@ -343,7 +349,16 @@ TEST(VaskorRush, TheExRushRisesOnAHitAndHopsBackWhenGuarded) {
     // Shots pass through him from the EX rush on; the rise climbs 0.03 a frame.
     EXPECT_EQ(hit.at(hitStart).hitStateFlags & 0x80, 0);
     EXPECT_EQ(hit.at(rise).hitStateFlags & 0x80, 0);
-    EXPECT_NEAR(hit.at(rise + 5).y - hit.at(rise + 4).y, 0.03f, 1e-5f);
+    // (The rise's own hit stops him for a while, so the frames are found by action frame.)
+    const auto riseStep = [&](int actionFrame) {
+        int i = rise;
+        while (hit.at(i).actionFrame != actionFrame)
+            ++i;
+        return hit.at(i).y - hit.at(i - 1).y;
+    };
+    EXPECT_NEAR(riseStep(10), 0.03f, 1e-5f);
+    EXPECT_LT(riseStep(22), riseStep(21));
+    EXPECT_LT(riseStep(21), 0.03f);
     EXPECT_GT(hit.firstIn(12, rise), rise);
 
     const int guardStart = guarded.firstIn(98);
@@ -374,7 +389,7 @@ TEST(VaskorGrabSuper, AHitThatKnocksTheMainFighterBackTurnsIntoTheBeating) {
 
 TEST(VaskorGrabSuper, AGuardedGrabSuperRunsToItsEndWithoutTheBeating) {
     const VaskorRun run =
-        playTwice(head(400) + "training dummy-guard 1\n" + walkUp() + doubleQuarterBack(90));
+        playTwice(head(400) + "training dummy-guard 3\n" + walkUp() + doubleQuarterBack(90));
     ASSERT_EQ(run.code, 0) << run.error;
     const int start = run.firstIn(197);
     ASSERT_GT(start, 0);
