@@ -9,8 +9,6 @@
 #include "game/fighter/motion_command.h"
 #include "game/fighter/motion_command_library.h"
 
-inline constexpr std::int32_t VASKOR_CHARACTER_ID = 8;
-
 // The command normals: forward + button 1, back + button 3, down-forward + button 3.
 inline constexpr std::uint16_t VASKOR_ACTION_35 = 35;
 inline constexpr std::uint16_t VASKOR_MOTION_35 = 1310;
