@@ -43,6 +43,11 @@ public:
 
     // Unless the effect has finished (life state 3): endMode 250 and a fade of the frames.
     void startFadeOut(std::int32_t frames);
+    // Dead, finishing (life state ending or later) or already fading: a fade started now would
+    // change nothing the effect does.
+    bool isEndingOrFading() const {
+        return isDead() || lifeState >= LIFE_ENDING || endMode == END_MODE_FADING;
+    }
 
     // The phase 8 callback of every effect: the life states (sound, behaviour, ageing, end).
     static void update(LObject* object);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "game/characters/vaskor/vaskor.h"
+
 namespace {
 
 struct CharacterUnitRow {
@@ -10,7 +12,9 @@ struct CharacterUnitRow {
 };
 
 // One row per unit built, by rising character id.
-constexpr std::array<CharacterUnitRow, 0> CHARACTER_UNIT_ROWS = {};
+constexpr std::array<CharacterUnitRow, 1> CHARACTER_UNIT_ROWS = {{
+    {8, &vaskorInstallHooks},
+}};
 
 constexpr auto BUILT_CHARACTER_UNITS = [] {
     std::array<std::int32_t, CHARACTER_UNIT_ROWS.size()> ids{};

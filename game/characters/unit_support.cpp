@@ -11,6 +11,7 @@
 #include "game/battle/spawn_requests.h"
 #include "game/fighter/command_input.h"
 #include "game/fighter/movement_support.h"
+#include "game/fighter/reaction_support.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ constexpr std::uint8_t UNIT_SUPER_STATE_MASK = 0x0c;
 constexpr std::uint8_t UNIT_SUPER_STATE_HELD = 0x08;  // state 2
 constexpr std::uint8_t UNIT_SUPER_STATE_FINAL = 0x0c; // state 3
 constexpr std::int32_t UNIT_EX_FLASH_MODE = 1;
+// The reactions a catching move takes hold of, and the stagger it puts the caught fighter in.
+constexpr std::uint16_t UNIT_CATCHABLE_ACTIONS[] = {273, 275, 287, 289};
+constexpr std::int16_t UNIT_CAUGHT_STAGGER_FRAMES = 40;
 
 void copyBoxes(ShotSpawnRequest& request, const FrameBox* boxes, std::uint16_t count,
                bool facingLeft) {
@@ -85,6 +89,10 @@ bool unitCodeHeld(const LCharacter& fighter, std::uint8_t code) {
 
 bool unitHeld(const LCharacter& fighter, std::uint32_t bits) {
     return (movementHeldWord(fighter) & bits) == bits;
+}
+
+bool unitOnMotionFrame(const LCharacter& fighter, std::int32_t n) {
+    return static_cast<std::int32_t>(fighter.frameEvents.frame) + 1 == n;
 }
 
 bool unitCanPayEx(const LCharacter& fighter) {
@@ -198,4 +206,20 @@ void applySuperStateRule(LCharacter& fighter) {
     if ((fighter.eventFlags & UNIT_SUPER_STATE_MASK) == UNIT_SUPER_STATE_FINAL)
         fighter.eventFlags = static_cast<std::uint8_t>(
             (fighter.eventFlags & ~UNIT_SUPER_STATE_MASK) | UNIT_SUPER_STATE_HELD);
+}
+
+LCharacter* unitCatchableFighter(std::uint32_t handle) {
+    LCharacter* target = liveFighterOf(handle);
+    if (!target || !target->isRegisteredMain())
+        return nullptr;
+    for (std::uint16_t action : UNIT_CATCHABLE_ACTIONS)
+        if (target->actionId == action)
+            return target;
+    return nullptr;
+}
+
+void unitStaggerInPlace(LCharacter& target) {
+    target.contactFlags |= LMove::CONTACT_GROUNDED;
+    target.position.y = 0.0f;
+    target.enterAction273(UNIT_CAUGHT_STAGGER_FRAMES, 0.0f, facesLeft(target) ? 1.0f : 0.0f);
 }

@@ -26,6 +26,11 @@ constexpr std::int32_t UNIT_SPECIAL_START_EFFECT = 58;
 constexpr std::int32_t UNIT_SUPER_AURA_EFFECT = 47;
 constexpr std::int32_t UNIT_SUPER_CIRCLE_EFFECT = 48;
 
+// counterFlags bit 0x40: a super under way (set when its freeze starts or its grab catches;
+// no gauge-1 regeneration, the opponent's partner calls refused). beginAction with a new attack
+// clears it.
+constexpr std::uint8_t UNIT_COUNTER_SUPER_UNDER_WAY = 0x40;
+
 // The trail colours (RGBA) of specials, supers, and white.
 inline constexpr float UNIT_SPECIAL_TRAIL_COLOUR[4] = {0.1254902f, 0.1254902f, 0.1254902f, 0.5f};
 inline constexpr float UNIT_SUPER_TRAIL_COLOUR[4] = {1.0f, 0.0f, 0.21568628f, 1.0f};
@@ -61,8 +66,7 @@ void copyShotParams(ShotSpawnRequest& request, const ShotParamRecord& record, bo
 void copyShotParamsWithoutRange(ShotSpawnRequest& request, const ShotParamRecord& record,
                                 bool facingLeft);
 // The attack record and the one box, with the box count set to 1.
-void copyShotSingleBox(ShotSpawnRequest& request, const ShotParamSingleBox& block,
-                       bool facingLeft);
+void copyShotSingleBox(ShotSpawnRequest& request, const ShotParamSingleBox& block, bool facingLeft);
 
 // The input a move-start hook reads, with the fighter's input facing: forward is right while
 // the input faces right. Every read answers false while the command input is locked.
@@ -76,6 +80,8 @@ std::uint8_t unitDownBackCode(const LCharacter& fighter);
 bool unitCodeHeld(const LCharacter& fighter, std::uint8_t code);
 // The held word contains every bit of bits (CommandInput direction bits).
 bool unitHeld(const LCharacter& fighter, std::uint32_t bits);
+// Frame n of the current motion: the step on which the motion's frame counter plus one is n.
+bool unitOnMotionFrame(const LCharacter& fighter, std::int32_t n);
 // Gauge 1 pays for an EX version, or for a super.
 bool unitCanPayEx(const LCharacter& fighter);
 bool unitCanPaySuper(const LCharacter& fighter);
@@ -136,3 +142,12 @@ void spawnUnitSuperEffects(const LCharacter& fighter);
 void unitCameraShake(float amplitude, float decay);
 // While moveTimer is not 0, a super state of 3 goes back to 2.
 void applySuperStateRule(LCharacter& fighter);
+
+// The fighter a catching move may take hold of: the live registered main fighter that handle
+// names while it reels in action 273, 275, 287 or 289; null for anything else (a partner, a
+// fighter in another reaction, a stale handle).
+LCharacter* unitCatchableFighter(std::uint32_t handle);
+// A caught fighter staggers where it stands: on the ground at y 0, then action 273 for 40
+// frames without a push direction (the speed factor the catching moves pass, 1.0 while the
+// target faces left, therefore moves nothing).
+void unitStaggerInPlace(LCharacter& target);

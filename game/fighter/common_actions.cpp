@@ -109,6 +109,10 @@ void applyGravity(const LCharacter* fighter, Vec3& velocity) {
     float gravity = fighter->gravity;
     if (fighter->jumpKind == HIGH_JUMP)
         gravity *= HIGH_JUMP_GRAVITY_FACTOR;
+    applyGravityStep(gravity, velocity);
+}
+
+void applyGravityStep(float gravity, Vec3& velocity) {
     velocity.y -= gravity;
     if (velocity.y < TERMINAL_FALL_SPEED) {
         velocity.y = TERMINAL_FALL_SPEED;

@@ -24,8 +24,7 @@ int ownedPairedSlot(int slot) {
 // Fades the effect out unless it is gone, already finishing or already fading.
 void ownedFadeOut(std::uint32_t handle, std::int32_t frames) {
     LEffect* effect = LObject::asEffect(objectFromHandle(handle));
-    if (!effect || effect->isDead() || effect->lifeState >= LObject::LIFE_ENDING ||
-        effect->endMode == LEffect::END_MODE_FADING)
+    if (!effect || effect->isEndingOrFading())
         return;
     effect->startFadeOut(frames);
 }

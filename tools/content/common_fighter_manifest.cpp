@@ -20,7 +20,7 @@ constexpr std::uint8_t BOX_G = 0x08;
 // Cancel masks (the move-start bits of the frame events).
 constexpr std::uint16_t OPEN_ALL = 0x7FFF;     // every move start
 constexpr std::uint16_t OPEN_GROUND = 0x007F;  // attacks, gauge actions, specials, supers
-constexpr std::uint16_t OPEN_AIR = 0x0027;     // the three air attacks and specials
+constexpr std::uint16_t OPEN_AIR = 0x0067;     // the three air attacks, specials and supers
 constexpr std::uint16_t AFTER_LIGHT = 0x6600;  // on contact: attacks 2 and 3, specials, supers
 constexpr std::uint16_t AFTER_MEDIUM = 0x6400; // on contact: attack 3, specials, supers
 constexpr std::uint16_t AFTER_HEAVY = 0x6000;  // on contact: specials, supers

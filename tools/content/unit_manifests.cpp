@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "tools/content/vaskor_manifest.h"
+
 namespace {
 
 struct UnitManifestRow {
@@ -10,7 +12,9 @@ struct UnitManifestRow {
 };
 
 // One row per unit with a manifest, by rising character id.
-constexpr std::array<UnitManifestRow, 0> UNIT_MANIFEST_ROWS = {};
+constexpr std::array<UnitManifestRow, 1> UNIT_MANIFEST_ROWS = {{
+    {8, &vaskorFighterManifest},
+}};
 
 } // namespace
 
