@@ -32,6 +32,7 @@
 #include "game/battle/shot_factory.h"
 #include "game/characters/character_units.h"
 #include "game/characters/preload_table.h"
+#include "game/characters/vaskor/vaskor.h"
 #include "game/devtools/battle_program.h"
 #include "game/fighter/character_construction.h"
 #include "game/fighter/character_installers.h"
@@ -65,8 +66,27 @@ struct UnitExpectation {
 };
 
 // One row per built unit, by rising character id: the id, its installer and each slot it writes
-// with its function, {8, &vaskorInstallHooks, {{"onActionUpdate", &vaskorActionUpdate}, ...}}.
-const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {};
+// with a function other than the constructor's default.
+const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
+    {8,
+     &vaskorInstallHooks,
+     {{"onActionUpdate", &vaskorActionUpdate},
+      {"onCommandCheck", &vaskorCommandCheck},
+      {"onTryAttack4", &vaskorTryAttack4},
+      {"onTryNeutralMove", &vaskorTryNeutralMove},
+      {"onTrySpecial", &vaskorTrySpecial},
+      {"onTrySuper", &vaskorTrySuper},
+      {"onPartnerEnter", &vaskorPartnerEnter},
+      {"onPartnerArrive", &vaskorPartnerArrive},
+      {"onPartnerAttack1Start", &vaskorPartnerAttack1Start},
+      {"onPartnerAttack1Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack2Start", &vaskorPartnerAttack2Start},
+      {"onPartnerAttack2Update", &vaskorPartnerAttack2Update},
+      {"onPartnerAttack3Start", &vaskorPartnerAttack3Start},
+      {"onPartnerAttack3Update", &vaskorPartnerAttack3Update},
+      {"onPartnerAttack4Start", &vaskorPartnerAttack4Start},
+      {"onPartnerAttack4Update", &vaskorPartnerAttack4Update}}},
+};
 
 // The slots of the hook block by name: how to compare two blocks in one slot and write an
 // expected function into it (false when the function's kind does not fit the slot).

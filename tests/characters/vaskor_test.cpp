@@ -16,6 +16,7 @@
 #include "game/characters/unit_support.h"
 #include "game/devtools/battle_runner.h"
 #include "tests/devtools/script_run.h"
+#include "tests/devtools/unit_script_run.h"
 #include "tests/support/battle/spawn_recorder.h"
 
 namespace vaskor_tests {
@@ -108,11 +109,9 @@ constexpr std::int32_t SIMPLE_INPUT_STYLE = 1;
 
 VaskorRun playVaskor(const std::string& text, bool simpleInputs = false, bool asPartner = false) {
     VaskorRun run;
-    SpawnRecorder recorder;
-    std::size_t seen = 0;
-    run.code = script_run::playScript(
+    const script_run::UnitScriptRun played = script_run::playUnitScript(
         text, script_run::projectRoot(), BattleRunOptions{},
-        [&](const BattleRunner& runner) {
+        [&](const BattleRunner& runner, std::span<const RecordedSpawn> spawns) {
             LCharacter* vaskor = runner.fighter(0, !asPartner);
             if (vaskor && simpleInputs)
                 vaskor->inputStyleSource = &SIMPLE_INPUT_STYLE;
@@ -131,12 +130,12 @@ VaskorRun playVaskor(const std::string& text, bool simpleInputs = false, bool as
             }
             if (const LCharacter* partner = runner.fighter(1, false))
                 step.opponentPartnerCatchable = unitCatchableFighter(partner->handle) != nullptr;
-            const std::vector<RecordedSpawn>& spawns = recorder.spawns();
-            step.spawns.assign(spawns.begin() + static_cast<std::ptrdiff_t>(seen), spawns.end());
-            seen = spawns.size();
+            step.spawns.assign(spawns.begin(), spawns.end());
             run.steps.push_back(step);
-        },
-        run.lines, run.error);
+        });
+    run.code = played.code;
+    run.error = played.error;
+    run.lines = played.lines;
     return run;
 }
 
