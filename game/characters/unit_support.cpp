@@ -63,30 +63,6 @@ void copyShotSingleBox(ShotSpawnRequest& request, const ShotParamSingleBox& bloc
     copyBoxes(request, &block.box, 1, facingLeft);
 }
 
-bool unitInputFacesLeft(const LCharacter& fighter) {
-    return (fighter.facingFlags & LCharacter::FACING_INPUT_LEFT) != 0;
-}
-
-std::uint8_t unitForwardCode(const LCharacter& fighter) {
-    return unitInputFacesLeft(fighter) ? INPUT_CODE_LEFT : INPUT_CODE_RIGHT;
-}
-
-std::uint8_t unitBackCode(const LCharacter& fighter) {
-    return unitInputFacesLeft(fighter) ? INPUT_CODE_RIGHT : INPUT_CODE_LEFT;
-}
-
-std::uint8_t unitDownForwardCode(const LCharacter& fighter) {
-    return unitInputFacesLeft(fighter) ? INPUT_CODE_DOWN_LEFT : INPUT_CODE_DOWN_RIGHT;
-}
-
-std::uint8_t unitDownBackCode(const LCharacter& fighter) {
-    return unitInputFacesLeft(fighter) ? INPUT_CODE_DOWN_RIGHT : INPUT_CODE_DOWN_LEFT;
-}
-
-bool unitCodeHeld(const LCharacter& fighter, std::uint8_t code) {
-    return !fighter.commandInput.isLocked() && fighter.commandInput.directionCode == code;
-}
-
 bool unitHeld(const LCharacter& fighter, std::uint32_t bits) {
     return (movementHeldWord(fighter) & bits) == bits;
 }

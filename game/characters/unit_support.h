@@ -10,6 +10,7 @@
 #include "engine/core/vec3.h"
 #include "game/battle/frame_records.h"
 #include "game/fighter/motion_command.h"
+#include "game/fighter/move_input.h"
 
 class LCharacter;
 struct ShotSpawnRequest;
@@ -68,17 +69,8 @@ void copyShotParamsWithoutRange(ShotSpawnRequest& request, const ShotParamRecord
 // The attack record and the one box, with the box count set to 1.
 void copyShotSingleBox(ShotSpawnRequest& request, const ShotParamSingleBox& block, bool facingLeft);
 
-// The input a move-start hook reads, with the fighter's input facing: forward is right while
-// the input faces right. Every read answers false while the command input is locked.
-bool unitInputFacesLeft(const LCharacter& fighter);
-// The exact 8-way code (not a diagonal) of forward, back, down-forward and down-back.
-std::uint8_t unitForwardCode(const LCharacter& fighter);
-std::uint8_t unitBackCode(const LCharacter& fighter);
-std::uint8_t unitDownForwardCode(const LCharacter& fighter);
-std::uint8_t unitDownBackCode(const LCharacter& fighter);
-// The direction code is exactly code.
-bool unitCodeHeld(const LCharacter& fighter, std::uint8_t code);
-// The held word contains every bit of bits (CommandInput direction bits).
+// The input a move-start hook reads, beside the facing-relative codes of move_input.h: the held
+// word contains every bit of bits (CommandInput direction bits; false while the input is locked).
 bool unitHeld(const LCharacter& fighter, std::uint32_t bits);
 // Frame n of the current motion: the step on which the motion's frame counter plus one is n.
 bool unitOnMotionFrame(const LCharacter& fighter, std::int32_t n);

@@ -5,6 +5,7 @@
 #include "game/battle/character_assets.h"
 #include "game/fighter/command_input.h"
 #include "game/fighter/motion_command.h"
+#include "game/fighter/move_input.h"
 #include "game/fighter/movement_support.h"
 
 namespace {
@@ -40,29 +41,12 @@ bool held(const LCharacter& fighter, std::uint32_t bits) {
     return (movementHeldWord(fighter) & bits) != 0;
 }
 
-bool inputFacesLeft(const LCharacter& fighter) {
-    return (fighter.facingFlags & LCharacter::FACING_INPUT_LEFT) != 0;
-}
-
 std::uint32_t forwardBit(const LCharacter& fighter) {
     return inputFacesLeft(fighter) ? HOOK_LEFT : HOOK_RIGHT;
 }
 
 std::uint32_t backBit(const LCharacter& fighter) {
     return inputFacesLeft(fighter) ? HOOK_RIGHT : HOOK_LEFT;
-}
-
-// The exact 8-way code of forward or back (down-back is not back).
-std::uint8_t forwardCode(const LCharacter& fighter) {
-    return inputFacesLeft(fighter) ? INPUT_CODE_LEFT : INPUT_CODE_RIGHT;
-}
-
-std::uint8_t backCode(const LCharacter& fighter) {
-    return inputFacesLeft(fighter) ? INPUT_CODE_RIGHT : INPUT_CODE_LEFT;
-}
-
-bool codeHeld(const LCharacter& fighter, std::uint8_t code) {
-    return !fighter.commandInput.isLocked() && fighter.commandInput.directionCode == code;
 }
 
 bool codeEntered(const LCharacter& fighter, std::uint8_t code) {

@@ -239,7 +239,7 @@ TEST_F(UnitFrameTest, AfterATurnEveryCommandReadsItsOtherSlot) {
         first->hooks.onTrySpecial = &fighterHookAnswersFalse;
         const MoveCommandRef forward{first, TU_QCR_1, TU_QCL_1};
         const MoveCommandRef back{first, TU_QCL_1, TU_QCR_1};
-        ASSERT_FALSE(unitInputFacesLeft(*first));
+        ASSERT_FALSE(inputFacesLeft(*first));
         sideInput(0).hold(TU_DOWN, 2).hold(TU_DOWN | TU_RIGHT, 2);
         steps(4);
         if (c.turn) {
@@ -247,7 +247,7 @@ TEST_F(UnitFrameTest, AfterATurnEveryCommandReadsItsOtherSlot) {
             second->position.x = -1.0f;
         }
         steps(2);
-        ASSERT_EQ(unitInputFacesLeft(*first), c.turn);
+        ASSERT_EQ(inputFacesLeft(*first), c.turn);
         sideInput(0).hold(c.last, 2);
         steps(3);
         EXPECT_EQ(forward.isMatched(), c.forward);

@@ -126,7 +126,7 @@ void vaskorCommandCheck(LCharacter* fighter) {
 bool vaskorTryAttack4(LCharacter* fighter) {
     if (!fighter || !vaskorGroundedNow(*fighter))
         return false;
-    if (!unitCodeHeld(*fighter, unitDownForwardCode(*fighter)) ||
+    if (!codeHeld(*fighter, downForwardCode(*fighter)) ||
         !fighter->commandInput.anyPressedRecently(CommandInput::BUTTON_3))
         return false;
     vaskorEnterAction42(fighter);
@@ -141,12 +141,12 @@ bool vaskorTryNeutralMove(LCharacter* fighter) {
     if (!vaskorGroundedNow(*fighter))
         return false;
     const CommandInput& input = fighter->commandInput;
-    if (unitCodeHeld(*fighter, unitBackCode(*fighter)) &&
+    if (codeHeld(*fighter, backCode(*fighter)) &&
         input.anyPressedRecently(CommandInput::BUTTON_3)) {
         vaskorEnterAction41(fighter);
         return true;
     }
-    if (unitCodeHeld(*fighter, unitForwardCode(*fighter)) &&
+    if (codeHeld(*fighter, forwardCode(*fighter)) &&
         input.anyPressedRecently(CommandInput::BUTTON_1)) {
         vaskorEnterAction35(fighter);
         return true;
@@ -186,9 +186,9 @@ bool vaskorTrySpecial(LCharacter* fighter) {
     if (vaskorSimpleInputs(f) && f.commandInput.anyPressedRecently(CommandInput::BUTTON_3)) {
         if (unitHeld(f, CommandInput::DIRECTION_DOWN))
             candidates[VASKOR_SIMPLE_DOWN_CANDIDATE].ready = true;
-        if (unitCodeHeld(f, unitForwardCode(f)))
+        if (codeHeld(f, forwardCode(f)))
             candidates[VASKOR_SIMPLE_FORWARD_CANDIDATE].ready = true;
-        if (unitCodeHeld(f, unitBackCode(f)))
+        if (codeHeld(f, backCode(f)))
             candidates[VASKOR_SIMPLE_BACK_CANDIDATE].ready = true;
     }
     for (int i = 0; i < VASKOR_SPECIAL_CANDIDATE_COUNT; ++i)
