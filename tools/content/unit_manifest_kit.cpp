@@ -1,0 +1,114 @@
+#include "tools/content/unit_manifest_kit.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr std::uint8_t UNIT_KIT_THROWABLE = AttackRecord::CLEARED_HURT_LAYERS;
+constexpr std::int16_t UNIT_KIT_STRAIGHT_UP = 90;
+
+struct UnitBody {
+    ManifestBox hurt, push, throwHurt;
+};
+constexpr UnitBody UNIT_KIT_STANDING{
+    {0.0f, 0.5f, 0.6f, 0.5f}, {0.0f, 0.4f, 0.5f, 0.4f}, {0.0f, 0.5f, 0.5f, 0.5f}};
+constexpr UnitBody UNIT_KIT_CROUCHING{
+    {0.0f, 0.3f, 0.6f, 0.3f}, {0.0f, 0.3f, 0.5f, 0.3f}, {0.0f, 0.3f, 0.5f, 0.3f}};
+constexpr UnitBody UNIT_KIT_AIRBORNE{
+    {0.0f, 0.55f, 0.55f, 0.4f}, {0.0f, 0.55f, 0.45f, 0.35f}, {0.0f, 0.55f, 0.5f, 0.4f}};
+
+AttackRecord unitKitClearedRecord() {
+    AttackRecord record;
+    record.hurtLayers = UNIT_KIT_THROWABLE;
+    return record;
+}
+
+// The body in a stance from startFrame; an airborne body cannot be thrown.
+ManifestKey unitKitBodyKey(UnitBodyStance stance, std::uint16_t startFrame) {
+    const UnitBody& body = stance == UnitBodyStance::STAND    ? UNIT_KIT_STANDING
+                           : stance == UnitBodyStance::CROUCH ? UNIT_KIT_CROUCHING
+                                                              : UNIT_KIT_AIRBORNE;
+    ManifestKey key;
+    key.startFrame = startFrame;
+    key.hurt.push_back(body.hurt);
+    key.push.push_back(body.push);
+    if (stance != UnitBodyStance::AIR)
+        key.throwHurt.push_back(body.throwHurt);
+    return key;
+}
+
+} // namespace
+
+std::vector<UnitAttackWindow> unitRepeatedHits(std::span<const std::uint16_t> starts,
+                                               const ManifestBox& box,
+                                               const UnitHitStrength& strength) {
+    std::vector<UnitAttackWindow> hits;
+    for (const std::uint16_t start : starts)
+        hits.push_back({start, 4, box, UNIT_LAYER_MID, &strength});
+    return hits;
+}
+
+AttackRecord unitStrikeRecord(std::uint8_t layers, const UnitHitStrength& s) {
+    AttackRecord record;
+    record.hitKind = 1;
+    record.hitStrength = s.hitStrength;
+    record.hitLayers = layers;
+    record.hurtLayers = UNIT_KIT_THROWABLE;
+    record.hitStop = s.hitStop;
+    record.newAttack = 1;
+    record.groundReaction = 0;
+    record.airReaction = 1;
+    record.groundKnockSpeed = s.groundKnock;
+    record.guardPushSpeed = s.guardPush;
+    record.airKnockSpeed = s.airKnock;
+    record.groundStun = s.groundStun;
+    record.guardStun = s.guardStun;
+    record.airStun = s.airStun;
+    record.angleA = UNIT_KIT_STRAIGHT_UP;
+    record.angleB = UNIT_KIT_STRAIGHT_UP;
+    record.damage = s.damage;
+    record.altDamage = s.damage;
+    record.gaugeGain = s.gaugeGain;
+    record.comboStartScale = 90;
+    record.hitType = 1;
+    return record;
+}
+
+ManifestMotion unitMotion(const UnitMotionRow& row) {
+    ManifestMotion motion;
+    motion.id = row.id;
+    motion.frames = row.frames;
+    motion.atLeast = row.atLeast;
+    motion.loop = row.loop;
+    motion.pose = row.pose;
+    motion.keys = {unitKitBodyKey(row.stance, 0)};
+    motion.attacks = {{0, unitKitClearedRecord()}};
+    for (const UnitAttackWindow& attack : row.attacks) {
+        ManifestKey active = unitKitBodyKey(row.stance, attack.start);
+        active.attack.push_back(attack.box);
+        const auto end = static_cast<std::uint16_t>(attack.start + attack.frames);
+        motion.keys.push_back(active);
+        motion.attacks.push_back({attack.start, unitStrikeRecord(attack.layers, *attack.strength)});
+        if (end < row.frames) {
+            motion.keys.push_back(unitKitBodyKey(row.stance, end));
+            motion.attacks.push_back({end, unitKitClearedRecord()});
+        }
+    }
+    return motion;
+}
+
+FighterManifest unitManifestOf(std::span<const UnitMotionRow> rows,
+                               std::vector<std::int32_t> shotIds,
+                               std::vector<std::int32_t> effectIds,
+                               std::vector<std::int32_t> preloadAssets) {
+    FighterManifest manifest;
+    for (const UnitMotionRow& row : rows)
+        manifest.motions.push_back(unitMotion(row));
+    std::sort(manifest.motions.begin(), manifest.motions.end(),
+              [](const ManifestMotion& a, const ManifestMotion& b) { return a.id < b.id; });
+    manifest.shotIds = std::move(shotIds);
+    manifest.effectIds = std::move(effectIds);
+    manifest.preloadAssets = std::move(preloadAssets);
+    return manifest;
+}

@@ -1,0 +1,69 @@
+// What the character units' manifests are made of: the generated body's boxes in its three
+// stances, the strength of a hit, an attack's window in a motion, and a motion made from a row
+// of them (the body throughout, each attack's box and record on its frames, the cleared record
+// between them). Boxes are in body widths and heights, as every manifest box is.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tools/content/fighter_manifest.h"
+
+// The strike layers of the generated fighters' boxes.
+constexpr std::uint8_t UNIT_LAYER_MID = 0x01;
+constexpr std::uint8_t UNIT_LAYER_LOW = 0x04;
+
+enum class UnitBodyStance : std::uint8_t { STAND, CROUCH, AIR };
+
+// How hard a hit is: hit-stop, stun, damage, knock-back and the attacker's gauge gain.
+struct UnitHitStrength {
+    std::uint8_t hitStrength;
+    std::uint8_t hitStop;
+    std::int16_t groundStun, guardStun, airStun;
+    std::int16_t damage;
+    float groundKnock, guardPush, airKnock;
+    std::int16_t gaugeGain;
+};
+inline constexpr UnitHitStrength UNIT_HIT_MEDIUM{1, 10, 16, 13, 16, 700, 0.1f, 0.08f, 0.12f, 45};
+inline constexpr UnitHitStrength UNIT_HIT_HEAVY{2, 12, 22, 16, 20, 1000, 0.12f, 0.1f, 0.14f, 60};
+// One hit of a super's string.
+inline constexpr UnitHitStrength UNIT_HIT_SUPER{2, 8, 30, 18, 30, 500, 0.04f, 0.06f, 0.06f, 0};
+
+// Reaches of an attack box, toward the facing.
+inline constexpr ManifestBox UNIT_REACH_NEAR{1.1f, 0.6f, 0.7f, 0.2f};
+inline constexpr ManifestBox UNIT_REACH_LOW{1.2f, 0.15f, 0.8f, 0.15f};
+inline constexpr ManifestBox UNIT_REACH_BODY{0.9f, 0.5f, 0.7f, 0.45f};
+inline constexpr ManifestBox UNIT_REACH_WIDE{1.3f, 0.55f, 1.0f, 0.45f};
+
+// One attack of a motion: its box and record over [start, start + frames).
+struct UnitAttackWindow {
+    std::uint16_t start;
+    std::uint16_t frames;
+    ManifestBox box;
+    std::uint8_t layers;
+    const UnitHitStrength* strength;
+};
+
+struct UnitMotionRow {
+    std::uint16_t id;
+    std::uint16_t frames;
+    bool atLeast; // its routine counts frames in it: the frame count is a minimum
+    bool loop;
+    FigurePose pose;
+    UnitBodyStance stance;
+    std::vector<UnitAttackWindow> attacks;
+};
+
+// Hits of one strength at each start, four frames each, each a new attack.
+std::vector<UnitAttackWindow> unitRepeatedHits(std::span<const std::uint16_t> starts,
+                                               const ManifestBox& box,
+                                               const UnitHitStrength& strength);
+// The record of a strike: hit kind 1 launching straight up in the air, a new attack.
+AttackRecord unitStrikeRecord(std::uint8_t layers, const UnitHitStrength& strength);
+ManifestMotion unitMotion(const UnitMotionRow& row);
+// The motions of the rows sorted by id, with the unit's shots, effects and preloads.
+FighterManifest unitManifestOf(std::span<const UnitMotionRow> rows,
+                               std::vector<std::int32_t> shotIds,
+                               std::vector<std::int32_t> effectIds,
+                               std::vector<std::int32_t> preloadAssets);
