@@ -8,27 +8,19 @@ namespace {
 constexpr std::uint8_t UNIT_KIT_THROWABLE = AttackRecord::CLEARED_HURT_LAYERS;
 constexpr std::int16_t UNIT_KIT_STRAIGHT_UP = 90;
 
-struct UnitBody {
-    ManifestBox hurt, push, throwHurt;
-};
-constexpr UnitBody UNIT_KIT_STANDING{
-    {0.0f, 0.5f, 0.6f, 0.5f}, {0.0f, 0.4f, 0.5f, 0.4f}, {0.0f, 0.5f, 0.5f, 0.5f}};
-constexpr UnitBody UNIT_KIT_CROUCHING{
-    {0.0f, 0.3f, 0.6f, 0.3f}, {0.0f, 0.3f, 0.5f, 0.3f}, {0.0f, 0.3f, 0.5f, 0.3f}};
-constexpr UnitBody UNIT_KIT_AIRBORNE{
-    {0.0f, 0.55f, 0.55f, 0.4f}, {0.0f, 0.55f, 0.45f, 0.35f}, {0.0f, 0.55f, 0.5f, 0.4f}};
-
 AttackRecord unitKitClearedRecord() {
     AttackRecord record;
     record.hurtLayers = UNIT_KIT_THROWABLE;
     return record;
 }
 
-// The body in a stance from startFrame; an airborne body cannot be thrown.
-ManifestKey unitKitBodyKey(UnitBodyStance stance, std::uint16_t startFrame) {
-    const UnitBody& body = stance == UnitBodyStance::STAND    ? UNIT_KIT_STANDING
-                           : stance == UnitBodyStance::CROUCH ? UNIT_KIT_CROUCHING
-                                                              : UNIT_KIT_AIRBORNE;
+} // namespace
+
+// An airborne body cannot be thrown.
+ManifestKey unitBodyKey(const UnitBodies& bodies, UnitBodyStance stance, std::uint16_t startFrame) {
+    const UnitBody& body = stance == UnitBodyStance::STAND    ? bodies.standing
+                           : stance == UnitBodyStance::CROUCH ? bodies.crouching
+                                                              : bodies.airborne;
     ManifestKey key;
     key.startFrame = startFrame;
     key.hurt.push_back(body.hurt);
@@ -37,8 +29,6 @@ ManifestKey unitKitBodyKey(UnitBodyStance stance, std::uint16_t startFrame) {
         key.throwHurt.push_back(body.throwHurt);
     return key;
 }
-
-} // namespace
 
 std::vector<UnitAttackWindow> unitRepeatedHits(std::span<const std::uint16_t> starts,
                                                const ManifestBox& box,
@@ -75,23 +65,23 @@ AttackRecord unitStrikeRecord(std::uint8_t layers, const UnitHitStrength& s) {
     return record;
 }
 
-ManifestMotion unitMotion(const UnitMotionRow& row) {
+ManifestMotion unitMotion(const UnitMotionRow& row, const UnitBodies& bodies) {
     ManifestMotion motion;
     motion.id = row.id;
     motion.frames = row.frames;
     motion.atLeast = row.atLeast;
     motion.loop = row.loop;
     motion.pose = row.pose;
-    motion.keys = {unitKitBodyKey(row.stance, 0)};
+    motion.keys = {unitBodyKey(bodies, row.stance, 0)};
     motion.attacks = {{0, unitKitClearedRecord()}};
     for (const UnitAttackWindow& attack : row.attacks) {
-        ManifestKey active = unitKitBodyKey(row.stance, attack.start);
+        ManifestKey active = unitBodyKey(bodies, row.stance, attack.start);
         active.attack.push_back(attack.box);
         const auto end = static_cast<std::uint16_t>(attack.start + attack.frames);
         motion.keys.push_back(active);
         motion.attacks.push_back({attack.start, unitStrikeRecord(attack.layers, *attack.strength)});
         if (end < row.frames) {
-            motion.keys.push_back(unitKitBodyKey(row.stance, end));
+            motion.keys.push_back(unitBodyKey(bodies, row.stance, end));
             motion.attacks.push_back({end, unitKitClearedRecord()});
         }
     }
@@ -101,10 +91,11 @@ ManifestMotion unitMotion(const UnitMotionRow& row) {
 FighterManifest unitManifestOf(std::span<const UnitMotionRow> rows,
                                std::vector<std::int32_t> shotIds,
                                std::vector<std::int32_t> effectIds,
-                               std::vector<std::int32_t> preloadAssets) {
+                               std::vector<std::int32_t> preloadAssets,
+                               const UnitBodies& bodies) {
     FighterManifest manifest;
     for (const UnitMotionRow& row : rows)
-        manifest.motions.push_back(unitMotion(row));
+        manifest.motions.push_back(unitMotion(row, bodies));
     std::sort(manifest.motions.begin(), manifest.motions.end(),
               [](const ManifestMotion& a, const ManifestMotion& b) { return a.id < b.id; });
     manifest.shotIds = std::move(shotIds);

@@ -16,6 +16,20 @@ constexpr std::uint8_t UNIT_LAYER_LOW = 0x04;
 
 enum class UnitBodyStance : std::uint8_t { STAND, CROUCH, AIR };
 
+// The hurt, push and throw-hurt boxes of one stance (an airborne body is never thrown, so its
+// throw-hurt box is not written).
+struct UnitBody {
+    ManifestBox hurt, push, throwHurt;
+};
+struct UnitBodies {
+    UnitBody standing, crouching, airborne;
+};
+// The body most units take; a slimmer or broader character gives its own.
+inline constexpr UnitBodies UNIT_DEFAULT_BODIES{
+    {{0.0f, 0.5f, 0.6f, 0.5f}, {0.0f, 0.4f, 0.5f, 0.4f}, {0.0f, 0.5f, 0.5f, 0.5f}},
+    {{0.0f, 0.3f, 0.6f, 0.3f}, {0.0f, 0.3f, 0.5f, 0.3f}, {0.0f, 0.3f, 0.5f, 0.3f}},
+    {{0.0f, 0.55f, 0.55f, 0.4f}, {0.0f, 0.55f, 0.45f, 0.35f}, {0.0f, 0.55f, 0.5f, 0.4f}}};
+
 // How hard a hit is: hit-stop, stun, damage, knock-back and the attacker's gauge gain.
 struct UnitHitStrength {
     std::uint8_t hitStrength;
@@ -61,9 +75,13 @@ std::vector<UnitAttackWindow> unitRepeatedHits(std::span<const std::uint16_t> st
                                                const UnitHitStrength& strength);
 // The record of a strike: hit kind 1 launching straight up in the air, a new attack.
 AttackRecord unitStrikeRecord(std::uint8_t layers, const UnitHitStrength& strength);
-ManifestMotion unitMotion(const UnitMotionRow& row);
+// The body's boxes in a stance from startFrame.
+ManifestKey unitBodyKey(const UnitBodies& bodies, UnitBodyStance stance, std::uint16_t startFrame);
+ManifestMotion unitMotion(const UnitMotionRow& row,
+                          const UnitBodies& bodies = UNIT_DEFAULT_BODIES);
 // The motions of the rows sorted by id, with the unit's shots, effects and preloads.
 FighterManifest unitManifestOf(std::span<const UnitMotionRow> rows,
                                std::vector<std::int32_t> shotIds,
                                std::vector<std::int32_t> effectIds,
-                               std::vector<std::int32_t> preloadAssets);
+                               std::vector<std::int32_t> preloadAssets,
+                               const UnitBodies& bodies = UNIT_DEFAULT_BODIES);
