@@ -1,0 +1,424 @@
+// Harvo's move set (first half) played as whole battles over the generated content: Harvo
+// (character 10) against a fighter whose unit is not built (character 1) or against Vaskor.
+// Each step the test records both fighters, the spawns and the sounds the step made, and reads
+// the moves frame by frame from those records; every battle is played twice with the same hash
+// lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/utf.h"
+#include "game/battle/character.h"
+#include "game/battle/character_assets.h"
+#include "game/battle/spawn_requests.h"
+#include "game/characters/harvo/harvo.h"
+#include "game/characters/preload_table.h"
+#include "game/devtools/battle_program.h"
+#include "game/devtools/battle_runner.h"
+#include "game/fighter/character_construction.h"
+#include "tests/devtools/script_run.h"
+#include "tests/devtools/unit_script_run.h"
+#include "tests/support/battle/battle_app_fixture.h"
+#include "tests/support/battle/sound_recorder.h"
+#include "tests/support/battle/spawn_recorder.h"
+
+namespace harvo_tests {
+
+struct FighterSnap {
+    bool exists = false;
+    std::uint16_t actionId = 0;
+    std::uint16_t motionId = 0;
+    std::uint16_t frame = 0; // the motion's frame counter after the step
+    std::int16_t actionFrame = 0;
+    std::uint8_t actionStep = 0;
+    std::uint8_t variant = 0;
+    std::uint8_t facingFlags = 0;
+    std::uint8_t fighterFlags = 0;
+    std::int16_t gauge1 = 0;
+    std::uint32_t handle = 0;
+    std::uint32_t throwTarget = 0;
+    float animationSpeed = 1.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    float vx = 0.0f;
+    float vy = 0.0f;
+};
+
+struct StepRecord {
+    FighterSnap harvo;    // the side's main fighter Harvo plays
+    FighterSnap opponent; // the other side's main fighter
+    std::vector<RecordedSpawn> spawns;
+    std::vector<std::int64_t> sounds; // the playSe ids of the step
+};
+
+struct HarvoRun {
+    int code = -1;
+    std::string error;
+    std::vector<std::string> lines;
+    std::vector<StepRecord> steps;
+
+    int firstIn(std::uint16_t action, int start = 0) const {
+        for (int i = std::max(start, 0); i < static_cast<int>(steps.size()); ++i)
+            if (at(i).exists && at(i).actionId == action)
+                return i;
+        return -1;
+    }
+    int firstMotion(std::uint16_t motion, int start = 0) const {
+        for (int i = std::max(start, 0); i < static_cast<int>(steps.size()); ++i)
+            if (at(i).exists && at(i).motionId == motion)
+                return i;
+        return -1;
+    }
+    const FighterSnap& at(int step) const { return steps[static_cast<std::size_t>(step)].harvo; }
+    const FighterSnap& opponentAt(int step) const {
+        return steps[static_cast<std::size_t>(step)].opponent;
+    }
+    // Every spawn of the kind (effects by either call) and id, as (step, spawn).
+    std::vector<std::pair<int, RecordedSpawn>> spawnsOf(SpawnCall call, std::int32_t id) const {
+        std::vector<std::pair<int, RecordedSpawn>> found;
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            for (const RecordedSpawn& s : steps[i].spawns)
+                if (s.id == id &&
+                    (s.call == call || (call != SpawnCall::SHOT && s.call != SpawnCall::SHOT)))
+                    found.emplace_back(static_cast<int>(i), s);
+        return found;
+    }
+    std::vector<int> soundSteps(std::int64_t id) const {
+        std::vector<int> found;
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            for (const std::int64_t s : steps[i].sounds)
+                if (s == id)
+                    found.push_back(static_cast<int>(i));
+        return found;
+    }
+    // Each step's Harvo, from the first in action to the last in it.
+    int lastIn(std::uint16_t action, int start) const {
+        int last = -1;
+        for (int i = start; i < static_cast<int>(steps.size()) && at(i).actionId == action; ++i)
+            last = i;
+        return last;
+    }
+};
+
+FighterSnap snapOf(const LCharacter* f) {
+    FighterSnap s;
+    if (!f)
+        return s;
+    s.exists = true;
+    s.actionId = f->actionId;
+    s.motionId = f->motionId;
+    s.frame = f->frameEvents.frame;
+    s.actionFrame = f->actionFrame;
+    s.actionStep = f->actionStep;
+    s.variant = f->strengthVariant;
+    s.facingFlags = f->facingFlags;
+    s.fighterFlags = f->fighterFlags;
+    s.gauge1 = f->gauge1;
+    s.handle = f->handle;
+    s.throwTarget = f->throwTarget;
+    s.animationSpeed = f->animationSpeed;
+    s.x = f->position.x;
+    s.y = f->position.y;
+    s.vx = f->velocity.x;
+    s.vy = f->velocity.y;
+    return s;
+}
+
+constexpr std::int32_t SIMPLE_INPUT_STYLE = 1;
+
+struct PlayOptions {
+    int harvoSide = 0;
+    bool simpleInputs = false;
+    std::filesystem::path folder;
+};
+
+HarvoRun playHarvo(const std::string& text, const PlayOptions& options = {}) {
+    HarvoRun run;
+    SoundRecorder sounds;
+    std::size_t soundsSeen = 0;
+    const script_run::UnitScriptRun played = script_run::playUnitScript(
+        text, options.folder.empty() ? script_run::projectRoot() : options.folder,
+        BattleRunOptions{},
+        [&](const BattleRunner& runner, std::span<const RecordedSpawn> spawns) {
+            LCharacter* harvo = runner.fighter(options.harvoSide, true);
+            if (harvo && options.simpleInputs)
+                harvo->inputStyleSource = &SIMPLE_INPUT_STYLE;
+            StepRecord step;
+            step.harvo = snapOf(harvo);
+            step.opponent = snapOf(runner.fighter(1 - options.harvoSide, true));
+            step.spawns.assign(spawns.begin(), spawns.end());
+            const std::vector<SoundCall> calls = sounds.calls();
+            for (std::size_t i = soundsSeen; i < calls.size(); ++i)
+                if (calls[i].name == "playSe" && !calls[i].arguments.empty())
+                    step.sounds.push_back(calls[i].arguments[0]);
+            soundsSeen = calls.size();
+            run.steps.push_back(step);
+        });
+    run.code = played.code;
+    run.error = played.error;
+    run.lines = played.lines;
+    return run;
+}
+
+HarvoRun playTwice(const std::string& text, const PlayOptions& options = {}) {
+    return script_run::playTwiceAlike([&] { return playHarvo(text, options); });
+}
+
+// Training play (gauges refilled to the choice), or versus play where gauge 1 starts at 0:
+// Harvo on side 0, the placeholder (or another character) on side 1.
+std::string head(int steps, int gauge1Choice = 6, int playType = 4, int opponent = 1) {
+    return "seed 31\nstage 1\nplay " + std::to_string(playType) + "\nmain 0 10\nmain 1 " +
+           std::to_string(opponent) + "\ntraining 0 gauge1 " + std::to_string(gauge1Choice) +
+           "\nsteps " + std::to_string(steps) + "\n";
+}
+constexpr int VERSUS_PLAY = 3;
+
+std::string at(int step, const std::string& tokens, int side = 0) {
+    return std::to_string(step) + " " + std::to_string(side) + " " + tokens + "\n";
+}
+std::string during(int first, int last, const std::string& tokens, int side = 0) {
+    return std::to_string(first) + "-" + std::to_string(last) + " " + std::to_string(side) + " " +
+           tokens + "\n";
+}
+
+// Side 0 walks up to the placeholder first.
+std::string walkUp() {
+    return during(4, 80, "R");
+}
+
+
+// The commands, for a fighter facing right, from step t (the button on the last two steps).
+std::string downNeutralDown(int t, const std::string& buttons, int side = 0) {
+    return at(t, "D", side) + during(t + 2, t + 3, "D", side) +
+           during(t + 4, t + 5, "D " + buttons, side);
+}
+std::string quarterForward(int t, const std::string& buttons) {
+    return at(t, "D") + at(t + 1, "D R") + at(t + 2, "R") + during(t + 3, t + 4, "R " + buttons);
+}
+std::string quarterBack(int t, const std::string& buttons) {
+    return at(t, "D") + at(t + 1, "D L") + at(t + 2, "L") + during(t + 3, t + 4, "L " + buttons);
+}
+
+// The frame a step's routine acted on: the frame counter the step before left, plus one.
+int frameSeen(const HarvoRun& run, int step) {
+    return run.at(step - 1).frame + 1;
+}
+// The step of the action whose routine acted on the motion frame, or -1.
+int stepOnFrame(const HarvoRun& run, std::uint16_t action, int frame, int start = 0) {
+    for (int i = std::max(start, 1); i < static_cast<int>(run.steps.size()); ++i)
+        if (run.at(i).actionId == action && run.at(i - 1).actionId == action &&
+            frameSeen(run, i) == frame)
+            return i;
+    return -1;
+}
+
+bool facesLeftIn(const FighterSnap& s) {
+    return (s.facingFlags & 0x01) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The installer and the preload.
+
+FighterHookBlock constructorDefaults() {
+    const auto fighter = std::make_unique<LCharacter>();
+    constructFighterDefaults(*fighter);
+    return fighter->hooks;
+}
+
+class HarvoInstaller : public BattleTest {};
+
+// Every slot of the hook block: this half's functions, the defaults written again, and the
+// slots of the second half (supers, partner hooks) still as the constructor leaves them.
+TEST_F(HarvoInstaller, WritesThisHalfsSlotsAndLeavesTheRestAtTheDefaults) {
+    const FighterHookBlock d = constructorDefaults();
+    const auto fighter = std::make_unique<LCharacter>();
+    constructFighterDefaults(*fighter);
+    harvoInstallHooks(*fighter);
+    const FighterHookBlock& h = fighter->hooks;
+    struct SlotCase {
+        const char* slot;
+        bool holds;
+    };
+    const SlotCase cases[] = {
+        {"onApplyHit: default", h.onApplyHit == d.onApplyHit},
+        {"onActionUpdate: his", h.onActionUpdate == &harvoActionUpdate},
+        {"onCommandCheck: his", h.onCommandCheck == &harvoCommandCheck},
+        {"onTryMovement: default", h.onTryMovement == d.onTryMovement},
+        {"onTryAttack1: default", h.onTryAttack1 == d.onTryAttack1},
+        {"onTryAttack2: his", h.onTryAttack2 == &harvoTryAttack2},
+        {"onTryAttack3: his", h.onTryAttack3 == &harvoTryAttack3},
+        {"onTryAttack4: his", h.onTryAttack4 == &harvoTryAttack4},
+        {"onTryNeutralMove: his", h.onTryNeutralMove == &harvoTryNeutralMove},
+        {"onTryGrab: default", h.onTryGrab == d.onTryGrab},
+        {"onTrySpecial: his", h.onTrySpecial == &harvoTrySpecial},
+        {"onTrySuper: second half, default", h.onTrySuper == d.onTrySuper},
+        {"onTryGaugeAction: default", h.onTryGaugeAction == d.onTryGaugeAction},
+        {"onTryPartnerCall: default", h.onTryPartnerCall == d.onTryPartnerCall},
+        {"onCpuThink: default", h.onCpuThink == d.onCpuThink},
+        {"onPartnerEnter: second half, default", h.onPartnerEnter == d.onPartnerEnter},
+        {"onPartnerArrive: default", h.onPartnerArrive == d.onPartnerArrive},
+        {"onPartnerFallbackStart: default", h.onPartnerFallbackStart == d.onPartnerFallbackStart},
+        {"onPartnerLeave: default", h.onPartnerLeave == d.onPartnerLeave},
+        {"onPartnerAttack1Start: second half", h.onPartnerAttack1Start == d.onPartnerAttack1Start},
+        {"onPartnerAttack1Update: second half",
+         h.onPartnerAttack1Update == d.onPartnerAttack1Update},
+        {"onPartnerAttack2Start: second half", h.onPartnerAttack2Start == d.onPartnerAttack2Start},
+        {"onPartnerAttack2Update: second half",
+         h.onPartnerAttack2Update == d.onPartnerAttack2Update},
+        {"onPartnerAttack3Start: second half", h.onPartnerAttack3Start == d.onPartnerAttack3Start},
+        {"onPartnerAttack3Update: second half",
+         h.onPartnerAttack3Update == d.onPartnerAttack3Update},
+        {"onPartnerAttack4Start: second half", h.onPartnerAttack4Start == d.onPartnerAttack4Start},
+        {"onPartnerAttack4Update: second half",
+         h.onPartnerAttack4Update == d.onPartnerAttack4Update},
+        {"onStageCollision: default", h.onStageCollision == d.onStageCollision},
+    };
+    for (const SlotCase& c : cases)
+        EXPECT_TRUE(c.holds) << c.slot;
+}
+
+// His preload is entry 10 of the table: it loads the generated asset 32, and a data root without
+// it stops the battle from starting, naming the asset.
+TEST(HarvoPreload, LoadsTheGunTwirlAndFailsWithoutIt) {
+    EXPECT_EQ(preloadEntry(10), &harvoPreloadAssets);
+    const std::span<const std::int32_t> assets = preloadAssetsOf(10);
+    EXPECT_EQ(std::vector<std::int32_t>(assets.begin(), assets.end()), std::vector<std::int32_t>{32});
+    const std::string script = head(30);
+    EXPECT_EQ(playHarvo(script).code, 0);
+
+    const std::u16string& lost = characterAssetRecord(32)->animePaths[0];
+    const script_run::MirroredDataRoot root({script_run::underDataRoot(lost)});
+    ASSERT_TRUE(root.failure().empty()) << root.failure();
+    PlayOptions options;
+    options.folder = root.folder();
+    const HarvoRun missing = playHarvo(script, options);
+    EXPECT_EQ(missing.code, BATTLE_EXIT_FAILED);
+    EXPECT_NE(missing.error.find("preload did not load (character asset 32"), std::string::npos)
+        << missing.error;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The normals.
+
+struct SlideCase {
+    const char* name;
+    std::string input;
+    std::uint16_t action;
+    int firstFrame, lastFrame; // the slide's frames
+    float speed;
+    std::uint16_t endAction; // what the normal ends in
+};
+
+// Each slides forward only on its frames, with its velocity braked to exactly 0 by the last one,
+// and ends standing (the crouching 3 crouching).
+TEST(HarvoNormals, TheStandingNormalsAndTheCrouchingThreeSlideAndBrakeOnTheirFrames) {
+    const SlideCase cases[] = {
+        {"button 2", at(40, "2"), 32, 1, 12, 0.02f, 1},
+        {"button 3", at(40, "3"), 33, 1, 13, 0.03f, 1},
+        {"forward + 3", during(38, 44, "R") + during(43, 44, "R 3"), 41, 13, 26, 0.14f, 1},
+        {"down + 3", during(38, 44, "D") + during(43, 44, "D 3"), 46, 10, 15, 0.07f, 7},
+    };
+    for (const SlideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(head(140) + c.input);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0) << "the normal never started";
+        EXPECT_FALSE(facesLeftIn(run.at(start)));
+        const int last = run.lastIn(c.action, start);
+        for (int i = start + 1; i <= last; ++i) {
+            const int frame = frameSeen(run, i);
+            const float moved = run.at(i).x - run.at(i - 1).x;
+            // Each sliding frame moves by the velocity before the brake; the velocity reaches 0
+            // at the latest on the last one.
+            if (frame < c.firstFrame || frame > c.lastFrame)
+                EXPECT_FLOAT_EQ(moved, 0.0f) << "frame " << frame;
+            else
+                EXPECT_NEAR(moved, run.at(i - 1).vx, 1e-6f) << "frame " << frame;
+            if (frame >= c.lastFrame)
+                EXPECT_EQ(run.at(i).vx, 0.0f) << "frame " << frame;
+        }
+        // The first sliding frame moves by the start speed.
+        const int first = stepOnFrame(run, c.action, c.firstFrame == 1 ? 2 : c.firstFrame);
+        if (c.firstFrame > 1) {
+            ASSERT_GT(first, 0);
+            EXPECT_NEAR(run.at(first).x - run.at(first - 1).x, c.speed, 1e-6f);
+        } else {
+            EXPECT_NEAR(run.at(start).x - run.at(start - 1).x, c.speed, 1e-6f);
+        }
+        EXPECT_EQ(run.at(last + 1).actionId, c.endAction);
+    }
+}
+
+// Down + 2 is the common crouching attack.
+TEST(HarvoNormals, DownAndButtonTwoIsTheCommonCrouchingAttack) {
+    const HarvoRun run = playTwice(head(100) + during(38, 44, "D") + during(43, 44, "D 2"));
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int start = run.firstIn(45);
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(run.at(start).motionId, 1120);
+    EXPECT_EQ(run.firstIn(32), -1);
+}
+
+// The opponent jumps over him: while it is behind him and his stand has not turned him yet, his
+// standing normal keeps his facing and slides on forward. The air normals start without turning him either.
+TEST(HarvoNormals, NormalsKeepTheFacingTheyStartIn) {
+    const std::string crossOver = "seed 31\nstage 1\nplay 3\nmain 0 10\nmain 1 1\nsteps 160\n" +
+                                  during(4, 60, "R") + during(70, 72, "U L", 1);
+    const HarvoRun own = playTwice(crossOver + at(104, "2"));
+    ASSERT_EQ(own.code, 0) << own.error;
+    const int start = own.firstIn(32);
+    ASSERT_GT(start, 0);
+    EXPECT_LT(own.opponentAt(start).x, own.at(start).x) << "the opponent has not crossed over";
+    EXPECT_FALSE(facesLeftIn(own.at(start)));
+    EXPECT_GT(own.at(start + 3).x, own.at(start).x);
+
+    // Jumping over the opponent, buttons 2 and 3 once he is past it.
+    for (const char* button : {"2", "3"}) {
+        SCOPED_TRACE(button);
+        const std::string jump = "seed 31\nstage 1\nplay 3\nmain 0 10\nmain 1 1\nsteps 160\n" +
+                                 walkUp() + during(70, 72, "U R") + at(106, button);
+        const HarvoRun air = playTwice(jump);
+        ASSERT_EQ(air.code, 0) << air.error;
+        const std::uint16_t action = button[0] == '2' ? 57 : 58;
+        const int airStart = air.firstIn(action);
+        ASSERT_GT(airStart, 0) << "the air normal never started";
+        EXPECT_EQ(air.at(airStart).motionId, action == 57 ? 1220 : 1230);
+        EXPECT_GT(air.at(airStart).x, air.opponentAt(airStart).x);
+        EXPECT_FALSE(facesLeftIn(air.at(airStart)));
+    }
+}
+
+TEST(HarvoExplore, Dump) {
+    const char* script = std::getenv("HARVO_SCRIPT");
+    if (!script)
+        GTEST_SKIP();
+    std::string text = script;
+    for (char& c : text)
+        if (c == '|')
+            c = '\n';
+    const HarvoRun run = playHarvo(text);
+    ASSERT_EQ(run.code, 0) << run.error;
+    for (std::size_t i = 0; i < run.steps.size(); ++i) {
+        const FighterSnap& h = run.steps[i].harvo;
+        const FighterSnap& o = run.steps[i].opponent;
+        std::string sp;
+        for (const RecordedSpawn& s : run.steps[i].spawns)
+            sp += (s.call == SpawnCall::SHOT ? " shot" : " fx") + std::to_string(s.id);
+        for (const std::int64_t s : run.steps[i].sounds)
+            sp += " se" + std::to_string(s);
+        std::printf("%3zu a%3u m%4u f%2u af%3d st%2u v%u x%.4f y%.4f vx%.5f vy%.4f fc%u g%d tt%u | o a%3u x%.3f y%.3f%s\n",
+                    i, h.actionId, h.motionId, h.frame, h.actionFrame, h.actionStep, h.variant,
+                    h.x, h.y, h.vx, h.vy, h.facingFlags, h.gauge1, h.throwTarget, o.actionId, o.x, o.y,
+                    sp.c_str());
+    }
+}
+
+} // namespace harvo_tests
