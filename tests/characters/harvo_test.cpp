@@ -396,6 +396,182 @@ TEST(HarvoNormals, NormalsKeepTheFacingTheyStartIn) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The specials.
+
+// Harvo on side 1 faces left from the start; side 1 is played in versus play (gauge 1 at 0).
+std::string headOnRight(int steps) {
+    return "seed 31\nstage 1\nplay 3\nmain 0 1\nmain 1 10\nsteps " + std::to_string(steps) + "\n";
+}
+
+struct PistolCase {
+    const char* name;
+    std::string script;
+    int harvoSide;
+    std::uint16_t action;
+    std::uint8_t variant;
+    int fireFrame; // 0: the plain version, which only twirls the gun
+    std::uint8_t hitType;
+};
+
+// The plain pistol fires nothing and twirls the gun on frame 18; buttons 2 and EX fire on frame
+// 12, button 3 on frame 21: the muzzle flash, and shot 60 at 1.7 forward with the record's attack
+// and box (mirrored facing left) but the reset request's speed and range.
+TEST(HarvoPistol, EachVariantFiresOnItsFrameOrOnlyTwirlsTheGun) {
+    const PistolCase cases[] = {
+        {"button 1", head(140) + downNeutralDown(40, "1"), 0, 70, 0, 0, 0},
+        {"button 2", head(140) + downNeutralDown(40, "2"), 0, 71, 1, 12, 1},
+        {"button 3", head(140) + downNeutralDown(40, "3"), 0, 72, 2, 21, 1},
+        {"EX", head(140) + downNeutralDown(40, "2 3"), 0, 73, 3, 12, 3},
+        {"button 2 facing left", headOnRight(140) + downNeutralDown(40, "2", 1), 1, 71, 1, 12, 1},
+    };
+    for (const PistolCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayOptions options;
+        options.harvoSide = c.harvoSide;
+        const HarvoRun run = playTwice(c.script, options);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0) << "the pistol never started";
+        EXPECT_EQ(run.at(start).variant, c.variant);
+        const bool left = c.harvoSide == 1;
+        EXPECT_EQ(facesLeftIn(run.at(start)), left);
+        const float forward = left ? -1.0f : 1.0f;
+        const auto shots = run.spawnsOf(SpawnCall::SHOT, 60);
+        const auto twirls = run.spawnsOf(SpawnCall::EFFECT, 253);
+        const auto flashes = run.spawnsOf(SpawnCall::EFFECT, 187);
+        if (c.fireFrame == 0) {
+            EXPECT_TRUE(shots.empty());
+            EXPECT_TRUE(flashes.empty());
+            ASSERT_EQ(twirls.size(), 1u);
+            const int step = twirls[0].first;
+            EXPECT_EQ(frameSeen(run, step), 18);
+            const EffectSpawnRequest& e = twirls[0].second.effect;
+            EXPECT_NEAR(e.position.x, run.at(step).x + 0.21f * forward, 1e-5f);
+            EXPECT_NEAR(e.position.y, run.at(step).y + 2.02f, 1e-5f);
+            EXPECT_FLOAT_EQ(e.angle, 120.0f);
+            EXPECT_EQ(e.ownerHandle, run.at(step).handle);
+            continue;
+        }
+        EXPECT_TRUE(twirls.empty());
+        ASSERT_EQ(shots.size(), 1u);
+        ASSERT_EQ(flashes.size(), 1u);
+        const int step = shots[0].first;
+        EXPECT_EQ(frameSeen(run, step), c.fireFrame);
+        EXPECT_EQ(flashes[0].first, step);
+        EXPECT_NEAR(flashes[0].second.effect.position.x, run.at(step).x + 0.95f * forward, 1e-5f);
+        EXPECT_NEAR(flashes[0].second.effect.position.y, run.at(step).y + 0.77f, 1e-5f);
+        const ShotSpawnRequest& shot = shots[0].second.shot;
+        EXPECT_EQ(shot.ownerHandle, run.at(step).handle);
+        EXPECT_EQ(shot.facingLeft, left ? 1 : 0);
+        EXPECT_NEAR(shot.position.x, run.at(step).x + 1.7f * forward, 1e-5f);
+        EXPECT_FLOAT_EQ(shot.position.y, run.at(step).y);
+        EXPECT_FLOAT_EQ(shot.speed, 0.1f);
+        EXPECT_FLOAT_EQ(shot.maxSpeed, 0.1f);
+        EXPECT_FLOAT_EQ(shot.range, 12.0f);
+        EXPECT_EQ(shot.boxCount, 1);
+        EXPECT_FLOAT_EQ(shot.boxes[0].centre[0], -0.5f * forward);
+        EXPECT_FLOAT_EQ(shot.boxes[0].halfExtents[0], 0.65f);
+        EXPECT_EQ(shot.attack.damage, 900);
+        EXPECT_EQ(shot.attack.hitType, c.hitType);
+        EXPECT_EQ(shot.reflectable, 0);
+        EXPECT_EQ(run.soundSteps(35), std::vector<int>{step});
+        EXPECT_GT(run.firstIn(1, step), step) << "the pistol never ended standing";
+    }
+}
+
+struct DiveCase {
+    const char* name;
+    std::string jump;
+    std::string buttons;
+    std::uint16_t action; // 0: none starts
+};
+
+// From a neutral or forward jump every strength dives; from a backward jump only the EX
+// version. The dive hangs, falls faster up to its limit and lands with its sound, the foot dust
+// and its landing motion.
+TEST(HarvoDive, OutOfABackwardJumpOnlyTheExVersionDivesAndEveryDiveLandsAlike) {
+    const DiveCase cases[] = {
+        {"neutral jump, button 1", at(40, "U"), "1", 78},
+        {"forward jump, button 3", at(40, "U R"), "3", 80},
+        {"backward jump, button 3", at(40, "U L"), "3", 0},
+        {"backward jump, EX", at(40, "U L"), "2 3", 81},
+    };
+    for (const DiveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(head(200) + c.jump + quarterBack(46, c.buttons));
+        ASSERT_EQ(run.code, 0) << run.error;
+        ASSERT_GT(run.firstIn(12), 0) << "the jump never left the ground";
+        if (c.action == 0) {
+            for (std::uint16_t a = 78; a <= 81; ++a)
+                EXPECT_EQ(run.firstIn(a), -1) << "dive " << a;
+            continue;
+        }
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0) << "the dive never started";
+        const bool ex = c.action == 81;
+        EXPECT_EQ(run.at(start).motionId, ex ? 2111 : 2110);
+        // Hanging: no movement until the hang's motion ends.
+        const int dive = run.firstMotion(static_cast<std::uint16_t>(2120 + run.at(start).variant),
+                                         start);
+        ASSERT_GT(dive, start);
+        EXPECT_FLOAT_EQ(run.at(dive - 1).y, run.at(start).y);
+        // Falling faster by 0.01 a frame, never faster than 0.14.
+        for (int i = dive + 1; run.at(i).actionStep == 10; ++i) {
+            EXPECT_LE(run.at(i).vy, run.at(i - 1).vy);
+            EXPECT_GE(run.at(i).vy, -0.14f - 1e-6f);
+        }
+        const auto dust = run.spawnsOf(SpawnCall::EFFECT, 23);
+        const std::uint16_t landing = ex ? 2130 : 2131;
+        const int landed = run.firstMotion(landing, start);
+        ASSERT_GT(landed, dive) << "the dive never landed";
+        EXPECT_EQ(run.at(landed).actionId, c.action);
+        EXPECT_FLOAT_EQ(run.at(landed).y, 0.0f);
+        ASSERT_FALSE(dust.empty());
+        EXPECT_EQ(dust.back().first, landed);
+        EXPECT_FLOAT_EQ(dust.back().second.effect.position.x, run.at(landed).x);
+        const std::vector<int> sounds = run.soundSteps(84);
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), landed), sounds.end());
+        EXPECT_GT(run.firstIn(1, landed), landed);
+    }
+}
+
+struct GaugeCase {
+    const char* name;
+    std::string script;
+    std::uint16_t action;
+    std::int16_t change; // gauge 1 after the start less gauge 1 before it
+};
+
+// Buttons 2 and 3 together match the EX command and button 3's: with gauge 1 at 500 the EX
+// version wins in every family and spends 500 gaining nothing; without it button 3's version
+// starts with its gain. The dash gains 10.
+TEST(HarvoSpecials, TheExVersionsWinWhenGaugeOnePaysAndTheOthersGainTheirShare) {
+    constexpr int EX_GAUGE = 1;
+    constexpr int NO_GAUGE = 0;
+    const GaugeCase cases[] = {
+        {"dash EX", head(120, EX_GAUGE) + quarterForward(40, "2 3"), 90, -500},
+        {"dash button 3", head(120, NO_GAUGE, VERSUS_PLAY) + quarterForward(40, "2 3"), 89, 10},
+        {"dash button 1", head(120, NO_GAUGE, VERSUS_PLAY) + quarterForward(40, "1"), 87, 10},
+        {"pistol EX", head(120, EX_GAUGE) + downNeutralDown(40, "2 3"), 73, -500},
+        {"pistol button 3", head(120, NO_GAUGE, VERSUS_PLAY) + downNeutralDown(40, "2 3"), 72,
+         25},
+        {"dive EX", head(160, EX_GAUGE) + at(40, "U") + quarterBack(46, "2 3"), 81, -500},
+        {"dive button 3", head(160, NO_GAUGE, VERSUS_PLAY) + at(40, "U") + quarterBack(46, "2 3"),
+         80, 25},
+    };
+    for (const GaugeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(c.script);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0) << "the special never started";
+        EXPECT_EQ(run.at(start).gauge1 - run.at(start - 1).gauge1, c.change);
+        if (c.change < 0)
+            EXPECT_NE(run.soundSteps(119).size(), 0u);
+    }
+}
+
 TEST(HarvoExplore, Dump) {
     const char* script = std::getenv("HARVO_SCRIPT");
     if (!script)
