@@ -572,6 +572,153 @@ TEST(HarvoSpecials, TheExVersionsWinWhenGaugeOnePaysAndTheOthersGainTheirShare) 
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The dash and its follow-ups.
+
+// The dash's command from step 90, after the walk up to the placeholder.
+constexpr int DASH_STEP = 90;
+std::string dashNear(const std::string& buttons) {
+    return walkUp() + quarterForward(DASH_STEP - 3, buttons);
+}
+// The first dash step, and the step of the follow-up (0 if none) after it.
+struct DashCase {
+    const char* name;
+    std::string script;
+    std::uint16_t dash;
+    std::uint16_t followUp; // 1: the dash ends standing
+    int followUpFrame;      // the dash frame on which the follow-up starts; 0: not checked
+};
+
+// A button chosen during the dash starts its follow-up (1 before 2 before 3 on one frame) from
+// the dash's follow-up frame: 14, 16 and 20 by strength, 4 for the EX dash; without a choice the
+// dash ends standing at its end.
+TEST(HarvoDash, TheButtonChosenDuringTheDashStartsItsFollowUpOnItsFrame) {
+    const DashCase cases[] = {
+        {"buttons 1 and 2 on one frame", head(260) + dashNear("1") + at(DASH_STEP + 4, "1 2"), 87,
+         95, 14},
+        {"buttons 2 and 3 on one frame", head(260) + dashNear("1") + at(DASH_STEP + 4, "2 3"), 87,
+         107, 14},
+        {"button 3", head(260) + dashNear("1") + at(DASH_STEP + 4, "3"), 87, 101, 14},
+        {"button 2's dash", head(260) + dashNear("2") + at(DASH_STEP + 4, "1"), 88, 95, 16},
+        {"button 3's dash", head(260) + dashNear("3") + at(DASH_STEP + 4, "1"), 89, 95, 20},
+        {"the EX dash", head(260, 1) + dashNear("2 3") + at(DASH_STEP + 2, "1"), 90, 95, 4},
+        {"no choice", head(260) + dashNear("1"), 87, 1, 0},
+    };
+    for (const DashCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(c.script);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.dash);
+        ASSERT_GT(start, 0) << "the dash never started";
+        const int last = run.lastIn(c.dash, start);
+        const FighterSnap& next = run.at(last + 1);
+        EXPECT_EQ(next.actionId, c.followUp);
+        if (c.followUpFrame > 0)
+            EXPECT_EQ(frameSeen(run, last + 1), c.followUpFrame);
+        else
+            EXPECT_TRUE(run.firstIn(95) < 0 && run.firstIn(101) < 0 && run.firstIn(107) < 0);
+        // The dash turned to face the opponent and slid forward, braking.
+        EXPECT_FALSE(facesLeftIn(run.at(start)));
+        EXPECT_GT(run.at(last).x, run.at(start).x);
+    }
+}
+
+// The steps on which the punch's routine sees each of its frames 7 to 14, from a run without
+// forward held.
+std::vector<int> punchWindowSteps(const HarvoRun& run) {
+    std::vector<int> steps;
+    const int start = run.firstIn(95);
+    for (int frame = 7; frame <= 14; ++frame)
+        steps.push_back(stepOnFrame(run, 95, frame, start));
+    return steps;
+}
+
+// The punch chains into the second dash from frame 8 when forward is held on two frames in a
+// row of its window after it connected; one frame, or frames apart, are not enough, and a punch
+// that neither hit nor was guarded never chains.
+TEST(HarvoDash, ThePunchChainsIntoTheSecondDashOnlyAfterItConnected) {
+    const std::string punch = head(260) + dashNear("1") + at(DASH_STEP + 4, "1");
+    const HarvoRun plain = playTwice(punch);
+    ASSERT_EQ(plain.code, 0) << plain.error;
+    ASSERT_GT(plain.firstIn(95), 0) << "the punch never started";
+    EXPECT_EQ(plain.firstIn(91), -1);
+    const std::vector<int> window = punchWindowSteps(plain);
+    for (const int step : window)
+        ASSERT_GT(step, 0) << "the punch's window was not seen";
+
+    const HarvoRun chained = playTwice(punch + at(window[0], "R") + at(window[1], "R"));
+    ASSERT_EQ(chained.code, 0) << chained.error;
+    const int second = chained.firstIn(91);
+    ASSERT_EQ(second, window[1]) << "the second dash did not start on the punch's frame 8";
+    EXPECT_EQ(chained.at(second).motionId, 2214);
+    EXPECT_GT(chained.at(second + 3).x, chained.at(second).x);
+
+    const HarvoRun once = playTwice(punch + at(window[0], "R"));
+    EXPECT_EQ(once.firstIn(91), -1);
+    const HarvoRun apart =
+        playTwice(punch + at(window[0], "R") + at(window[2], "R") + at(window[4], "R"));
+    EXPECT_EQ(apart.firstIn(91), -1);
+    // Two late frames in a row still chain (frames 13 and 14).
+    const HarvoRun late = playTwice(punch + at(window[6], "R") + at(window[7], "R"));
+    EXPECT_EQ(late.firstIn(91), window[7]);
+
+    // Far from the placeholder the punch touches nothing.
+    const std::string whiff = head(200) + quarterForward(40, "1") + at(47, "1") +
+                              during(44, 120, "R");
+    const HarvoRun missed = playTwice(whiff);
+    ASSERT_EQ(missed.code, 0) << missed.error;
+    ASSERT_GT(missed.firstIn(95), 0);
+    EXPECT_EQ(missed.firstIn(91), -1);
+}
+
+// The launcher that hit the main fighter in its stagger catches it: placed 0.8 in front and held
+// in a fresh 40-frame stagger while Harvo poses for 6 frames, then he rises, shakes the camera on
+// the hits of the rise, falls and lands. Against a guard nothing is hit and the uppercut ends.
+TEST(HarvoLauncher, AHitOnTheStaggeredMainFighterPosesAndRises) {
+    const HarvoRun run = playTwice(head(300) + dashNear("3") + at(DASH_STEP + 4, "3"));
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int start = run.firstIn(101);
+    ASSERT_GT(start, 0) << "the launcher never started";
+    int pose = -1;
+    int poseSteps = 0;
+    for (int i = start; run.at(i).actionId == 101; ++i)
+        if (run.at(i).actionStep == 1) {
+            // The step of the catch already counts; the pose holds from the next one.
+            if (pose < 0)
+                pose = i;
+            else
+                EXPECT_EQ(run.at(i).animationSpeed, 0.0f);
+            ++poseSteps;
+        }
+    ASSERT_GT(pose, 0) << "the launcher never caught";
+    EXPECT_EQ(poseSteps, 6);
+    EXPECT_EQ(run.at(pose + 5).frame, run.at(pose + 1).frame);
+    EXPECT_NEAR(run.opponentAt(pose).x - run.at(pose).x, 0.8f, 1e-5f);
+    EXPECT_EQ(run.opponentAt(pose).actionId, 273);
+    EXPECT_FLOAT_EQ(run.opponentAt(pose).y, 0.0f);
+    const int rise = run.firstMotion(2261, start);
+    ASSERT_GT(rise, pose);
+    EXPECT_EQ(run.at(rise).actionStep, 10);
+    const int dust = run.spawnsOf(SpawnCall::EFFECT, 28).empty()
+                         ? -1
+                         : run.spawnsOf(SpawnCall::EFFECT, 28).back().first;
+    EXPECT_EQ(frameSeen(run, dust), 4);
+    const int fall = run.firstMotion(2262, rise);
+    const int landing = run.firstMotion(2263, fall);
+    ASSERT_GT(fall, rise);
+    ASSERT_GT(landing, fall);
+    EXPECT_FLOAT_EQ(run.at(landing).y, 0.0f);
+    EXPECT_GT(run.firstIn(1, landing), landing);
+
+    const HarvoRun guarded = playTwice(head(300) + "training dummy-guard 3\n" + dashNear("3") +
+                                       at(DASH_STEP + 4, "3"));
+    const int guardedStart = guarded.firstIn(101);
+    ASSERT_GT(guardedStart, 0);
+    const int after = guarded.lastIn(101, guardedStart) + 1;
+    EXPECT_EQ(guarded.at(after).actionId, 1);
+    EXPECT_EQ(guarded.at(after - 1).motionId, 2260);
+}
+
 TEST(HarvoExplore, Dump) {
     const char* script = std::getenv("HARVO_SCRIPT");
     if (!script)
