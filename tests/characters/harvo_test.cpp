@@ -18,13 +18,16 @@
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
 #include "game/battle/spawn_requests.h"
+#include "game/battle/shot_factory.h"
 #include "game/characters/harvo/harvo.h"
+#include "game/characters/harvo/harvo_moves.h"
 #include "game/characters/preload_table.h"
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_runner.h"
 #include "game/fighter/character_construction.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
+#include "tests/fighter/fighter_phase_fixture.h"
 #include "tests/support/battle/battle_app_fixture.h"
 #include "tests/support/battle/sound_recorder.h"
 #include "tests/support/battle/spawn_recorder.h"
@@ -710,13 +713,84 @@ TEST(HarvoLauncher, AHitOnTheStaggeredMainFighterPosesAndRises) {
     EXPECT_FLOAT_EQ(run.at(landing).y, 0.0f);
     EXPECT_GT(run.firstIn(1, landing), landing);
 
-    const HarvoRun guarded = playTwice(head(300) + "training dummy-guard 3\n" + dashNear("3") +
-                                       at(DASH_STEP + 4, "3"));
-    const int guardedStart = guarded.firstIn(101);
-    ASSERT_GT(guardedStart, 0);
-    const int after = guarded.lastIn(101, guardedStart) + 1;
-    EXPECT_EQ(guarded.at(after).actionId, 1);
-    EXPECT_EQ(guarded.at(after - 1).motionId, 2260);
+    // Guarded, or far from the placeholder: the uppercut ends standing at its motion's end.
+    const std::string missScripts[] = {
+        head(300) + "training dummy-guard 3\n" + dashNear("3") + at(DASH_STEP + 4, "3"),
+        head(300) + quarterForward(40, "3") + at(47, "3")};
+    for (const std::string& script : missScripts) {
+        const HarvoRun missed = playTwice(script);
+        const int missedStart = missed.firstIn(101);
+        ASSERT_GT(missedStart, 0);
+        const int after = missed.lastIn(101, missedStart) + 1;
+        EXPECT_EQ(missed.at(after).actionId, 1);
+        EXPECT_EQ(missed.at(after - 1).motionId, 2260);
+        EXPECT_EQ(missed.firstMotion(2261), -1);
+    }
+}
+
+// The catch of the launcher by what its damagedTarget names, on its frame 13, over two fixture
+// fighters: only a registered main fighter in a caught reaction is posed; any other fighter
+// sends it straight to the rise; a hit that names no fighter (a shot it hit) changes nothing,
+// and the uppercut then ends standing with its motion. Nothing of the hit is kept between frames.
+using fighter_phase_fixture::FighterPhaseTest;
+using fighter_phase_fixture::holdAction;
+class HarvoLauncherCatch : public FighterPhaseTest {};
+
+struct CatchCase {
+    const char* name;
+    std::uint16_t targetAction;
+    std::uint8_t targetFlags;
+    bool shot; // the hit landed on a shot
+    std::uint8_t stepAfter;
+};
+
+TEST_F(HarvoLauncherCatch, OnlyAStaggeredMainFighterIsPosedAndAShotHitEndsStanding) {
+    const CatchCase cases[] = {
+        {"main fighter in 273", 273, LCharacter::FIGHTER_REGISTERED_PLAYER, false, 1},
+        {"main fighter in 289", 289, LCharacter::FIGHTER_REGISTERED_PLAYER, false, 1},
+        {"main fighter standing", 1, LCharacter::FIGHTER_REGISTERED_PLAYER, false, 2},
+        {"partner in 273", 273, LCharacter::FIGHTER_REGISTERED_PARTNER, false, 2},
+        {"a shot", 1, LCharacter::FIGHTER_REGISTERED_PLAYER, true, 0},
+    };
+    for (const CatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        spawnPair();
+        holdAction(*first);
+        holdAction(*second);
+        steps(2);
+        harvoStartMove101(*first);
+        second->actionId = c.targetAction;
+        second->fighterFlags = static_cast<std::uint8_t>(
+            (second->fighterFlags & ~(LCharacter::FIGHTER_REGISTERED_PLAYER |
+                                      LCharacter::FIGHTER_REGISTERED_PARTNER)) |
+            c.targetFlags);
+        if (c.shot) {
+            ShotSpawnRequest request;
+            request.shotId = 60;
+            request.position = Vec3{3.0f, 1.0f, 0.0f};
+            first->damagedTarget = spawnShot(&request);
+            ASSERT_NE(first->damagedTarget, 0u);
+        } else {
+            first->damagedTarget = second->handle;
+        }
+        first->frameEvents.frame = 12; // frame 13
+        first->frameEvents.endPassed = 0;
+        harvoMove101(*first);
+        EXPECT_EQ(first->actionStep, c.stepAfter);
+        if (c.stepAfter == 1) {
+            EXPECT_EQ(second->actionId, 273);
+            EXPECT_NEAR(second->position.x - first->position.x, 0.8f, 1e-5f);
+            EXPECT_FLOAT_EQ(second->position.y, 0.0f);
+        }
+        if (c.shot) {
+            // The shot hit waits on every frame, and the motion's end stands him up.
+            harvoMove101(*first);
+            EXPECT_EQ(first->actionId, 101);
+            first->frameEvents.endPassed = 1;
+            harvoMove101(*first);
+            EXPECT_EQ(first->actionId, 1);
+        }
+    }
 }
 
 TEST(HarvoExplore, Dump) {
