@@ -25,6 +25,7 @@
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_runner.h"
 #include "game/fighter/character_construction.h"
+#include "game/fighter/movement_support.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
 #include "tests/fighter/fighter_phase_fixture.h"
@@ -791,6 +792,119 @@ TEST_F(HarvoLauncherCatch, OnlyAStaggeredMainFighterIsPosedAndAShotHitEndsStandi
             EXPECT_EQ(first->actionId, 1);
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grabs.
+
+// The command grab out of the dash: a catch holds the opponent, plays its sound and runs the
+// hold and its end; a miss plays its own motion.
+TEST(HarvoCommandGrab, ACatchHoldsThroughTwoMotionsAndAMissPlaysItsOwn) {
+    const HarvoRun caught = playTwice(head(260) + dashNear("1") + at(DASH_STEP + 4, "2"));
+    ASSERT_EQ(caught.code, 0) << caught.error;
+    const int start = caught.firstIn(107);
+    ASSERT_GT(start, 0) << "the command grab never started";
+    EXPECT_EQ(caught.at(start).motionId, 2250);
+    const int hold = caught.firstMotion(2252, start);
+    ASSERT_GT(hold, start) << "the command grab never caught";
+    EXPECT_NE(caught.at(hold).throwTarget, 0u);
+    EXPECT_EQ(caught.opponentAt(hold).actionId, 299);
+    EXPECT_EQ(caught.soundSteps(142), std::vector<int>{hold});
+    const int end = caught.firstMotion(2253, hold);
+    ASSERT_GT(end, hold);
+    for (int i = hold; i <= end; ++i)
+        EXPECT_EQ(caught.opponentAt(i).actionId, 299) << "step " << i;
+    EXPECT_GT(caught.firstIn(1, end), end);
+    EXPECT_EQ(caught.firstMotion(2251), -1);
+
+    const HarvoRun missed = playTwice(head(200) + quarterForward(40, "1") + at(47, "2"));
+    ASSERT_EQ(missed.code, 0) << missed.error;
+    const int missStart = missed.firstIn(107);
+    ASSERT_GT(missStart, 0);
+    const int miss = missed.firstMotion(2251, missStart);
+    ASSERT_GT(miss, missStart);
+    EXPECT_EQ(missed.firstMotion(2252), -1);
+    EXPECT_TRUE(missed.soundSteps(142).empty());
+    EXPECT_GT(missed.firstIn(1, miss), miss);
+}
+
+struct ThrowCase {
+    const char* name;
+    std::string input;
+    bool backThrow;
+};
+
+// His common grab: the throw slides 0.1 a frame from frame 45 on and brakes to 0 (turning round
+// with the opponent and sliding the other way on a back throw), then he stands.
+TEST(HarvoGrab, TheThrowSlidesFromFrameFortyFiveAndBrakesToAStop) {
+    const ThrowCase cases[] = {
+        {"throw", at(90, "1 2"), false},
+        {"back throw", during(90, 93, "L") + at(90, "1 2"), true},
+    };
+    for (const ThrowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(head(220) + walkUp() + c.input);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int grab = run.firstIn(254);
+        ASSERT_GT(grab, 0) << "the grab never started";
+        const int thrown = run.firstMotion(1520, grab);
+        ASSERT_GT(thrown, grab) << "the grab never threw";
+        EXPECT_EQ(facesLeftIn(run.at(thrown)), c.backThrow);
+        if (c.backThrow)
+            EXPECT_LT(run.opponentAt(thrown).x, run.at(thrown).x);
+        const float away = c.backThrow ? -1.0f : 1.0f;
+        const int slide = stepOnFrame(run, 254, 45, thrown);
+        ASSERT_GT(slide, thrown);
+        EXPECT_FLOAT_EQ(run.at(slide - 1).x, run.at(thrown).x) << "it slid before frame 45";
+        EXPECT_NEAR(run.at(slide).x - run.at(slide - 1).x, 0.1f * away, 1e-5f);
+        const int last = run.lastIn(254, thrown);
+        EXPECT_EQ(run.at(last).vx, 0.0f);
+        EXPECT_NEAR(run.at(last).x - run.at(thrown).x, 0.55f * away, 1e-4f);
+        EXPECT_EQ(run.at(last + 1).actionId, 1);
+    }
+}
+
+// The held opponent breaks the hold with buttons 1 and 2 before the window closes: he lets go
+// and hops back.
+TEST(HarvoGrab, AnEscapeReleasesAndHopsBack) {
+    const HarvoRun run = playTwice("seed 31\nstage 1\nplay 3\nmain 0 10\nmain 1 1\nsteps 200\n" +
+                                   walkUp() + at(90, "1 2") + at(100, "1 2", 1));
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int grab = run.firstIn(254);
+    ASSERT_GT(grab, 0);
+    const int hop = run.firstIn(10, grab);
+    ASSERT_GT(hop, grab) << "the escape never hopped back";
+    EXPECT_EQ(run.firstMotion(1520, grab), -1);
+    EXPECT_EQ(run.at(hop).throwTarget, 0u);
+    EXPECT_LT(run.at(hop + 3).x, run.at(hop).x);
+}
+
+class HarvoGrabFixture : public FighterPhaseTest {};
+
+// A grab that reaches in the air without a catch falls by his gravity, held at the terminal
+// speed, and stands once it reaches the floor line.
+TEST_F(HarvoGrabFixture, AGrabInTheAirFallsAndStandsOnLanding) {
+    spawnPair();
+    holdAction(*first);
+    holdAction(*second);
+    steps(2);
+    first->enterGrab(false);
+    first->position.y = 1.5f;
+    first->velocity = Vec3{0.02f, 0.0f, 0.0f};
+    clearGrounded(*first);
+    float lastY = first->position.y;
+    int frames = 0;
+    while (first->actionId == 254 && frames < 200) {
+        harvoMove254(*first);
+        ++frames;
+        if (first->actionId != 254)
+            break;
+        EXPECT_LT(first->position.y, lastY);
+        EXPECT_GE(first->velocity.y, -0.5f);
+        lastY = first->position.y;
+    }
+    EXPECT_EQ(first->actionId, 1);
+    EXPECT_GT(frames, 5);
 }
 
 TEST(HarvoExplore, Dump) {
