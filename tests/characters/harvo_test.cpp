@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <cstdint>
 #include <memory>
@@ -907,28 +906,86 @@ TEST_F(HarvoGrabFixture, AGrabInTheAirFallsAndStandsOnLanding) {
     EXPECT_GT(frames, 5);
 }
 
-TEST(HarvoExplore, Dump) {
-    const char* script = std::getenv("HARVO_SCRIPT");
-    if (!script)
-        GTEST_SKIP();
-    std::string text = script;
-    for (char& c : text)
-        if (c == '|')
-            c = '\n';
-    const HarvoRun run = playHarvo(text);
-    ASSERT_EQ(run.code, 0) << run.error;
-    for (std::size_t i = 0; i < run.steps.size(); ++i) {
-        const FighterSnap& h = run.steps[i].harvo;
-        const FighterSnap& o = run.steps[i].opponent;
-        std::string sp;
-        for (const RecordedSpawn& s : run.steps[i].spawns)
-            sp += (s.call == SpawnCall::SHOT ? " shot" : " fx") + std::to_string(s.id);
-        for (const std::int64_t s : run.steps[i].sounds)
-            sp += " se" + std::to_string(s);
-        std::printf("%3zu a%3u m%4u f%2u af%3d st%2u v%u x%.4f y%.4f vx%.5f vy%.4f fc%u g%d tt%u | o a%3u x%.3f y%.3f%s\n",
-                    i, h.actionId, h.motionId, h.frame, h.actionFrame, h.actionStep, h.variant,
-                    h.x, h.y, h.vx, h.vy, h.facingFlags, h.gauge1, h.throwTarget, o.actionId, o.x, o.y,
-                    sp.c_str());
+struct SimpleCase {
+    const char* name;
+    bool simple;
+    std::string input;
+    std::uint16_t action; // what starts; 0: none of his specials
+    std::uint8_t variant;
+};
+
+// Input style 1 adds button 3 with a held direction: down → the pistol's button-3 version,
+// forward → the dash's button-2 version, down in the air → the dive's button-3 version.
+TEST(HarvoSpecials, InputStyleOneTakesButtonThreeWithADirection) {
+    const SimpleCase cases[] = {
+        {"down + 3", true, during(40, 45, "D") + during(44, 45, "D 3"), 72, 2},
+        {"down + 3 without style 1", false, during(40, 45, "D") + during(44, 45, "D 3"), 0, 0},
+        {"forward + 3", true, during(40, 45, "R") + during(44, 45, "R 3"), 88, 1},
+        {"down + 3 in the air", true, at(40, "U") + during(52, 57, "D") + during(56, 57, "D 3"),
+         80, 2},
+    };
+    for (const SimpleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayOptions options;
+        options.simpleInputs = c.simple;
+        const HarvoRun run = playTwice(head(160) + c.input, options);
+        ASSERT_EQ(run.code, 0) << run.error;
+        std::uint16_t started = 0;
+        std::uint8_t variant = 0;
+        for (int i = 0; i < static_cast<int>(run.steps.size()) && started == 0; ++i)
+            if (run.at(i).actionId >= 70 && run.at(i).actionId <= 91) {
+                started = run.at(i).actionId;
+                variant = run.at(i).variant;
+            }
+        EXPECT_EQ(started, c.action);
+        EXPECT_EQ(variant, c.variant);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Determinism: Harvo against Vaskor, on either side, through the whole dash chain (punch,
+// second dash, launcher, command grab) and both grabs; two plays from the same seed and inputs
+// give the same hash lines (playTwice checks them).
+std::string versusVaskor(int harvoSide, int steps) {
+    const std::string mains = harvoSide == 0 ? "main 0 10\nmain 1 8\n" : "main 0 8\nmain 1 10\n";
+    return "seed 47\nstage 1\nplay 3\n" + mains + "steps " + std::to_string(steps) + "\n";
+}
+
+// The inputs of the side, mirrored for a fighter that faces left.
+std::string mirrored(const std::string& lines, int side) {
+    if (side == 0)
+        return lines;
+    std::string out;
+    std::size_t from = 0;
+    while (from < lines.size()) {
+        const std::size_t end = lines.find('\n', from);
+        std::string line = lines.substr(from, end - from);
+        const std::size_t space = line.find(' ');
+        line.replace(space, 2, " 1");
+        for (std::size_t i = space + 3; i < line.size(); ++i)
+            if (line[i] == 'L')
+                line[i] = 'R';
+            else if (line[i] == 'R')
+                line[i] = 'L';
+        out += line + "\n";
+        from = end + 1;
+    }
+    return out;
+}
+
+TEST(HarvoDeterminism, TheDashChainTheLauncherAndBothGrabsPlayAlikeOnEitherSide) {
+    const std::string chain =
+        during(4, 70, "R") + quarterForward(80, "1") + at(87, "1") + during(95, 125, "R") +
+        quarterForward(170, "3") + at(176, "3") + quarterForward(320, "1") + at(326, "2") +
+        during(420, 430, "R") + at(432, "1 2") + during(520, 523, "L") + at(520, "1 2");
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        PlayOptions options;
+        options.harvoSide = side;
+        const HarvoRun run = playTwice(versusVaskor(side, 640) + mirrored(chain, side), options);
+        ASSERT_EQ(run.code, 0) << run.error;
+        for (const std::uint16_t action : {87, 95, 91, 89, 101, 107, 254})
+            EXPECT_GT(run.firstIn(action), 0) << "action " << action;
     }
 }
 
