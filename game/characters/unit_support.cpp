@@ -204,8 +204,7 @@ void unitStaggerInPlace(LCharacter& target) {
 
 void unitMatchCommandRows(LCharacter& fighter, std::span<const UnitCommandRow> rows) {
     for (const UnitCommandRow& row : rows)
-        matchMotionCommand(fighter.commandInput, fighter.characterMatchState(row.state),
-                           row.table);
+        matchMotionCommand(fighter.commandInput, fighter.characterMatchState(row.state), row.table);
 }
 
 float unitWordFloat(const LCharacter& fighter, int k) {
@@ -222,8 +221,8 @@ std::int16_t unitWordCount(const LCharacter& fighter, int k) {
 
 void setUnitWordCount(LCharacter& fighter, int k, std::int16_t value) {
     const auto word = static_cast<std::uint32_t>(fighter.unitScratch(k));
-    fighter.unitScratch(k) = static_cast<std::int32_t>((word & 0xffff0000u) |
-                                                       static_cast<std::uint16_t>(value));
+    fighter.unitScratch(k) =
+        static_cast<std::int32_t>((word & 0xffff0000u) | static_cast<std::uint16_t>(value));
 }
 
 std::uint8_t unitWordByte(const LCharacter& fighter, int k) {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +16,8 @@
 #include "engine/core/utf.h"
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
-#include "game/battle/spawn_requests.h"
 #include "game/battle/shot_factory.h"
+#include "game/battle/spawn_requests.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/harvo/harvo_moves.h"
 #include "game/characters/preload_table.h"
@@ -148,8 +148,7 @@ HarvoRun playHarvo(const std::string& text, const PlayOptions& options = {}) {
     std::size_t soundsSeen = 0;
     const script_run::UnitScriptRun played = script_run::playUnitScript(
         text, options.folder.empty() ? script_run::projectRoot() : options.folder,
-        BattleRunOptions{},
-        [&](const BattleRunner& runner, std::span<const RecordedSpawn> spawns) {
+        BattleRunOptions{}, [&](const BattleRunner& runner, std::span<const RecordedSpawn> spawns) {
             LCharacter* harvo = runner.fighter(options.harvoSide, true);
             if (harvo && options.simpleInputs)
                 harvo->inputStyleSource = &SIMPLE_INPUT_STYLE;
@@ -195,7 +194,6 @@ std::string during(int first, int last, const std::string& tokens, int side = 0)
 std::string walkUp() {
     return during(4, 80, "R");
 }
-
 
 // The commands, for a fighter facing right, from step t (the button on the last two steps).
 std::string downNeutralDown(int t, const std::string& buttons, int side = 0) {
@@ -292,7 +290,8 @@ TEST_F(HarvoInstaller, WritesThisHalfsSlotsAndLeavesTheRestAtTheDefaults) {
 TEST(HarvoPreload, LoadsTheGunTwirlAndFailsWithoutIt) {
     EXPECT_EQ(preloadEntry(10), &harvoPreloadAssets);
     const std::span<const std::int32_t> assets = preloadAssetsOf(10);
-    EXPECT_EQ(std::vector<std::int32_t>(assets.begin(), assets.end()), std::vector<std::int32_t>{32});
+    EXPECT_EQ(std::vector<std::int32_t>(assets.begin(), assets.end()),
+              std::vector<std::int32_t>{32});
     const std::string script = head(30);
     EXPECT_EQ(playHarvo(script).code, 0);
 
@@ -341,12 +340,14 @@ TEST(HarvoNormals, TheStandingNormalsAndTheCrouchingThreeSlideAndBrakeOnTheirFra
             const float moved = run.at(i).x - run.at(i - 1).x;
             // Each sliding frame moves by the velocity before the brake; the velocity reaches 0
             // at the latest on the last one.
-            if (frame < c.firstFrame || frame > c.lastFrame)
+            if (frame < c.firstFrame || frame > c.lastFrame) {
                 EXPECT_FLOAT_EQ(moved, 0.0f) << "frame " << frame;
-            else
+            } else {
                 EXPECT_NEAR(moved, run.at(i - 1).vx, 1e-6f) << "frame " << frame;
-            if (frame >= c.lastFrame)
+            }
+            if (frame >= c.lastFrame) {
                 EXPECT_EQ(run.at(i).vx, 0.0f) << "frame " << frame;
+            }
         }
         // The first sliding frame moves by the start speed.
         const int first = stepOnFrame(run, c.action, c.firstFrame == 1 ? 2 : c.firstFrame);
@@ -371,7 +372,8 @@ TEST(HarvoNormals, DownAndButtonTwoIsTheCommonCrouchingAttack) {
 }
 
 // The opponent jumps over him: while it is behind him and his stand has not turned him yet, his
-// standing normal keeps his facing and slides on forward. The air normals start without turning him either.
+// standing normal keeps his facing and slides on forward. The air normals start without turning him
+// either.
 TEST(HarvoNormals, NormalsKeepTheFacingTheyStartIn) {
     const std::string crossOver = "seed 31\nstage 1\nplay 3\nmain 0 10\nmain 1 1\nsteps 160\n" +
                                   during(4, 60, "R") + during(70, 72, "U L", 1);
@@ -515,8 +517,8 @@ TEST(HarvoDive, OutOfABackwardJumpOnlyTheExVersionDivesAndEveryDiveLandsAlike) {
         const bool ex = c.action == 81;
         EXPECT_EQ(run.at(start).motionId, ex ? 2111 : 2110);
         // Hanging: no movement until the hang's motion ends.
-        const int dive = run.firstMotion(static_cast<std::uint16_t>(2120 + run.at(start).variant),
-                                         start);
+        const int dive =
+            run.firstMotion(static_cast<std::uint16_t>(2120 + run.at(start).variant), start);
         ASSERT_GT(dive, start);
         EXPECT_FLOAT_EQ(run.at(dive - 1).y, run.at(start).y);
         // Falling faster by 0.01 a frame, never faster than 0.14.
@@ -557,8 +559,7 @@ TEST(HarvoSpecials, TheExVersionsWinWhenGaugeOnePaysAndTheOthersGainTheirShare) 
         {"dash button 3", head(120, NO_GAUGE, VERSUS_PLAY) + quarterForward(40, "2 3"), 89, 10},
         {"dash button 1", head(120, NO_GAUGE, VERSUS_PLAY) + quarterForward(40, "1"), 87, 10},
         {"pistol EX", head(120, EX_GAUGE) + downNeutralDown(40, "2 3"), 73, -500},
-        {"pistol button 3", head(120, NO_GAUGE, VERSUS_PLAY) + downNeutralDown(40, "2 3"), 72,
-         25},
+        {"pistol button 3", head(120, NO_GAUGE, VERSUS_PLAY) + downNeutralDown(40, "2 3"), 72, 25},
         {"dive EX", head(160, EX_GAUGE) + at(40, "U") + quarterBack(46, "2 3"), 81, -500},
         {"dive button 3", head(160, NO_GAUGE, VERSUS_PLAY) + at(40, "U") + quarterBack(46, "2 3"),
          80, 25},
@@ -570,8 +571,9 @@ TEST(HarvoSpecials, TheExVersionsWinWhenGaugeOnePaysAndTheOthersGainTheirShare) 
         const int start = run.firstIn(c.action);
         ASSERT_GT(start, 0) << "the special never started";
         EXPECT_EQ(run.at(start).gauge1 - run.at(start - 1).gauge1, c.change);
-        if (c.change < 0)
+        if (c.change < 0) {
             EXPECT_NE(run.soundSteps(119).size(), 0u);
+        }
     }
 }
 
@@ -616,10 +618,11 @@ TEST(HarvoDash, TheButtonChosenDuringTheDashStartsItsFollowUpOnItsFrame) {
         const int last = run.lastIn(c.dash, start);
         const FighterSnap& next = run.at(last + 1);
         EXPECT_EQ(next.actionId, c.followUp);
-        if (c.followUpFrame > 0)
+        if (c.followUpFrame > 0) {
             EXPECT_EQ(frameSeen(run, last + 1), c.followUpFrame);
-        else
+        } else {
             EXPECT_TRUE(run.firstIn(95) < 0 && run.firstIn(101) < 0 && run.firstIn(107) < 0);
+        }
         // The dash turned to face the opponent and slid forward, braking.
         EXPECT_FALSE(facesLeftIn(run.at(start)));
         EXPECT_GT(run.at(last).x, run.at(start).x);
@@ -666,8 +669,8 @@ TEST(HarvoDash, ThePunchChainsIntoTheSecondDashOnlyAfterItConnected) {
     EXPECT_EQ(late.firstIn(91), window[7]);
 
     // Far from the placeholder the punch touches nothing.
-    const std::string whiff = head(200) + quarterForward(40, "1") + at(47, "1") +
-                              during(44, 120, "R");
+    const std::string whiff =
+        head(200) + quarterForward(40, "1") + at(47, "1") + during(44, 120, "R");
     const HarvoRun missed = playTwice(whiff);
     ASSERT_EQ(missed.code, 0) << missed.error;
     ASSERT_GT(missed.firstIn(95), 0);
@@ -687,10 +690,11 @@ TEST(HarvoLauncher, AHitOnTheStaggeredMainFighterPosesAndRises) {
     for (int i = start; run.at(i).actionId == 101; ++i)
         if (run.at(i).actionStep == 1) {
             // The step of the catch already counts; the pose holds from the next one.
-            if (pose < 0)
+            if (pose < 0) {
                 pose = i;
-            else
+            } else {
                 EXPECT_EQ(run.at(i).animationSpeed, 0.0f);
+            }
             ++poseSteps;
         }
     ASSERT_GT(pose, 0) << "the launcher never caught";
@@ -714,9 +718,9 @@ TEST(HarvoLauncher, AHitOnTheStaggeredMainFighterPosesAndRises) {
     EXPECT_GT(run.firstIn(1, landing), landing);
 
     // Guarded, or far from the placeholder: the uppercut ends standing at its motion's end.
-    const std::string missScripts[] = {
-        head(300) + "training dummy-guard 3\n" + dashNear("3") + at(DASH_STEP + 4, "3"),
-        head(300) + quarterForward(40, "3") + at(47, "3")};
+    const std::string missScripts[] = {head(300) + "training dummy-guard 3\n" + dashNear("3") +
+                                           at(DASH_STEP + 4, "3"),
+                                       head(300) + quarterForward(40, "3") + at(47, "3")};
     for (const std::string& script : missScripts) {
         const HarvoRun missed = playTwice(script);
         const int missedStart = missed.firstIn(101);
@@ -761,8 +765,8 @@ TEST_F(HarvoLauncherCatch, OnlyAStaggeredMainFighterIsPosedAndAShotHitEndsStandi
         harvoStartMove101(*first);
         second->actionId = c.targetAction;
         second->fighterFlags = static_cast<std::uint8_t>(
-            (second->fighterFlags & ~(LCharacter::FIGHTER_REGISTERED_PLAYER |
-                                      LCharacter::FIGHTER_REGISTERED_PARTNER)) |
+            (second->fighterFlags &
+             ~(LCharacter::FIGHTER_REGISTERED_PLAYER | LCharacter::FIGHTER_REGISTERED_PARTNER)) |
             c.targetFlags);
         if (c.shot) {
             ShotSpawnRequest request;
@@ -849,8 +853,9 @@ TEST(HarvoGrab, TheThrowSlidesFromFrameFortyFiveAndBrakesToAStop) {
         const int thrown = run.firstMotion(1520, grab);
         ASSERT_GT(thrown, grab) << "the grab never threw";
         EXPECT_EQ(facesLeftIn(run.at(thrown)), c.backThrow);
-        if (c.backThrow)
+        if (c.backThrow) {
             EXPECT_LT(run.opponentAt(thrown).x, run.at(thrown).x);
+        }
         const float away = c.backThrow ? -1.0f : 1.0f;
         const int slide = stepOnFrame(run, 254, 45, thrown);
         ASSERT_GT(slide, thrown);
@@ -921,8 +926,8 @@ TEST(HarvoSpecials, InputStyleOneTakesButtonThreeWithADirection) {
         {"down + 3", true, during(40, 45, "D") + during(44, 45, "D 3"), 72, 2},
         {"down + 3 without style 1", false, during(40, 45, "D") + during(44, 45, "D 3"), 0, 0},
         {"forward + 3", true, during(40, 45, "R") + during(44, 45, "R 3"), 88, 1},
-        {"down + 3 in the air", true, at(40, "U") + during(52, 57, "D") + during(56, 57, "D 3"),
-         80, 2},
+        {"down + 3 in the air", true, at(40, "U") + during(52, 57, "D") + during(56, 57, "D 3"), 80,
+         2},
     };
     for (const SimpleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -974,10 +979,10 @@ std::string mirrored(const std::string& lines, int side) {
 }
 
 TEST(HarvoDeterminism, TheDashChainTheLauncherAndBothGrabsPlayAlikeOnEitherSide) {
-    const std::string chain =
-        during(4, 70, "R") + quarterForward(80, "1") + at(87, "1") + during(95, 125, "R") +
-        quarterForward(170, "3") + at(176, "3") + quarterForward(320, "1") + at(326, "2") +
-        during(420, 430, "R") + at(432, "1 2") + during(520, 523, "L") + at(520, "1 2");
+    const std::string chain = during(4, 70, "R") + quarterForward(80, "1") + at(87, "1") +
+                              during(95, 125, "R") + quarterForward(170, "3") + at(176, "3") +
+                              quarterForward(320, "1") + at(326, "2") + during(420, 430, "R") +
+                              at(432, "1 2") + during(520, 523, "L") + at(520, "1 2");
     for (int side = 0; side < 2; ++side) {
         SCOPED_TRACE(side);
         PlayOptions options;

@@ -224,11 +224,10 @@ ManifestMotion harvoMotion(const HarvoMotionRow& row) {
         active.attack.push_back(attack.box);
         const auto end = static_cast<std::uint16_t>(attack.start + attack.frames);
         motion.keys.push_back(active);
-        motion.attacks.push_back({attack.start, attack.contact == HarvoContact::THROW
-                                                    ? harvoThrowRecord(attack.layers,
-                                                                       *attack.strength)
-                                                    : harvoStrikeRecord(attack.layers,
-                                                                        *attack.strength)});
+        motion.attacks.push_back(
+            {attack.start, attack.contact == HarvoContact::THROW
+                               ? harvoThrowRecord(attack.layers, *attack.strength)
+                               : harvoStrikeRecord(attack.layers, *attack.strength)});
         if (end < row.frames) {
             motion.keys.push_back(harvoBodyKey(row.stance, end));
             motion.attacks.push_back({end, harvoClearedRecord()});

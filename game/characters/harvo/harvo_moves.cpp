@@ -22,13 +22,13 @@
 namespace {
 
 // The unit words of his moves.
-constexpr int HARVO_WORD_BRAKE = 0;        // float: the x velocity's brake (or the dive's fall)
-constexpr int HARVO_WORD_LIMIT = 1;        // float: the dive's fall limit, the rise's slowing;
-                                           // count: the dash's last slide frame
-constexpr int HARVO_WORD_FOLLOW_UP = 2;    // count: the dash's first follow-up frame
-constexpr int HARVO_WORD_CHOICE_END = 3;   // count: the dash's last choice frame
-constexpr int HARVO_WORD_HOLD_COUNT = 3;   // the punch's frames of forward held in a row
-constexpr int HARVO_WORD_CHOICE = 4;       // byte: the dash's follow-up, the punch's queued dash
+constexpr int HARVO_WORD_BRAKE = 0;      // float: the x velocity's brake (or the dive's fall)
+constexpr int HARVO_WORD_LIMIT = 1;      // float: the dive's fall limit, the rise's slowing;
+                                         // count: the dash's last slide frame
+constexpr int HARVO_WORD_FOLLOW_UP = 2;  // count: the dash's first follow-up frame
+constexpr int HARVO_WORD_CHOICE_END = 3; // count: the dash's last choice frame
+constexpr int HARVO_WORD_HOLD_COUNT = 3; // the punch's frames of forward held in a row
+constexpr int HARVO_WORD_CHOICE = 4;     // byte: the dash's follow-up, the punch's queued dash
 
 constexpr std::uint8_t HARVO_COUNTER_NORMAL =
     LCharacter::COUNTER_KIND_1 | LCharacter::COUNTER_THROW_PROTECTED;
@@ -49,8 +49,8 @@ std::uint8_t harvoFacingByte(const LCharacter& fighter) {
 
 // A point at an offset from him, its x toward his facing.
 Vec3 harvoPointAt(const LCharacter& fighter, const Vec3& offset) {
-    return Vec3{fighter.position.x + towardFacing(fighter, offset.x),
-                fighter.position.y + offset.y, fighter.position.z + offset.z};
+    return Vec3{fighter.position.x + towardFacing(fighter, offset.x), fighter.position.y + offset.y,
+                fighter.position.z + offset.z};
 }
 
 // A standing normal's entry: a new attack in the facing he has, sliding forward.
@@ -61,8 +61,7 @@ void harvoStartNormal(LCharacter& fighter, const HarvoNormalRow& row, float brak
     fighter.motionId = row.motion;
     fighter.velocity = Vec3{};
     fighter.velocity.x = towardFacing(fighter, row.speed);
-    setUnitWordFloat(fighter, HARVO_WORD_BRAKE,
-                     brakeSign * fighter.velocity.x / row.brakeFrames);
+    setUnitWordFloat(fighter, HARVO_WORD_BRAKE, brakeSign * fighter.velocity.x / row.brakeFrames);
 }
 
 // What every special's entry ends with: the EX price, the gain of its action and, where the
@@ -105,8 +104,8 @@ const HarvoMoveRow& harvoRowOf(const HarvoMoveRow (&rows)[HARVO_VARIANT_COUNT],
 // The pistol's shot: a reset request (speed, maximum speed and range as reset leaves them) with
 // the record's attack, box and reflectable flag, the box mirrored when he faces left.
 void harvoFirePistol(LCharacter& fighter) {
-    fighter.counterFlags = static_cast<std::uint8_t>(fighter.counterFlags &
-                                                     ~LCharacter::COUNTER_KIND_1);
+    fighter.counterFlags =
+        static_cast<std::uint8_t>(fighter.counterFlags & ~LCharacter::COUNTER_KIND_1);
     spawnEffectAt(HARVO_EFFECT_MUZZLE_FLASH, fighter.handle, 0,
                   harvoPointAt(fighter, HARVO_MUZZLE_OFFSET), harvoFacingByte(fighter), 0, 0.0f);
     ShotSpawnRequest request;
@@ -158,11 +157,9 @@ bool harvoGrabWindow(LCharacter& fighter) {
     if (fighter.holdWindow == 0) {
         const bool backThrow = (fighter.throwHoldFlags & HARVO_THROW_BACK) != 0;
         fighter.motionId = HARVO_MOTION_THROW;
-        fighter.velocity =
-            Vec3{towardFacing(fighter, backThrow ? -HARVO_THROW_SLIDE : HARVO_THROW_SLIDE), 0.0f,
-                 0.0f};
-        setUnitWordFloat(fighter, HARVO_WORD_BRAKE,
-                         -fighter.velocity.x / HARVO_THROW_BRAKE_FRAMES);
+        fighter.velocity = Vec3{
+            towardFacing(fighter, backThrow ? -HARVO_THROW_SLIDE : HARVO_THROW_SLIDE), 0.0f, 0.0f};
+        setUnitWordFloat(fighter, HARVO_WORD_BRAKE, -fighter.velocity.x / HARVO_THROW_BRAKE_FRAMES);
         fighter.turnWithThrownOpponent(backThrow);
         fighter.actionStep = HARVO_THROW_STEP_THROW;
     }
@@ -178,7 +175,8 @@ void harvoLauncherStrike(LCharacter& fighter) {
         liveFighterOf(fighter.damagedTarget)) {
         if (LCharacter* target = unitCatchableFighter(fighter.damagedTarget)) {
             LCharacter::cancelWallPushBack(&fighter);
-            target->position.x = fighter.position.x + towardFacing(fighter, HARVO_LAUNCHER_CATCH_GAP);
+            target->position.x =
+                fighter.position.x + towardFacing(fighter, HARVO_LAUNCHER_CATCH_GAP);
             unitStaggerInPlace(*target);
             fighter.actionStep = HARVO_LAUNCHER_STEP_POSE;
             fighter.actionFrame = 0;
@@ -211,8 +209,8 @@ void harvoLauncherRise(LCharacter& fighter) {
     }
     if (frame >= HARVO_LAUNCHER_DUST_FRAME) {
         fighter.position.y += fighter.velocity.y;
-        fighter.velocity.y = std::max(
-            fighter.velocity.y + unitWordFloat(fighter, HARVO_WORD_LIMIT), HARVO_LAUNCHER_LOWEST_RISE);
+        fighter.velocity.y = std::max(fighter.velocity.y + unitWordFloat(fighter, HARVO_WORD_LIMIT),
+                                      HARVO_LAUNCHER_LOWEST_RISE);
         clearGrounded(fighter);
     }
     if (!motionEnded(fighter))

@@ -50,8 +50,8 @@ inline constexpr float HARVO_38_STEP = 0.1f;
 // Gauge 1 gained by the specials' entries (the EX actions and 91 gain nothing). The second
 // half's running grab (113 to 115) is listed with them.
 inline constexpr GaugeGainRow HARVO_GAUGE_GAIN_TABLE[] = {
-    {70, 10},  {71, 25},  {72, 25},  {78, 25},  {79, 25},  {80, 25},  {87, 10},  {88, 10},
-    {89, 10},  {95, 55},  {107, 55}, {101, 55}, {113, 55}, {114, 55}, {115, 55}};
+    {70, 10}, {71, 25}, {72, 25},  {78, 25},  {79, 25},  {80, 25},  {87, 10}, {88, 10},
+    {89, 10}, {95, 55}, {107, 55}, {101, 55}, {113, 55}, {114, 55}, {115, 55}};
 
 // One strength of a special: its action and motion, index 0 to 2 the buttons, 3 the EX version.
 struct HarvoMoveRow {
@@ -89,11 +89,10 @@ struct HarvoDashRow {
     std::int16_t followUpStart = 0;
     std::int16_t choiceEnd = 0;
 };
-inline constexpr HarvoDashRow HARVO_MOVE_87[HARVO_VARIANT_COUNT] = {
-    {87, 2210, 0.06f, 20, 14, 18},
-    {88, 2211, 0.08f, 22, 16, 20},
-    {89, 2212, 0.10f, 26, 20, 24},
-    {90, 2213, 0.12f, 22, 4, 20}};
+inline constexpr HarvoDashRow HARVO_MOVE_87[HARVO_VARIANT_COUNT] = {{87, 2210, 0.06f, 20, 14, 18},
+                                                                    {88, 2211, 0.08f, 22, 16, 20},
+                                                                    {89, 2212, 0.10f, 26, 20, 24},
+                                                                    {90, 2213, 0.12f, 22, 4, 20}};
 // The second dash the punch chains into.
 inline constexpr HarvoDashRow HARVO_MOVE_91{91, 2214, 0.08f, 20, 22, 26};
 inline constexpr std::int32_t HARVO_DASH_FIRST_CHOICE_FRAME = 2;
@@ -135,7 +134,7 @@ struct HarvoShake {
     float decay = 0.0f;
 };
 inline constexpr HarvoShake HARVO_LAUNCHER_SHAKES[] = {{{7, 14}, 0.14f, 0.007f},
-                                                      {{29, 36}, 0.1f, 0.01f}};
+                                                       {{29, 36}, 0.1f, 0.01f}};
 inline constexpr std::uint8_t HARVO_LAUNCHER_STEP_STRIKE = 0;
 inline constexpr std::uint8_t HARVO_LAUNCHER_STEP_POSE = 1;
 inline constexpr std::uint8_t HARVO_LAUNCHER_STEP_LAUNCH = 2;
@@ -217,9 +216,9 @@ constexpr ShotParamRecord harvoPistolRecord(std::uint8_t hitStrength, std::int16
     record.reflectable = 0;
     return record;
 }
-inline constexpr ShotParamRecord HARVO_PISTOL_RECORDS[3] = {
-    harvoPistolRecord(1, 17, 12, 1), harvoPistolRecord(1, 21, 17, 1),
-    harvoPistolRecord(2, 28, 24, 3)};
+inline constexpr ShotParamRecord HARVO_PISTOL_RECORDS[3] = {harvoPistolRecord(1, 17, 12, 1),
+                                                            harvoPistolRecord(1, 21, 17, 1),
+                                                            harvoPistolRecord(2, 28, 24, 3)};
 
 // The special hook's families and candidates (commands as (state facing right, state facing
 // left)). On the ground the priority list is R3 ... R0, P3 ... P0; the running grab's G family
@@ -233,10 +232,9 @@ struct HarvoSpecialCandidate {
 };
 inline constexpr int HARVO_GROUND_CANDIDATE_COUNT = 8;
 inline constexpr HarvoSpecialCandidate HARVO_GROUND_CANDIDATES[HARVO_GROUND_CANDIDATE_COUNT] = {
-    {11, 19, HarvoFamily::DASH, 3},  {10, 18, HarvoFamily::DASH, 2},
-    {9, 17, HarvoFamily::DASH, 1},   {8, 16, HarvoFamily::DASH, 0},
-    {3, 3, HarvoFamily::PISTOL, 3},  {2, 2, HarvoFamily::PISTOL, 2},
-    {1, 1, HarvoFamily::PISTOL, 1},  {0, 0, HarvoFamily::PISTOL, 0}};
+    {11, 19, HarvoFamily::DASH, 3}, {10, 18, HarvoFamily::DASH, 2}, {9, 17, HarvoFamily::DASH, 1},
+    {8, 16, HarvoFamily::DASH, 0},  {3, 3, HarvoFamily::PISTOL, 3}, {2, 2, HarvoFamily::PISTOL, 2},
+    {1, 1, HarvoFamily::PISTOL, 1}, {0, 0, HarvoFamily::PISTOL, 0}};
 // What the simple inputs of input style 1 (button 3 with a direction) stand for: down → the
 // pistol's button 2 version, forward → the dash's button 1 version.
 inline constexpr int HARVO_SIMPLE_DOWN_CANDIDATE = 5;
