@@ -163,7 +163,7 @@ void harvoActionUpdate(LCharacter* fighter) {
         harvoMove32(f);
     } else if (action == HARVO_ACTION_46) {
         harvoMove46(f);
-    } else if (action == 56 || action == HARVO_ACTION_AIR_2) {
+    } else if (action == HARVO_ACTION_AIR_1 || action == HARVO_ACTION_AIR_2) {
         updateAirAttack(f);
     } else if (harvoInRange(action, 70, 73)) {
         harvoMove70(f);

@@ -11,12 +11,13 @@
 #include "game/fighter/motion_command_library.h"
 
 // The normals: standing buttons 2 and 3, forward + 3, crouching 3 (his own), and the air
-// normals of buttons 2 and 3. 38 is no start of his but his routine plays it.
+// normals of buttons 1 to 3 (1 the common one). 38 is no start of his but his routine plays it.
 inline constexpr std::uint16_t HARVO_ACTION_32 = 32;
 inline constexpr std::uint16_t HARVO_ACTION_33 = 33;
 inline constexpr std::uint16_t HARVO_ACTION_38 = 38;
 inline constexpr std::uint16_t HARVO_ACTION_41 = 41;
 inline constexpr std::uint16_t HARVO_ACTION_46 = 46;
+inline constexpr std::uint16_t HARVO_ACTION_AIR_1 = 56;
 inline constexpr std::uint16_t HARVO_ACTION_AIR_2 = 57;
 inline constexpr std::uint16_t HARVO_ACTION_AIR_3 = 58;
 inline constexpr std::uint16_t HARVO_MOTION_AIR_2 = 1220;
@@ -235,10 +236,20 @@ inline constexpr HarvoSpecialCandidate HARVO_GROUND_CANDIDATES[HARVO_GROUND_CAND
     {11, 19, HarvoFamily::DASH, 3}, {10, 18, HarvoFamily::DASH, 2}, {9, 17, HarvoFamily::DASH, 1},
     {8, 16, HarvoFamily::DASH, 0},  {3, 3, HarvoFamily::PISTOL, 3}, {2, 2, HarvoFamily::PISTOL, 2},
     {1, 1, HarvoFamily::PISTOL, 1}, {0, 0, HarvoFamily::PISTOL, 0}};
+// The candidate of a family's variant in the ground list (-1 when it has none).
+constexpr int harvoGroundCandidate(HarvoFamily family, std::uint8_t variant) {
+    for (int i = 0; i < HARVO_GROUND_CANDIDATE_COUNT; ++i)
+        if (HARVO_GROUND_CANDIDATES[i].family == family &&
+            HARVO_GROUND_CANDIDATES[i].variant == variant)
+            return i;
+    return -1;
+}
 // What the simple inputs of input style 1 (button 3 with a direction) stand for: down → the
-// pistol's button 2 version, forward → the dash's button 1 version.
-inline constexpr int HARVO_SIMPLE_DOWN_CANDIDATE = 5;
-inline constexpr int HARVO_SIMPLE_FORWARD_CANDIDATE = 2;
+// pistol's button-3 version, forward → the dash's button-2 version (back → the running grab's
+// button-2 version, with that family).
+inline constexpr int HARVO_SIMPLE_DOWN_CANDIDATE = harvoGroundCandidate(HarvoFamily::PISTOL, 2);
+inline constexpr int HARVO_SIMPLE_FORWARD_CANDIDATE = harvoGroundCandidate(HarvoFamily::DASH, 1);
+static_assert(HARVO_SIMPLE_DOWN_CANDIDATE >= 0 && HARVO_SIMPLE_FORWARD_CANDIDATE >= 0);
 // The air candidates, down, down-back, back (the dive), EX version first.
 struct HarvoCommandPair {
     std::uint8_t stateRight = 0;
