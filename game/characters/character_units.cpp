@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/characters/harvo/harvo.h"
 #include "game/characters/vaskor/vaskor.h"
 
 namespace {
@@ -12,8 +13,9 @@ struct CharacterUnitRow {
 };
 
 // One row per unit built, by rising character id.
-constexpr std::array<CharacterUnitRow, 1> CHARACTER_UNIT_ROWS = {{
+constexpr std::array<CharacterUnitRow, 2> CHARACTER_UNIT_ROWS = {{
     {8, &vaskorInstallHooks},
+    {10, &harvoInstallHooks},
 }};
 
 constexpr auto BUILT_CHARACTER_UNITS = [] {

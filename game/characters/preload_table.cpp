@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "game/battle/battle_app_access.h"
 #include "game/battle/character_loader.h"
+#include "game/characters/harvo/harvo.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ const std::array<PreloadRow, PRELOAD_TABLE_COUNT> PRELOAD_ROWS = {{
     {&preloadGarnAndDorn, GARN_DORN_PRELOADS},
     {&preloadNothing, {}},
     {&preloadPimsy, PIMSY_PRELOADS},
-    {&preloadNothing, {}},
+    {&harvoPreloadAssets, HARVO_PRELOAD_ASSETS},
     {&preloadNothing, {}},
     {&preloadNothing, {}},
     {&preloadNothing, {}},

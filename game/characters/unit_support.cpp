@@ -1,6 +1,8 @@
 #include "game/characters/unit_support.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 #include "engine/media/game_sound.h"
 #include "game/battle/battle_app_access.h"
@@ -198,4 +200,44 @@ void unitStaggerInPlace(LCharacter& target) {
     target.contactFlags |= LMove::CONTACT_GROUNDED;
     target.position.y = 0.0f;
     target.enterAction273(UNIT_CAUGHT_STAGGER_FRAMES, 0.0f, facesLeft(target) ? 1.0f : 0.0f);
+}
+
+void unitMatchCommandRows(LCharacter& fighter, std::span<const UnitCommandRow> rows) {
+    for (const UnitCommandRow& row : rows)
+        matchMotionCommand(fighter.commandInput, fighter.characterMatchState(row.state), row.table);
+}
+
+float unitWordFloat(const LCharacter& fighter, int k) {
+    return std::bit_cast<float>(fighter.unitScratch(k));
+}
+
+void setUnitWordFloat(LCharacter& fighter, int k, float value) {
+    fighter.unitScratch(k) = std::bit_cast<std::int32_t>(value);
+}
+
+std::int16_t unitWordCount(const LCharacter& fighter, int k) {
+    return static_cast<std::int16_t>(fighter.unitScratch(k) & 0xffff);
+}
+
+void setUnitWordCount(LCharacter& fighter, int k, std::int16_t value) {
+    const auto word = static_cast<std::uint32_t>(fighter.unitScratch(k));
+    fighter.unitScratch(k) =
+        static_cast<std::int32_t>((word & 0xffff0000u) | static_cast<std::uint16_t>(value));
+}
+
+std::uint8_t unitWordByte(const LCharacter& fighter, int k) {
+    return static_cast<std::uint8_t>(fighter.unitScratch(k) & 0xff);
+}
+
+void setUnitWordByte(LCharacter& fighter, int k, std::uint8_t value) {
+    const auto word = static_cast<std::uint32_t>(fighter.unitScratch(k));
+    fighter.unitScratch(k) = static_cast<std::int32_t>((word & 0xffffff00u) | value);
+}
+
+void unitSlideAndBrake(LCharacter& fighter) {
+    const float brake = unitWordFloat(fighter, 0);
+    fighter.position.x += fighter.velocity.x;
+    fighter.velocity.x += brake;
+    if (std::fabs(fighter.velocity.x) <= std::fabs(brake))
+        fighter.velocity.x = 0.0f;
 }

@@ -143,3 +143,25 @@ LCharacter* unitCatchableFighter(std::uint32_t handle);
 // frames without a push direction (the speed factor the catching moves pass, 1.0 while the
 // target faces left, therefore moves nothing).
 void unitStaggerInPlace(LCharacter& target);
+
+// One per-character match state a unit's command check runs, with its pattern of the shared
+// library; and the check's loop over a unit's rows in their order.
+struct UnitCommandRow {
+    std::uint8_t state = 0;
+    const MotionCommandStep* table = nullptr;
+};
+void unitMatchCommandRows(LCharacter& fighter, std::span<const UnitCommandRow> rows);
+
+// A unit word read and written as the type its move keeps there: a float, a signed 16-bit count
+// (the low half of the word) or a byte (its low byte).
+float unitWordFloat(const LCharacter& fighter, int k);
+void setUnitWordFloat(LCharacter& fighter, int k, float value);
+std::int16_t unitWordCount(const LCharacter& fighter, int k);
+void setUnitWordCount(LCharacter& fighter, int k, std::int16_t value);
+std::uint8_t unitWordByte(const LCharacter& fighter, int k);
+void setUnitWordByte(LCharacter& fighter, int k, std::uint8_t value);
+
+// The slide that brakes to a stop: x moves by the x velocity, then the brake (unit word 0, a
+// float of the opposite sign) is added to the velocity, which becomes 0 once it is no larger
+// than the brake.
+void unitSlideAndBrake(LCharacter& fighter);

@@ -42,6 +42,7 @@ constexpr PictureSet PICTURE_SETS[] = {
     {29, 6, {Ramp::HALF, Ramp::FULL, Ramp::RISING}},
     {30, 4, {Ramp::FULL, Ramp::FULL, Ramp::RISING}},
     {31, 5, {Ramp::RISING, Ramp::HALF, Ramp::FULL}},
+    {32, 4, {Ramp::FULL, Ramp::HALF, Ramp::HALF}},
 };
 constexpr std::size_t PICTURE_SET_COUNT = std::size(PICTURE_SETS);
 

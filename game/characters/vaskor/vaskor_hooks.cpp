@@ -118,9 +118,7 @@ void vaskorCommandCheck(LCharacter* fighter) {
     if (!fighter)
         return;
     LCharacter::matchCommonCommands(fighter);
-    for (const VaskorCommandRow& row : VASKOR_COMMAND_ROWS)
-        matchMotionCommand(fighter->commandInput, fighter->characterMatchState(row.state),
-                           row.table);
+    unitMatchCommandRows(*fighter, VASKOR_COMMAND_ROWS);
 }
 
 bool vaskorTryAttack4(LCharacter* fighter) {

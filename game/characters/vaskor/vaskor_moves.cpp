@@ -2,7 +2,6 @@
 // and EX versions, what follows the rush, and his two supers.
 #include "game/characters/vaskor/vaskor_moves.h"
 
-#include <bit>
 #include <cmath>
 
 #include "engine/media/game_sound.h"
@@ -97,14 +96,6 @@ void vaskorShakeOnContact(LCharacter& fighter) {
 UnitSuperCamera vaskorSuperCamera(std::uint16_t frames) {
     return UnitSuperCamera{VASKOR_SUPER_CAMERA_OFFSET, VASKOR_SUPER_CAMERA_ZOOM,
                            VASKOR_SUPER_CAMERA_ZOOM_STEPS, frames};
-}
-
-float vaskorScratchFloat(const LCharacter& fighter) {
-    return std::bit_cast<float>(fighter.unitScratch(0));
-}
-
-void vaskorSetScratchFloat(LCharacter& fighter, float value) {
-    fighter.unitScratch(0) = std::bit_cast<std::int32_t>(value);
 }
 
 // The roar's shot: a reset request with only the id, owner, facing and position set.
@@ -262,7 +253,7 @@ void vaskorStartMove113(LCharacter& fighter, std::uint8_t variant) {
         fighter.hitStateFlags &= static_cast<std::uint8_t>(~LCharacter::HIT_STATE_SHOT_HITTABLE);
     fighter.motionId = VASKOR_MOTION_RUSH_RISE;
     fighter.velocity = Vec3{0.0f, VASKOR_RISE_SPEED, 0.0f};
-    vaskorSetScratchFloat(fighter, 0.0f);
+    setUnitWordFloat(fighter, 0, 0.0f);
 }
 
 // The rise: 0.03 up a frame until action frame 20, then the climb is taken away in 14 equal
@@ -273,8 +264,8 @@ void vaskorMove113(LCharacter& fighter) {
         vaskorStepForward(fighter, VASKOR_RISE_FIRST_STEP);
     vaskorStepForward(fighter, VASKOR_RISE_DRIFT);
     if (fighter.actionFrame == VASKOR_RISE_SLOW_FRAME)
-        vaskorSetScratchFloat(fighter, -(fighter.velocity.y / VASKOR_RISE_SLOW_FRAMES));
-    const float slowing = vaskorScratchFloat(fighter);
+        setUnitWordFloat(fighter, 0, -(fighter.velocity.y / VASKOR_RISE_SLOW_FRAMES));
+    const float slowing = unitWordFloat(fighter, 0);
     if (std::fabs(slowing) >= std::fabs(fighter.velocity.y))
         fighter.velocity.y = 0.0f;
     else

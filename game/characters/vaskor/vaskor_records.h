@@ -96,12 +96,8 @@ inline constexpr std::uint32_t VASKOR_SUPER_SIMPLE_BUTTONS = 0x7;
 // The per-character match states the command check runs, in its order, with their tables.
 // Only 0-3, 8-11, 16-19, 84 and 85 start his moves; the others are matched and never read
 // (other units that share the check read them).
-struct VaskorCommandRow {
-    std::uint8_t state = 0;
-    const MotionCommandStep* table = nullptr;
-};
 // clang-format off
-inline constexpr VaskorCommandRow VASKOR_COMMAND_ROWS[] = {
+inline constexpr UnitCommandRow VASKOR_COMMAND_ROWS[] = {
     {0, MOTION_D_N_D_1}, {1, MOTION_D_N_D_2}, {2, MOTION_D_N_D_3}, {3, MOTION_D_N_D_23},
     {8, MOTION_D_DR_R_1}, {9, MOTION_D_DR_R_2}, {10, MOTION_D_DR_R_3}, {11, MOTION_D_DR_R_23},
     {16, MOTION_D_DL_L_1}, {17, MOTION_D_DL_L_2}, {18, MOTION_D_DL_L_3}, {19, MOTION_D_DL_L_23},

@@ -1,0 +1,997 @@
+// Harvo's move set (first half) played as whole battles over the generated content: Harvo
+// (character 10) against a fighter whose unit is not built (character 1) or against Vaskor.
+// Each step the test records both fighters, the spawns and the sounds the step made, and reads
+// the moves frame by frame from those records; every battle is played twice with the same hash
+// lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/utf.h"
+#include "game/battle/character.h"
+#include "game/battle/character_assets.h"
+#include "game/battle/shot_factory.h"
+#include "game/battle/spawn_requests.h"
+#include "game/characters/harvo/harvo.h"
+#include "game/characters/harvo/harvo_moves.h"
+#include "game/characters/preload_table.h"
+#include "game/devtools/battle_program.h"
+#include "game/devtools/battle_runner.h"
+#include "game/fighter/character_construction.h"
+#include "game/fighter/movement_support.h"
+#include "tests/devtools/script_run.h"
+#include "tests/devtools/unit_script_run.h"
+#include "tests/fighter/fighter_phase_fixture.h"
+#include "tests/support/battle/battle_app_fixture.h"
+#include "tests/support/battle/sound_recorder.h"
+#include "tests/support/battle/spawn_recorder.h"
+
+namespace harvo_tests {
+
+struct FighterSnap {
+    bool exists = false;
+    std::uint16_t actionId = 0;
+    std::uint16_t motionId = 0;
+    std::uint16_t frame = 0; // the motion's frame counter after the step
+    std::int16_t actionFrame = 0;
+    std::uint8_t actionStep = 0;
+    std::uint8_t variant = 0;
+    std::uint8_t facingFlags = 0;
+    std::uint8_t fighterFlags = 0;
+    std::int16_t gauge1 = 0;
+    std::uint32_t handle = 0;
+    std::uint32_t throwTarget = 0;
+    float animationSpeed = 1.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    float vx = 0.0f;
+    float vy = 0.0f;
+};
+
+struct StepRecord {
+    FighterSnap harvo;    // the side's main fighter Harvo plays
+    FighterSnap opponent; // the other side's main fighter
+    std::vector<RecordedSpawn> spawns;
+    std::vector<std::int64_t> sounds; // the playSe ids of the step
+};
+
+struct HarvoRun {
+    int code = -1;
+    std::string error;
+    std::vector<std::string> lines;
+    std::vector<StepRecord> steps;
+
+    int firstIn(std::uint16_t action, int start = 0) const {
+        for (int i = std::max(start, 0); i < static_cast<int>(steps.size()); ++i)
+            if (at(i).exists && at(i).actionId == action)
+                return i;
+        return -1;
+    }
+    int firstMotion(std::uint16_t motion, int start = 0) const {
+        for (int i = std::max(start, 0); i < static_cast<int>(steps.size()); ++i)
+            if (at(i).exists && at(i).motionId == motion)
+                return i;
+        return -1;
+    }
+    const FighterSnap& at(int step) const { return steps[static_cast<std::size_t>(step)].harvo; }
+    const FighterSnap& opponentAt(int step) const {
+        return steps[static_cast<std::size_t>(step)].opponent;
+    }
+    // Every spawn of the kind (effects by either call) and id, as (step, spawn).
+    std::vector<std::pair<int, RecordedSpawn>> spawnsOf(SpawnCall call, std::int32_t id) const {
+        std::vector<std::pair<int, RecordedSpawn>> found;
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            for (const RecordedSpawn& s : steps[i].spawns)
+                if (s.id == id &&
+                    (s.call == call || (call != SpawnCall::SHOT && s.call != SpawnCall::SHOT)))
+                    found.emplace_back(static_cast<int>(i), s);
+        return found;
+    }
+    std::vector<int> soundSteps(std::int64_t id) const {
+        std::vector<int> found;
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            for (const std::int64_t s : steps[i].sounds)
+                if (s == id)
+                    found.push_back(static_cast<int>(i));
+        return found;
+    }
+    // Each step's Harvo, from the first in action to the last in it.
+    int lastIn(std::uint16_t action, int start) const {
+        int last = -1;
+        for (int i = start; i < static_cast<int>(steps.size()) && at(i).actionId == action; ++i)
+            last = i;
+        return last;
+    }
+};
+
+FighterSnap snapOf(const LCharacter* f) {
+    FighterSnap s;
+    if (!f)
+        return s;
+    s.exists = true;
+    s.actionId = f->actionId;
+    s.motionId = f->motionId;
+    s.frame = f->frameEvents.frame;
+    s.actionFrame = f->actionFrame;
+    s.actionStep = f->actionStep;
+    s.variant = f->strengthVariant;
+    s.facingFlags = f->facingFlags;
+    s.fighterFlags = f->fighterFlags;
+    s.gauge1 = f->gauge1;
+    s.handle = f->handle;
+    s.throwTarget = f->throwTarget;
+    s.animationSpeed = f->animationSpeed;
+    s.x = f->position.x;
+    s.y = f->position.y;
+    s.vx = f->velocity.x;
+    s.vy = f->velocity.y;
+    return s;
+}
+
+constexpr std::int32_t SIMPLE_INPUT_STYLE = 1;
+
+struct PlayOptions {
+    int harvoSide = 0;
+    bool simpleInputs = false;
+    std::filesystem::path folder;
+};
+
+HarvoRun playHarvo(const std::string& text, const PlayOptions& options = {}) {
+    HarvoRun run;
+    SoundRecorder sounds;
+    std::size_t soundsSeen = 0;
+    const script_run::UnitScriptRun played = script_run::playUnitScript(
+        text, options.folder.empty() ? script_run::projectRoot() : options.folder,
+        BattleRunOptions{}, [&](const BattleRunner& runner, std::span<const RecordedSpawn> spawns) {
+            LCharacter* harvo = runner.fighter(options.harvoSide, true);
+            if (harvo && options.simpleInputs)
+                harvo->inputStyleSource = &SIMPLE_INPUT_STYLE;
+            StepRecord step;
+            step.harvo = snapOf(harvo);
+            step.opponent = snapOf(runner.fighter(1 - options.harvoSide, true));
+            step.spawns.assign(spawns.begin(), spawns.end());
+            const std::vector<SoundCall> calls = sounds.calls();
+            for (std::size_t i = soundsSeen; i < calls.size(); ++i)
+                if (calls[i].name == "playSe" && !calls[i].arguments.empty())
+                    step.sounds.push_back(calls[i].arguments[0]);
+            soundsSeen = calls.size();
+            run.steps.push_back(step);
+        });
+    run.code = played.code;
+    run.error = played.error;
+    run.lines = played.lines;
+    return run;
+}
+
+HarvoRun playTwice(const std::string& text, const PlayOptions& options = {}) {
+    return script_run::playTwiceAlike([&] { return playHarvo(text, options); });
+}
+
+// Training play (gauges refilled to the choice), or versus play where gauge 1 starts at 0:
+// Harvo on side 0, the placeholder (or another character) on side 1.
+std::string head(int steps, int gauge1Choice = 6, int playType = 4, int opponent = 1) {
+    return "seed 31\nstage 1\nplay " + std::to_string(playType) + "\nmain 0 10\nmain 1 " +
+           std::to_string(opponent) + "\ntraining 0 gauge1 " + std::to_string(gauge1Choice) +
+           "\nsteps " + std::to_string(steps) + "\n";
+}
+constexpr int VERSUS_PLAY = 3;
+
+std::string at(int step, const std::string& tokens, int side = 0) {
+    return std::to_string(step) + " " + std::to_string(side) + " " + tokens + "\n";
+}
+std::string during(int first, int last, const std::string& tokens, int side = 0) {
+    return std::to_string(first) + "-" + std::to_string(last) + " " + std::to_string(side) + " " +
+           tokens + "\n";
+}
+
+// Side 0 walks up to the placeholder first.
+std::string walkUp() {
+    return during(4, 80, "R");
+}
+
+// The commands, for a fighter facing right, from step t (the button on the last two steps).
+std::string downNeutralDown(int t, const std::string& buttons, int side = 0) {
+    return at(t, "D", side) + during(t + 2, t + 3, "D", side) +
+           during(t + 4, t + 5, "D " + buttons, side);
+}
+std::string quarterForward(int t, const std::string& buttons) {
+    return at(t, "D") + at(t + 1, "D R") + at(t + 2, "R") + during(t + 3, t + 4, "R " + buttons);
+}
+std::string quarterBack(int t, const std::string& buttons) {
+    return at(t, "D") + at(t + 1, "D L") + at(t + 2, "L") + during(t + 3, t + 4, "L " + buttons);
+}
+
+// The frame a step's routine acted on: the frame counter the step before left, plus one.
+int frameSeen(const HarvoRun& run, int step) {
+    return run.at(step - 1).frame + 1;
+}
+// The step of the action whose routine acted on the motion frame, or -1.
+int stepOnFrame(const HarvoRun& run, std::uint16_t action, int frame, int start = 0) {
+    for (int i = std::max(start, 1); i < static_cast<int>(run.steps.size()); ++i)
+        if (run.at(i).actionId == action && run.at(i - 1).actionId == action &&
+            frameSeen(run, i) == frame)
+            return i;
+    return -1;
+}
+
+bool facesLeftIn(const FighterSnap& s) {
+    return (s.facingFlags & 0x01) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The installer and the preload.
+
+FighterHookBlock constructorDefaults() {
+    const auto fighter = std::make_unique<LCharacter>();
+    constructFighterDefaults(*fighter);
+    return fighter->hooks;
+}
+
+class HarvoInstaller : public BattleTest {};
+
+// Every slot of the hook block: this half's functions, the defaults written again, and the
+// slots of the second half (supers, partner hooks) still as the constructor leaves them.
+TEST_F(HarvoInstaller, WritesThisHalfsSlotsAndLeavesTheRestAtTheDefaults) {
+    const FighterHookBlock d = constructorDefaults();
+    const auto fighter = std::make_unique<LCharacter>();
+    constructFighterDefaults(*fighter);
+    harvoInstallHooks(*fighter);
+    const FighterHookBlock& h = fighter->hooks;
+    struct SlotCase {
+        const char* slot;
+        bool holds;
+    };
+    const SlotCase cases[] = {
+        {"onApplyHit: default", h.onApplyHit == d.onApplyHit},
+        {"onActionUpdate: his", h.onActionUpdate == &harvoActionUpdate},
+        {"onCommandCheck: his", h.onCommandCheck == &harvoCommandCheck},
+        {"onTryMovement: default", h.onTryMovement == d.onTryMovement},
+        {"onTryAttack1: default", h.onTryAttack1 == d.onTryAttack1},
+        {"onTryAttack2: his", h.onTryAttack2 == &harvoTryAttack2},
+        {"onTryAttack3: his", h.onTryAttack3 == &harvoTryAttack3},
+        {"onTryAttack4: his", h.onTryAttack4 == &harvoTryAttack4},
+        {"onTryNeutralMove: his", h.onTryNeutralMove == &harvoTryNeutralMove},
+        {"onTryGrab: default", h.onTryGrab == d.onTryGrab},
+        {"onTrySpecial: his", h.onTrySpecial == &harvoTrySpecial},
+        {"onTrySuper: second half, default", h.onTrySuper == d.onTrySuper},
+        {"onTryGaugeAction: default", h.onTryGaugeAction == d.onTryGaugeAction},
+        {"onTryPartnerCall: default", h.onTryPartnerCall == d.onTryPartnerCall},
+        {"onCpuThink: default", h.onCpuThink == d.onCpuThink},
+        {"onPartnerEnter: second half, default", h.onPartnerEnter == d.onPartnerEnter},
+        {"onPartnerArrive: default", h.onPartnerArrive == d.onPartnerArrive},
+        {"onPartnerFallbackStart: default", h.onPartnerFallbackStart == d.onPartnerFallbackStart},
+        {"onPartnerLeave: default", h.onPartnerLeave == d.onPartnerLeave},
+        {"onPartnerAttack1Start: second half", h.onPartnerAttack1Start == d.onPartnerAttack1Start},
+        {"onPartnerAttack1Update: second half",
+         h.onPartnerAttack1Update == d.onPartnerAttack1Update},
+        {"onPartnerAttack2Start: second half", h.onPartnerAttack2Start == d.onPartnerAttack2Start},
+        {"onPartnerAttack2Update: second half",
+         h.onPartnerAttack2Update == d.onPartnerAttack2Update},
+        {"onPartnerAttack3Start: second half", h.onPartnerAttack3Start == d.onPartnerAttack3Start},
+        {"onPartnerAttack3Update: second half",
+         h.onPartnerAttack3Update == d.onPartnerAttack3Update},
+        {"onPartnerAttack4Start: second half", h.onPartnerAttack4Start == d.onPartnerAttack4Start},
+        {"onPartnerAttack4Update: second half",
+         h.onPartnerAttack4Update == d.onPartnerAttack4Update},
+        {"onStageCollision: default", h.onStageCollision == d.onStageCollision},
+    };
+    for (const SlotCase& c : cases)
+        EXPECT_TRUE(c.holds) << c.slot;
+}
+
+// His preload is entry 10 of the table: it loads the generated asset 32, and a data root without
+// it stops the battle from starting, naming the asset.
+TEST(HarvoPreload, LoadsTheGunTwirlAndFailsWithoutIt) {
+    EXPECT_EQ(preloadEntry(10), &harvoPreloadAssets);
+    const std::span<const std::int32_t> assets = preloadAssetsOf(10);
+    EXPECT_EQ(std::vector<std::int32_t>(assets.begin(), assets.end()),
+              std::vector<std::int32_t>{32});
+    const std::string script = head(30);
+    EXPECT_EQ(playHarvo(script).code, 0);
+
+    const std::u16string& lost = characterAssetRecord(32)->animePaths[0];
+    const script_run::MirroredDataRoot root({script_run::underDataRoot(lost)});
+    ASSERT_TRUE(root.failure().empty()) << root.failure();
+    PlayOptions options;
+    options.folder = root.folder();
+    const HarvoRun missing = playHarvo(script, options);
+    EXPECT_EQ(missing.code, BATTLE_EXIT_FAILED);
+    EXPECT_NE(missing.error.find("preload did not load (character asset 32"), std::string::npos)
+        << missing.error;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The normals.
+
+struct SlideCase {
+    const char* name;
+    std::string input;
+    std::uint16_t action;
+    int firstFrame, lastFrame; // the slide's frames
+    float speed;
+    std::uint16_t endAction; // what the normal ends in
+};
+
+// Each slides forward only on its frames, with its velocity braked to exactly 0 by the last one,
+// and ends standing (the crouching 3 crouching).
+TEST(HarvoNormals, TheStandingNormalsAndTheCrouchingThreeSlideAndBrakeOnTheirFrames) {
+    const SlideCase cases[] = {
+        {"button 2", at(40, "2"), 32, 1, 12, 0.02f, 1},
+        {"button 3", at(40, "3"), 33, 1, 13, 0.03f, 1},
+        {"forward + 3", during(38, 44, "R") + during(43, 44, "R 3"), 41, 13, 26, 0.14f, 1},
+        {"down + 3", during(38, 44, "D") + during(43, 44, "D 3"), 46, 10, 15, 0.07f, 7},
+    };
+    for (const SlideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(head(140) + c.input);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0) << "the normal never started";
+        EXPECT_FALSE(facesLeftIn(run.at(start)));
+        const int last = run.lastIn(c.action, start);
+        for (int i = start + 1; i <= last; ++i) {
+            const int frame = frameSeen(run, i);
+            const float moved = run.at(i).x - run.at(i - 1).x;
+            // Each sliding frame moves by the velocity before the brake; the velocity reaches 0
+            // at the latest on the last one.
+            if (frame < c.firstFrame || frame > c.lastFrame) {
+                EXPECT_FLOAT_EQ(moved, 0.0f) << "frame " << frame;
+            } else {
+                EXPECT_NEAR(moved, run.at(i - 1).vx, 1e-6f) << "frame " << frame;
+            }
+            if (frame >= c.lastFrame) {
+                EXPECT_EQ(run.at(i).vx, 0.0f) << "frame " << frame;
+            }
+        }
+        // The first sliding frame moves by the start speed.
+        const int first = stepOnFrame(run, c.action, c.firstFrame == 1 ? 2 : c.firstFrame);
+        if (c.firstFrame > 1) {
+            ASSERT_GT(first, 0);
+            EXPECT_NEAR(run.at(first).x - run.at(first - 1).x, c.speed, 1e-6f);
+        } else {
+            EXPECT_NEAR(run.at(start).x - run.at(start - 1).x, c.speed, 1e-6f);
+        }
+        EXPECT_EQ(run.at(last + 1).actionId, c.endAction);
+    }
+}
+
+// Down + 2 is the common crouching attack.
+TEST(HarvoNormals, DownAndButtonTwoIsTheCommonCrouchingAttack) {
+    const HarvoRun run = playTwice(head(100) + during(38, 44, "D") + during(43, 44, "D 2"));
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int start = run.firstIn(45);
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(run.at(start).motionId, 1120);
+    EXPECT_EQ(run.firstIn(32), -1);
+}
+
+// The opponent jumps over him: while it is behind him and his stand has not turned him yet, his
+// standing normal keeps his facing and slides on forward. The air normals start without turning him
+// either.
+TEST(HarvoNormals, NormalsKeepTheFacingTheyStartIn) {
+    const std::string crossOver = "seed 31\nstage 1\nplay 3\nmain 0 10\nmain 1 1\nsteps 160\n" +
+                                  during(4, 60, "R") + during(70, 72, "U L", 1);
+    const HarvoRun own = playTwice(crossOver + at(104, "2"));
+    ASSERT_EQ(own.code, 0) << own.error;
+    const int start = own.firstIn(32);
+    ASSERT_GT(start, 0);
+    EXPECT_LT(own.opponentAt(start).x, own.at(start).x) << "the opponent has not crossed over";
+    EXPECT_FALSE(facesLeftIn(own.at(start)));
+    EXPECT_GT(own.at(start + 3).x, own.at(start).x);
+
+    // Jumping over the opponent, buttons 2 and 3 once he is past it.
+    for (const char* button : {"2", "3"}) {
+        SCOPED_TRACE(button);
+        const std::string jump = "seed 31\nstage 1\nplay 3\nmain 0 10\nmain 1 1\nsteps 160\n" +
+                                 walkUp() + during(70, 72, "U R") + at(106, button);
+        const HarvoRun air = playTwice(jump);
+        ASSERT_EQ(air.code, 0) << air.error;
+        const std::uint16_t action = button[0] == '2' ? 57 : 58;
+        const int airStart = air.firstIn(action);
+        ASSERT_GT(airStart, 0) << "the air normal never started";
+        EXPECT_EQ(air.at(airStart).motionId, action == 57 ? 1220 : 1230);
+        EXPECT_GT(air.at(airStart).x, air.opponentAt(airStart).x);
+        EXPECT_FALSE(facesLeftIn(air.at(airStart)));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The specials.
+
+// Harvo on side 1 faces left from the start; side 1 is played in versus play (gauge 1 at 0).
+std::string headOnRight(int steps) {
+    return "seed 31\nstage 1\nplay 3\nmain 0 1\nmain 1 10\nsteps " + std::to_string(steps) + "\n";
+}
+
+struct PistolCase {
+    const char* name;
+    std::string script;
+    int harvoSide;
+    std::uint16_t action;
+    std::uint8_t variant;
+    int fireFrame; // 0: the plain version, which only twirls the gun
+    std::uint8_t hitType;
+};
+
+// The plain pistol fires nothing and twirls the gun on frame 18; buttons 2 and EX fire on frame
+// 12, button 3 on frame 21: the muzzle flash, and shot 60 at 1.7 forward with the record's attack
+// and box (mirrored facing left) but the reset request's speed and range.
+TEST(HarvoPistol, EachVariantFiresOnItsFrameOrOnlyTwirlsTheGun) {
+    const PistolCase cases[] = {
+        {"button 1", head(140) + downNeutralDown(40, "1"), 0, 70, 0, 0, 0},
+        {"button 2", head(140) + downNeutralDown(40, "2"), 0, 71, 1, 12, 1},
+        {"button 3", head(140) + downNeutralDown(40, "3"), 0, 72, 2, 21, 1},
+        {"EX", head(140) + downNeutralDown(40, "2 3"), 0, 73, 3, 12, 3},
+        {"button 2 facing left", headOnRight(140) + downNeutralDown(40, "2", 1), 1, 71, 1, 12, 1},
+    };
+    for (const PistolCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayOptions options;
+        options.harvoSide = c.harvoSide;
+        const HarvoRun run = playTwice(c.script, options);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0) << "the pistol never started";
+        EXPECT_EQ(run.at(start).variant, c.variant);
+        const bool left = c.harvoSide == 1;
+        EXPECT_EQ(facesLeftIn(run.at(start)), left);
+        const float forward = left ? -1.0f : 1.0f;
+        const auto shots = run.spawnsOf(SpawnCall::SHOT, 60);
+        const auto twirls = run.spawnsOf(SpawnCall::EFFECT, 253);
+        const auto flashes = run.spawnsOf(SpawnCall::EFFECT, 187);
+        if (c.fireFrame == 0) {
+            EXPECT_TRUE(shots.empty());
+            EXPECT_TRUE(flashes.empty());
+            ASSERT_EQ(twirls.size(), 1u);
+            const int step = twirls[0].first;
+            EXPECT_EQ(frameSeen(run, step), 18);
+            const EffectSpawnRequest& e = twirls[0].second.effect;
+            EXPECT_NEAR(e.position.x, run.at(step).x + 0.21f * forward, 1e-5f);
+            EXPECT_NEAR(e.position.y, run.at(step).y + 2.02f, 1e-5f);
+            EXPECT_FLOAT_EQ(e.angle, 120.0f);
+            EXPECT_EQ(e.ownerHandle, run.at(step).handle);
+            continue;
+        }
+        EXPECT_TRUE(twirls.empty());
+        ASSERT_EQ(shots.size(), 1u);
+        ASSERT_EQ(flashes.size(), 1u);
+        const int step = shots[0].first;
+        EXPECT_EQ(frameSeen(run, step), c.fireFrame);
+        EXPECT_EQ(flashes[0].first, step);
+        EXPECT_NEAR(flashes[0].second.effect.position.x, run.at(step).x + 0.95f * forward, 1e-5f);
+        EXPECT_NEAR(flashes[0].second.effect.position.y, run.at(step).y + 0.77f, 1e-5f);
+        const ShotSpawnRequest& shot = shots[0].second.shot;
+        EXPECT_EQ(shot.ownerHandle, run.at(step).handle);
+        EXPECT_EQ(shot.facingLeft, left ? 1 : 0);
+        EXPECT_NEAR(shot.position.x, run.at(step).x + 1.7f * forward, 1e-5f);
+        EXPECT_FLOAT_EQ(shot.position.y, run.at(step).y);
+        EXPECT_FLOAT_EQ(shot.speed, 0.1f);
+        EXPECT_FLOAT_EQ(shot.maxSpeed, 0.1f);
+        EXPECT_FLOAT_EQ(shot.range, 12.0f);
+        EXPECT_EQ(shot.boxCount, 1);
+        EXPECT_FLOAT_EQ(shot.boxes[0].centre[0], -0.5f * forward);
+        EXPECT_FLOAT_EQ(shot.boxes[0].halfExtents[0], 0.65f);
+        EXPECT_EQ(shot.attack.damage, 900);
+        EXPECT_EQ(shot.attack.hitType, c.hitType);
+        EXPECT_EQ(shot.reflectable, 0);
+        EXPECT_EQ(run.soundSteps(35), std::vector<int>{step});
+        EXPECT_GT(run.firstIn(1, step), step) << "the pistol never ended standing";
+    }
+}
+
+struct DiveCase {
+    const char* name;
+    std::string jump;
+    std::string buttons;
+    std::uint16_t action; // 0: none starts
+};
+
+// From a neutral or forward jump every strength dives; from a backward jump only the EX
+// version. The dive hangs, falls faster up to its limit and lands with its sound, the foot dust
+// and its landing motion.
+TEST(HarvoDive, OutOfABackwardJumpOnlyTheExVersionDivesAndEveryDiveLandsAlike) {
+    const DiveCase cases[] = {
+        {"neutral jump, button 1", at(40, "U"), "1", 78},
+        {"forward jump, button 3", at(40, "U R"), "3", 80},
+        {"backward jump, button 3", at(40, "U L"), "3", 0},
+        {"backward jump, EX", at(40, "U L"), "2 3", 81},
+    };
+    for (const DiveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(head(200) + c.jump + quarterBack(46, c.buttons));
+        ASSERT_EQ(run.code, 0) << run.error;
+        ASSERT_GT(run.firstIn(12), 0) << "the jump never left the ground";
+        if (c.action == 0) {
+            for (std::uint16_t a = 78; a <= 81; ++a)
+                EXPECT_EQ(run.firstIn(a), -1) << "dive " << a;
+            continue;
+        }
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0) << "the dive never started";
+        const bool ex = c.action == 81;
+        EXPECT_EQ(run.at(start).motionId, ex ? 2111 : 2110);
+        // Hanging: no movement until the hang's motion ends.
+        const int dive =
+            run.firstMotion(static_cast<std::uint16_t>(2120 + run.at(start).variant), start);
+        ASSERT_GT(dive, start);
+        EXPECT_FLOAT_EQ(run.at(dive - 1).y, run.at(start).y);
+        // Falling faster by 0.01 a frame, never faster than 0.14.
+        for (int i = dive + 1; run.at(i).actionStep == 10; ++i) {
+            EXPECT_LE(run.at(i).vy, run.at(i - 1).vy);
+            EXPECT_GE(run.at(i).vy, -0.14f - 1e-6f);
+        }
+        const auto dust = run.spawnsOf(SpawnCall::EFFECT, 23);
+        const std::uint16_t landing = ex ? 2130 : 2131;
+        const int landed = run.firstMotion(landing, start);
+        ASSERT_GT(landed, dive) << "the dive never landed";
+        EXPECT_EQ(run.at(landed).actionId, c.action);
+        EXPECT_FLOAT_EQ(run.at(landed).y, 0.0f);
+        ASSERT_FALSE(dust.empty());
+        EXPECT_EQ(dust.back().first, landed);
+        EXPECT_FLOAT_EQ(dust.back().second.effect.position.x, run.at(landed).x);
+        const std::vector<int> sounds = run.soundSteps(84);
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), landed), sounds.end());
+        EXPECT_GT(run.firstIn(1, landed), landed);
+    }
+}
+
+struct GaugeCase {
+    const char* name;
+    std::string script;
+    std::uint16_t action;
+    std::int16_t change; // gauge 1 after the start less gauge 1 before it
+};
+
+// Buttons 2 and 3 together match the EX command and button 3's: with gauge 1 at 500 the EX
+// version wins in every family and spends 500 gaining nothing; without it button 3's version
+// starts with its gain. The dash gains 10.
+TEST(HarvoSpecials, TheExVersionsWinWhenGaugeOnePaysAndTheOthersGainTheirShare) {
+    constexpr int EX_GAUGE = 1;
+    constexpr int NO_GAUGE = 0;
+    const GaugeCase cases[] = {
+        {"dash EX", head(120, EX_GAUGE) + quarterForward(40, "2 3"), 90, -500},
+        {"dash button 3", head(120, NO_GAUGE, VERSUS_PLAY) + quarterForward(40, "2 3"), 89, 10},
+        {"dash button 1", head(120, NO_GAUGE, VERSUS_PLAY) + quarterForward(40, "1"), 87, 10},
+        {"pistol EX", head(120, EX_GAUGE) + downNeutralDown(40, "2 3"), 73, -500},
+        {"pistol button 3", head(120, NO_GAUGE, VERSUS_PLAY) + downNeutralDown(40, "2 3"), 72, 25},
+        {"dive EX", head(160, EX_GAUGE) + at(40, "U") + quarterBack(46, "2 3"), 81, -500},
+        {"dive button 3", head(160, NO_GAUGE, VERSUS_PLAY) + at(40, "U") + quarterBack(46, "2 3"),
+         80, 25},
+    };
+    for (const GaugeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(c.script);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0) << "the special never started";
+        EXPECT_EQ(run.at(start).gauge1 - run.at(start - 1).gauge1, c.change);
+        if (c.change < 0) {
+            EXPECT_NE(run.soundSteps(119).size(), 0u);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dash and its follow-ups.
+
+// The dash's command from step 90, after the walk up to the placeholder.
+constexpr int DASH_STEP = 90;
+std::string dashNear(const std::string& buttons) {
+    return walkUp() + quarterForward(DASH_STEP - 3, buttons);
+}
+// The first dash step, and the step of the follow-up (0 if none) after it.
+struct DashCase {
+    const char* name;
+    std::string script;
+    std::uint16_t dash;
+    std::uint16_t followUp; // 1: the dash ends standing
+    int followUpFrame;      // the dash frame on which the follow-up starts; 0: not checked
+};
+
+// A button chosen during the dash starts its follow-up (1 before 2 before 3 on one frame) from
+// the dash's follow-up frame: 14, 16 and 20 by strength, 4 for the EX dash; without a choice the
+// dash ends standing at its end.
+TEST(HarvoDash, TheButtonChosenDuringTheDashStartsItsFollowUpOnItsFrame) {
+    const DashCase cases[] = {
+        {"buttons 1 and 2 on one frame", head(260) + dashNear("1") + at(DASH_STEP + 4, "1 2"), 87,
+         95, 14},
+        {"buttons 2 and 3 on one frame", head(260) + dashNear("1") + at(DASH_STEP + 4, "2 3"), 87,
+         107, 14},
+        {"button 3", head(260) + dashNear("1") + at(DASH_STEP + 4, "3"), 87, 101, 14},
+        {"button 2's dash", head(260) + dashNear("2") + at(DASH_STEP + 4, "1"), 88, 95, 16},
+        {"button 3's dash", head(260) + dashNear("3") + at(DASH_STEP + 4, "1"), 89, 95, 20},
+        {"the EX dash", head(260, 1) + dashNear("2 3") + at(DASH_STEP + 2, "1"), 90, 95, 4},
+        {"no choice", head(260) + dashNear("1"), 87, 1, 0},
+    };
+    for (const DashCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(c.script);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.dash);
+        ASSERT_GT(start, 0) << "the dash never started";
+        const int last = run.lastIn(c.dash, start);
+        const FighterSnap& next = run.at(last + 1);
+        EXPECT_EQ(next.actionId, c.followUp);
+        if (c.followUpFrame > 0) {
+            EXPECT_EQ(frameSeen(run, last + 1), c.followUpFrame);
+        } else {
+            EXPECT_TRUE(run.firstIn(95) < 0 && run.firstIn(101) < 0 && run.firstIn(107) < 0);
+        }
+        // The dash turned to face the opponent and slid forward, braking.
+        EXPECT_FALSE(facesLeftIn(run.at(start)));
+        EXPECT_GT(run.at(last).x, run.at(start).x);
+    }
+}
+
+// The steps on which the punch's routine sees each of its frames 7 to 14, from a run without
+// forward held.
+std::vector<int> punchWindowSteps(const HarvoRun& run) {
+    std::vector<int> steps;
+    const int start = run.firstIn(95);
+    for (int frame = 7; frame <= 14; ++frame)
+        steps.push_back(stepOnFrame(run, 95, frame, start));
+    return steps;
+}
+
+// The punch chains into the second dash from frame 8 when forward is held on two frames in a
+// row of its window after it connected; one frame, or frames apart, are not enough, and a punch
+// that neither hit nor was guarded never chains.
+TEST(HarvoDash, ThePunchChainsIntoTheSecondDashOnlyAfterItConnected) {
+    const std::string punch = head(260) + dashNear("1") + at(DASH_STEP + 4, "1");
+    const HarvoRun plain = playTwice(punch);
+    ASSERT_EQ(plain.code, 0) << plain.error;
+    ASSERT_GT(plain.firstIn(95), 0) << "the punch never started";
+    EXPECT_EQ(plain.firstIn(91), -1);
+    const std::vector<int> window = punchWindowSteps(plain);
+    for (const int step : window)
+        ASSERT_GT(step, 0) << "the punch's window was not seen";
+
+    const HarvoRun chained = playTwice(punch + at(window[0], "R") + at(window[1], "R"));
+    ASSERT_EQ(chained.code, 0) << chained.error;
+    const int second = chained.firstIn(91);
+    ASSERT_EQ(second, window[1]) << "the second dash did not start on the punch's frame 8";
+    EXPECT_EQ(chained.at(second).motionId, 2214);
+    EXPECT_GT(chained.at(second + 3).x, chained.at(second).x);
+
+    const HarvoRun once = playTwice(punch + at(window[0], "R"));
+    EXPECT_EQ(once.firstIn(91), -1);
+    const HarvoRun apart =
+        playTwice(punch + at(window[0], "R") + at(window[2], "R") + at(window[4], "R"));
+    EXPECT_EQ(apart.firstIn(91), -1);
+    // Two late frames in a row still chain (frames 13 and 14).
+    const HarvoRun late = playTwice(punch + at(window[6], "R") + at(window[7], "R"));
+    EXPECT_EQ(late.firstIn(91), window[7]);
+
+    // Far from the placeholder the punch touches nothing.
+    const std::string whiff =
+        head(200) + quarterForward(40, "1") + at(47, "1") + during(44, 120, "R");
+    const HarvoRun missed = playTwice(whiff);
+    ASSERT_EQ(missed.code, 0) << missed.error;
+    ASSERT_GT(missed.firstIn(95), 0);
+    EXPECT_EQ(missed.firstIn(91), -1);
+}
+
+// The launcher that hit the main fighter in its stagger catches it: placed 0.8 in front and held
+// in a fresh 40-frame stagger while Harvo poses for 6 frames, then he rises, shakes the camera on
+// the hits of the rise, falls and lands. Against a guard nothing is hit and the uppercut ends.
+TEST(HarvoLauncher, AHitOnTheStaggeredMainFighterPosesAndRises) {
+    const HarvoRun run = playTwice(head(300) + dashNear("3") + at(DASH_STEP + 4, "3"));
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int start = run.firstIn(101);
+    ASSERT_GT(start, 0) << "the launcher never started";
+    int pose = -1;
+    int poseSteps = 0;
+    for (int i = start; run.at(i).actionId == 101; ++i)
+        if (run.at(i).actionStep == 1) {
+            // The step of the catch already counts; the pose holds from the next one.
+            if (pose < 0) {
+                pose = i;
+            } else {
+                EXPECT_EQ(run.at(i).animationSpeed, 0.0f);
+            }
+            ++poseSteps;
+        }
+    ASSERT_GT(pose, 0) << "the launcher never caught";
+    EXPECT_EQ(poseSteps, 6);
+    EXPECT_EQ(run.at(pose + 5).frame, run.at(pose + 1).frame);
+    EXPECT_NEAR(run.opponentAt(pose).x - run.at(pose).x, 0.8f, 1e-5f);
+    EXPECT_EQ(run.opponentAt(pose).actionId, 273);
+    EXPECT_FLOAT_EQ(run.opponentAt(pose).y, 0.0f);
+    const int rise = run.firstMotion(2261, start);
+    ASSERT_GT(rise, pose);
+    EXPECT_EQ(run.at(rise).actionStep, 10);
+    const int dust = run.spawnsOf(SpawnCall::EFFECT, 28).empty()
+                         ? -1
+                         : run.spawnsOf(SpawnCall::EFFECT, 28).back().first;
+    EXPECT_EQ(frameSeen(run, dust), 4);
+    const int fall = run.firstMotion(2262, rise);
+    const int landing = run.firstMotion(2263, fall);
+    ASSERT_GT(fall, rise);
+    ASSERT_GT(landing, fall);
+    EXPECT_FLOAT_EQ(run.at(landing).y, 0.0f);
+    EXPECT_GT(run.firstIn(1, landing), landing);
+
+    // Guarded, or far from the placeholder: the uppercut ends standing at its motion's end.
+    const std::string missScripts[] = {head(300) + "training dummy-guard 3\n" + dashNear("3") +
+                                           at(DASH_STEP + 4, "3"),
+                                       head(300) + quarterForward(40, "3") + at(47, "3")};
+    for (const std::string& script : missScripts) {
+        const HarvoRun missed = playTwice(script);
+        const int missedStart = missed.firstIn(101);
+        ASSERT_GT(missedStart, 0);
+        const int after = missed.lastIn(101, missedStart) + 1;
+        EXPECT_EQ(missed.at(after).actionId, 1);
+        EXPECT_EQ(missed.at(after - 1).motionId, 2260);
+        EXPECT_EQ(missed.firstMotion(2261), -1);
+    }
+}
+
+// The catch of the launcher by what its damagedTarget names, on its frame 13, over two fixture
+// fighters: only a registered main fighter in a caught reaction is posed; any other fighter
+// sends it straight to the rise; a hit that names no fighter (a shot it hit) changes nothing,
+// and the uppercut then ends standing with its motion. Nothing of the hit is kept between frames.
+using fighter_phase_fixture::FighterPhaseTest;
+using fighter_phase_fixture::holdAction;
+class HarvoLauncherCatch : public FighterPhaseTest {};
+
+struct CatchCase {
+    const char* name;
+    std::uint16_t targetAction;
+    std::uint8_t targetFlags;
+    bool shot; // the hit landed on a shot
+    std::uint8_t stepAfter;
+};
+
+TEST_F(HarvoLauncherCatch, OnlyAStaggeredMainFighterIsPosedAndAShotHitEndsStanding) {
+    const CatchCase cases[] = {
+        {"main fighter in 273", 273, LCharacter::FIGHTER_REGISTERED_PLAYER, false, 1},
+        {"main fighter in 289", 289, LCharacter::FIGHTER_REGISTERED_PLAYER, false, 1},
+        {"main fighter standing", 1, LCharacter::FIGHTER_REGISTERED_PLAYER, false, 2},
+        {"partner in 273", 273, LCharacter::FIGHTER_REGISTERED_PARTNER, false, 2},
+        {"a shot", 1, LCharacter::FIGHTER_REGISTERED_PLAYER, true, 0},
+    };
+    for (const CatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        spawnPair();
+        holdAction(*first);
+        holdAction(*second);
+        steps(2);
+        harvoStartMove101(*first);
+        second->actionId = c.targetAction;
+        second->fighterFlags = static_cast<std::uint8_t>(
+            (second->fighterFlags &
+             ~(LCharacter::FIGHTER_REGISTERED_PLAYER | LCharacter::FIGHTER_REGISTERED_PARTNER)) |
+            c.targetFlags);
+        if (c.shot) {
+            ShotSpawnRequest request;
+            request.shotId = 60;
+            request.position = Vec3{3.0f, 1.0f, 0.0f};
+            first->damagedTarget = spawnShot(&request);
+            ASSERT_NE(first->damagedTarget, 0u);
+        } else {
+            first->damagedTarget = second->handle;
+        }
+        first->frameEvents.frame = 12; // frame 13
+        first->frameEvents.endPassed = 0;
+        harvoMove101(*first);
+        EXPECT_EQ(first->actionStep, c.stepAfter);
+        if (c.stepAfter == 1) {
+            EXPECT_EQ(second->actionId, 273);
+            EXPECT_NEAR(second->position.x - first->position.x, 0.8f, 1e-5f);
+            EXPECT_FLOAT_EQ(second->position.y, 0.0f);
+        }
+        if (c.shot) {
+            // The shot hit waits on every frame, and the motion's end stands him up.
+            harvoMove101(*first);
+            EXPECT_EQ(first->actionId, 101);
+            first->frameEvents.endPassed = 1;
+            harvoMove101(*first);
+            EXPECT_EQ(first->actionId, 1);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grabs.
+
+// The command grab out of the dash: a catch holds the opponent, plays its sound and runs the
+// hold and its end; a miss plays its own motion.
+TEST(HarvoCommandGrab, ACatchHoldsThroughTwoMotionsAndAMissPlaysItsOwn) {
+    const HarvoRun caught = playTwice(head(260) + dashNear("1") + at(DASH_STEP + 4, "2"));
+    ASSERT_EQ(caught.code, 0) << caught.error;
+    const int start = caught.firstIn(107);
+    ASSERT_GT(start, 0) << "the command grab never started";
+    EXPECT_EQ(caught.at(start).motionId, 2250);
+    const int hold = caught.firstMotion(2252, start);
+    ASSERT_GT(hold, start) << "the command grab never caught";
+    EXPECT_NE(caught.at(hold).throwTarget, 0u);
+    EXPECT_EQ(caught.opponentAt(hold).actionId, 299);
+    EXPECT_EQ(caught.soundSteps(142), std::vector<int>{hold});
+    const int end = caught.firstMotion(2253, hold);
+    ASSERT_GT(end, hold);
+    for (int i = hold; i <= end; ++i)
+        EXPECT_EQ(caught.opponentAt(i).actionId, 299) << "step " << i;
+    EXPECT_GT(caught.firstIn(1, end), end);
+    EXPECT_EQ(caught.firstMotion(2251), -1);
+
+    const HarvoRun missed = playTwice(head(200) + quarterForward(40, "1") + at(47, "2"));
+    ASSERT_EQ(missed.code, 0) << missed.error;
+    const int missStart = missed.firstIn(107);
+    ASSERT_GT(missStart, 0);
+    const int miss = missed.firstMotion(2251, missStart);
+    ASSERT_GT(miss, missStart);
+    EXPECT_EQ(missed.firstMotion(2252), -1);
+    EXPECT_TRUE(missed.soundSteps(142).empty());
+    EXPECT_GT(missed.firstIn(1, miss), miss);
+}
+
+struct ThrowCase {
+    const char* name;
+    std::string input;
+    bool backThrow;
+};
+
+// His common grab: the throw slides 0.1 a frame from frame 45 on and brakes to 0 (turning round
+// with the opponent and sliding the other way on a back throw), then he stands.
+TEST(HarvoGrab, TheThrowSlidesFromFrameFortyFiveAndBrakesToAStop) {
+    const ThrowCase cases[] = {
+        {"throw", at(90, "1 2"), false},
+        {"back throw", during(90, 93, "L") + at(90, "1 2"), true},
+    };
+    for (const ThrowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(head(220) + walkUp() + c.input);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int grab = run.firstIn(254);
+        ASSERT_GT(grab, 0) << "the grab never started";
+        const int thrown = run.firstMotion(1520, grab);
+        ASSERT_GT(thrown, grab) << "the grab never threw";
+        EXPECT_EQ(facesLeftIn(run.at(thrown)), c.backThrow);
+        if (c.backThrow) {
+            EXPECT_LT(run.opponentAt(thrown).x, run.at(thrown).x);
+        }
+        const float away = c.backThrow ? -1.0f : 1.0f;
+        const int slide = stepOnFrame(run, 254, 45, thrown);
+        ASSERT_GT(slide, thrown);
+        EXPECT_FLOAT_EQ(run.at(slide - 1).x, run.at(thrown).x) << "it slid before frame 45";
+        EXPECT_NEAR(run.at(slide).x - run.at(slide - 1).x, 0.1f * away, 1e-5f);
+        const int last = run.lastIn(254, thrown);
+        EXPECT_EQ(run.at(last).vx, 0.0f);
+        EXPECT_NEAR(run.at(last).x - run.at(thrown).x, 0.55f * away, 1e-4f);
+        EXPECT_EQ(run.at(last + 1).actionId, 1);
+    }
+}
+
+// The held opponent breaks the hold with buttons 1 and 2 before the window closes: he lets go
+// and hops back.
+TEST(HarvoGrab, AnEscapeReleasesAndHopsBack) {
+    const HarvoRun run = playTwice("seed 31\nstage 1\nplay 3\nmain 0 10\nmain 1 1\nsteps 200\n" +
+                                   walkUp() + at(90, "1 2") + at(100, "1 2", 1));
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int grab = run.firstIn(254);
+    ASSERT_GT(grab, 0);
+    const int hop = run.firstIn(10, grab);
+    ASSERT_GT(hop, grab) << "the escape never hopped back";
+    EXPECT_EQ(run.firstMotion(1520, grab), -1);
+    EXPECT_EQ(run.at(hop).throwTarget, 0u);
+    EXPECT_LT(run.at(hop + 3).x, run.at(hop).x);
+}
+
+class HarvoGrabFixture : public FighterPhaseTest {};
+
+// A grab that reaches in the air without a catch falls by his gravity, held at the terminal
+// speed, and stands once it reaches the floor line.
+TEST_F(HarvoGrabFixture, AGrabInTheAirFallsAndStandsOnLanding) {
+    spawnPair();
+    holdAction(*first);
+    holdAction(*second);
+    steps(2);
+    first->enterGrab(false);
+    first->position.y = 1.5f;
+    first->velocity = Vec3{0.02f, 0.0f, 0.0f};
+    clearGrounded(*first);
+    float lastY = first->position.y;
+    int frames = 0;
+    while (first->actionId == 254 && frames < 200) {
+        harvoMove254(*first);
+        ++frames;
+        if (first->actionId != 254)
+            break;
+        EXPECT_LT(first->position.y, lastY);
+        EXPECT_GE(first->velocity.y, -0.5f);
+        lastY = first->position.y;
+    }
+    EXPECT_EQ(first->actionId, 1);
+    EXPECT_GT(frames, 5);
+}
+
+struct SimpleCase {
+    const char* name;
+    bool simple;
+    std::string input;
+    std::uint16_t action; // what starts; 0: none of his specials
+    std::uint8_t variant;
+};
+
+// Input style 1 adds button 3 with a held direction: down → the pistol's button-3 version,
+// forward → the dash's button-2 version, down in the air → the dive's button-3 version.
+TEST(HarvoSpecials, InputStyleOneTakesButtonThreeWithADirection) {
+    const SimpleCase cases[] = {
+        {"down + 3", true, during(40, 45, "D") + during(44, 45, "D 3"), 72, 2},
+        {"down + 3 without style 1", false, during(40, 45, "D") + during(44, 45, "D 3"), 0, 0},
+        {"forward + 3", true, during(40, 45, "R") + during(44, 45, "R 3"), 88, 1},
+        {"down + 3 in the air", true, at(40, "U") + during(52, 57, "D") + during(56, 57, "D 3"), 80,
+         2},
+    };
+    for (const SimpleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayOptions options;
+        options.simpleInputs = c.simple;
+        const HarvoRun run = playTwice(head(160) + c.input, options);
+        ASSERT_EQ(run.code, 0) << run.error;
+        std::uint16_t started = 0;
+        std::uint8_t variant = 0;
+        for (int i = 0; i < static_cast<int>(run.steps.size()) && started == 0; ++i)
+            if (run.at(i).actionId >= 70 && run.at(i).actionId <= 91) {
+                started = run.at(i).actionId;
+                variant = run.at(i).variant;
+            }
+        EXPECT_EQ(started, c.action);
+        EXPECT_EQ(variant, c.variant);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Determinism: Harvo against Vaskor, on either side, through the whole dash chain (punch,
+// second dash, launcher, command grab) and both grabs; two plays from the same seed and inputs
+// give the same hash lines (playTwice checks them).
+std::string versusVaskor(int harvoSide, int steps) {
+    const std::string mains = harvoSide == 0 ? "main 0 10\nmain 1 8\n" : "main 0 8\nmain 1 10\n";
+    return "seed 47\nstage 1\nplay 3\n" + mains + "steps " + std::to_string(steps) + "\n";
+}
+
+// The inputs of the side, mirrored for a fighter that faces left.
+std::string mirrored(const std::string& lines, int side) {
+    if (side == 0)
+        return lines;
+    std::string out;
+    std::size_t from = 0;
+    while (from < lines.size()) {
+        const std::size_t end = lines.find('\n', from);
+        std::string line = lines.substr(from, end - from);
+        const std::size_t space = line.find(' ');
+        line.replace(space, 2, " 1");
+        for (std::size_t i = space + 3; i < line.size(); ++i)
+            if (line[i] == 'L')
+                line[i] = 'R';
+            else if (line[i] == 'R')
+                line[i] = 'L';
+        out += line + "\n";
+        from = end + 1;
+    }
+    return out;
+}
+
+TEST(HarvoDeterminism, TheDashChainTheLauncherAndBothGrabsPlayAlikeOnEitherSide) {
+    const std::string chain = during(4, 70, "R") + quarterForward(80, "1") + at(87, "1") +
+                              during(95, 125, "R") + quarterForward(170, "3") + at(176, "3") +
+                              quarterForward(320, "1") + at(326, "2") + during(420, 430, "R") +
+                              at(432, "1 2") + during(520, 523, "L") + at(520, "1 2");
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        PlayOptions options;
+        options.harvoSide = side;
+        const HarvoRun run = playTwice(versusVaskor(side, 640) + mirrored(chain, side), options);
+        ASSERT_EQ(run.code, 0) << run.error;
+        for (const std::uint16_t action : {87, 95, 91, 89, 101, 107, 254})
+            EXPECT_GT(run.firstIn(action), 0) << "action " << action;
+    }
+}
+
+} // namespace harvo_tests
