@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::uint8_t UNIT_KIT_THROWABLE = AttackRecord::CLEARED_HURT_LAYERS;
 constexpr std::int16_t UNIT_KIT_STRAIGHT_UP = 90;
+constexpr std::uint8_t UNIT_KIT_THROW_KIND = 2;
 
 AttackRecord unitKitClearedRecord() {
     AttackRecord record;
@@ -16,16 +17,16 @@ AttackRecord unitKitClearedRecord() {
 
 } // namespace
 
-// An airborne body cannot be thrown.
+// An airborne body, and one holding or reaching for an opponent, cannot be thrown.
 ManifestKey unitBodyKey(const UnitBodies& bodies, UnitBodyStance stance, std::uint16_t startFrame) {
-    const UnitBody& body = stance == UnitBodyStance::STAND    ? bodies.standing
-                           : stance == UnitBodyStance::CROUCH ? bodies.crouching
-                                                              : bodies.airborne;
+    const UnitBody& body = stance == UnitBodyStance::CROUCH ? bodies.crouching
+                           : stance == UnitBodyStance::AIR  ? bodies.airborne
+                                                            : bodies.standing;
     ManifestKey key;
     key.startFrame = startFrame;
     key.hurt.push_back(body.hurt);
     key.push.push_back(body.push);
-    if (stance != UnitBodyStance::AIR)
+    if (stance == UnitBodyStance::STAND || stance == UnitBodyStance::CROUCH)
         key.throwHurt.push_back(body.throwHurt);
     return key;
 }
@@ -65,6 +66,20 @@ AttackRecord unitStrikeRecord(std::uint8_t layers, const UnitHitStrength& s) {
     return record;
 }
 
+AttackRecord unitThrowRecord(std::uint8_t layers, const UnitHitStrength& s) {
+    AttackRecord record;
+    record.hitKind = UNIT_KIT_THROW_KIND;
+    record.hitLayers = layers;
+    record.hurtLayers = UNIT_KIT_THROWABLE;
+    record.newAttack = 1;
+    record.groundReaction = 0;
+    record.angleA = UNIT_KIT_STRAIGHT_UP;
+    record.angleB = UNIT_KIT_STRAIGHT_UP;
+    record.damage = s.damage;
+    record.altDamage = s.damage;
+    return record;
+}
+
 ManifestMotion unitMotion(const UnitMotionRow& row, const UnitBodies& bodies) {
     ManifestMotion motion;
     motion.id = row.id;
@@ -79,11 +94,22 @@ ManifestMotion unitMotion(const UnitMotionRow& row, const UnitBodies& bodies) {
         active.attack.push_back(attack.box);
         const auto end = static_cast<std::uint16_t>(attack.start + attack.frames);
         motion.keys.push_back(active);
-        motion.attacks.push_back({attack.start, unitStrikeRecord(attack.layers, *attack.strength)});
+        motion.attacks.push_back({attack.start,
+                                  attack.contact == UnitContact::THROW
+                                      ? unitThrowRecord(attack.layers, *attack.strength)
+                                      : unitStrikeRecord(attack.layers, *attack.strength)});
         if (end < row.frames) {
             motion.keys.push_back(unitBodyKey(bodies, row.stance, end));
             motion.attacks.push_back({end, unitKitClearedRecord()});
         }
+    }
+    if (row.hold) {
+        ManifestEvent hold;
+        hold.kind = ManifestEventKind::HOLD_POINT;
+        hold.holdAnime = row.hold->holdAnime;
+        hold.holdX = row.hold->x;
+        hold.holdY = row.hold->y;
+        motion.events = {hold};
     }
     return motion;
 }

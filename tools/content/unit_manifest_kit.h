@@ -14,7 +14,9 @@
 constexpr std::uint8_t UNIT_LAYER_MID = 0x01;
 constexpr std::uint8_t UNIT_LAYER_LOW = 0x04;
 
-enum class UnitBodyStance : std::uint8_t { STAND, CROUCH, AIR };
+// HOLDING is the standing body of a fighter reaching for or holding an opponent: it has no
+// throw-hurt box, as the common grab's motions.
+enum class UnitBodyStance : std::uint8_t { STAND, CROUCH, AIR, HOLDING };
 
 // The hurt, push and throw-hurt boxes of one stance (an airborne body is never thrown, so its
 // throw-hurt box is not written).
@@ -43,12 +45,17 @@ inline constexpr UnitHitStrength UNIT_HIT_MEDIUM{1, 10, 16, 13, 16, 700, 0.1f, 0
 inline constexpr UnitHitStrength UNIT_HIT_HEAVY{2, 12, 22, 16, 20, 1000, 0.12f, 0.1f, 0.14f, 60};
 // One hit of a super's string.
 inline constexpr UnitHitStrength UNIT_HIT_SUPER{2, 8, 30, 18, 30, 500, 0.04f, 0.06f, 0.06f, 0};
+// A throw: its damage lands at the catch.
+inline constexpr UnitHitStrength UNIT_HIT_THROW{0, 0, 0, 0, 0, 1000, 0.0f, 0.0f, 0.0f, 0};
 
 // Reaches of an attack box, toward the facing.
 inline constexpr ManifestBox UNIT_REACH_NEAR{1.1f, 0.6f, 0.7f, 0.2f};
 inline constexpr ManifestBox UNIT_REACH_LOW{1.2f, 0.15f, 0.8f, 0.15f};
 inline constexpr ManifestBox UNIT_REACH_BODY{0.9f, 0.5f, 0.7f, 0.45f};
 inline constexpr ManifestBox UNIT_REACH_WIDE{1.3f, 0.55f, 1.0f, 0.45f};
+
+// A strike hits; a throw box catches (hit kind 2, in the throw classes of its layers).
+enum class UnitContact : std::uint8_t { STRIKE, THROW };
 
 // One attack of a motion: its box and record over [start, start + frames).
 struct UnitAttackWindow {
@@ -57,6 +64,15 @@ struct UnitAttackWindow {
     ManifestBox box;
     std::uint8_t layers;
     const UnitHitStrength* strength;
+    UnitContact contact = UnitContact::STRIKE;
+};
+
+// Where a holding motion keeps the held opponent, over the whole motion: its pose, and its place
+// in body widths toward the facing and body heights.
+struct UnitHoldPoint {
+    std::uint16_t holdAnime;
+    float x;
+    float y;
 };
 
 struct UnitMotionRow {
@@ -67,6 +83,7 @@ struct UnitMotionRow {
     FigurePose pose;
     UnitBodyStance stance;
     std::vector<UnitAttackWindow> attacks;
+    const UnitHoldPoint* hold = nullptr;
 };
 
 // Hits of one strength at each start, four frames each, each a new attack.
@@ -75,6 +92,8 @@ std::vector<UnitAttackWindow> unitRepeatedHits(std::span<const std::uint16_t> st
                                                const UnitHitStrength& strength);
 // The record of a strike: hit kind 1 launching straight up in the air, a new attack.
 AttackRecord unitStrikeRecord(std::uint8_t layers, const UnitHitStrength& strength);
+// The record of a throw box: hit kind 2 with the strength's damage, a new attack.
+AttackRecord unitThrowRecord(std::uint8_t layers, const UnitHitStrength& strength);
 // The body's boxes in a stance from startFrame.
 ManifestKey unitBodyKey(const UnitBodies& bodies, UnitBodyStance stance, std::uint16_t startFrame);
 ManifestMotion unitMotion(const UnitMotionRow& row,
