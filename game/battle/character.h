@@ -50,6 +50,7 @@ public:
     static constexpr std::uint8_t INPUT_SLOT_NONE = 4;
     // The control modes: the device (or network or replay), none; others the computer.
     static constexpr std::uint32_t CONTROL_DEVICE = 0;
+    static constexpr std::uint32_t CONTROL_COMPUTER = 1; // the computer opponent
     static constexpr std::uint32_t CONTROL_NONE = 2;
 
     // fighterKind values.

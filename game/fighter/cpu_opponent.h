@@ -86,6 +86,13 @@ void cpuPressExtraCommand(LCharacter& fighter, std::int32_t command);
 // pressed = button 1, 2, 3 or 2+3 for index 0 to 3; nothing for an index above 3.
 void cpuSetHeldInput(LCharacter& fighter, std::uint32_t direction, std::int32_t buttonIndex);
 
+// The guard roll of the guard phase for a computer-driven fighter: its chance in
+// ten-thousandths, int(guardRate x 200 x reactionChance x levelFactor), + 3000 while hitTimer is
+// 1 to 10 and + 6000 above 10; and the roll itself, true while guardHold lasts, else one draw of
+// randomIndex (10000) below the chance.
+std::int32_t cpuGuardChance(const LCharacter& fighter);
+bool cpuGuardRoll(const LCharacter& fighter);
+
 // The fighter of the handle when it has hit points left, else null.
 LCharacter* liveFighterFromHandle(std::uint32_t handle);
 // The fighter's live target (liveFighterFromHandle of targetHandle).

@@ -19,6 +19,11 @@ constexpr float CPU_PERCENT_SPAN = 101.0f;
 constexpr float CPU_HIGH_ABOVE_MARGIN = 0.7f;
 constexpr std::int32_t CPU_EXTRA_STANCE_DRAW = 96;
 constexpr std::uint16_t CPU_WAKE_UP_FRAMES_LEFT = 4;
+constexpr std::uint32_t CPU_GUARD_ROLL_RANGE = 10000;
+constexpr float CPU_GUARD_ROLL_SCALE = 200.0f;
+constexpr std::int32_t CPU_GUARD_WAKE_BONUS = 3000;
+constexpr std::int32_t CPU_GUARD_LONG_WAKE_BONUS = 6000;
+constexpr std::int16_t CPU_GUARD_WAKE_LONG_FROM = 10;
 
 struct CpuMirrorPair {
     std::int32_t a;
@@ -122,6 +127,24 @@ void cpuSetHeldInput(LCharacter& fighter, std::uint32_t direction, std::int32_t 
 bool cpuProducedInput(const LCharacter& fighter) {
     return (fighter.commandInput.pressed != 0 && !fighter.commandInput.isLocked()) ||
            fighter.cpuState.commandIssued != 0;
+}
+
+std::int32_t cpuGuardChance(const LCharacter& fighter) {
+    const CpuAiState& cpu = fighter.cpuState;
+    std::int32_t chance =
+        static_cast<std::int32_t>(static_cast<float>(cpu.guardRate) * CPU_GUARD_ROLL_SCALE *
+                                  cpu.reactionChance * cpu.levelFactor);
+    if (cpu.hitTimer > CPU_GUARD_WAKE_LONG_FROM)
+        chance += CPU_GUARD_LONG_WAKE_BONUS;
+    else if (cpu.hitTimer >= 1)
+        chance += CPU_GUARD_WAKE_BONUS;
+    return chance;
+}
+
+bool cpuGuardRoll(const LCharacter& fighter) {
+    if (fighter.cpuState.guardHold > 0)
+        return true;
+    return static_cast<std::int32_t>(randomIndex(CPU_GUARD_ROLL_RANGE)) < cpuGuardChance(fighter);
 }
 
 // --- Predicates ---

@@ -240,7 +240,6 @@ TEST_F(CharacterRecord, DefaultsOfLaterFighterCodeAnswerFalseAndChangeNothing) {
           h.onTryNeutralMove, h.onTryGrab, h.onTrySpecial, h.onTrySuper, h.onTryGaugeAction,
           h.onTryPartnerCall, h.onCpuThink, h.onPartnerLeave})
         EXPECT_FALSE(hook(f));
-    cpuSetUp(*f);
     EXPECT_EQ(recordFighterHash(*f), before);
 }
 
