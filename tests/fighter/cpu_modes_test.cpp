@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "game/app/game_stat_manager.h"
+#include "game/battle/object_manager.h"
+#include "game/battle/object_table.h"
+#include "game/battle/shot.h"
 #include "game/battle/state_hasher.h"
 #include "game/fighter/cpu_decision_terms.h"
 #include "tests/fighter/cpu_fixture.h"
@@ -28,6 +31,8 @@ float of31(int k) {
     return giving(k, 31.0f);
 }
 
+void ignoreShotBoxes(LShot* /*shot*/) {}
+
 constexpr std::uint8_t TRAIT_A = CpuAiState::FLAG_TRAIT_A;
 constexpr std::uint8_t TRAIT_B = CpuAiState::FLAG_TRAIT_B;
 constexpr std::uint32_t RIGHT = CommandInput::DIRECTION_RIGHT;
@@ -47,6 +52,7 @@ TEST_F(CpuTest, TheModeTimerRules) {
         std::vector<float> draws;
         std::uint8_t modeAfter, subStateAfter;
         std::int16_t subTimerAfter, modeTimerAfter;
+        bool shotIncoming = false;
     } cases[] = {
         {"neutral timer out: 80 % moves to pressing", 0, 0, 0, 1, 1000, false,
          {FAIL, of10001(7999), of121(30)}, 3, 0, 0, 89},
@@ -58,6 +64,8 @@ TEST_F(CpuTest, TheModeTimerRules) {
          {FAIL, of10001(4000), of121(0)}, 0, 2, 6, 59},
         {"a downed target cuts a running timer on two draws", 0, 10, 0, 280, 1000, false,
          {FAIL, of10001(4999), of10001(4999)}, 0, 2, 6, 0},
+        {"an incoming shot cuts a running timer on two draws", 0, 10, 0, 1, 1000, false,
+         {FAIL, of10001(4999), of10001(4999)}, 0, 2, 6, 0, true},
         {"the first of the two fails: no second draw", 0, 10, 0, 280, 1000, false,
          {FAIL, of10001(5000)}, 0, 2, 6, 9},
         {"the second of the two fails", 0, 10, 0, 280, 1000, false,
@@ -90,6 +98,17 @@ TEST_F(CpuTest, TheModeTimerRules) {
         second->actionId = c.targetAction;
         second->hp = c.targetHp;
         calls() = {};
+        if (c.shotIncoming) {
+            LShot* shot = LObject::asShot(objectFromHandle(
+                objects().create(OBJTYPE_SHOT, "CpuShot", nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr)));
+            ASSERT_TRUE(shot);
+            shot->team = second->team;
+            shot->ownerHandle = second->handle;
+            shot->position = Vec3{first->position.x + 0.5f, 1.0f, 0.0f};
+            shot->onRegisterBoxes = &ignoreShotBoxes;
+            ASSERT_TRUE(cpuShotIncoming(first));
+        }
         {
             PinnedDraws draws{};
             setScriptedGameDraws(c.draws.data(), c.draws.size());
