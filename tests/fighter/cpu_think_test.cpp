@@ -3,12 +3,16 @@
 // command reaching the move starts of the same step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "game/app/game_stat_manager.h"
+#include "game/battle/cpu_think_counter.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
 #include "game/battle/shot.h"
+#include "game/battle/state_hasher.h"
 #include "tests/fighter/cpu_fixture.h"
 
 namespace cpu_think_tests {
@@ -488,6 +492,58 @@ TEST_F(CpuTest, AMarkedCommandReachesTheMoveStartsOfTheSameStep) {
     step();
     EXPECT_TRUE(sawMarkedCommand) << "the command check leaves the computer's marks alone";
     EXPECT_NE(first->commandInput.flags & CommandInput::FLAG_CODES_DERIVED, 0);
+}
+
+} // namespace cpu_think_tests
+
+namespace cpu_think_tests {
+
+TEST_F(CpuTest, TheSpecialFighterBitComesFromItsOwnTintOrTheBattleKindAndStays) {
+    spawnPair();
+    first->controlMode = LCharacter::CONTROL_COMPUTER;
+    const auto special = [this] {
+        return (first->cpuState.flags & CpuAiState::FLAG_SPECIAL_FIGHTER) != 0;
+    };
+    first->cpuThink();
+    EXPECT_FALSE(special());
+    // The display colour that the phases rewrite every step is no sign.
+    first->colour[0] = first->colour[1] = first->colour[2] = 0.0f;
+    first->colour[3] = 6.0f / 255.0f;
+    first->cpuThink();
+    EXPECT_FALSE(special());
+    const float black[4] = {0.0f, 0.0f, 0.0f, 6.0f / 255.0f};
+    std::copy(std::begin(black), std::end(black), std::begin(first->fighterTint));
+    step();
+    EXPECT_TRUE(std::equal(std::begin(black), std::end(black), std::begin(first->fighterTint)))
+        << "the phases leave the fighter's tint alone";
+    EXPECT_TRUE(special());
+    std::fill(std::begin(first->fighterTint), std::end(first->fighterTint), 1.0f);
+    first->cpuThink();
+    EXPECT_TRUE(special()) << "the think step never clears the bit";
+    cpuSetUp(*first);
+    EXPECT_FALSE(special());
+    first->battleKind = 2;
+    first->cpuThink();
+    EXPECT_TRUE(special());
+}
+
+TEST_F(CpuTest, TheThinkCounterCountsEveryThinkStepAndStartsAgainWithTheBattle) {
+    spawnPair();
+    const std::uint8_t start = cpuThinkCounter();
+    EXPECT_EQ(start, 0);
+    first->cpuThink();
+    second->cpuThink();
+    EXPECT_EQ(cpuThinkCounter(), 2);
+    StateHasher before;
+    const std::uint64_t hashBefore = hashBattleState(before, &objects());
+    advanceCpuThinkCounter();
+    StateHasher after;
+    EXPECT_NE(hashBattleState(after, &objects()), hashBefore) << "the battle's hash has it";
+    objects().resetForBattle();
+    EXPECT_EQ(cpuThinkCounter(), 0);
+    for (int i = 0; i < 256; ++i)
+        advanceCpuThinkCounter();
+    EXPECT_EQ(cpuThinkCounter(), 0) << "an 8-bit count wraps";
 }
 
 } // namespace cpu_think_tests
