@@ -547,3 +547,44 @@ TEST_F(CpuTest, TheThinkCounterCountsEveryThinkStepAndStartsAgainWithTheBattle) 
 }
 
 } // namespace cpu_think_tests
+
+namespace cpu_think_tests {
+
+// The guard phase with a threat in reach (character 14's early-threat move on its first
+// frame): a roll that says yes and a guard that holds set the guard hold, shorter while the
+// reaction counter runs.
+TEST_F(CpuTest, AGuardThatTheRollStartsSetsTheGuardHold) {
+    const struct {
+        const char* name;
+        std::uint8_t guardRate;
+        std::int16_t hitTimer;
+        std::int16_t recoveryGrace;
+        std::int16_t guardHoldAfter;
+    } cases[] = {
+        {"the roll says yes", 50, 15, -1, 24},
+        {"the roll says yes while the reaction counter runs", 50, 15, 5, 12},
+        {"the roll says no", 0, 0, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spawnPair();
+        fighter_phase_fixture::holdAction(*first);
+        fighter_phase_fixture::holdAction(*second);
+        step();
+        first->controlMode = LCharacter::CONTROL_NONE; // rolls, but has no think step
+        second->setCharacterId(14);
+        second->actionId = 198;
+        second->actionFrame = 0;
+        CpuAiState& cpu = first->cpuState;
+        cpu.guardHold = 0;
+        cpu.guardRate = c.guardRate;
+        cpu.reactionChance = 1.0f;
+        cpu.levelFactor = 1.0f;
+        cpu.hitTimer = c.hitTimer;
+        first->recoveryGrace = c.recoveryGrace;
+        step();
+        EXPECT_EQ(cpu.guardHold, c.guardHoldAfter);
+    }
+}
+
+} // namespace cpu_think_tests
