@@ -394,3 +394,132 @@ TEST_F(CpuBattleTest, AComputerBattleRunTwiceFromOneSeedHashesAlikeEveryStep) {
 }
 
 } // namespace cpu_modes_tests
+
+namespace cpu_modes_tests {
+
+TEST_F(CpuTest, ThePreStepReactsBeforeTheMode) {
+    const struct {
+        const char* name;
+        std::int32_t character;
+        float reactionChance;
+        std::uint32_t situation;
+        float shotDistance, gap;
+        std::uint8_t mode;
+        std::uint16_t targetAction;
+        std::vector<float> draws;
+        std::uint8_t modeAfter, subStateAfter;
+        std::int16_t subTimerAfter;
+        int markedState; // per-character state, -1 none
+        int superCalls;
+    } cases[] = {
+        {"a near shot lifts the shot threat on its reaction draw", 5, 1.0f, 0x200000, 1.0f,
+         0.5f, 0, 1, {PASS, PASS}, 0, 2, 10, -1, 0},
+        {"a kept shot threat presses at once with a shorter delay", 5, 0.49f, 0x200000, 1.0f,
+         0.5f, 0, 1, {FAIL, PASS, PASS}, 3, 0, 3, -1, 0},
+        {"a downed target presses on 70 %", 5, 0.49f, 0x8000, 100.0f, 0.5f, 0, 1,
+         {PASS, of10001(3429)}, 3, 0, 3, -1, 0},
+        {"a downed target, the 70 % fails", 5, 0.49f, 0x8000, 100.0f, 0.5f, 0, 1,
+         {PASS, of10001(3430)}, 0, 2, 10, -1, 0},
+        {"an own jump in the start-up mode presses on 70 %", 5, 1.0f, 0x800000, 100.0f, 0.5f, 7,
+         1, {PASS, FAIL}, 3, 0, 0, -1, 0},
+        {"character 2 answers a move the target just started", 2, 1.0f, 0, 100.0f, 1.0f, 0, 40,
+         {PASS, PASS}, 0, 2, 10, 1, 0},
+        {"character 14 tries a super close to a move just started", 14, 1.0f, 0, 100.0f, 0.5f, 0,
+         40, {PASS, PASS}, 0, 2, 10, -1, 1},
+        {"character 14 leaves a standing target alone", 14, 1.0f, 0, 100.0f, 0.5f, 0, 1, {PASS},
+         0, 2, 10, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spawnOpponents(c.reactionChance, 1.0f);
+        first->setCharacterId(c.character);
+        CpuAiState& cpu = first->cpuState;
+        cpu.situation = c.situation;
+        cpu.shotDistance = c.shotDistance;
+        cpu.gap = c.gap;
+        cpu.mode = c.mode;
+        cpu.subState = 2;
+        cpu.subTimer = 10;
+        second->actionId = c.targetAction;
+        second->actionFrame = 3;
+        calls() = {};
+        {
+            PinnedDraws draws{};
+            setScriptedGameDraws(c.draws.data(), c.draws.size());
+            cpuPreStep(*first);
+            EXPECT_EQ(scriptedGameDrawsTaken(), c.draws.size());
+            EXPECT_EQ(scriptedGameDrawsOverrun(), 0u);
+        }
+        EXPECT_EQ(cpu.mode, c.modeAfter);
+        EXPECT_EQ(cpu.subState, c.subStateAfter);
+        EXPECT_EQ(cpu.subTimer, c.subTimerAfter);
+        for (int state = 0; state < LCharacter::CHARACTER_MATCH_STATE_COUNT; ++state)
+            EXPECT_EQ(first->characterMatchState(static_cast<std::uint8_t>(state)).matched,
+                      state == c.markedState ? 1 : 0)
+                << state;
+        EXPECT_EQ(calls().superCalls, c.superCalls);
+    }
+}
+
+TEST_F(CpuTest, AvoidingAShotJumpsOverItOrGuards) {
+    const struct {
+        const char* name;
+        std::uint8_t flags;
+        std::int16_t guardHold, hitTimer;
+        bool shotNear, jumpDistance;
+        std::uint8_t targetCounterFlags;
+        std::vector<float> draws;
+        bool answer;
+        std::int16_t guardHoldAfter;
+        InputOutcome input;
+    } cases[] = {
+        {"not measured this step", 0, 0, 0, true, true, 0, {}, false, 0, {}},
+        {"a guard held", CpuAiState::FLAG_MEASURED, 2, 0, true, true, 0, {}, true, 2, {}},
+        {"a shot at jumping distance: over it", CpuAiState::FLAG_MEASURED, 0, 0, false, true, 0,
+         {PASS, PASS, PASS}, false, 0, {RIGHT | UP, RIGHT | UP, {4}}},
+        {"at jumping distance, neither chance", CpuAiState::FLAG_MEASURED, 0, 0, false, true, 0,
+         {PASS, FAIL, FAIL}, false, 0, {UP, 0, {}}},
+        {"a near shot: a guard on the guard rate", CpuAiState::FLAG_MEASURED, 0, 0, true, false,
+         0, {of10001(1499)}, true, 5, {}},
+        {"above the guard rate", CpuAiState::FLAG_MEASURED, 0, 0, true, false, 0,
+         {of10001(1500)}, false, 0, {}},
+        {"the target's move flag quarters the rate", CpuAiState::FLAG_MEASURED, 0, 0, true,
+         false, 0x02, {of10001(300)}, false, 0, {}},
+        {"quartered, within", CpuAiState::FLAG_MEASURED, 0, 0, true, false, 0x02,
+         {of10001(299)}, true, 5, {}},
+        {"the hit timer adds 30", CpuAiState::FLAG_MEASURED, 0, 5, true, false, 0x02,
+         {of10001(4499)}, true, 5, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spawnOpponents();
+        CpuAiState& cpu = first->cpuState;
+        cpu.flags = c.flags;
+        cpu.guardHold = c.guardHold;
+        cpu.hitTimer = c.hitTimer;
+        second->counterFlags = c.targetCounterFlags;
+        if (c.jumpDistance) {
+            cpu.shotDx = cpu.halfWidth + 0.7f;
+            cpu.shotDy = 0.5f;
+        }
+        if (c.shotNear) {
+            LShot* shot = LObject::asShot(objectFromHandle(
+                objects().create(OBJTYPE_SHOT, "CpuShot", nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr)));
+            shot->team = second->team;
+            shot->position = Vec3{first->position.x + 0.5f, 1.0f, 0.0f};
+            shot->onRegisterBoxes = &ignoreShotBoxes;
+        }
+        {
+            PinnedDraws draws{};
+            setScriptedGameDraws(c.draws.data(), c.draws.size());
+            EXPECT_EQ(cpuAvoidShot(*first, 15), c.answer);
+            EXPECT_EQ(scriptedGameDrawsTaken(), c.draws.size());
+            EXPECT_EQ(scriptedGameDrawsOverrun(), 0u);
+        }
+        EXPECT_EQ(cpu.guardHold, c.guardHoldAfter);
+        expectInput(*first, c.input);
+    }
+}
+
+} // namespace cpu_modes_tests
