@@ -223,7 +223,8 @@ bool ScriptParser::trainingShared(const std::vector<std::string_view>& words) {
                                 {"dummy-posture", 2, &out.dummyPosture},
                                 {"dummy-guard", 4, &out.dummyGuard},
                                 {"critical", 2, &out.criticalHits},
-                                {"counter", 3, &out.counterHits}};
+                                {"counter", 3, &out.counterHits},
+                                {"cpu-difficulty", 4, &out.cpuDifficulty}};
     return namedValues(words, 1, names, "training setting");
 }
 
