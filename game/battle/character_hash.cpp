@@ -67,10 +67,10 @@ void recordHashCpuState(StateHasher& h, const CpuAiState& cpu) {
     for (const float value : {cpu.halfWidth, cpu.height, cpu.tuningD, cpu.tuningE, cpu.reach})
         h.add(value);
     h.add(cpu.situation);
-    for (const float value : {cpu.shotDistance, cpu.shotDx, cpu.shotDy, cpu.setShotDx,
-                              cpu.setShotDy, cpu.setShotTargetDx, cpu.setShotTargetDy,
-                              cpu.predictedX, cpu.predictedY, cpu.predictedZ, cpu.targetDx,
-                              cpu.targetDy, cpu.gap})
+    for (const float value :
+         {cpu.shotDistance, cpu.shotDx, cpu.shotDy, cpu.setShotDx, cpu.setShotDy,
+          cpu.setShotTargetDx, cpu.setShotTargetDy, cpu.predictedX, cpu.predictedY, cpu.predictedZ,
+          cpu.targetDx, cpu.targetDy, cpu.gap})
         h.add(value);
     const ControlSummary& summary = cpu.controlSummary;
     h.add(summary.cancelMask);

@@ -30,10 +30,10 @@ struct CpuAiState {
     // Set to 20 when the fighter lands from a pushed-away fall or gets up; counts down each
     // decision step and raises the guard roll while positive.
     std::int16_t hitTimer = 0;
-    std::int16_t guardHold = 0; // steps during which the guard phase keeps trying to guard
-    std::int16_t subTimer = 0;  // the current mode's delay
-    std::uint8_t mode = 0;      // MODE_*
-    std::uint8_t subState = 0;  // step of the current mode; cleared with every mode change
+    std::int16_t guardHold = 0;     // steps during which the guard phase keeps trying to guard
+    std::int16_t subTimer = 0;      // the current mode's delay
+    std::uint8_t mode = 0;          // MODE_*
+    std::uint8_t subState = 0;      // step of the current mode; cleared with every mode change
     std::uint8_t commandIssued = 0; // 1 when a press marked a motion command this step
     std::uint8_t guardRate = 0;     // guard rate in percent
     std::uint8_t flags = 0;         // FLAG_* bits; spawning clears the byte
@@ -43,9 +43,9 @@ struct CpuAiState {
     float height = 0.0f;            // body height (tuning row)
     float tuningD = 0.0f;           // the rush's reach scale (tuning row)
     float tuningE = 0.0f;
-    float reach = 0.0f;             // attack reach; gaps are compared in multiples of it
-    std::uint32_t situation = 0;    // situation bits of this step
-    float shotDistance = 0.0f;      // horizontal distance to the nearest incoming shot; 100 none
+    float reach = 0.0f;          // attack reach; gaps are compared in multiples of it
+    std::uint32_t situation = 0; // situation bits of this step
+    float shotDistance = 0.0f;   // horizontal distance to the nearest incoming shot; 100 none
     float shotDx = 0.0f;
     float shotDy = 0.0f;
     // The fighter's own nearest set shot from the fighter (x in input-facing terms) and from the
@@ -59,6 +59,6 @@ struct CpuAiState {
     float predictedZ = 0.0f;
     float targetDx = 0.0f; // target ahead of the fighter (positive in front)
     float targetDy = 0.0f;
-    float gap = 0.0f;      // targetDx less both half widths, 0 when they touch or overlap
+    float gap = 0.0f; // targetDx less both half widths, 0 when they touch or overlap
     ControlSummary controlSummary;
 };

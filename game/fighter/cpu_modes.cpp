@@ -219,9 +219,9 @@ bool cpuPressMiddle(LCharacter& fighter, const LCharacter& target, float gapRati
         if (cpuChance(1)) {
             const std::uint32_t away = cpuAwayWord(fighter, &target);
             if (away != 0)
-                fighter.commonMatchState(away == CommandInput::DIRECTION_LEFT
-                                             ? CPU_MODE_MATCH_DASH_L
-                                             : CPU_MODE_MATCH_DASH_R)
+                fighter
+                    .commonMatchState(away == CommandInput::DIRECTION_LEFT ? CPU_MODE_MATCH_DASH_L
+                                                                           : CPU_MODE_MATCH_DASH_R)
                     .matched = 1;
             return false;
         }
@@ -259,8 +259,8 @@ bool cpuPressClose(LCharacter& fighter, const LCharacter& target, float gapRatio
         if (!cpuChanceReaction(33, fighter))
             return false;
         if (cpuChance(10)) {
-            cpuHoldDirection(fighter,
-                             CommandInput::DIRECTION_UP | cpuTowardWord(fighter, &target), false);
+            cpuHoldDirection(fighter, CommandInput::DIRECTION_UP | cpuTowardWord(fighter, &target),
+                             false);
             return false;
         }
         if (!cpuPressThrow(fighter, target, 5, absGap) && cpuChance(30))
@@ -359,8 +359,7 @@ void cpuNeutralMode(LCharacter& fighter) {
             cpu.subState = cpuChance(cpuModeTraitA(fighter) ? 70 : 50) ? 1 : 3;
         }
         const std::int32_t p = cpuModeTraitB(fighter) ? 30 : 20;
-        if (cpuChanceReactionLevel(p, fighter) ||
-            (cpuModeTraitB(fighter) && cpu.subTimer == 0))
+        if (cpuChanceReactionLevel(p, fighter) || (cpuModeTraitB(fighter) && cpu.subTimer == 0))
             cpuTryAttack(fighter);
         return;
     }

@@ -135,8 +135,8 @@ void cpuLoadTuning(LCharacter& fighter) {
     cpu.tuningD = row.d;
     cpu.tuningE = row.e;
     cpu.situation |= row.flags & CPU_TRAIT_SITUATION_BITS;
-    std::uint8_t flags =
-        cpu.flags & static_cast<std::uint8_t>(~(CpuAiState::FLAG_TRAIT_A | CpuAiState::FLAG_TRAIT_B));
+    std::uint8_t flags = cpu.flags & static_cast<std::uint8_t>(
+                                         ~(CpuAiState::FLAG_TRAIT_A | CpuAiState::FLAG_TRAIT_B));
     if (row.flags & CPU_TRAIT_A_BIT)
         flags |= CpuAiState::FLAG_TRAIT_A;
     if (row.flags & CPU_TRAIT_B_BIT)

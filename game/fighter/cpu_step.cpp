@@ -109,8 +109,7 @@ void cpuBelricAnswer(LCharacter& fighter, float gapRatio, float targetGapRatio, 
         cpuPressCommand(fighter, 0, 2);
         return;
     }
-    if (targetGapRatio > 0.3f && gapRatio < 1.2f && targetAir &&
-        cpuChanceReactionLevel(8, fighter))
+    if (targetGapRatio > 0.3f && gapRatio < 1.2f && targetAir && cpuChanceReactionLevel(8, fighter))
         cpuPressCommand(fighter, 0, 0);
 }
 
@@ -191,8 +190,7 @@ void cpuPreStep(LCharacter& fighter) {
         return;
     }
     if (fighter.characterId() == 5 && (cpu.controlSummary.cancelMask & CPU_CANCEL_SPECIALS) &&
-        fighter.actionId >= 33 && fighter.actionFrame >= 1 &&
-        cpuChanceReactionLevel(90, fighter)) {
+        fighter.actionId >= 33 && fighter.actionFrame >= 1 && cpuChanceReactionLevel(90, fighter)) {
         cpuShortenSubTimer(cpu, delay);
         return;
     }
@@ -215,11 +213,11 @@ bool cpuAvoidShot(LCharacter& fighter, std::int32_t guardPercent) {
     if (cpu.guardHold != 0)
         return true;
     const RRef<ObjectManager> manager = battleObjectManager();
-    const bool shotNear = manager && manager->findIncomingShot(&fighter, fighter.team,
-                                                               cpu.halfWidth + 0.8f,
-                                                               cpu.halfWidth + 1.0f);
-    const bool grounded = (fighter.contactFlags & LMove::CONTACT_GROUNDED) &&
-                          !cpuActionIsAirborne(fighter.actionId);
+    const bool shotNear =
+        manager && manager->findIncomingShot(&fighter, fighter.team, cpu.halfWidth + 0.8f,
+                                             cpu.halfWidth + 1.0f);
+    const bool grounded =
+        (fighter.contactFlags & LMove::CONTACT_GROUNDED) && !cpuActionIsAirborne(fighter.actionId);
     if (grounded && cpu.shotDx > cpu.halfWidth + 0.4f && cpu.shotDx < cpu.halfWidth + 1.1f &&
         cpu.shotDy < 1.0f && cpuChanceReactionLevel(guardPercent, fighter)) {
         if (cpuChance(30))

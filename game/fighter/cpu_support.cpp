@@ -161,7 +161,8 @@ LCharacter* cpuLiveTarget(const LCharacter& fighter) {
 bool cpuIsHighAbove(const LCharacter* a, const LCharacter* b) {
     if (!a || !b)
         return true;
-    return b->cpuState.predictedY > a->cpuState.predictedY + a->cpuState.height + CPU_HIGH_ABOVE_MARGIN;
+    return b->cpuState.predictedY >
+           a->cpuState.predictedY + a->cpuState.height + CPU_HIGH_ABOVE_MARGIN;
 }
 
 bool cpuIsLowStance(const LCharacter* fighter) {
@@ -224,9 +225,9 @@ bool cpuFighterIsRecovering(const LCharacter& fighter) {
 bool cpuFighterIsWakingUp(const LCharacter& fighter) {
     if (fighter.actionId != 297 && fighter.actionId != 298)
         return false;
-    const std::int32_t framesLeft = static_cast<std::int32_t>(
-                                        fighter.frameDataPlayer.animeFrameCount()) -
-                                    fighter.frameEvents.frame;
+    const std::int32_t framesLeft =
+        static_cast<std::int32_t>(fighter.frameDataPlayer.animeFrameCount()) -
+        fighter.frameEvents.frame;
     return framesLeft < CPU_WAKE_UP_FRAMES_LEFT || fighter.frameEvents.endPassed != 0;
 }
 

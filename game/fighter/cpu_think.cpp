@@ -180,8 +180,8 @@ void cpuPredict(LCharacter& fighter) {
     CpuAiState& cpu = fighter.cpuState;
     const float fall = -fighter.gravity; // what each step adds to the vertical velocity
     cpu.predictedX = fighter.position.x + CPU_PREDICT_STEPS * fighter.velocity.x;
-    cpu.predictedY = fighter.position.y + CPU_PREDICT_STEPS * fighter.velocity.y +
-                     CPU_PREDICT_FALL_STEPS * fall;
+    cpu.predictedY =
+        fighter.position.y + CPU_PREDICT_STEPS * fighter.velocity.y + CPU_PREDICT_FALL_STEPS * fall;
     if (cpu.predictedY < 0.0f)
         cpu.predictedY = 0.0f;
     cpu.predictedZ = fighter.position.z + CPU_PREDICT_STEPS * fighter.velocity.z;

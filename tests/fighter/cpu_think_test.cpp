@@ -19,9 +19,9 @@ namespace cpu_think_tests {
 
 using cpu_fixture::CpuTest;
 using cpu_fixture::FAIL;
+using cpu_fixture::of10001;
 using cpu_fixture::of1001;
 using cpu_fixture::of101;
-using cpu_fixture::of10001;
 using cpu_fixture::PASS;
 using cpu_fixture::PinnedDraws;
 
@@ -80,12 +80,12 @@ TEST_F(CpuTest, TablesOfDifficultyLevelAndGuardRate) {
         {1, 0.0484f}, {2, 0.16f}, {3, 0.49f}, {4, 1.0f}, {7, 0.0225f}, {0, 0.0225f}};
     for (const auto& [difficulty, factor] : difficulties)
         EXPECT_EQ(cpuReactionChanceOf(difficulty), factor) << difficulty;
-    const std::pair<std::int32_t, float> levels[] = {
-        {0, 0.5f}, {3, 0.55f}, {8, 0.9f}, {9, 1.0f}, {10, 0.5f}, {12, 0.5f}};
+    const std::pair<std::int32_t, float> levels[] = {{0, 0.5f}, {3, 0.55f}, {8, 0.9f},
+                                                     {9, 1.0f}, {10, 0.5f}, {12, 0.5f}};
     for (const auto& [level, factor] : levels)
         EXPECT_EQ(cpuLevelFactorOf(level), factor) << level;
-    const std::pair<std::int32_t, std::uint8_t> rates[] = {
-        {6, 13}, {1, 14}, {14, 18}, {5, 15}, {0, 15}, {21, 15}};
+    const std::pair<std::int32_t, std::uint8_t> rates[] = {{6, 13}, {1, 14}, {14, 18},
+                                                           {5, 15}, {0, 15}, {21, 15}};
     for (const auto& [id, rate] : rates)
         EXPECT_EQ(cpuGuardRateOf(id), rate) << id;
 }
@@ -137,8 +137,7 @@ TEST_F(CpuTest, ChancesAtTheirBoundaries) {
          [](const LCharacter& c) { return cpuChanceReactionLevel(90, c); }, false},
         {"chance 30 at 299", of1001(299), [](const LCharacter&) { return cpuChance(30); }, true},
         {"chance 30 at 300", of1001(300), [](const LCharacter&) { return cpuChance(30); }, false},
-        {"below 5 % at 4", of101(4), [](const LCharacter&) { return randomBelowPercent(5); },
-         true},
+        {"below 5 % at 4", of101(4), [](const LCharacter&) { return randomBelowPercent(5); }, true},
         {"below 5 % at 5", of101(5), [](const LCharacter&) { return randomBelowPercent(5); },
          false},
     };
@@ -188,8 +187,8 @@ TEST_F(CpuTest, ExtraCommandsOfCharacterSixInItsStanceNeedADrawOf96) {
     LCharacter& f = *first;
     f.setCharacterId(6);
     f.actionId = 125;
-    for (const auto& [draw, acts] : {std::pair{of101(95), false}, std::pair{of101(96), true},
-                                     std::pair{of101(100), true}}) {
+    for (const auto& [draw, acts] :
+         {std::pair{of101(95), false}, std::pair{of101(96), true}, std::pair{of101(100), true}}) {
         cpuClearCommandInput(f);
         f.facingFlags = LCharacter::FACING_INPUT_LEFT;
         PinnedDraws draws{draw};
@@ -264,8 +263,8 @@ TEST_F(CpuTest, TheGapIsZeroWhenTheBodiesTouch) {
     CpuAiState& other = second->cpuState;
     own.predictedX = 0.0f;
     const float touching = own.halfWidth + other.halfWidth;
-    for (const auto& [x, gap] : {std::pair{touching, 0.0f}, std::pair{touching + 0.5f, 0.5f},
-                                 std::pair{0.1f, 0.0f}}) {
+    for (const auto& [x, gap] :
+         {std::pair{touching, 0.0f}, std::pair{touching + 0.5f, 0.5f}, std::pair{0.1f, 0.0f}}) {
         other.predictedX = x;
         cpuMeasureGap(*first, second);
         EXPECT_FLOAT_EQ(own.gap, gap) << x;
@@ -324,12 +323,11 @@ TEST_F(CpuTest, SituationBitsOfTheTarget) {
         {"the move flag", 1000, 1, true, 0x02, -1, 100.0f, false, 0x100000 | ground},
         {"the move flag with a shot near", 1000, 1, true, 0x02, -1, 1.0f, false,
          0x100000 | 0x200000 | ground},
-        {"the other counter kinds are no move flag", 1000, 1, true, 0x05, -1, 1.0f, false,
-         ground},
+        {"the other counter kinds are no move flag", 1000, 1, true, 0x05, -1, 1.0f, false, ground},
         {"reaction counter 2", 1000, 1, true, 0, 2, 100.0f, false, 0x400000 | ground},
         {"reaction counter 1", 1000, 1, true, 0, 1, 100.0f, false, ground},
-        {"no hit points: guarding, flagged, reacting, airborne", 0, 256, false, 0x02, 5, 1.0f,
-         true, 0x400000 | air},
+        {"no hit points: guarding, flagged, reacting, airborne", 0, 256, false, 0x02, 5, 1.0f, true,
+         0x400000 | air},
         {"no hit points: recovering", 0, 283, true, 0, -1, 100.0f, false, 0x20000 | ground},
     };
     for (const auto& c : cases) {
@@ -349,8 +347,8 @@ TEST_F(CpuTest, SituationBitsOfTheTarget) {
 
 class CpuShotTest : public CpuTest {
 protected:
-    LShot* makeShot(LCharacter& owner, std::int16_t team, std::uint32_t ownerHandle,
-                    Vec3 position, Vec3 velocity, std::int32_t sceneEffect = 0) {
+    LShot* makeShot(LCharacter& owner, std::int16_t team, std::uint32_t ownerHandle, Vec3 position,
+                    Vec3 velocity, std::int32_t sceneEffect = 0) {
         const std::uint32_t handle = objects().create(OBJTYPE_SHOT, "CpuShot", nullptr, nullptr,
                                                       nullptr, nullptr, nullptr, nullptr, nullptr);
         LShot* shot = LObject::asShot(objectFromHandle(handle));
