@@ -224,6 +224,7 @@ TEST_F(CpuTest, TheModeTimerRules) {
         cpu.subState = 2;
         cpu.subTimer = 7;
         cpu.modeTimer = c.modeTimer;
+        cpu.hitTimer = 3;
         if (c.startWithoutTarget)
             cpu.targetHandle = 0;
         second->actionId = c.targetAction;
@@ -251,6 +252,7 @@ TEST_F(CpuTest, TheModeTimerRules) {
         EXPECT_EQ(cpu.subState, c.subStateAfter);
         EXPECT_EQ(cpu.subTimer, c.subTimerAfter);
         EXPECT_EQ(cpu.modeTimer, c.modeTimerAfter);
+        EXPECT_EQ(cpu.hitTimer, 2);
         EXPECT_EQ(cpu.targetHandle, second->handle);
         EXPECT_EQ(calls().commonSteps, 1);
         EXPECT_EQ(cpu.stepCount, 1);
@@ -868,6 +870,60 @@ TEST_F(CpuTest, AvoidingAShotJumpsOverItOrGuards) {
         }
         EXPECT_EQ(cpu.guardHold, c.guardHoldAfter);
         expectInput(*first, c.input);
+    }
+}
+
+} // namespace cpu_modes_tests
+
+namespace cpu_modes_tests {
+
+TEST_F(CpuTest, TheNeutralWaitAndCloseIn) {
+    const auto of61 = [](int k) { return giving(k, 61.0f); };
+    const auto of91 = [](int k) { return giving(k, 91.0f); };
+    const struct {
+        const char* name;
+        std::uint8_t traits;
+        std::uint8_t subState;
+        std::int16_t subTimer;
+        float gap;
+        std::vector<float> draws;
+        InputOutcome input;
+        std::uint8_t subStateAfter;
+        std::int16_t subTimerAfter;
+    } cases[] = {
+        {"the wait ends: the approach again on 50 %", 0, 2, 0, 0.5f,
+         {of61(10), cpu_fixture::of1001(499), FAIL}, {}, 1, 40},
+        {"the wait ends: closing in otherwise", 0, 2, 0, 0.5f,
+         {of61(10), cpu_fixture::of1001(500), FAIL}, {}, 3, 40},
+        {"trait A approaches on 70 %", TRAIT_A, 2, 0, 0.5f,
+         {of61(0), cpu_fixture::of1001(699), FAIL}, {}, 1, 30},
+        {"waiting: an attack attempt on 20 %", 0, 2, 5, 0.5f, {of10001(1999), FAIL}, {}, 2, 5},
+        {"closing in: walks toward", 0, 3, 10, 2.0f, {FAIL, FAIL}, {RIGHT, 0, {}}, 3, 10},
+        {"closing in: jumps in on 70 %", 0, 3, 10, 2.0f, {FAIL, PASS, PASS, PASS},
+         {RIGHT | UP, RIGHT | UP, {4}}, 3, 5},
+        {"near enough: the approach again", 0, 3, 10, 0.5f, {FAIL}, {}, 1, 10},
+        {"closing in, the delay over: the approach again", 0, 3, 0, 2.0f,
+         {FAIL, FAIL, of91(0)}, {RIGHT, 0, {}}, 1, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spawnOpponents();
+        CpuAiState& cpu = first->cpuState;
+        cpu.flags = c.traits;
+        cpu.subState = c.subState;
+        cpu.subTimer = c.subTimer;
+        cpu.gap = c.gap;
+        {
+            PinnedDraws draws{};
+            setScriptedGameDraws(c.draws.data(), c.draws.size());
+            cpuNeutralMode(*first);
+            EXPECT_EQ(scriptedGameDrawsTaken(), c.draws.size());
+            EXPECT_EQ(scriptedGameDrawsOverrun(), 0u);
+        }
+        expectInput(*first, c.input);
+        EXPECT_EQ(cpu.subState, c.subStateAfter);
+        EXPECT_EQ(cpu.subTimer, c.subTimerAfter);
+        EXPECT_TRUE(calls().attackStrengths.empty());
     }
 }
 
