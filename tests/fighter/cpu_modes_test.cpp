@@ -891,19 +891,54 @@ TEST_F(CpuTest, TheNeutralWaitAndCloseIn) {
         std::uint8_t subStateAfter;
         std::int16_t subTimerAfter;
     } cases[] = {
-        {"the wait ends: the approach again on 50 %", 0, 2, 0, 0.5f,
-         {of61(10), cpu_fixture::of1001(499), FAIL}, {}, 1, 40},
-        {"the wait ends: closing in otherwise", 0, 2, 0, 0.5f,
-         {of61(10), cpu_fixture::of1001(500), FAIL}, {}, 3, 40},
-        {"trait A approaches on 70 %", TRAIT_A, 2, 0, 0.5f,
-         {of61(0), cpu_fixture::of1001(699), FAIL}, {}, 1, 30},
+        {"the wait ends: the approach again on 50 %",
+         0,
+         2,
+         0,
+         0.5f,
+         {of61(10), cpu_fixture::of1001(499), FAIL},
+         {},
+         1,
+         40},
+        {"the wait ends: closing in otherwise",
+         0,
+         2,
+         0,
+         0.5f,
+         {of61(10), cpu_fixture::of1001(500), FAIL},
+         {},
+         3,
+         40},
+        {"trait A approaches on 70 %",
+         TRAIT_A,
+         2,
+         0,
+         0.5f,
+         {of61(0), cpu_fixture::of1001(699), FAIL},
+         {},
+         1,
+         30},
         {"waiting: an attack attempt on 20 %", 0, 2, 5, 0.5f, {of10001(1999), FAIL}, {}, 2, 5},
         {"closing in: walks toward", 0, 3, 10, 2.0f, {FAIL, FAIL}, {RIGHT, 0, {}}, 3, 10},
-        {"closing in: jumps in on 70 %", 0, 3, 10, 2.0f, {FAIL, PASS, PASS, PASS},
-         {RIGHT | UP, RIGHT | UP, {4}}, 3, 5},
+        {"closing in: jumps in on 70 %",
+         0,
+         3,
+         10,
+         2.0f,
+         {FAIL, PASS, PASS, PASS},
+         {RIGHT | UP, RIGHT | UP, {4}},
+         3,
+         5},
         {"near enough: the approach again", 0, 3, 10, 0.5f, {FAIL}, {}, 1, 10},
-        {"closing in, the delay over: the approach again", 0, 3, 0, 2.0f,
-         {FAIL, FAIL, of91(0)}, {RIGHT, 0, {}}, 1, 30},
+        {"closing in, the delay over: the approach again",
+         0,
+         3,
+         0,
+         2.0f,
+         {FAIL, FAIL, of91(0)},
+         {RIGHT, 0, {}},
+         1,
+         30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -924,6 +959,128 @@ TEST_F(CpuTest, TheNeutralWaitAndCloseIn) {
         EXPECT_EQ(cpu.subState, c.subStateAfter);
         EXPECT_EQ(cpu.subTimer, c.subTimerAfter);
         EXPECT_TRUE(calls().attackStrengths.empty());
+    }
+}
+
+} // namespace cpu_modes_tests
+
+namespace cpu_modes_tests {
+
+TEST_F(CpuTest, ThePressingFarAndCloseSubStates) {
+    constexpr std::uint32_t LEFT = CommandInput::DIRECTION_LEFT;
+    constexpr std::uint32_t grounded = 0x1000000 | 0x4000000;
+    const struct {
+        const char* name;
+        std::uint8_t subState;
+        std::int16_t subTimer;
+        float gap;
+        std::uint32_t situation;
+        std::vector<float> draws;
+        InputOutcome input;
+        std::uint8_t subStateAfter;
+        std::vector<std::int32_t> strengths;
+    } cases[] = {
+        {"far: runs in with the dash mark",
+         1,
+         10,
+         3.5f,
+         0,
+         {PASS, FAIL, FAIL},
+         {RIGHT, 0, {1}},
+         1,
+         {}},
+        {"far: jumps in on 80 %",
+         1,
+         10,
+         3.5f,
+         0,
+         {FAIL, FAIL, PASS, PASS, PASS},
+         {RIGHT | UP, RIGHT | UP, {4}},
+         1,
+         {}},
+        {"between 2 and 3: the middle distance in the next pass",
+         1,
+         10,
+         2.5f,
+         0,
+         {FAIL, FAIL},
+         {RIGHT, 0, {}},
+         2,
+         {}},
+        {"nearer: backs off with the run's dash mark",
+         1,
+         10,
+         1.5f,
+         0,
+         {FAIL, PASS, FAIL, FAIL},
+         {LEFT, 0, {0}},
+         1,
+         {}},
+        {"the delay over: an attack or super on 25 %",
+         1,
+         0,
+         3.5f,
+         0,
+         {cpu_fixture::of1001(249), FAIL, FAIL, FAIL, PASS, FAIL, FAIL, FAIL},
+         {RIGHT, 0, {}},
+         1,
+         {0}},
+        {"close: a hop over on 10 %",
+         3,
+         10,
+         0.5f,
+         0,
+         {FAIL, PASS, PASS},
+         {RIGHT | UP, 0, {}},
+         3,
+         {}},
+        {"close: a throw on 5 %",
+         3,
+         10,
+         0.3f,
+         grounded,
+         {FAIL, PASS, FAIL, PASS},
+         {0x3, 0x3, {}},
+         3,
+         {}},
+        {"close, no throw: the middle distance on 30 %",
+         3,
+         10,
+         0.3f,
+         0,
+         {FAIL, PASS, FAIL, PASS, PASS},
+         {},
+         2,
+         {}},
+        {"close no longer: the far state in the next pass",
+         3,
+         10,
+         1.3f,
+         0,
+         {FAIL, FAIL, FAIL, FAIL},
+         {LEFT, 0, {}},
+         1,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        spawnOpponents();
+        CpuAiState& cpu = first->cpuState;
+        cpu.subState = c.subState;
+        cpu.subTimer = c.subTimer;
+        cpu.gap = c.gap;
+        cpu.situation = c.situation;
+        calls() = {};
+        {
+            PinnedDraws draws{};
+            setScriptedGameDraws(c.draws.data(), c.draws.size());
+            cpuPressMode(*first);
+            EXPECT_EQ(scriptedGameDrawsTaken(), c.draws.size());
+            EXPECT_EQ(scriptedGameDrawsOverrun(), 0u);
+        }
+        expectInput(*first, c.input);
+        EXPECT_EQ(cpu.subState, c.subStateAfter);
+        EXPECT_EQ(calls().attackStrengths, c.strengths);
     }
 }
 
