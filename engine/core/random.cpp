@@ -1,6 +1,7 @@
 #include "engine/core/random.h"
 
 #include <bit>
+#include <vector>
 
 namespace {
 constinit RRandomXor32 firstGenerator{0, RANDOM_SEED_X, RANDOM_SEED_Y, RANDOM_SEED_Z};
@@ -94,12 +95,60 @@ std::int32_t randomInt(std::int32_t a, std::int32_t b) {
         lo + static_cast<std::int64_t>(scaleToSpan(r, static_cast<std::uint64_t>(hi - lo))));
 }
 
+namespace {
+
+struct ScriptedDraws {
+    std::vector<float> values;
+    std::size_t taken = 0;
+    std::size_t overrun = 0;
+    bool active = false;
+};
+
+ScriptedDraws& scriptedDraws() {
+    static ScriptedDraws draws;
+    return draws;
+}
+
+// The next r of the game generator, or of the scripted queue while one is set.
+float nextGameDraw() {
+    ScriptedDraws& draws = scriptedDraws();
+    if (!draws.active)
+        return secondGenerator.nextFloat();
+    const std::size_t index = draws.taken++;
+    if (index < draws.values.size())
+        return draws.values[index];
+    ++draws.overrun;
+    return 0.0f;
+}
+
+} // namespace
+
+void setScriptedGameDraws(const float* values, std::size_t count) {
+    ScriptedDraws& draws = scriptedDraws();
+    draws.values.assign(values, values + count);
+    draws.taken = 0;
+    draws.overrun = 0;
+    draws.active = true;
+}
+
+void clearScriptedGameDraws() {
+    scriptedDraws() = ScriptedDraws{};
+}
+
+std::size_t scriptedGameDrawsTaken() {
+    return scriptedDraws().taken;
+}
+
+std::size_t scriptedGameDrawsOverrun() {
+    return scriptedDraws().overrun;
+}
+
 float randomFloat() {
-    return secondGenerator.nextFloat();
+    return nextGameDraw();
 }
 
 std::uint32_t randomIndex(std::uint32_t n) {
-    return static_cast<std::uint32_t>(scaleToSpan(secondGenerator.nextFloat(), n));
+    return static_cast<std::uint32_t>(scaleToSpan(nextGameDraw(), n));
 }
 
 float randomFloatClosed() {

@@ -2,6 +2,7 @@
 // depend only on how often they are drawn, so two machines drawing in the same order agree.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class RRandom32 {
@@ -65,3 +66,13 @@ float randomFloat();
 std::uint32_t randomIndex(std::uint32_t n);
 // [0, 1] from the second global generator (its top 20 bits divided by 1048575).
 float randomFloatClosed();
+
+// Tests only: a scripted draw source for the game generator. While a queue is set, randomFloat
+// and randomIndex take their r from it in order instead of the second generator (which then
+// does not advance); a draw past the end answers r = 0 and counts as an overrun. Setting a
+// queue copies it and starts the counts afresh; clearing returns to the generator.
+void setScriptedGameDraws(const float* values, std::size_t count);
+void clearScriptedGameDraws();
+// Draws taken from the queue (overruns included) and draws asked for past its end.
+std::size_t scriptedGameDrawsTaken();
+std::size_t scriptedGameDrawsOverrun();

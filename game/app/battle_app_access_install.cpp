@@ -286,6 +286,19 @@ std::uint32_t applicationPartnerFighterOfSide(std::int32_t side) {
     return state ? state->partnerFighterOfSide(side) : 0;
 }
 
+std::uint32_t applicationActiveFighterOfSide(std::int32_t side) {
+    GameStatManager* state = applicationState();
+    if (!state || side < 0 || side > 1)
+        return 0;
+    const PlayerEntry& entry = state->entry(side);
+    return entry.fighterHandles[entry.mainSlot()];
+}
+
+std::int32_t applicationArcadeStage() {
+    const GameStatManager* state = applicationState();
+    return state ? state->arcadeStage() : 0;
+}
+
 // A net match plays at the difficulty of a fresh system save on both peers, whatever each
 // machine's own setting: what a difficulty scales must come out alike on both.
 std::int32_t applicationBattleDifficulty() {
@@ -368,6 +381,8 @@ void installFighterAppAccess() {
     access.trainingThrowEscapeOption = &applicationTrainingThrowEscapeOption;
     access.partnerFighterOfSide = &applicationPartnerFighterOfSide;
     access.battleDifficulty = &applicationBattleDifficulty;
+    access.activeFighterOfSide = &applicationActiveFighterOfSide;
+    access.arcadeStage = &applicationArcadeStage;
     access.setSideInputDevice = &applicationSetSideInputDevice;
     access.takeRestartRequest = &applicationTakeRestartRequest;
     access.recordingState = &applicationRecordingState;

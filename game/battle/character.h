@@ -50,6 +50,7 @@ public:
     static constexpr std::uint8_t INPUT_SLOT_NONE = 4;
     // The control modes: the device (or network or replay), none; others the computer.
     static constexpr std::uint32_t CONTROL_DEVICE = 0;
+    static constexpr std::uint32_t CONTROL_COMPUTER = 1; // the computer opponent
     static constexpr std::uint32_t CONTROL_NONE = 2;
 
     // fighterKind values.
@@ -66,6 +67,8 @@ public:
     static constexpr std::uint8_t FIGHTER_MOTION_REBOUND = 0x40;
     // facingFlags bit 0: facing left, so the pictures are drawn mirrored (side 1 at the start).
     static constexpr std::uint8_t FACING_LEFT = 0x01;
+    // facingFlags bit 0x04: the opponent stands to the fighter's left.
+    static constexpr std::uint8_t FACING_OPPONENT_LEFT = 0x04;
     // facingFlags bit 0x08: the side directions are read in; 0x10: the side the command check
     // last saw; 0x20: airborne, so a turn keeps the charge states where they are.
     static constexpr std::uint8_t FACING_INPUT_LEFT = 0x08;
@@ -567,6 +570,9 @@ public:
     std::uint32_t auraHandle = 0;
     // The computer opponent's state.
     CpuAiState cpuState;
+    // The fighter's own tint, apart from the display colour that the phases rewrite every
+    // step: the black tint (0, 0, 0, 6/255) marks a special fighter for the computer opponent.
+    float fighterTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
     std::uint8_t fighterKind = KIND_NONE;
     std::uint16_t actionId = 0;

@@ -47,13 +47,37 @@ void recordHashMatchStates(StateHasher& h,
 }
 
 void recordHashCpuState(StateHasher& h, const CpuAiState& cpu) {
+    h.add(cpu.targetHandle);
     h.add(cpu.reactionChance);
     h.add(cpu.levelFactor);
+    h.add(cpu.idleSteps);
+    h.add(cpu.stepCount);
     h.add(cpu.gaugeAttackCooldown);
+    h.add(cpu.modeTimer);
     h.add(cpu.hitTimer);
     h.add(cpu.guardHold);
+    h.add(cpu.subTimer);
+    h.add(cpu.mode);
+    h.add(cpu.subState);
+    h.add(cpu.commandIssued);
     h.add(cpu.guardRate);
     h.add(cpu.flags);
+    h.add(cpu.difficulty);
+    h.add(cpu.level);
+    for (const float value : {cpu.halfWidth, cpu.height, cpu.tuningD, cpu.tuningE, cpu.reach})
+        h.add(value);
+    h.add(cpu.situation);
+    for (const float value :
+         {cpu.shotDistance, cpu.shotDx, cpu.shotDy, cpu.setShotDx, cpu.setShotDy,
+          cpu.setShotTargetDx, cpu.setShotTargetDy, cpu.predictedX, cpu.predictedY, cpu.predictedZ,
+          cpu.targetDx, cpu.targetDy, cpu.gap})
+        h.add(value);
+    const ControlSummary& summary = cpu.controlSummary;
+    h.add(summary.cancelMask);
+    h.add(summary.neutralMoveAllowed);
+    h.add(summary.movementAllowed);
+    h.add(summary.always);
+    h.add(summary.contact);
 }
 
 // Function addresses differ between processes, so a hook slot is fed as whether it is set;
@@ -245,6 +269,8 @@ void hashFighterState(const LCharacter& fighter, StateHasher& h) {
     h.add(fighter.followerHandle);
     h.add(fighter.auraHandle);
     recordHashCpuState(h, fighter.cpuState);
+    for (const float channel : fighter.fighterTint)
+        h.add(channel);
     h.add(fighter.trainingMarks);
     h.add(fighter.cpuFactor);
     for (const std::uint16_t value : fighter.hudValues)

@@ -9,6 +9,7 @@
 #include "engine/scene/node.h"
 #include "game/battle/battle_mode_link.h"
 #include "game/battle/character.h"
+#include "game/battle/cpu_think_counter.h"
 #include "game/battle/effect.h"
 #include "game/battle/fighter_operations.h"
 #include "game/battle/object_table.h"
@@ -161,6 +162,7 @@ void ObjectManager::resetForBattle() {
     if (battleActive || holdsObjects)
         destroyAllUnrecorded();
     clearObjectTable();
+    resetCpuThinkCounter();
     std::fill(std::begin(objectList), std::end(objectList), 0u);
     clearPriorityAndSource();
     frameCounter = 0;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "game/battle/cpu_think_counter.h"
+
 namespace {
 
 struct ObjectTable {
@@ -70,4 +72,24 @@ LObject* objectInSlot(std::uint32_t slot) {
 
 std::uint32_t objectSlotSerial(std::uint32_t slot) {
     return slot < OBJECT_TABLE_SIZE ? objectTable().serials[slot] : 0;
+}
+
+// The computer opponent's think counter (cpu_think_counter.h) lives with the object table: both
+// are battle-wide state that starts again at every battle set-up.
+namespace {
+
+std::uint8_t theCpuThinkCounter = 0;
+
+} // namespace
+
+std::uint8_t cpuThinkCounter() {
+    return theCpuThinkCounter;
+}
+
+void advanceCpuThinkCounter() {
+    ++theCpuThinkCounter;
+}
+
+void resetCpuThinkCounter() {
+    theCpuThinkCounter = 0;
 }

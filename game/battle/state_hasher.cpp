@@ -7,6 +7,7 @@
 #include "game/battle/bg_stage_manager.h"
 #include "game/battle/character.h"
 #include "game/battle/collision_world.h"
+#include "game/battle/cpu_think_counter.h"
 #include "game/battle/effect.h"
 #include "game/battle/event_camera.h"
 #include "game/battle/frame_data_hash.h"
@@ -399,6 +400,7 @@ std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager)
     hashCollisionWorld(hasher);
     hasher.add(globalAttackSerial());
     hasher.add(battleLockWord());
+    hasher.add(cpuThinkCounter());
     hashGeneratorWords(hasher, secondGlobalRandom());
     return hasher.value();
 }

@@ -176,6 +176,8 @@ void BattleRunner::applyTraining() {
         to.criticalHitSetting = static_cast<std::uint8_t>(*from.criticalHits);
     if (from.counterHits)
         to.counterHitSetting = static_cast<std::uint8_t>(*from.counterHits);
+    if (from.cpuDifficulty)
+        to.cpuDifficulty = static_cast<std::uint8_t>(*from.cpuDifficulty);
 }
 
 bool BattleRunner::requestAssets(std::string& error) {

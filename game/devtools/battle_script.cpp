@@ -219,11 +219,10 @@ bool ScriptParser::trainingShared(const std::vector<std::string_view>& words) {
     if (!once(m_seenTrainingShared, "training"))
         return false;
     BattleScriptTraining& out = m_script.training;
-    const NamedValue names[] = {{"dummy-control", 2, &out.dummyControl},
-                                {"dummy-posture", 2, &out.dummyPosture},
-                                {"dummy-guard", 4, &out.dummyGuard},
-                                {"critical", 2, &out.criticalHits},
-                                {"counter", 3, &out.counterHits}};
+    const NamedValue names[] = {
+        {"dummy-control", 2, &out.dummyControl}, {"dummy-posture", 2, &out.dummyPosture},
+        {"dummy-guard", 4, &out.dummyGuard},     {"critical", 2, &out.criticalHits},
+        {"counter", 3, &out.counterHits},        {"cpu-difficulty", 4, &out.cpuDifficulty}};
     return namedValues(words, 1, names, "training setting");
 }
 

@@ -17,7 +17,8 @@
 //                              may be given once per side
 //   training KEY N ...         the shared training settings, KEY one of dummy-control (0 to 2),
 //                              dummy-posture (0 to 2), dummy-guard (0 to 4), critical (0 to 2),
-//                              counter (0 to 3); once
+//                              counter (0 to 3), cpu-difficulty (0 to 4, the computer dummy's);
+//                              once
 //   steps N                    the number of logic steps, 1 to 1000000 (required)
 //   FROM[-TO] SIDE TOKENS...   side 0 or 1 holds the tokens on steps FROM to TO (inclusive,
 //                              0-based, below steps); tokens are the directions L R U D and the
@@ -76,6 +77,7 @@ struct BattleScriptTraining {
     std::optional<std::int32_t> dummyGuard;
     std::optional<std::int32_t> criticalHits;
     std::optional<std::int32_t> counterHits;
+    std::optional<std::int32_t> cpuDifficulty;
 };
 
 // One input line: side holds bits on steps first to last.

@@ -14,7 +14,6 @@ namespace {
 constexpr std::uint8_t FACING_SWAP_PAIRS[][2] = {{52, 56}, {53, 57}, {54, 58}, {55, 59}, {93, 93}};
 
 constexpr std::uint8_t FACING_WANTED_LEFT = 0x02;
-constexpr std::uint8_t FACING_OPPONENT_LEFT = 0x04;
 constexpr std::uint8_t FACING_OPPONENT_CROSSED = 0x40;
 // How far the opponent must be past the fighter before the wanted facing turns.
 constexpr float FACING_HYSTERESIS = 0.18f;
@@ -65,17 +64,17 @@ bool LCharacter::faceOpponent() {
         return false;
     const float x = position.x;
     const float other = opponent->position.x;
-    const bool wasLeft = (facingFlags & FACING_OPPONENT_LEFT) != 0;
+    const bool wasLeft = (facingFlags & LCharacter::FACING_OPPONENT_LEFT) != 0;
     if (!wasLeft && x > other)
-        setFacingBit(*this, FACING_OPPONENT_LEFT, true);
+        setFacingBit(*this, LCharacter::FACING_OPPONENT_LEFT, true);
     else if (wasLeft && other > x)
-        setFacingBit(*this, FACING_OPPONENT_LEFT, false);
+        setFacingBit(*this, LCharacter::FACING_OPPONENT_LEFT, false);
     const bool wantedLeft = (facingFlags & FACING_WANTED_LEFT) != 0;
     if (!wantedLeft && x - FACING_HYSTERESIS > other)
         setFacingBit(*this, FACING_WANTED_LEFT, true);
     else if (wantedLeft && other > x + FACING_HYSTERESIS)
         setFacingBit(*this, FACING_WANTED_LEFT, false);
-    const bool crossed = wasLeft != ((facingFlags & FACING_OPPONENT_LEFT) != 0);
+    const bool crossed = wasLeft != ((facingFlags & LCharacter::FACING_OPPONENT_LEFT) != 0);
     setFacingBit(*this, FACING_OPPONENT_CROSSED, crossed);
     return crossed;
 }
@@ -102,7 +101,7 @@ bool LCharacter::updateFacing() {
         setFacingBit(*this, FACING_AIRBORNE, true);
     if (inKnockBackOrEndState(*this))
         setFacingBit(*this, FACING_AIRBORNE, false);
-    bool inputLeft = (facingFlags & FACING_OPPONENT_LEFT) != 0;
+    bool inputLeft = (facingFlags & LCharacter::FACING_OPPONENT_LEFT) != 0;
     if (inKnockBackOrEndState(*this) || !grounded)
         inputLeft = (facingFlags & FACING_LEFT) != 0;
     setFacingBit(*this, FACING_INPUT_LEFT, inputLeft);

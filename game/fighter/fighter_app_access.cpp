@@ -120,6 +120,16 @@ std::int32_t fighterBattleDifficulty() {
     return theFighterAppAccess.battleDifficulty ? theFighterAppAccess.battleDifficulty() : 2;
 }
 
+std::uint32_t fighterActiveOfSide(std::int32_t side) {
+    return theFighterAppAccess.activeFighterOfSide && isSide(side)
+               ? theFighterAppAccess.activeFighterOfSide(side)
+               : 0;
+}
+
+std::int32_t fighterArcadeStage() {
+    return theFighterAppAccess.arcadeStage ? theFighterAppAccess.arcadeStage() : 0;
+}
+
 std::int32_t fighterTrainingDummyInputDevice() {
     return theFighterAppAccess.trainingDummyInputDevice
                ? theFighterAppAccess.trainingDummyInputDevice()

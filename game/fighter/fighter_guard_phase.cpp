@@ -6,16 +6,12 @@
 #include "game/battle/character_assets.h"
 #include "game/battle/collision_world.h"
 #include "game/battle/effect_factory.h"
+#include "game/fighter/cpu_opponent.h"
 #include "game/fighter/fighter_phase_callbacks.h"
 #include "game/fighter/fighter_phase_support.h"
 
 namespace {
 
-constexpr std::uint32_t GUARD_ROLL_RANGE = 10000;
-constexpr float GUARD_ROLL_SCALE = 200.0f;
-constexpr std::int32_t GUARD_WAKE_BONUS = 3000;
-constexpr std::int32_t GUARD_LONG_WAKE_BONUS = 6000;
-constexpr std::int16_t GUARD_WAKE_LONG_FROM = 10;
 constexpr std::int16_t GUARD_HOLD_IN_GRACE = 12;
 constexpr std::int16_t GUARD_HOLD = 24;
 constexpr std::int16_t DAMAGE_SCALE_FULL = 100;
@@ -23,22 +19,6 @@ constexpr std::int16_t DAMAGE_SCALE_STEPS = 10;
 constexpr std::int16_t BATTLE_FRAMES_LAST = 32766;
 constexpr std::int16_t BATTLE_FRAMES_AGAIN = 1000;
 constexpr std::int16_t STATUS_EFFECT_PERIOD = 30;
-
-// The computer opponent's guard: held while its hold lasts, else one roll of the game
-// generator against its guard chance, raised while it is waking up.
-bool computerGuards(LCharacter& fighter) {
-    const CpuAiState& cpu = fighter.cpuState;
-    if (cpu.guardHold > 0)
-        return true;
-    std::int32_t chance =
-        static_cast<std::int32_t>(static_cast<float>(cpu.guardRate) * GUARD_ROLL_SCALE *
-                                  cpu.reactionChance * cpu.levelFactor);
-    if (cpu.hitTimer > GUARD_WAKE_LONG_FROM)
-        chance += GUARD_LONG_WAKE_BONUS;
-    else if (cpu.hitTimer >= 1)
-        chance += GUARD_WAKE_BONUS;
-    return static_cast<std::int32_t>(randomIndex(GUARD_ROLL_RANGE)) < chance;
-}
 
 // A move or guard started after the input phase gets its first action update now, with its
 // boxes registered afresh.
@@ -53,7 +33,7 @@ void guardStep(LCharacter& fighter) {
     bool cpuGuard = false;
     if (fighter.inputSlot < LCharacter::INPUT_SLOT_NONE &&
         fighter.controlMode != LCharacter::CONTROL_DEVICE)
-        cpuGuard = computerGuards(fighter);
+        cpuGuard = cpuGuardRoll(fighter);
     fighter.guardFlags = static_cast<std::uint8_t>(fighter.guardFlags & ~LCharacter::GUARD_HANDLED);
     fighter.switchGuardStunStance(true);
     CpuAiState& cpu = fighter.cpuState;

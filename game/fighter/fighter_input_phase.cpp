@@ -21,7 +21,6 @@ constexpr std::uint32_t POSTURE_CROUCH_WORD = CommandInput::DIRECTION_DOWN;
 constexpr std::uint32_t POSTURE_JUMP_WORD = CommandInput::DIRECTION_UP;
 constexpr std::int32_t POSTURE_CROUCH = 1;
 constexpr std::int32_t POSTURE_JUMP = 2;
-constexpr std::uint8_t FACING_OPPONENT_LEFT = 0x04;
 constexpr float PUSH_BACK_REST = 0.0001f;
 constexpr float PUSH_BACK_DECAY = 0.9f;
 
@@ -38,7 +37,7 @@ RInput* sessionInput(std::int32_t slot) {
 }
 
 bool opponentOnLeft(const LCharacter& fighter) {
-    return (fighter.facingFlags & FACING_OPPONENT_LEFT) != 0;
+    return (fighter.facingFlags & LCharacter::FACING_OPPONENT_LEFT) != 0;
 }
 
 // The four words of an input: in a net match unmapped while lockstep runs (and nothing once

@@ -240,7 +240,6 @@ TEST_F(CharacterRecord, DefaultsOfLaterFighterCodeAnswerFalseAndChangeNothing) {
           h.onTryNeutralMove, h.onTryGrab, h.onTrySpecial, h.onTrySuper, h.onTryGaugeAction,
           h.onTryPartnerCall, h.onCpuThink, h.onPartnerLeave})
         EXPECT_FALSE(hook(f));
-    cpuSetUp(*f);
     EXPECT_EQ(recordFighterHash(*f), before);
 }
 
@@ -342,6 +341,16 @@ TEST_F(CharacterRecord, HashSeesEverySimulationGroup) {
         {"cpu guardHold", [](LCharacter& f) { f.cpuState.guardHold = 12; }},
         {"cpu reactionChance", [](LCharacter& f) { f.cpuState.reactionChance = 0.5f; }},
         {"cpu flags", [](LCharacter& f) { f.cpuState.flags = 0x10; }},
+        {"cpu targetHandle", [](LCharacter& f) { f.cpuState.targetHandle = 9; }},
+        {"cpu mode", [](LCharacter& f) { f.cpuState.mode = 3; }},
+        {"cpu subState", [](LCharacter& f) { f.cpuState.subState = 2; }},
+        {"cpu timers", [](LCharacter& f) { f.cpuState.modeTimer = 60; }},
+        {"cpu idleSteps", [](LCharacter& f) { f.cpuState.idleSteps = 4; }},
+        {"cpu situation", [](LCharacter& f) { f.cpuState.situation = 0x4000; }},
+        {"cpu setShotTargetDy", [](LCharacter& f) { f.cpuState.setShotTargetDy = 1.0f; }},
+        {"cpu gap", [](LCharacter& f) { f.cpuState.gap = 0.5f; }},
+        {"cpu control summary", [](LCharacter& f) { f.cpuState.controlSummary.contact = 1; }},
+        {"fighterTint", [](LCharacter& f) { f.fighterTint[3] = 6.0f / 255.0f; }},
         {"hook removed", [](LCharacter& f) { f.hooks.onTrySpecial = nullptr; }},
         {"partner stage collision",
          [](LCharacter& f) { f.hooks.onStageCollision = &LCharacter::collideWithStageAsPartner; }},

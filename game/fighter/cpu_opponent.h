@@ -1,0 +1,157 @@
+// The computer opponent: the operations on a fighter's CpuAiState (game/battle/cpu_ai_state.h)
+// that its think step, its decision modes and its attack choices share. Every random chance
+// here is one draw of the game generator (randomFloat), made exactly where the decision code
+// names it: both peers of a lockstep match draw in the same order.
+#pragma once
+
+#include <cstdint>
+
+#include "game/fighter/cpu_entry.h"
+
+class LCharacter;
+class LShot;
+
+// --- The state block and the tuning (cpu_setup.cpp) ---
+
+// One row of the per-character tuning table (ids 0 to 16; row 0 is all zero and never loaded).
+struct CpuAiTuning {
+    std::int32_t id;
+    float halfWidth;
+    float height;
+    std::uint16_t flags; // bits 0 to 10 traits into situation, 11 trait A, 12 trait B
+    float reach;
+    float d;
+    float e;
+};
+inline constexpr int CPU_TUNING_ROWS = 17;
+const CpuAiTuning& cpuTuningRow(std::int32_t characterId); // row 0 outside 1 to 16
+
+// Zeroes the block, then mode 7, guardRate 16, reactionChance 0.5, levelFactor 0.5 and the
+// measured flag.
+void cpuResetState(LCharacter& fighter);
+// The tuning row's body, reach and traits into the block (any id outside 1 to 16 reads row 0).
+void cpuLoadTuning(LCharacter& fighter);
+// The factors by difficulty (1 to 4, any other the lowest) and CPU level (3 to 9, any other
+// 0.5), and the guard rate by character id.
+float cpuReactionChanceOf(std::int32_t difficulty);
+float cpuLevelFactorOf(std::int32_t level);
+std::uint8_t cpuGuardRateOf(std::int32_t characterId);
+// Dash, run and jump rates by character id (other ids 0.05 each).
+struct CpuMovementRates {
+    float dash;
+    float run;
+    float jump;
+};
+CpuMovementRates cpuMovementRatesOf(std::int32_t characterId);
+
+// --- The think step and its measurements (cpu_think.cpp) ---
+
+// CommandInput::reset and the matched flags of common states 0, 1 and 4 and of all 93
+// per-character states cleared.
+void cpuClearCommandInput(LCharacter& fighter);
+// The fighter's position 5 steps ahead (its tuning loaded first); ids outside 1 to 16 keep
+// their last prediction.
+void cpuPredict(LCharacter& fighter);
+// targetDx, targetDy and gap from the two predictions; 100 each without a target.
+void cpuMeasureGap(LCharacter& fighter, const LCharacter* target);
+// ORs the situation bits 0x4000 and above into situation.
+void cpuUpdateSituation(LCharacter& fighter, const LCharacter* target);
+// The nearest incoming shot of the target and the fighter's own nearest set shot.
+void cpuMeasureShots(LCharacter& fighter, const LCharacter* target);
+// Character 15's set-shot bits 0x800, 0x1000 and 0x2000.
+void cpuUpdateSetShotBits(LCharacter& fighter, const LCharacter* target);
+
+// --- Chances, presses and predicates (cpu_support.cpp) ---
+
+// int(r x 1001) < p x 10 (p a percentage, 0.1 % resolution).
+bool cpuChance(std::int32_t percent);
+// int(r x 10001) < int(p x 100 x reactionChance), x levelFactor, or both.
+bool cpuChanceReaction(std::int32_t percent, const LCharacter& fighter);
+bool cpuChanceLevel(std::int32_t percent, const LCharacter& fighter);
+bool cpuChanceReactionLevel(std::int32_t percent, const LCharacter& fighter);
+// int(r x span) of one game draw, the product in float: a raw draw of the decisions.
+std::int32_t cpuDrawInt(float span);
+// int(r x 101) < p.
+bool randomBelowPercent(std::int16_t percent);
+// int(r x (n + 1)): 0 to n.
+std::int32_t randomUpTo(std::uint16_t n);
+
+// Marks per-character match state base + command (as a byte; 93 or more marks 92), the command
+// mirrored first when commands are read as facing left; commandIssued 1. Nothing for a
+// negative command.
+void cpuPressCommand(LCharacter& fighter, std::int32_t command, std::int32_t base);
+// The same for the extra commands, the command being the index.
+void cpuPressExtraCommand(LCharacter& fighter, std::int32_t command);
+// held = the direction word (turned to the left while commands are read as facing left),
+// pressed = button 1, 2, 3 or 2+3 for index 0 to 3; nothing for an index above 3.
+void cpuSetHeldInput(LCharacter& fighter, std::uint32_t direction, std::int32_t buttonIndex);
+
+// The guard roll of the guard phase for a computer-driven fighter: its chance in
+// ten-thousandths, int(guardRate x 200 x reactionChance x levelFactor), + 3000 while hitTimer is
+// 1 to 10 and + 6000 above 10; and the roll itself, true while guardHold lasts, else one draw of
+// randomIndex (10000) below the chance.
+std::int32_t cpuGuardChance(const LCharacter& fighter);
+bool cpuGuardRoll(const LCharacter& fighter);
+
+// The fighter of the handle when it has hit points left, else null.
+LCharacter* liveFighterFromHandle(std::uint32_t handle);
+// The fighter's live target (liveFighterFromHandle of targetHandle).
+LCharacter* cpuLiveTarget(const LCharacter& fighter);
+bool cpuIsHighAbove(const LCharacter* a, const LCharacter* b);
+bool cpuIsLowStance(const LCharacter* fighter);
+bool cpuIsAirborneAction(const LCharacter* fighter);
+bool cpuGaugeAttackReady(const LCharacter* fighter);
+bool cpuIsKnockedDown(const LCharacter* fighter);
+bool cpuIsSpecialMotion(const LCharacter* fighter);
+bool cpuShotIncoming(const LCharacter* fighter);
+bool cpuTargetRecovering(const LCharacter* fighter);
+bool cpuTargetWakingUp(const LCharacter* fighter);
+bool cpuTargetDown(const LCharacter* fighter);
+bool cpuIsGuardingOrHit(const LCharacter* fighter);
+bool isSetShot(const LShot* shot);
+bool cpuInSpecialStance(const LCharacter* fighter);
+// Action tests the measurements share with the predicates (plain action ids).
+bool cpuActionIsGuardOrHit(std::uint16_t action);
+bool cpuActionIsAirborne(std::uint16_t action);
+// A fighter down (272 to 301, not 274 or 276, not recovering with wake-up included).
+bool cpuFighterIsDown(const LCharacter& fighter);
+// A fighter in 294 or 295 or recovering with wake-up included.
+bool cpuFighterIsRecovering(const LCharacter& fighter);
+// A fighter in 297 or 298 with fewer than 4 frames of its animation left, or at its end.
+bool cpuFighterIsWakingUp(const LCharacter& fighter);
+// The target's move flag: bit 0x02 of its counterFlags, raised by moves that carry the fighter.
+bool cpuMoveFlagSet(const LCharacter& fighter);
+// The pressed word is non-zero while the input lock is clear, or a command was marked.
+bool cpuProducedInput(const LCharacter& fighter);
+
+// --- The decision modes (cpu_step.cpp, cpu_modes.cpp) ---
+
+void cpuStep(LCharacter& fighter);
+void cpuPreStep(LCharacter& fighter);
+bool cpuAvoidShot(LCharacter& fighter, std::int32_t guardPercent);
+void cpuNeutralMode(LCharacter& fighter);
+void cpuPressMode(LCharacter& fighter);
+void cpuTryAttack(LCharacter& fighter);
+void cpuTryAttackOrSuper(LCharacter& fighter);
+bool cpuDashChance(LCharacter& fighter, float scale);
+bool cpuRunChance(LCharacter& fighter, float scale);
+bool cpuJumpChance(LCharacter& fighter, float scale);
+
+// --- The entry points the attack choices fill (their own files) ---
+
+// The attack of the given strength (0 to 3) for the character.
+void cpuAttackDecision(LCharacter& fighter, std::int32_t strength);
+// A super move when the moment suits it.
+void cpuTrySuper(LCharacter& fighter);
+// The follow-up inputs of a running move, every step.
+void cpuCommonStep(LCharacter& fighter);
+
+// What the decision modes call for the three entry points above. The defaults are those
+// functions; tests put their own in place to record the calls and restore the defaults after.
+struct CpuDecisionEntries {
+    void (*attackDecision)(LCharacter& fighter, std::int32_t strength) = &cpuAttackDecision;
+    void (*trySuper)(LCharacter& fighter) = &cpuTrySuper;
+    void (*commonStep)(LCharacter& fighter) = &cpuCommonStep;
+};
+const CpuDecisionEntries& cpuDecisionEntries();
+void setCpuDecisionEntries(const CpuDecisionEntries& entries);
