@@ -32,6 +32,7 @@
 #include "game/battle/shot_factory.h"
 #include "game/characters/character_units.h"
 #include "game/characters/preload_table.h"
+#include "game/characters/snerravel/snerravel.h"
 #include "game/characters/vaskor/vaskor.h"
 #include "game/devtools/battle_program.h"
 #include "game/fighter/character_construction.h"
@@ -86,6 +87,23 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &vaskorPartnerAttack3Update},
       {"onPartnerAttack4Start", &vaskorPartnerAttack4Start},
       {"onPartnerAttack4Update", &vaskorPartnerAttack4Update}}},
+    {14,
+     &snerravelInstallHooks,
+     {{"onActionUpdate", &snerravelActionUpdate},
+      {"onCommandCheck", &snerravelCommandCheck},
+      {"onTryAttack4", &snerravelTryAttack4},
+      {"onTryNeutralMove", &LCharacter::tryUniversalTechnique},
+      {"onTrySpecial", &snerravelTrySpecial},
+      {"onTrySuper", &snerravelTrySuper},
+      {"onPartnerEnter", &snerravelPartnerEnter},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack2Start", &snerravelPartnerAttack2Start},
+      {"onPartnerAttack2Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack3Start", &snerravelPartnerAttack3Start},
+      {"onPartnerAttack3Update", &snerravelPartnerAttack3Update},
+      {"onPartnerAttack4Start", &snerravelPartnerAttack4Start},
+      {"onPartnerAttack4Update", &snerravelPartnerAttack4Update}}},
 };
 
 // The slots of the hook block by name: how to compare two blocks in one slot and write an
