@@ -43,9 +43,9 @@ constexpr PictureSet PICTURE_SETS[] = {
     {29, 6, {Ramp::HALF, Ramp::FULL, Ramp::RISING}},
     {30, 4, {Ramp::FULL, Ramp::FULL, Ramp::RISING}},
     {31, 5, {Ramp::RISING, Ramp::HALF, Ramp::FULL}},
-    // The summoned double: animes 3 and 4 (the two it plays) last 21 and 22 frames, so that
-    // its 37th running frame falls inside them.
-    {33, 5, {Ramp::HALF, Ramp::FULL, Ramp::FULL}, 18},
+    // The summoned double: animes 3 and 4 (the two it plays) last 39 and 40 frames, so that
+    // its 37th running frame, where its ice spike shows, falls inside the first.
+    {33, 5, {Ramp::HALF, Ramp::FULL, Ramp::FULL}, 36},
 };
 constexpr std::size_t PICTURE_SET_COUNT = std::size(PICTURE_SETS);
 
