@@ -277,6 +277,10 @@ std::string onTheRight(const std::string& script) {
             line[5] = '1';
         else if (line.rfind("main 1 ", 0) == 0)
             line[5] = '0';
+        else if (line.rfind("partner 0 ", 0) == 0)
+            line[8] = '1';
+        else if (line.rfind("partner 1 ", 0) == 0)
+            line[8] = '0';
         else if (line.rfind("training 0 ", 0) == 0)
             line[9] = '1';
         else if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
@@ -749,6 +753,30 @@ TEST(SnerravelPartner, EachPartnerAttackPlaysItsMotionAndLeaves) {
         const int exit = run.firstIn(PARTNER_EXIT, attack);
         ASSERT_GT(exit, attack);
         EXPECT_EQ(run.at(exit - 1).actionId, c.attackAction);
+    }
+}
+// Against Vaskor, on either side: the fast and plain variants, the EX chain, both supers and
+// her partner attacks play alike twice (playTwice compares the per-step hash lines).
+TEST(SnerravelDeterminism, EveryMovePlaysAlikeTwiceOnEitherSide) {
+    const std::string versusVaskor = "seed 43\nstage 1\nplay 4\nmain 0 14\nmain 1 8\n"
+                                     "training 0 gauge1 6\nsteps 700\n";
+    const std::string moves = walkUp() + quarterForward(90, "1", 0) + quarterForward(130, "2", 3) +
+                              downNeutralDown(170, "3", 0) + quarterForward(220, "2 3", 0) +
+                              at(230, "2") + at(245, "1") + doubleQuarterBack(300) +
+                              during(312, 313, "1", 1) + doubleQuarterForward(450);
+    const std::string partners =
+        "seed 43\nstage 1\nplay 4\nmain 0 8\npartner 0 14\nmain 1 8\n"
+        "training 0 gauge1 6 gauge2 4\nsteps 700\n" +
+        at(40, "4") + at(150, "1") + at(155, "4") + at(260, "3 4") + walkUp() +
+        quarterForward(400, "1", 3) + during(411, 412, "4");
+    for (const std::string& script : {versusVaskor + moves, partners}) {
+        for (const bool right : {false, true}) {
+            PlayOptions options;
+            options.side = right ? 1 : 0;
+            options.asPartner = script == partners;
+            const SnerravelRun run = playTwice(right ? onTheRight(script) : script, options);
+            EXPECT_EQ(run.code, 0) << run.error;
+        }
     }
 }
 } // namespace snerravel_tests
