@@ -88,7 +88,9 @@ struct SnerravelRun {
                 return i;
         return -1;
     }
-    const FighterSnap& at(int step) const { return steps[static_cast<std::size_t>(step)].snerravel; }
+    const FighterSnap& at(int step) const {
+        return steps[static_cast<std::size_t>(step)].snerravel;
+    }
     const StepRecord& step(int i) const { return steps[static_cast<std::size_t>(i)]; }
     std::vector<std::pair<int, RecordedSpawn>> spawnsOf(SpawnCall call, std::int32_t id) const {
         std::vector<std::pair<int, RecordedSpawn>> found;
@@ -328,30 +330,150 @@ struct StartCase {
 // plain command match); three steps later only the plain command does.
 TEST(SnerravelSpecials, TheFastVariantWinsInsideItsWindowAndClearsBothCommands) {
     const StartCase cases[] = {
-        {"fast quarter circle + 1", quarterForward(40, "1", 0), false, 0, VERSUS_PLAY, false,
-         70, 0, 1, 2050, {8, 12}, 35},
-        {"plain quarter circle + 1, 3 steps late", quarterForward(40, "1", 3), false, 0,
-         VERSUS_PLAY, false, 70, 0, 0, 2010, {8}, 35},
-        {"fast quarter circle + 3 facing left", quarterForward(40, "3", 0), true, 0, VERSUS_PLAY,
-         false, 72, 2, 1, 2070, {18, 22}, 35},
-        {"fast down, neutral, down + 2", downNeutralDown(40, "2", 0), false, 0, VERSUS_PLAY,
-         false, 79, 1, 1, 2430, {1, 5}, 45},
-        {"plain down, neutral, down + 2", downNeutralDown(40, "2", 3), false, 0, VERSUS_PLAY,
-         false, 79, 1, 0, 2130, {1}, 45},
-        {"fast EX quarter circle", quarterForward(40, "2 3", 0), false, 1, 4, false, 101, 3, 1,
-         2640, {11, 15}, -500},
-        {"plain EX down, neutral, down", downNeutralDown(40, "2 3", 3), false, 1, 4, false, 81,
-         3, 0, 2170, {3}, -500},
-        {"EX without the gauge: button 3's", quarterForward(40, "2 3", 0), false, 0,
-         VERSUS_PLAY, false, 72, 2, 1, 2070, {}, 35},
-        {"style 1: down + 3", during(40, 45, "D") + during(44, 45, "D 3"), false, 0, VERSUS_PLAY,
-         true, 79, 1, 0, 2130, {}, 45},
-        {"style 1: back + 3", during(40, 45, "L") + during(44, 45, "L 3"), false, 0, VERSUS_PLAY,
-         true, 70, 0, 0, 2010, {}, 35},
-        {"style 1: forward + 3", during(40, 45, "R") + during(44, 45, "R 3"), false, 0,
-         VERSUS_PLAY, true, 71, 1, 0, 2020, {}, 35},
-        {"style 1: back + 3 facing left", during(40, 45, "L") + during(44, 45, "L 3"), true, 0,
-         VERSUS_PLAY, true, 70, 0, 0, 2010, {}, 35},
+        {"fast quarter circle + 1",
+         quarterForward(40, "1", 0),
+         false,
+         0,
+         VERSUS_PLAY,
+         false,
+         70,
+         0,
+         1,
+         2050,
+         {8, 12},
+         35},
+        {"plain quarter circle + 1, 3 steps late",
+         quarterForward(40, "1", 3),
+         false,
+         0,
+         VERSUS_PLAY,
+         false,
+         70,
+         0,
+         0,
+         2010,
+         {8},
+         35},
+        {"fast quarter circle + 3 facing left",
+         quarterForward(40, "3", 0),
+         true,
+         0,
+         VERSUS_PLAY,
+         false,
+         72,
+         2,
+         1,
+         2070,
+         {18, 22},
+         35},
+        {"fast down, neutral, down + 2",
+         downNeutralDown(40, "2", 0),
+         false,
+         0,
+         VERSUS_PLAY,
+         false,
+         79,
+         1,
+         1,
+         2430,
+         {1, 5},
+         45},
+        {"plain down, neutral, down + 2",
+         downNeutralDown(40, "2", 3),
+         false,
+         0,
+         VERSUS_PLAY,
+         false,
+         79,
+         1,
+         0,
+         2130,
+         {1},
+         45},
+        {"fast EX quarter circle",
+         quarterForward(40, "2 3", 0),
+         false,
+         1,
+         4,
+         false,
+         101,
+         3,
+         1,
+         2640,
+         {11, 15},
+         -500},
+        {"plain EX down, neutral, down",
+         downNeutralDown(40, "2 3", 3),
+         false,
+         1,
+         4,
+         false,
+         81,
+         3,
+         0,
+         2170,
+         {3},
+         -500},
+        {"EX without the gauge: button 3's",
+         quarterForward(40, "2 3", 0),
+         false,
+         0,
+         VERSUS_PLAY,
+         false,
+         72,
+         2,
+         1,
+         2070,
+         {},
+         35},
+        {"style 1: down + 3",
+         during(40, 45, "D") + during(44, 45, "D 3"),
+         false,
+         0,
+         VERSUS_PLAY,
+         true,
+         79,
+         1,
+         0,
+         2130,
+         {},
+         45},
+        {"style 1: back + 3",
+         during(40, 45, "L") + during(44, 45, "L 3"),
+         false,
+         0,
+         VERSUS_PLAY,
+         true,
+         70,
+         0,
+         0,
+         2010,
+         {},
+         35},
+        {"style 1: forward + 3",
+         during(40, 45, "R") + during(44, 45, "R 3"),
+         false,
+         0,
+         VERSUS_PLAY,
+         true,
+         71,
+         1,
+         0,
+         2020,
+         {},
+         35},
+        {"style 1: back + 3 facing left",
+         during(40, 45, "L") + during(44, 45, "L 3"),
+         true,
+         0,
+         VERSUS_PLAY,
+         true,
+         70,
+         0,
+         0,
+         2010,
+         {},
+         35},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,7 +498,7 @@ TEST(SnerravelSpecials, TheFastVariantWinsInsideItsWindowAndClearsBothCommands) 
             EXPECT_EQ(s.matchedStates & stateBit(state), 0u) << "state " << state;
         EXPECT_EQ(s.gauge1 - run.at(start - 1).gauge1, c.gaugeChange);
         // The start effect at half the body height, no owner; the white flash of a fast start
-        // lasts its eight steps.
+        // shows from its start step through the eight steps of its count.
         const auto starts = run.spawnsOf(SpawnCall::EFFECT, 58);
         ASSERT_EQ(starts.size(), 1u);
         EXPECT_EQ(starts[0].second.effect.ownerHandle, 0u);
@@ -488,8 +610,8 @@ TEST(SnerravelExChain, AWhiffedOrGuardedFirstBlowNeverContinues) {
     const std::string presses =
         during(94, 96, "2") + during(100, 102, "2") + during(106, 108, "2") + at(112, "2");
     const SnerravelRun whiff = playTwice(head(260) + quarterForward(90, "2 3", 3) + presses);
-    const SnerravelRun guarded = playTwice(chainHead("training dummy-guard 3\n") +
-                                           quarterForward(90, "2 3", 3) + presses);
+    const SnerravelRun guarded =
+        playTwice(chainHead("training dummy-guard 3\n") + quarterForward(90, "2 3", 3) + presses);
     for (const SnerravelRun* run : {&whiff, &guarded}) {
         ASSERT_EQ(run->code, 0) << run->error;
         const int start = run->firstIn(101);
@@ -526,8 +648,7 @@ TEST(SnerravelExChain, AHitFirstBlowContinuesByTheFrameOfThePress) {
         // The press reaches the routine in the step after it.
         const int press = stepSeeing(c.frame) - 1;
         ASSERT_GT(press, first);
-        EXPECT_EQ(plain.at(press).actionArg, 1)
-            << "the hit was not confirmed before the press";
+        EXPECT_EQ(plain.at(press).actionArg, 1) << "the hit was not confirmed before the press";
         const SnerravelRun run = playTwice(start + at(press, "2"));
         ASSERT_EQ(run.code, 0) << run.error;
         const int next = run.firstIn(102);
@@ -764,11 +885,10 @@ TEST(SnerravelDeterminism, EveryMovePlaysAlikeTwiceOnEitherSide) {
                               downNeutralDown(170, "3", 0) + quarterForward(220, "2 3", 0) +
                               at(230, "2") + at(245, "1") + doubleQuarterBack(300) +
                               during(312, 313, "1", 1) + doubleQuarterForward(450);
-    const std::string partners =
-        "seed 43\nstage 1\nplay 4\nmain 0 8\npartner 0 14\nmain 1 8\n"
-        "training 0 gauge1 6 gauge2 4\nsteps 700\n" +
-        at(40, "4") + at(150, "1") + at(155, "4") + at(260, "3 4") + walkUp() +
-        quarterForward(400, "1", 3) + during(411, 412, "4");
+    const std::string partners = "seed 43\nstage 1\nplay 4\nmain 0 8\npartner 0 14\nmain 1 8\n"
+                                 "training 0 gauge1 6 gauge2 4\nsteps 700\n" +
+                                 at(40, "4") + at(150, "1") + at(155, "4") + at(260, "3 4") +
+                                 walkUp() + quarterForward(400, "1", 3) + during(411, 412, "4");
     for (const std::string& script : {versusVaskor + moves, partners}) {
         for (const bool right : {false, true}) {
             PlayOptions options;

@@ -18,6 +18,7 @@
 #include "tests/battle/shot_test_support.h"
 #include "tests/fighter/fighter_spawn_fixture.h"
 #include "tests/support/battle/spawn_recorder.h"
+#include "tools/content/snerravel_manifest.h"
 
 namespace snerravel_unit_tests {
 
@@ -71,20 +72,14 @@ TEST_F(SnerravelInstaller, EveryHookSlotHoldsWhatHerTableNames) {
         testSlot("onPartnerArrive", &B::onPartnerArrive, nullptr),
         actSlot("onPartnerFallbackStart", &B::onPartnerFallbackStart, nullptr),
         testSlot("onPartnerLeave", &B::onPartnerLeave, nullptr),
-        testSlot("onPartnerAttack1Start", &B::onPartnerAttack1Start,
-                 &snerravelPartnerAttack1Start),
-        testSlot("onPartnerAttack1Update", &B::onPartnerAttack1Update,
-                 &vaskorPartnerAttack1Update),
-        testSlot("onPartnerAttack2Start", &B::onPartnerAttack2Start,
-                 &snerravelPartnerAttack2Start),
-        testSlot("onPartnerAttack2Update", &B::onPartnerAttack2Update,
-                 &vaskorPartnerAttack1Update),
-        testSlot("onPartnerAttack3Start", &B::onPartnerAttack3Start,
-                 &snerravelPartnerAttack3Start),
+        testSlot("onPartnerAttack1Start", &B::onPartnerAttack1Start, &snerravelPartnerAttack1Start),
+        testSlot("onPartnerAttack1Update", &B::onPartnerAttack1Update, &vaskorPartnerAttack1Update),
+        testSlot("onPartnerAttack2Start", &B::onPartnerAttack2Start, &snerravelPartnerAttack2Start),
+        testSlot("onPartnerAttack2Update", &B::onPartnerAttack2Update, &vaskorPartnerAttack1Update),
+        testSlot("onPartnerAttack3Start", &B::onPartnerAttack3Start, &snerravelPartnerAttack3Start),
         testSlot("onPartnerAttack3Update", &B::onPartnerAttack3Update,
                  &snerravelPartnerAttack3Update),
-        testSlot("onPartnerAttack4Start", &B::onPartnerAttack4Start,
-                 &snerravelPartnerAttack4Start),
+        testSlot("onPartnerAttack4Start", &B::onPartnerAttack4Start, &snerravelPartnerAttack4Start),
         testSlot("onPartnerAttack4Update", &B::onPartnerAttack4Update,
                  &snerravelPartnerAttack4Update),
     };
@@ -143,10 +138,10 @@ struct EnterCase {
 // The caller at x 1.0, its opponent at x 3.0; offsets toward the caller's facing.
 TEST_F(SnerravelBareTest, ThePartnerLandsWhereTheCallsVariantSays) {
     const EnterCase cases[] = {
-        {0, false, true, 1.4f},  {0, true, true, 0.6f},  {1, false, true, 0.9f},
-        {1, true, true, 1.1f},   {2, false, true, 2.0f}, {2, true, true, 4.0f},
-        {3, false, true, 1.8f},  {3, true, true, 4.2f},  {2, false, false, 1.0f},
-        {3, true, false, 1.0f},  {0, false, false, 1.4f}};
+        {0, false, true, 1.4f}, {0, true, true, 0.6f},  {1, false, true, 0.9f},
+        {1, true, true, 1.1f},  {2, false, true, 2.0f}, {2, true, true, 4.0f},
+        {3, false, true, 1.8f}, {3, true, true, 4.2f},  {2, false, false, 1.0f},
+        {3, true, false, 1.0f}, {0, false, false, 1.4f}};
     for (const EnterCase& c : cases) {
         SCOPED_TRACE("variant " + std::to_string(c.variant) + (c.callerLeft ? " left" : " right") +
                      (c.opponent ? "" : " without an opponent"));
@@ -334,6 +329,30 @@ TEST_F(SnerravelBareTest, TheDrawKeepsTheFactorysMirrorBitAndNeedsAnOwner) {
     snerravelShotDraw(shot);
     EXPECT_FLOAT_EQ(shot->nodePosition.x, 9.0f);
     EXPECT_TRUE(shot->displayParams.mirrorX());
+}
+
+// The counter stance guards the strike layers with guard boxes over its whole motion, and the
+// grab super's hit reels the fighter it catches (reaction 6).
+TEST(SnerravelManifest, TheCounterStanceGuardsAndTheGrabSuperReels) {
+    const FighterManifest& manifest = snerravelFighterManifest();
+    const ManifestMotion* stance = nullptr;
+    const ManifestMotion* grab = nullptr;
+    for (const ManifestMotion& motion : manifest.motions) {
+        stance = motion.id == 3010 ? &motion : stance;
+        grab = motion.id == 3210 ? &motion : grab;
+    }
+    ASSERT_TRUE(stance && grab);
+    EXPECT_GE(stance->frames, 32);
+    for (const ManifestKey& key : stance->keys)
+        EXPECT_FALSE(key.guard.empty()) << "key at frame " << key.startFrame;
+    for (const ManifestAttackKey& attack : stance->attacks)
+        EXPECT_EQ(attack.record.hurtLayers & 0x07, 0x07);
+    bool reels = false;
+    for (const ManifestAttackKey& attack : grab->attacks)
+        reels |= attack.record.groundReaction == 6 && attack.record.airReaction == 6;
+    EXPECT_TRUE(reels);
+    EXPECT_EQ(manifest.shotIds, (std::vector<std::int32_t>{31, 40}));
+    EXPECT_EQ(manifest.preloadAssets, std::vector<std::int32_t>{33});
 }
 
 } // namespace snerravel_unit_tests

@@ -65,8 +65,7 @@ void snerravelStartSpecial(LCharacter& fighter, const SnerravelSpecialCandidate&
 // then the first ready one started: a fast start takes its fast command and resets the plain
 // command of the same motion and button, a plain start takes its own.
 template <std::size_t N>
-bool snerravelStartFirstReady(LCharacter& fighter,
-                              const SnerravelSpecialCandidate (&list)[N],
+bool snerravelStartFirstReady(LCharacter& fighter, const SnerravelSpecialCandidate (&list)[N],
                               std::array<UnitMoveCandidate, N>& candidates) {
     for (std::size_t i = 0; i < N; ++i)
         if (list[i].variant == UNIT_EX_VARIANT)
@@ -76,17 +75,17 @@ bool snerravelStartFirstReady(LCharacter& fighter,
         return false;
     const SnerravelSpecialCandidate& candidate = list[chosen];
     if (candidate.fast)
-        MoveCommandRef{&fighter,
-                       static_cast<std::uint8_t>(candidate.stateRight - SNERRAVEL_FAST_STATE_OFFSET),
-                       static_cast<std::uint8_t>(candidate.stateLeft - SNERRAVEL_FAST_STATE_OFFSET)}
+        MoveCommandRef{
+            &fighter, static_cast<std::uint8_t>(candidate.stateRight - SNERRAVEL_FAST_STATE_OFFSET),
+            static_cast<std::uint8_t>(candidate.stateLeft - SNERRAVEL_FAST_STATE_OFFSET)}
             .reset();
     snerravelStartSpecial(fighter, candidate);
     return true;
 }
 
 template <std::size_t N>
-std::array<UnitMoveCandidate, N> snerravelReadCandidates(LCharacter& fighter,
-                                                         const SnerravelSpecialCandidate (&list)[N]) {
+std::array<UnitMoveCandidate, N>
+snerravelReadCandidates(LCharacter& fighter, const SnerravelSpecialCandidate (&list)[N]) {
     std::array<UnitMoveCandidate, N> candidates;
     for (std::size_t i = 0; i < N; ++i) {
         candidates[i].command = MoveCommandRef{&fighter, list[i].stateRight, list[i].stateLeft};

@@ -41,8 +41,7 @@ std::int32_t snerravelMotionFrame(const LCharacter& fighter) {
 
 // The step of the window while the action frame lies in it, with the airborne override set on
 // those frames and cleared on the others when offGround.
-void snerravelStepInWindow(LCharacter& fighter, const SnerravelStepWindow& window,
-                           bool offGround) {
+void snerravelStepInWindow(LCharacter& fighter, const SnerravelStepWindow& window, bool offGround) {
     const bool inside = snerravelInWindow(fighter.actionFrame, window.first, window.last);
     if (inside)
         snerravelStepForward(fighter, window.step);
@@ -372,8 +371,7 @@ void snerravelMove198(LCharacter& fighter) {
         if (frame == SNERRAVEL_COUNTER_DOUBLE_FRAME)
             snerravelSpawnDouble(fighter);
         if (frame == SNERRAVEL_COUNTER_SHIVER_FRAME)
-            snerravelFollowingEffect(fighter, SNERRAVEL_EFFECT_SHIVER,
-                                     SNERRAVEL_SHIVER_LOW_HEIGHT);
+            snerravelFollowingEffect(fighter, SNERRAVEL_EFFECT_SHIVER, SNERRAVEL_SHIVER_LOW_HEIGHT);
     }
     if (motionEnded(fighter))
         fighter.enterStand();
@@ -404,8 +402,7 @@ void snerravelMove219(LCharacter& fighter) {
     applySuperStateRule(fighter);
     if (fighter.actionStep == 1) {
         if (snerravelMotionFrame(fighter) == SNERRAVEL_GRAB_SHIVER_FRAME)
-            snerravelFollowingEffect(fighter, SNERRAVEL_EFFECT_SHIVER,
-                                     SNERRAVEL_SHIVER_LOW_HEIGHT);
+            snerravelFollowingEffect(fighter, SNERRAVEL_EFFECT_SHIVER, SNERRAVEL_SHIVER_LOW_HEIGHT);
         if (fighter.damagedTarget != 0) {
             unitCameraShake(SNERRAVEL_SHAKE_AMPLITUDE, SNERRAVEL_SHAKE_DECAY);
             const LCharacter* grabbed = snerravelGrabbed(fighter);

@@ -56,8 +56,8 @@ inline constexpr std::uint16_t SNERRAVEL_ACTION_GRAB_FINISH = 208;
 inline constexpr std::uint16_t SNERRAVEL_MOTION_GRAB_FINISH = 3110;
 
 // The gains of gauge 1 the special hook adds after the entry (the EX versions gain nothing).
-inline constexpr GaugeGainRow SNERRAVEL_GAINS[] = {
-    {70, 35}, {71, 35}, {72, 35}, {78, 45}, {79, 45}, {80, 45}, {95, 25}, {96, 25}, {97, 25}};
+inline constexpr GaugeGainRow SNERRAVEL_GAINS[] = {{70, 35}, {71, 35}, {72, 35}, {78, 45}, {79, 45},
+                                                   {80, 45}, {95, 25}, {96, 25}, {97, 25}};
 
 // The special hook's candidates in priority order. Each fast command is the FAST family of the
 // plain command SNERRAVEL_FAST_STATE_OFFSET states below it, which a fast start resets.
@@ -235,8 +235,7 @@ inline constexpr float SNERRAVEL_SHAKE_DECAY = 0.01f;
 inline constexpr std::uint16_t SNERRAVEL_MOTION_PARTNER_1 = 7110;
 inline constexpr std::uint16_t SNERRAVEL_MOTION_PARTNER_2 = 7210;
 inline constexpr std::uint16_t SNERRAVEL_MOTION_PARTNER_3 = 7310;
-inline constexpr SnerravelStepWindow SNERRAVEL_PARTNER_3_STEPS[] = {{3, 8, 0.05f},
-                                                                    {24, 43, 0.04f}};
+inline constexpr SnerravelStepWindow SNERRAVEL_PARTNER_3_STEPS[] = {{3, 8, 0.05f}, {24, 43, 0.04f}};
 inline constexpr std::int16_t SNERRAVEL_PARTNER_4_DOUBLE_FRAME = 11;
 
 // The partner's entry: the landing point by the call's variant (caller x + 0.4, caller x - 0.1,
