@@ -876,6 +876,32 @@ TEST(SnerravelPartner, EachPartnerAttackPlaysItsMotionAndLeaves) {
         EXPECT_EQ(run.at(exit - 1).actionId, c.attackAction);
     }
 }
+// Called by Vaskor once his rush super has landed, she comes as the fourth partner attack:
+// the counter attack's summoning, the double on action frame 11, then the exit.
+std::string fourthAttackScript() {
+    return "seed 41\nstage 1\nplay 4\nmain 0 8\npartner 0 14\nmain 1 1\n"
+           "training 0 gauge1 6 gauge2 4\nsteps 400\n" +
+           walkUp() + doubleQuarterForward(90) + at(175, "4");
+}
+
+TEST(SnerravelPartner, TheFourthAttackSummonsTheDoubleOnActionFrameEleven) {
+    PlayOptions options;
+    options.asPartner = true;
+    const SnerravelRun run = playTwice(fourthAttackScript(), options);
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int attack = run.firstIn(311);
+    ASSERT_GT(attack, 0) << "the fourth partner attack never started";
+    EXPECT_EQ(run.at(attack).motionId, 3020);
+    const auto doubles = run.spawnsOf(SpawnCall::SHOT, 31);
+    ASSERT_EQ(doubles.size(), 1u);
+    const FighterSnap& her = run.at(doubles[0].first);
+    EXPECT_EQ(her.actionId, 311);
+    EXPECT_EQ(run.at(doubles[0].first - 1).actionFrame, 11);
+    EXPECT_NEAR(doubles[0].second.shot.position.x, her.x + 1.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(doubles[0].second.shot.scaleX, 4.0f);
+    EXPECT_GT(run.firstIn(PARTNER_EXIT, attack), attack);
+}
+
 // Against Vaskor, on either side: the fast and plain variants, the EX chain, both supers and
 // her partner attacks play alike twice (playTwice compares the per-step hash lines).
 TEST(SnerravelDeterminism, EveryMovePlaysAlikeTwiceOnEitherSide) {
@@ -889,11 +915,11 @@ TEST(SnerravelDeterminism, EveryMovePlaysAlikeTwiceOnEitherSide) {
                                  "training 0 gauge1 6 gauge2 4\nsteps 700\n" +
                                  at(40, "4") + at(150, "1") + at(155, "4") + at(260, "3 4") +
                                  walkUp() + quarterForward(400, "1", 3) + during(411, 412, "4");
-    for (const std::string& script : {versusVaskor + moves, partners}) {
+    for (const std::string& script : {versusVaskor + moves, partners, fourthAttackScript()}) {
         for (const bool right : {false, true}) {
             PlayOptions options;
             options.side = right ? 1 : 0;
-            options.asPartner = script == partners;
+            options.asPartner = script != versusVaskor + moves;
             const SnerravelRun run = playTwice(right ? onTheRight(script) : script, options);
             EXPECT_EQ(run.code, 0) << run.error;
         }
