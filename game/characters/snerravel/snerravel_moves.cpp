@@ -6,6 +6,7 @@
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
 #include "game/battle/effect_factory.h"
+#include "game/battle/object_table.h"
 #include "game/battle/shot_factory.h"
 #include "game/battle/spawn_requests.h"
 #include "game/characters/snerravel/snerravel_records.h"
@@ -151,6 +152,12 @@ void snerravelHoldPose(LCharacter& fighter, std::int16_t frames) {
 // The grabbed fighter: the live fighter grabTarget names, resolved on each use.
 LCharacter* snerravelGrabbed(const LCharacter& fighter) {
     return liveFighterOf(fighter.grabTarget);
+}
+
+// A confirmation handle that still names a hit object (a fighter or a shot); a stale handle
+// counts as none.
+bool snerravelNamesHit(std::uint32_t handle) {
+    return handle != 0 && LObject::asHit(objectFromHandle(handle)) != nullptr;
 }
 
 } // namespace
@@ -330,7 +337,7 @@ void snerravelStartMove197(LCharacter& fighter) {
 // counter attack at its end; unarmed, its plain end from action frame 30.
 void snerravelMove197(LCharacter& fighter) {
     snerravelSuperFrame(fighter);
-    if (fighter.actionCounter() == 0 && fighter.guardedBy != 0)
+    if (fighter.actionCounter() == 0 && snerravelNamesHit(fighter.guardedBy))
         fighter.actionCounter() = 1;
     if (fighter.actionCounter() != 0) {
         if (motionEnded(fighter))
@@ -403,7 +410,7 @@ void snerravelMove219(LCharacter& fighter) {
     if (fighter.actionStep == 1) {
         if (snerravelMotionFrame(fighter) == SNERRAVEL_GRAB_SHIVER_FRAME)
             snerravelFollowingEffect(fighter, SNERRAVEL_EFFECT_SHIVER, SNERRAVEL_SHIVER_LOW_HEIGHT);
-        if (fighter.damagedTarget != 0) {
+        if (snerravelNamesHit(fighter.damagedTarget)) {
             unitCameraShake(SNERRAVEL_SHAKE_AMPLITUDE, SNERRAVEL_SHAKE_DECAY);
             const LCharacter* grabbed = snerravelGrabbed(fighter);
             if (grabbed && fighter.actionCounter() == 0) {
