@@ -12,6 +12,7 @@
 #include "game/battle/shot_factory.h"
 #include "game/battle/shot_spawners.h"
 #include "game/characters/snerravel/snerravel.h"
+#include "game/characters/snerravel/snerravel_moves.h"
 #include "game/characters/vaskor/vaskor.h"
 #include "game/fighter/character_construction.h"
 #include "game/fighter/cpu_entry.h"
@@ -329,6 +330,53 @@ TEST_F(SnerravelBareTest, TheDrawKeepsTheFactorysMirrorBitAndNeedsAnOwner) {
     snerravelShotDraw(shot);
     EXPECT_FLOAT_EQ(shot->nodePosition.x, 9.0f);
     EXPECT_TRUE(shot->displayParams.mirrorX());
+}
+
+struct CatchCase {
+    const char* name;
+    std::uint16_t targetAction; // what the hit fighter is doing
+    bool grabbed;               // grabTarget names it (else a stale handle)
+    std::int32_t state;         // actionCounter after the hit
+    bool untouchable;
+    std::uint16_t after; // her action after the motion's end
+};
+
+// The grab super after its pose, one frame with a hit and one at the motion's end: only a
+// live grabbed fighter reeling in 278 or 279 is held (and she untouchable); a fighter in
+// another action, or a grab target that no longer resolves, ends the super crouching.
+TEST_F(SnerravelBareTest, TheGrabSuperHoldsOnlyAFighterReelingIn278Or279) {
+    const CatchCase cases[] = {{"reeling on the ground", 278, true, 2, true, 209},
+                               {"reeling in the air", 279, true, 2, true, 209},
+                               {"in another action", 1, true, 1, false, 6},
+                               {"a stale grab target", 278, false, 0, false, 6}};
+    for (const CatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* her = makeFighter(0, false);
+        LCharacter* target = makeFighter(1, true);
+        ASSERT_TRUE(her && target);
+        her->actionId = 219;
+        her->motionId = 3210;
+        her->actionStep = 1;
+        her->actionFrame = 10;
+        her->actionCounter() = 0;
+        her->hitStateFlags = 0xf0;
+        her->damagedTarget = target->handle;
+        her->guardedTarget = target->handle;
+        her->grabTarget = c.grabbed ? target->handle : target->handle + 0x10000;
+        target->actionId = c.targetAction;
+        SpawnRecorder spawns;
+        spawns.makesNothing = true;
+        snerravelMove219(*her);
+        EXPECT_EQ(her->actionCounter(), c.state);
+        EXPECT_EQ(her->damagedTarget == 0, c.grabbed);
+        EXPECT_EQ(her->guardedTarget == 0, c.grabbed);
+        EXPECT_EQ((her->hitStateFlags & 0x60) == 0, c.untouchable);
+        EXPECT_FLOAT_EQ(battle().camera().shakeAmplitude, 0.1f);
+        her->frameEvents.endPassed = 1;
+        snerravelMove219(*her);
+        EXPECT_EQ(her->actionId, c.after);
+        objects().destroyAll();
+    }
 }
 
 // The counter stance guards the strike layers with guard boxes over its whole motion, and the
