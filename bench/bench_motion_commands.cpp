@@ -1,6 +1,7 @@
 // Motion-command matching under adversarial input: four fighters, the stick rolling through all
 // eight directions and a button pressed every step, each checking the common commands and all
-// 93 per-character states; with and without the second check that follows a turn.
+// 93 per-character states; with and without the second check that follows a turn; and
+// Snerravel's command check (the common commands and her 74 per-character states in her order).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "bench/bench_heaps.h"
 #include "game/battle/character.h"
+#include "game/characters/snerravel/snerravel.h"
 #include "game/fighter/command_input.h"
 #include "game/fighter/motion_command.h"
 
@@ -35,7 +37,14 @@ void matchBenchCheck(LCharacter& fighter) {
                                table);
 }
 
-void runMotionMatching(benchmark::State& state, bool turnRematch) {
+// A unit's check with the facing flags brought up to date first, as the input phase does.
+void snerravelBenchCheck(LCharacter& fighter) {
+    fighter.updateFacingFlags();
+    snerravelCommandCheck(&fighter);
+}
+
+void runMotionMatching(benchmark::State& state, bool turnRematch,
+                       void (*check)(LCharacter&) = &matchBenchCheck) {
     BenchHeaps heaps(64 << 20, 1 << 20);
     // Placed in blocks of their own: the battle object pool plays no part in matching.
     struct alignas(LCharacter) FighterBlock {
@@ -60,14 +69,14 @@ void runMotionMatching(benchmark::State& state, bool turnRematch) {
                 if (turnRematch)
                     std::memcpy(fighter.savedMatchStates, fighter.matchStates,
                                 sizeof fighter.matchStates);
-                matchBenchCheck(fighter);
+                check(fighter);
                 if (turnRematch) {
                     // The turn: the other input side, the saved states back, checked again.
                     fighter.facingFlags ^= LCharacter::FACING_INPUT_LEFT;
                     fighter.commandInput.setFacing(!left);
                     std::memcpy(fighter.matchStates, fighter.savedMatchStates,
                                 sizeof fighter.matchStates);
-                    matchBenchCheck(fighter);
+                    check(fighter);
                 }
             }
         }
@@ -87,8 +96,12 @@ void BM_MotionMatching(benchmark::State& state) {
 void BM_MotionMatchingWithTurnRematch(benchmark::State& state) {
     runMotionMatching(state, true);
 }
+void BM_SnerravelCommandCheck(benchmark::State& state) {
+    runMotionMatching(state, false, &snerravelBenchCheck);
+}
 
 } // namespace
 
 BENCHMARK(BM_MotionMatching)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MotionMatchingWithTurnRematch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnerravelCommandCheck)->Unit(benchmark::kMillisecond);

@@ -90,6 +90,9 @@ public:
     // The sync callback of sprite shots owned by a fighter: mirror, node transform, the
     // player's advance, the frame sound, the shadow, the user word and colour.
     static void draw(LDisplay* display);
+    // The same without the mirror step: the shot keeps the mirror state it was made with (the
+    // summoned-double shots, which face where they were summoned whatever their owner does).
+    static void drawKeepingMirror(LDisplay* display);
     // onRegisterBoxes: the attack boxes into the attack registry and the body boxes into the
     // hurt registry (nothing while hitsLeft is 0); then the step's result counters cleared.
     static void registerBoxes(LShot* shot);

@@ -22,6 +22,41 @@ bool shotSameVec3(const Vec3& a, const Vec3& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
+// draw and drawKeepingMirror: the mirror bit follows the owner's facing only when asked.
+void shotDrawSprite(LDisplay* display, bool mirrorByOwner) {
+    LShot* shot = LObject::asShot(display);
+    if (!shot || shot->motionId == FrameDataPlayer::NO_ANIME)
+        return;
+    const LCharacter* owner = LObject::asCharacter(objectFromHandle(shot->ownerHandle));
+    if (!owner)
+        return;
+    const bool ownerFacesLeft = (owner->facingFlags & LCharacter::FACING_LEFT) != 0;
+    if (mirrorByOwner)
+        shot->displayParams.setMirrorX(ownerFacesLeft != (shot->baseFacing != 0));
+    // The slot keeps every shot at a depth of its own.
+    const auto slot = static_cast<std::int32_t>(shot->handle & OBJECT_SLOT_BITS) - 1;
+    shot->nodePosition = Vec3{shot->position.x + shot->drawOffsetX2, shot->position.y,
+                              shot->position.z + static_cast<float>(slot) * 0.0001f};
+    shot->nodeScale = shot->scale;
+    shot->nodeRotation = shot->rotation;
+    shot->frameDataPlayer.advanceWithHitStop(*shot);
+    if (battleLockWord() != BATTLE_LOCK_PHASES)
+        LDisplay::playFrameSound(*shot);
+    if (shot->shadowValue != 0.0f && shot->shadowNode)
+        updateShadowNode(*shot->shadowNode, shot->position, ownerFacesLeft);
+    if (!shot->mainNode)
+        return;
+    if (shot->userWord != 0) {
+        shot->mainNode->setUserWord(static_cast<std::uint32_t>(shot->userWord));
+        shot->mainNode->setColor(shot->colour[0], shot->colour[1], shot->colour[2],
+                                 shot->colour[3]);
+    } else {
+        const Vec4& tint = stageTint();
+        shot->mainNode->setUserWord(static_cast<std::uint32_t>(stageBlendMode()));
+        shot->mainNode->setColor(tint.x, tint.y, tint.z, tint.w);
+    }
+}
+
 } // namespace
 
 void LShot::update(LObject* object) {
@@ -128,34 +163,9 @@ void LShot::applyFrame(LShot* shot) {
 }
 
 void LShot::draw(LDisplay* display) {
-    LShot* shot = asShot(display);
-    if (!shot || shot->motionId == FrameDataPlayer::NO_ANIME)
-        return;
-    const LCharacter* owner = asCharacter(objectFromHandle(shot->ownerHandle));
-    if (!owner)
-        return;
-    const bool ownerFacesLeft = (owner->facingFlags & LCharacter::FACING_LEFT) != 0;
-    shot->displayParams.setMirrorX(ownerFacesLeft != (shot->baseFacing != 0));
-    // The slot keeps every shot at a depth of its own.
-    const auto slot = static_cast<std::int32_t>(shot->handle & OBJECT_SLOT_BITS) - 1;
-    shot->nodePosition = Vec3{shot->position.x + shot->drawOffsetX2, shot->position.y,
-                              shot->position.z + static_cast<float>(slot) * 0.0001f};
-    shot->nodeScale = shot->scale;
-    shot->nodeRotation = shot->rotation;
-    shot->frameDataPlayer.advanceWithHitStop(*shot);
-    if (battleLockWord() != BATTLE_LOCK_PHASES)
-        LDisplay::playFrameSound(*shot);
-    if (shot->shadowValue != 0.0f && shot->shadowNode)
-        updateShadowNode(*shot->shadowNode, shot->position, ownerFacesLeft);
-    if (!shot->mainNode)
-        return;
-    if (shot->userWord != 0) {
-        shot->mainNode->setUserWord(static_cast<std::uint32_t>(shot->userWord));
-        shot->mainNode->setColor(shot->colour[0], shot->colour[1], shot->colour[2],
-                                 shot->colour[3]);
-    } else {
-        const Vec4& tint = stageTint();
-        shot->mainNode->setUserWord(static_cast<std::uint32_t>(stageBlendMode()));
-        shot->mainNode->setColor(tint.x, tint.y, tint.z, tint.w);
-    }
+    shotDrawSprite(display, true);
+}
+
+void LShot::drawKeepingMirror(LDisplay* display) {
+    shotDrawSprite(display, false);
 }

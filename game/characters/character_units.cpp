@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "game/battle/shot_spawners.h"
 #include "game/characters/harvo/harvo.h"
+#include "game/characters/snerravel/snerravel.h"
 #include "game/characters/vaskor/vaskor.h"
 
 namespace {
@@ -13,9 +15,15 @@ struct CharacterUnitRow {
 };
 
 // One row per unit built, by rising character id.
-constexpr std::array<CharacterUnitRow, 2> CHARACTER_UNIT_ROWS = {{
+constexpr std::array<CharacterUnitRow, 3> CHARACTER_UNIT_ROWS = {{
     {8, &vaskorInstallHooks},
     {10, &harvoInstallHooks},
+    {14, &snerravelInstallHooks},
+}};
+
+// The units that fill entries of the shot factory's table (spawners or shot callbacks).
+constexpr std::array<void (*)(ShotSpawnerTable&), 1> SHOT_SPAWNER_FILLERS = {{
+    &snerravelFillShotSpawners,
 }};
 
 constexpr auto BUILT_CHARACTER_UNITS = [] {
@@ -36,4 +44,11 @@ CharacterInstallerTable characterUnitInstallers() {
 
 std::span<const std::int32_t> builtCharacterUnits() {
     return BUILT_CHARACTER_UNITS;
+}
+
+void installCharacterUnitShotSpawners() {
+    ShotSpawnerTable table = shotSpawners();
+    for (const auto fill : SHOT_SPAWNER_FILLERS)
+        fill(table);
+    setShotSpawners(table);
 }

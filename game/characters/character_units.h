@@ -12,3 +12,6 @@
 CharacterInstallerTable characterUnitInstallers();
 // The character ids 1 to 16 whose unit is built, rising.
 std::span<const std::int32_t> builtCharacterUnits();
+// Fills the units' entries of the shot factory's table (their spawners and the callbacks of
+// the factory's own shots), keeping the others. Main thread, at start-up with the installers.
+void installCharacterUnitShotSpawners();

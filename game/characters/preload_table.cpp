@@ -6,6 +6,7 @@
 #include "game/battle/battle_app_access.h"
 #include "game/battle/character_loader.h"
 #include "game/characters/harvo/harvo.h"
+#include "game/characters/snerravel/snerravel.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct PreloadRow {
     std::span<const std::int32_t> assets;
 };
 
-// Characters 10 and 14 load their own sets through their units once those are built.
+// Character 10 loads its own set through its unit once that is built; 14's unit loads hers.
 const std::array<PreloadRow, PRELOAD_TABLE_COUNT> PRELOAD_ROWS = {{
     {&preloadNothing, {}},
     {&preloadTovan, TOVAN_PRELOADS},
@@ -57,7 +58,7 @@ const std::array<PreloadRow, PRELOAD_TABLE_COUNT> PRELOAD_ROWS = {{
     {&preloadNothing, {}},
     {&preloadNothing, {}},
     {&preloadNothing, {}},
-    {&preloadNothing, {}},
+    {&snerravelPreloadAssets, snerravelPreloadAssetIds()},
     {&preloadNothing, {}},
     {&preloadNothing, {}},
     {&preloadNothing, {}},

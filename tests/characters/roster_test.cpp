@@ -34,6 +34,7 @@
 #include "game/characters/character_units.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/preload_table.h"
+#include "game/characters/snerravel/snerravel.h"
 #include "game/characters/vaskor/vaskor.h"
 #include "game/devtools/battle_program.h"
 #include "game/fighter/character_construction.h"
@@ -97,6 +98,23 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onTryAttack4", &harvoTryAttack4},
       {"onTryNeutralMove", &harvoTryNeutralMove},
       {"onTrySpecial", &harvoTrySpecial}}},
+    {14,
+     &snerravelInstallHooks,
+     {{"onActionUpdate", &snerravelActionUpdate},
+      {"onCommandCheck", &snerravelCommandCheck},
+      {"onTryAttack4", &snerravelTryAttack4},
+      {"onTryNeutralMove", &LCharacter::tryUniversalTechnique},
+      {"onTrySpecial", &snerravelTrySpecial},
+      {"onTrySuper", &snerravelTrySuper},
+      {"onPartnerEnter", &snerravelPartnerEnter},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack2Start", &snerravelPartnerAttack2Start},
+      {"onPartnerAttack2Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack3Start", &snerravelPartnerAttack3Start},
+      {"onPartnerAttack3Update", &snerravelPartnerAttack3Update},
+      {"onPartnerAttack4Start", &snerravelPartnerAttack4Start},
+      {"onPartnerAttack4Update", &snerravelPartnerAttack4Update}}},
 };
 
 // The slots of the hook block by name: how to compare two blocks in one slot and write an
@@ -355,9 +373,10 @@ constexpr std::int32_t STAND_IN_SHOT = 17;
 constexpr std::int32_t UNSERVED_SHOT = 76;
 constexpr std::int32_t TABLE_EFFECT = 58;
 constexpr std::int32_t UNLISTED_EFFECT = 232;
-// A generated preload asset and one whose files are not part of the generated content.
+// A generated preload asset and one that cannot load: every asset with files is generated, and
+// row 0 names none.
 constexpr std::int32_t GENERATED_PRELOAD = 26;
-constexpr std::int32_t UNGENERATED_PRELOAD = 33;
+constexpr std::int32_t UNGENERATED_PRELOAD = 0;
 
 // The walk of one unit over a fake unit on character 5, registered for the walk only, whose
 // manifest is the common one with shots, effects and preloads of which one of each fails.

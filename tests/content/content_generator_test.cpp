@@ -56,7 +56,7 @@ std::set<std::string> withScenes(std::set<std::string> files) {
     // The shared effect set of the character cache and the animation-only assets the preload
     // table loads: each distinct file of their rows (21 has a second picture set) and the box
     // data.
-    for (const int id : {21, 25, 26, 27, 28, 29, 30, 31, 32}) {
+    for (const int id : {21, 25, 26, 27, 28, 29, 30, 31, 32, 33}) {
         const CharacterAssetRecord& row = *characterAssetRecord(id);
         for (const std::u16string& path : row.animePaths)
             files.insert(narrow(path).substr(1));

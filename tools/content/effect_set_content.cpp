@@ -29,6 +29,7 @@ struct PictureSet {
     int assetId;
     int animes;
     std::array<Ramp, 3> glow; // red, green, blue
+    int firstFrames = 4;      // the frames of anime 0; each later anime has one more
 };
 
 // The shared set keeps its white-to-blue glow; the others differ in length and colour so that a
@@ -43,6 +44,9 @@ constexpr PictureSet PICTURE_SETS[] = {
     {30, 4, {Ramp::FULL, Ramp::FULL, Ramp::RISING}},
     {31, 5, {Ramp::RISING, Ramp::HALF, Ramp::FULL}},
     {32, 4, {Ramp::FULL, Ramp::HALF, Ramp::HALF}},
+    // The summoned double: animes 3 and 4 (the two it plays) last 39 and 40 frames, so that
+    // its 37th running frame, where its ice spike shows, falls inside the first.
+    {33, 5, {Ramp::HALF, Ramp::FULL, Ramp::FULL}, 36},
 };
 constexpr std::size_t PICTURE_SET_COUNT = std::size(PICTURE_SETS);
 
@@ -60,8 +64,8 @@ const PictureSet* pictureSetOf(int assetId) {
     return found == std::end(PICTURE_SETS) ? nullptr : &*found;
 }
 
-int framesOf(int anime) {
-    return 4 + anime;
+int framesOf(const PictureSet& set, int anime) {
+    return set.firstFrames + anime;
 }
 
 // A ring of palette indices that grows outward from each cell's centre.
@@ -128,7 +132,7 @@ RRef<RMemBlock> makeAnimation(const PictureSet& set, int file) {
     for (int anime = 0; anime < set.animes; ++anime) {
         RaniAnimeDesc a;
         a.loop = anime < FIRST_ATTACKING_ANIME;
-        for (int frame = 0; frame < framesOf(anime); ++frame)
+        for (int frame = 0; frame < framesOf(set, anime); ++frame)
             a.layer0.push_back(static_cast<std::uint16_t>((anime + frame) % EFFECT_SET_CELLS));
         d.animes.push_back(a);
     }
@@ -159,7 +163,7 @@ RRef<RMemBlock> makeBoxes(const PictureSet& set) {
     for (int anime = 0; anime < set.animes; ++anime) {
         RboxAnimeDesc a;
         a.id = static_cast<std::uint16_t>(anime);
-        a.frameCount = static_cast<std::uint16_t>(framesOf(anime));
+        a.frameCount = static_cast<std::uint16_t>(framesOf(set, anime));
         a.tracks = {0};
         if (anime >= FIRST_ATTACKING_ANIME)
             a.tracks.push_back(1);

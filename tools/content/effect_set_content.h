@@ -1,6 +1,7 @@
 // The generated picture sets of the character assets that are animation only: the shared effect
-// set (asset 25, the super-move effects every fighter draws), the super-move sets 26 to 31 and
-// the second body of asset 21, which the preload table loads for characters 1 to 4 and 7. Each
+// set (asset 25, the super-move effects every fighter draws), the super-move sets 26 to 31,
+// the second body of asset 21, which the preload table loads for characters 1 to 4 and 7, and
+// the summoned double (asset 33) that character 14 preloads. Each
 // is a small .rani per distinct file of its asset row with one .rbox, at the paths the character
 // asset table names, so that the program's start-up and every preload entry load them into the
 // character cache.

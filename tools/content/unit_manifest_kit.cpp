@@ -8,17 +8,22 @@ namespace {
 constexpr std::uint8_t UNIT_KIT_THROWABLE = AttackRecord::CLEARED_HURT_LAYERS;
 constexpr std::int16_t UNIT_KIT_STRAIGHT_UP = 90;
 constexpr std::uint8_t UNIT_KIT_THROW_KIND = 2;
+constexpr std::uint8_t UNIT_KIT_AIR_REACTION = 1;
+// The guard boxes of a counter stance: the front of the body.
+constexpr ManifestBox UNIT_KIT_GUARD_BOX{0.4f, 0.5f, 0.5f, 0.55f};
 
-AttackRecord unitKitClearedRecord() {
+// The record between attacks: cleared, or guarding the strike layers on guard boxes.
+AttackRecord unitKitClearedRecord(bool guards) {
     AttackRecord record;
-    record.hurtLayers = UNIT_KIT_THROWABLE;
+    record.hurtLayers = guards ? UNIT_STRIKE_LAYERS : UNIT_KIT_THROWABLE;
     return record;
 }
 
 } // namespace
 
 // An airborne body, and one holding or reaching for an opponent, cannot be thrown.
-ManifestKey unitBodyKey(const UnitBodies& bodies, UnitBodyStance stance, std::uint16_t startFrame) {
+ManifestKey unitBodyKey(const UnitBodies& bodies, UnitBodyStance stance, std::uint16_t startFrame,
+                        bool guards) {
     const UnitBody& body = stance == UnitBodyStance::CROUCH ? bodies.crouching
                            : stance == UnitBodyStance::AIR  ? bodies.airborne
                                                             : bodies.standing;
@@ -28,6 +33,8 @@ ManifestKey unitBodyKey(const UnitBodies& bodies, UnitBodyStance stance, std::ui
     key.push.push_back(body.push);
     if (stance == UnitBodyStance::STAND || stance == UnitBodyStance::CROUCH)
         key.throwHurt.push_back(body.throwHurt);
+    if (guards)
+        key.guard.push_back(UNIT_KIT_GUARD_BOX);
     return key;
 }
 
@@ -40,7 +47,8 @@ std::vector<UnitAttackWindow> unitRepeatedHits(std::span<const std::uint16_t> st
     return hits;
 }
 
-AttackRecord unitStrikeRecord(std::uint8_t layers, const UnitHitStrength& s) {
+AttackRecord unitStrikeRecord(std::uint8_t layers, const UnitHitStrength& s,
+                              std::uint8_t reaction) {
     AttackRecord record;
     record.hitKind = 1;
     record.hitStrength = s.hitStrength;
@@ -48,8 +56,8 @@ AttackRecord unitStrikeRecord(std::uint8_t layers, const UnitHitStrength& s) {
     record.hurtLayers = UNIT_KIT_THROWABLE;
     record.hitStop = s.hitStop;
     record.newAttack = 1;
-    record.groundReaction = 0;
-    record.airReaction = 1;
+    record.groundReaction = reaction;
+    record.airReaction = reaction != 0 ? reaction : UNIT_KIT_AIR_REACTION;
     record.groundKnockSpeed = s.groundKnock;
     record.guardPushSpeed = s.guardPush;
     record.airKnockSpeed = s.airKnock;
@@ -87,20 +95,20 @@ ManifestMotion unitMotion(const UnitMotionRow& row, const UnitBodies& bodies) {
     motion.atLeast = row.atLeast;
     motion.loop = row.loop;
     motion.pose = row.pose;
-    motion.keys = {unitBodyKey(bodies, row.stance, 0)};
-    motion.attacks = {{0, unitKitClearedRecord()}};
+    motion.keys = {unitBodyKey(bodies, row.stance, 0, row.guards)};
+    motion.attacks = {{0, unitKitClearedRecord(row.guards)}};
     for (const UnitAttackWindow& attack : row.attacks) {
-        ManifestKey active = unitBodyKey(bodies, row.stance, attack.start);
+        ManifestKey active = unitBodyKey(bodies, row.stance, attack.start, row.guards);
         active.attack.push_back(attack.box);
         const auto end = static_cast<std::uint16_t>(attack.start + attack.frames);
         motion.keys.push_back(active);
         motion.attacks.push_back({attack.start,
                                   attack.contact == UnitContact::THROW
                                       ? unitThrowRecord(attack.layers, *attack.strength)
-                                      : unitStrikeRecord(attack.layers, *attack.strength)});
+                                      : unitStrikeRecord(attack.layers, *attack.strength, attack.reaction)});
         if (end < row.frames) {
-            motion.keys.push_back(unitBodyKey(bodies, row.stance, end));
-            motion.attacks.push_back({end, unitKitClearedRecord()});
+            motion.keys.push_back(unitBodyKey(bodies, row.stance, end, row.guards));
+            motion.attacks.push_back({end, unitKitClearedRecord(row.guards)});
         }
     }
     if (row.hold) {

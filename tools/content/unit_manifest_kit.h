@@ -13,6 +13,7 @@
 // The strike layers of the generated fighters' boxes.
 constexpr std::uint8_t UNIT_LAYER_MID = 0x01;
 constexpr std::uint8_t UNIT_LAYER_LOW = 0x04;
+constexpr std::uint8_t UNIT_STRIKE_LAYERS = 0x07;
 
 // HOLDING is the standing body of a fighter reaching for or holding an opponent: it has no
 // throw-hurt box, as the common grab's motions.
@@ -57,7 +58,8 @@ inline constexpr ManifestBox UNIT_REACH_WIDE{1.3f, 0.55f, 1.0f, 0.45f};
 // A strike hits; a throw box catches (hit kind 2, in the throw classes of its layers).
 enum class UnitContact : std::uint8_t { STRIKE, THROW };
 
-// One attack of a motion: its box and record over [start, start + frames).
+// One attack of a motion: its box and record over [start, start + frames). reaction is a
+// strike's ground and air reaction (0: the common knock-back on the ground, 1 in the air).
 struct UnitAttackWindow {
     std::uint16_t start;
     std::uint16_t frames;
@@ -65,6 +67,7 @@ struct UnitAttackWindow {
     std::uint8_t layers;
     const UnitHitStrength* strength;
     UnitContact contact = UnitContact::STRIKE;
+    std::uint8_t reaction = 0;
 };
 
 // Where a holding motion keeps the held opponent, over the whole motion: its pose, and its place
@@ -84,18 +87,24 @@ struct UnitMotionRow {
     UnitBodyStance stance;
     std::vector<UnitAttackWindow> attacks;
     const UnitHoldPoint* hold = nullptr;
+    // Guard boxes before the body over the whole motion, whose record guards the strike layers
+    // (a counter stance).
+    bool guards = false;
 };
 
 // Hits of one strength at each start, four frames each, each a new attack.
 std::vector<UnitAttackWindow> unitRepeatedHits(std::span<const std::uint16_t> starts,
                                                const ManifestBox& box,
                                                const UnitHitStrength& strength);
-// The record of a strike: hit kind 1 launching straight up in the air, a new attack.
-AttackRecord unitStrikeRecord(std::uint8_t layers, const UnitHitStrength& strength);
+// The record of a strike: hit kind 1 launching straight up in the air, a new attack; reaction
+// as in UnitAttackWindow.
+AttackRecord unitStrikeRecord(std::uint8_t layers, const UnitHitStrength& strength,
+                              std::uint8_t reaction = 0);
 // The record of a throw box: hit kind 2 with the strength's damage, a new attack.
 AttackRecord unitThrowRecord(std::uint8_t layers, const UnitHitStrength& strength);
-// The body's boxes in a stance from startFrame.
-ManifestKey unitBodyKey(const UnitBodies& bodies, UnitBodyStance stance, std::uint16_t startFrame);
+// The body's boxes in a stance from startFrame, with the guard boxes of a counter stance.
+ManifestKey unitBodyKey(const UnitBodies& bodies, UnitBodyStance stance, std::uint16_t startFrame,
+                        bool guards = false);
 ManifestMotion unitMotion(const UnitMotionRow& row,
                           const UnitBodies& bodies = UNIT_DEFAULT_BODIES);
 // The motions of the rows sorted by id, with the unit's shots, effects and preloads.

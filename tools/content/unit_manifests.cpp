@@ -3,6 +3,7 @@
 #include <array>
 
 #include "tools/content/harvo_manifest.h"
+#include "tools/content/snerravel_manifest.h"
 #include "tools/content/vaskor_manifest.h"
 
 namespace {
@@ -13,9 +14,10 @@ struct UnitManifestRow {
 };
 
 // One row per unit with a manifest, by rising character id.
-constexpr std::array<UnitManifestRow, 2> UNIT_MANIFEST_ROWS = {{
+constexpr std::array<UnitManifestRow, 3> UNIT_MANIFEST_ROWS = {{
     {8, &vaskorFighterManifest},
     {10, &harvoFighterManifest},
+    {14, &snerravelFighterManifest},
 }};
 
 } // namespace
