@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/characters/oswen/oswen.h"
 #include "game/characters/vaskor/vaskor.h"
 
 namespace {
@@ -12,7 +13,8 @@ struct CharacterUnitRow {
 };
 
 // One row per unit built, by rising character id.
-constexpr std::array<CharacterUnitRow, 1> CHARACTER_UNIT_ROWS = {{
+constexpr std::array<CharacterUnitRow, 2> CHARACTER_UNIT_ROWS = {{
+    {5, &oswenInstallHooks},
     {8, &vaskorInstallHooks},
 }};
 

@@ -1,6 +1,7 @@
 #include "game/characters/unit_support.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/media/game_sound.h"
 #include "game/battle/battle_app_access.h"
@@ -65,6 +66,14 @@ void copyShotSingleBox(ShotSpawnRequest& request, const ShotParamSingleBox& bloc
 
 bool unitHeld(const LCharacter& fighter, std::uint32_t bits) {
     return (movementHeldWord(fighter) & bits) == bits;
+}
+
+float unitScratchFloat(const LCharacter& fighter, int k) {
+    return std::bit_cast<float>(fighter.unitScratch(k));
+}
+
+void setUnitScratchFloat(LCharacter& fighter, int k, float value) {
+    fighter.unitScratch(k) = std::bit_cast<std::int32_t>(value);
 }
 
 bool unitOnMotionFrame(const LCharacter& fighter, std::int32_t n) {
