@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "tools/content/oswen_manifest.h"
 #include "tools/content/vaskor_manifest.h"
 
 namespace {
@@ -12,7 +13,8 @@ struct UnitManifestRow {
 };
 
 // One row per unit with a manifest, by rising character id.
-constexpr std::array<UnitManifestRow, 1> UNIT_MANIFEST_ROWS = {{
+constexpr std::array<UnitManifestRow, 2> UNIT_MANIFEST_ROWS = {{
+    {5, &oswenFighterManifest},
     {8, &vaskorFighterManifest},
 }};
 

@@ -9,58 +9,24 @@
 #include <initializer_list>
 #include <vector>
 
+#include "tools/content/unit_manifest_rows.h"
+
 namespace {
 
-// The strike layers and the throw class of the generated fighters' boxes.
-constexpr std::uint8_t VASKOR_LAYER_MID = 0x01;
-constexpr std::uint8_t VASKOR_LAYER_LOW = 0x04;
-constexpr std::uint8_t VASKOR_THROWABLE = AttackRecord::CLEARED_HURT_LAYERS;
-constexpr std::int16_t VASKOR_STRAIGHT_UP = 90;
+// The strike layers of his attacks.
+constexpr std::uint8_t VASKOR_LAYER_MID = UNIT_LAYER_MID;
+constexpr std::uint8_t VASKOR_LAYER_LOW = UNIT_LAYER_LOW;
 
-// The body boxes (body widths and heights): standing and airborne.
-struct VaskorBody {
-    ManifestBox hurt, push, throwHurt;
-};
-constexpr VaskorBody VASKOR_STANDING{
-    {0.0f, 0.5f, 0.6f, 0.5f}, {0.0f, 0.4f, 0.5f, 0.4f}, {0.0f, 0.5f, 0.5f, 0.5f}};
-constexpr VaskorBody VASKOR_CROUCHING{
-    {0.0f, 0.3f, 0.6f, 0.3f}, {0.0f, 0.3f, 0.5f, 0.3f}, {0.0f, 0.3f, 0.5f, 0.3f}};
-constexpr VaskorBody VASKOR_AIRBORNE{
-    {0.0f, 0.55f, 0.55f, 0.4f}, {0.0f, 0.55f, 0.45f, 0.35f}, {0.0f, 0.55f, 0.5f, 0.4f}};
+// The body boxes (body widths and heights): standing, crouching and airborne.
+constexpr UnitBodies VASKOR_BODIES{
+    {{0.0f, 0.5f, 0.6f, 0.5f}, {0.0f, 0.4f, 0.5f, 0.4f}, {0.0f, 0.5f, 0.5f, 0.5f}},
+    {{0.0f, 0.3f, 0.6f, 0.3f}, {0.0f, 0.3f, 0.5f, 0.3f}, {0.0f, 0.3f, 0.5f, 0.3f}},
+    {{0.0f, 0.55f, 0.55f, 0.4f}, {0.0f, 0.55f, 0.45f, 0.35f}, {0.0f, 0.55f, 0.5f, 0.4f}}};
 
-// How hard a hit is: hit-stop, stun, damage and knock-back.
-struct VaskorStrength {
-    std::uint8_t hitStrength;
-    std::uint8_t hitStop;
-    std::int16_t groundStun, guardStun, airStun;
-    std::int16_t damage;
-    float groundKnock, guardPush, airKnock;
-    std::int16_t gaugeGain;
-};
-constexpr VaskorStrength VASKOR_MEDIUM{1, 10, 16, 13, 16, 700, 0.1f, 0.08f, 0.12f, 45};
-constexpr VaskorStrength VASKOR_HEAVY{2, 12, 22, 16, 20, 1000, 0.12f, 0.1f, 0.14f, 60};
-constexpr VaskorStrength VASKOR_SUPER_HIT{2, 8, 30, 18, 30, 500, 0.04f, 0.06f, 0.06f, 0};
-
-// One attack of a motion: its box and record over [start, start + frames).
-struct VaskorAttack {
-    std::uint16_t start;
-    std::uint16_t frames;
-    ManifestBox box;
-    std::uint8_t layers;
-    const VaskorStrength* strength;
-};
-
-enum class VaskorStance : std::uint8_t { STAND, CROUCH, AIR };
-
-struct VaskorMotionRow {
-    std::uint16_t id;
-    std::uint16_t frames;
-    bool atLeast; // its routine counts frames in it
-    bool loop;
-    FigurePose pose;
-    VaskorStance stance;
-    std::vector<VaskorAttack> attacks;
-};
+// How hard his hits are.
+constexpr UnitStrength VASKOR_MEDIUM{1, 10, 16, 13, 16, 700, 0.1f, 0.08f, 0.12f, 45};
+constexpr UnitStrength VASKOR_HEAVY{2, 12, 22, 16, 20, 1000, 0.12f, 0.1f, 0.14f, 60};
+constexpr UnitStrength VASKOR_SUPER_HIT{2, 8, 30, 18, 30, 500, 0.04f, 0.06f, 0.06f, 0};
 
 constexpr ManifestBox VASKOR_REACH_NEAR{1.1f, 0.6f, 0.7f, 0.2f};
 constexpr ManifestBox VASKOR_REACH_LOW{1.2f, 0.15f, 0.8f, 0.15f};
@@ -68,18 +34,18 @@ constexpr ManifestBox VASKOR_REACH_BODY{0.9f, 0.5f, 0.7f, 0.45f};
 constexpr ManifestBox VASKOR_REACH_WIDE{1.3f, 0.55f, 1.0f, 0.45f};
 
 // The beating's and the rush super's hits, each a new attack.
-std::vector<VaskorAttack> vaskorRepeatedHits(std::initializer_list<std::uint16_t> starts) {
-    std::vector<VaskorAttack> hits;
+std::vector<UnitAttack> vaskorRepeatedHits(std::initializer_list<std::uint16_t> starts) {
+    std::vector<UnitAttack> hits;
     for (std::uint16_t start : starts)
         hits.push_back({start, 4, VASKOR_REACH_WIDE, VASKOR_LAYER_MID, &VASKOR_SUPER_HIT});
     return hits;
 }
 
-std::vector<VaskorMotionRow> vaskorMotionRows() {
+std::vector<UnitMotionRow> vaskorMotionRows() {
     using P = FigurePose;
-    using S = VaskorStance;
-    const VaskorStrength* medium = &VASKOR_MEDIUM;
-    const VaskorStrength* heavy = &VASKOR_HEAVY;
+    using S = UnitStance;
+    const UnitStrength* medium = &VASKOR_MEDIUM;
+    const UnitStrength* heavy = &VASKOR_HEAVY;
     const ManifestBox near = VASKOR_REACH_NEAR;
     const ManifestBox body = VASKOR_REACH_BODY;
     const ManifestBox wide = VASKOR_REACH_WIDE;
@@ -129,81 +95,10 @@ std::vector<VaskorMotionRow> vaskorMotionRows() {
     // clang-format on
 }
 
-AttackRecord vaskorStrikeRecord(std::uint8_t layers, const VaskorStrength& s) {
-    AttackRecord record;
-    record.hitKind = 1;
-    record.hitStrength = s.hitStrength;
-    record.hitLayers = layers;
-    record.hurtLayers = VASKOR_THROWABLE;
-    record.hitStop = s.hitStop;
-    record.newAttack = 1;
-    record.groundReaction = 0;
-    record.airReaction = 1;
-    record.groundKnockSpeed = s.groundKnock;
-    record.guardPushSpeed = s.guardPush;
-    record.airKnockSpeed = s.airKnock;
-    record.groundStun = s.groundStun;
-    record.guardStun = s.guardStun;
-    record.airStun = s.airStun;
-    record.angleA = VASKOR_STRAIGHT_UP;
-    record.angleB = VASKOR_STRAIGHT_UP;
-    record.damage = s.damage;
-    record.altDamage = s.damage;
-    record.gaugeGain = s.gaugeGain;
-    record.comboStartScale = 90;
-    record.hitType = 1;
-    return record;
-}
-
-ManifestKey vaskorBodyKey(VaskorStance stance, std::uint16_t startFrame) {
-    const VaskorBody& body = stance == VaskorStance::STAND    ? VASKOR_STANDING
-                             : stance == VaskorStance::CROUCH ? VASKOR_CROUCHING
-                                                              : VASKOR_AIRBORNE;
-    ManifestKey key;
-    key.startFrame = startFrame;
-    key.hurt.push_back(body.hurt);
-    key.push.push_back(body.push);
-    if (stance != VaskorStance::AIR)
-        key.throwHurt.push_back(body.throwHurt);
-    return key;
-}
-
-AttackRecord vaskorClearedRecord() {
-    AttackRecord record;
-    record.hurtLayers = VASKOR_THROWABLE;
-    return record;
-}
-
-// The body boxes throughout; each attack's box and record on its frames, the cleared record
-// between them.
-ManifestMotion vaskorMotion(const VaskorMotionRow& row) {
-    ManifestMotion motion;
-    motion.id = row.id;
-    motion.frames = row.frames;
-    motion.atLeast = row.atLeast;
-    motion.loop = row.loop;
-    motion.pose = row.pose;
-    motion.keys = {vaskorBodyKey(row.stance, 0)};
-    motion.attacks = {{0, vaskorClearedRecord()}};
-    for (const VaskorAttack& attack : row.attacks) {
-        ManifestKey active = vaskorBodyKey(row.stance, attack.start);
-        active.attack.push_back(attack.box);
-        const auto end = static_cast<std::uint16_t>(attack.start + attack.frames);
-        motion.keys.push_back(active);
-        motion.attacks.push_back(
-            {attack.start, vaskorStrikeRecord(attack.layers, *attack.strength)});
-        if (end < row.frames) {
-            motion.keys.push_back(vaskorBodyKey(row.stance, end));
-            motion.attacks.push_back({end, vaskorClearedRecord()});
-        }
-    }
-    return motion;
-}
-
 FighterManifest buildVaskorManifest() {
     FighterManifest manifest;
-    for (const VaskorMotionRow& row : vaskorMotionRows())
-        manifest.motions.push_back(vaskorMotion(row));
+    for (const UnitMotionRow& row : vaskorMotionRows())
+        manifest.motions.push_back(unitManifestMotion(VASKOR_BODIES, row));
     std::sort(manifest.motions.begin(), manifest.motions.end(),
               [](const ManifestMotion& a, const ManifestMotion& b) { return a.id < b.id; });
     manifest.shotIds = {65};
