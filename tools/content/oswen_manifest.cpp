@@ -40,7 +40,7 @@ std::vector<UnitMotionRow> oswenMotionRows() {
         {1320, 28, true, false, P::STAND_ATTACK, S::STAND,
          {{14, 6, OSWEN_REACH_KICK, mid, &OSWEN_MEDIUM}}},
         {1130, 44, true, false, P::CROUCH_ATTACK, S::CROUCH, {}},
-        {1230, 26, true, false, P::AIR_ATTACK, S::AIR, {}},
+        {1230, 30, true, false, P::AIR_ATTACK, S::AIR, {}},
         {1330, 34, true, false, P::CROUCH_ATTACK, S::CROUCH,
          {{5, 24, OSWEN_REACH_SLIDE, low, &OSWEN_LOW_SLIDE}}},
         {1340, 24, true, false, P::AIR_ATTACK, S::AIR, {}},
