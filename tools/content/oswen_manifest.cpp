@@ -1,10 +1,12 @@
 // Oswen's motions: the button-3 normals and the two command normals, the three arrow specials in
-// their strengths, the two supers, the partner entry and the partner attacks. Each motion runs
+// their strengths, the two supers, the air motions that let her attack 4 start, and the partner
+// attacks. Each motion runs
 // longer than the highest frame its routine acts on. Only the melee moves (forward + button 2,
 // the slide and the first partner attack) carry attack boxes; her other hits come from her shots.
 #include "tools/content/oswen_manifest.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "tools/content/unit_manifest_rows.h"
@@ -23,8 +25,20 @@ constexpr UnitStrength OSWEN_LOW_SLIDE{1, 10, 18, 14, 16, 800, 0.1f, 0.08f, 0.12
 constexpr ManifestBox OSWEN_REACH_KICK{0.9f, 0.55f, 0.6f, 0.2f};
 constexpr ManifestBox OSWEN_REACH_SLIDE{0.9f, 0.12f, 0.7f, 0.12f};
 
-// The partner's entry is the common fall, listed as it stands.
-constexpr std::uint16_t OSWEN_ENTRY_MOTION = 740;
+// The common jump, its top and the fall (also the partner's entry): down + button 3 in the air
+// is her attack-4 slot, so her versions of them open that slot beside the air attacks.
+constexpr std::uint16_t OSWEN_AIR_MOTIONS[] = {720, 730, 740};
+constexpr std::uint16_t OSWEN_AIR_ATTACK_BITS = 0x07;
+constexpr std::uint16_t OSWEN_ATTACK_4_BIT = 0x08;
+
+ManifestMotion oswenAirMotion(const ManifestMotion& common) {
+    ManifestMotion motion = common;
+    for (ManifestEvent& event : motion.events)
+        if (event.kind == ManifestEventKind::CANCEL_MASK &&
+            (event.cancelMask & OSWEN_AIR_ATTACK_BITS) != 0)
+            event.cancelMask |= OSWEN_ATTACK_4_BIT;
+    return motion;
+}
 
 std::vector<UnitMotionRow> oswenMotionRows() {
     using P = FigurePose;
@@ -78,8 +92,9 @@ FighterManifest buildOswenManifest() {
     for (const UnitMotionRow& row : oswenMotionRows())
         manifest.motions.push_back(unitManifestMotion(OSWEN_BODIES, row));
     for (const ManifestMotion& motion : commonFighterManifest().motions)
-        if (motion.id == OSWEN_ENTRY_MOTION)
-            manifest.motions.push_back(motion);
+        if (std::find(std::begin(OSWEN_AIR_MOTIONS), std::end(OSWEN_AIR_MOTIONS), motion.id) !=
+            std::end(OSWEN_AIR_MOTIONS))
+            manifest.motions.push_back(oswenAirMotion(motion));
     std::sort(manifest.motions.begin(), manifest.motions.end(),
               [](const ManifestMotion& a, const ManifestMotion& b) { return a.id < b.id; });
     manifest.shotIds = {17, 18, 20, 23, 25, 26};

@@ -1,0 +1,420 @@
+// Oswen's move set played as whole battles over the generated content: Oswen (character 5)
+// against a fighter whose unit is not built (character 1), on either side, or called in as side
+// 0's partner. Each step the test records Oswen, her opponent, her owned slots, the battle
+// camera's event and the spawns the step made, and reads the moves frame by frame from those
+// records; a test may adjust the fighter after a step (her gauge, a slot's shot) before the next.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/graphics_system.h"
+#include "game/battle/battle_app_access.h"
+#include "game/battle/character.h"
+#include "game/battle/effect.h"
+#include "game/battle/event_camera.h"
+#include "game/battle/object_manager.h"
+#include "game/battle/object_table.h"
+#include "game/battle/shot.h"
+#include "game/battle/spawn_requests.h"
+#include "game/characters/oswen/oswen.h"
+#include "game/characters/oswen/oswen_moves.h"
+#include "game/characters/oswen/oswen_records.h"
+#include "game/characters/unit_support.h"
+#include "game/devtools/battle_runner.h"
+#include "tests/devtools/script_run.h"
+#include "tests/devtools/unit_script_run.h"
+#include "tests/support/battle/spawn_recorder.h"
+
+namespace oswen_tests {
+
+constexpr int OSWEN_SLOTS = 7;
+
+struct FighterSnap {
+    bool exists = false;
+    std::uint16_t actionId = 0;
+    std::uint16_t motionId = 0;
+    std::uint16_t frame = 0; // the motion's frame counter after the step
+    std::int16_t actionFrame = 0;
+    std::uint8_t actionStep = 0;
+    std::uint8_t variant = 0;
+    std::uint8_t facingFlags = 0;
+    std::uint8_t counterFlags = 0;
+    std::uint8_t eventFlags = 0;
+    std::int16_t gauge1 = 0;
+    std::int16_t moveTimer = 0;
+    std::int16_t landingRecovery = 0;
+    std::int16_t superFrames = 0;
+    std::uint32_t handle = 0;
+    std::uint32_t ownedShots[OSWEN_SLOTS] = {};
+    std::uint32_t ownedEffects[2] = {};
+    bool effectFading[2] = {};
+    Vec3 position;
+    Vec3 velocity;
+    bool facesLeft() const { return (facingFlags & LCharacter::FACING_LEFT) != 0; }
+};
+
+struct CameraSnap {
+    std::uint32_t eventObject = 0;
+    Vec3 eventOffset;
+    std::uint16_t eventZoomSteps = 0;
+    std::uint16_t eventFrames = 0;
+    float eventZoom = 0.0f;
+};
+
+struct StepRecord {
+    FighterSnap oswen;
+    FighterSnap opponent;
+    FighterSnap caller; // side 0's main fighter when Oswen is the partner
+    CameraSnap camera;
+    std::vector<RecordedSpawn> spawns;
+};
+
+struct OswenRun {
+    int code = -1;
+    std::string error;
+    std::vector<std::string> lines;
+    std::vector<StepRecord> steps;
+
+    int firstIn(std::uint16_t action, int start = 0) const {
+        for (int i = start < 0 ? 0 : start; i < static_cast<int>(steps.size()); ++i)
+            if (at(i).exists && at(i).actionId == action)
+                return i;
+        return -1;
+    }
+    const FighterSnap& at(int step) const { return steps[static_cast<std::size_t>(step)].oswen; }
+    const StepRecord& step(int i) const { return steps[static_cast<std::size_t>(i)]; }
+    // Every spawn of the kind and id, as (step, spawn).
+    std::vector<std::pair<int, RecordedSpawn>> spawnsOf(bool shot, std::int32_t id) const {
+        std::vector<std::pair<int, RecordedSpawn>> found;
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            for (const RecordedSpawn& s : steps[i].spawns)
+                if (s.id == id && (s.call == SpawnCall::SHOT) == shot)
+                    found.emplace_back(static_cast<int>(i), s);
+        return found;
+    }
+    // The first action of the unit's specials or supers she entered, or 0.
+    std::uint16_t firstMoveIn(std::uint16_t first, std::uint16_t last) const {
+        for (const StepRecord& s : steps)
+            if (s.oswen.exists && s.oswen.actionId >= first && s.oswen.actionId <= last)
+                return s.oswen.actionId;
+        return 0;
+    }
+};
+
+FighterSnap snapOf(const LCharacter* f) {
+    FighterSnap s;
+    if (!f)
+        return s;
+    s.exists = true;
+    s.actionId = f->actionId;
+    s.motionId = f->motionId;
+    s.frame = f->frameEvents.frame;
+    s.actionFrame = f->actionFrame;
+    s.actionStep = f->actionStep;
+    s.variant = f->strengthVariant;
+    s.facingFlags = f->facingFlags;
+    s.counterFlags = f->counterFlags;
+    s.eventFlags = f->eventFlags;
+    s.gauge1 = f->gauge1;
+    s.moveTimer = f->moveTimer;
+    s.landingRecovery = f->landingRecovery;
+    s.superFrames = f->superFrames;
+    s.handle = f->handle;
+    for (int k = 0; k < OSWEN_SLOTS; ++k)
+        s.ownedShots[k] = f->ownedShots[k];
+    for (int k = 0; k < 2; ++k) {
+        s.ownedEffects[k] = f->ownedEffectList[k];
+        if (const LEffect* effect = f->ownedEffect(k))
+            s.effectFading[k] = effect->endMode == LEffect::END_MODE_FADING;
+    }
+    s.position = f->position;
+    s.velocity = f->velocity;
+    return s;
+}
+
+// What a test adjusts after a step: the step's number and Oswen (null before she exists).
+using Tweak = std::function<void(int step, LCharacter* oswen)>;
+
+struct RunSetup {
+    int side = 0;
+    bool asPartner = false;
+    bool simpleInputs = false;
+    Tweak tweak;
+    // The window's client size the run starts with (0: left as it is).
+    std::int32_t windowWidth = 0;
+    std::int32_t windowHeight = 0;
+};
+
+// The script language has no input style: for style 1 the test points Oswen's source of it at
+// a word of its own once she exists.
+constexpr std::int32_t SIMPLE_INPUT_STYLE = 1;
+
+OswenRun playOswen(const std::string& text, const RunSetup& setup = {}) {
+    OswenRun run;
+    bool windowSet = false;
+    const script_run::UnitScriptRun played = script_run::playUnitScript(
+        text, script_run::projectRoot(), BattleRunOptions{},
+        [&](const BattleRunner& runner, std::span<const RecordedSpawn> spawns) {
+            if (!windowSet && setup.windowWidth > 0) {
+                if (RGraphicsSystem* graphics = graphicsSystem())
+                    graphics->setWindowClientSize(setup.windowWidth, setup.windowHeight);
+                windowSet = true;
+            }
+            LCharacter* oswen = runner.fighter(setup.side, !setup.asPartner);
+            if (oswen && setup.simpleInputs)
+                oswen->inputStyleSource = &SIMPLE_INPUT_STYLE;
+            StepRecord step;
+            step.oswen = snapOf(oswen);
+            step.opponent = snapOf(runner.fighter(1 - setup.side, true));
+            if (setup.asPartner)
+                step.caller = snapOf(runner.fighter(setup.side, true));
+            if (const RRef<EventCamera> camera = battleEventCamera()) {
+                step.camera.eventObject = camera->eventObject;
+                step.camera.eventOffset = camera->eventOffset;
+                step.camera.eventZoomSteps = camera->eventZoomSteps;
+                step.camera.eventFrames = camera->eventFrames;
+                step.camera.eventZoom = camera->eventZoom;
+            }
+            step.spawns.assign(spawns.begin(), spawns.end());
+            run.steps.push_back(step);
+            if (setup.tweak)
+                setup.tweak(static_cast<int>(run.steps.size()) - 1, oswen);
+        });
+    run.code = played.code;
+    run.error = played.error;
+    run.lines = played.lines;
+    return run;
+}
+
+OswenRun playTwice(const std::string& text, const RunSetup& setup = {}) {
+    return script_run::playTwiceAlike([&] { return playOswen(text, setup); });
+}
+
+// Versus play (gauge 1 from 0, no refills) or training play with full gauges: Oswen on the side,
+// the placeholder on the other. Training play drives side 1 as its dummy, so Oswen on side 1
+// plays versus.
+constexpr int VERSUS_PLAY = 3;
+constexpr int TRAINING_PLAY = 4;
+std::string head(int steps, int side = 0, int playType = 0) {
+    if (playType == 0)
+        playType = side == 0 ? TRAINING_PLAY : VERSUS_PLAY;
+    const std::string mains = side == 0 ? "main 0 5\nmain 1 1\n" : "main 0 1\nmain 1 5\n";
+    return "seed 31\nstage 1\nplay " + std::to_string(playType) + "\n" + mains + "training " +
+           std::to_string(side) + " gauge1 6\nsteps " + std::to_string(steps) + "\n";
+}
+
+std::string at(int step, const std::string& tokens, int side = 0) {
+    return std::to_string(step) + " " + std::to_string(side) + " " + tokens + "\n";
+}
+std::string during(int first, int last, const std::string& tokens, int side = 0) {
+    return std::to_string(first) + "-" + std::to_string(last) + " " + std::to_string(side) + " " +
+           tokens + "\n";
+}
+
+// The shot in an owned slot, moved far off the stage or ended.
+Tweak atStep(int when, std::function<void(LCharacter&)> change) {
+    return [when, change](int step, LCharacter* oswen) {
+        if (step == when && oswen)
+            change(*oswen);
+    };
+}
+void moveSlotShotOffScreen(LCharacter& oswen, int slot) {
+    if (LShot* shot = oswen.ownedShot(slot))
+        shot->position.x += 40.0f;
+}
+void endSlotShot(LCharacter& oswen, int slot) {
+    if (LShot* shot = oswen.ownedShot(slot))
+        killObject(shot);
+}
+
+// The request's boxes are the record's first count boxes, centre x mirrored for a left-facing
+// fighter; its attack record is the record's byte for byte.
+void expectRecord(const ShotSpawnRequest& request, const ShotParamRecord& record,
+                  std::uint16_t boxCount, bool left) {
+    EXPECT_EQ(std::memcmp(&request.attack, &record.attack, sizeof(AttackRecord)), 0);
+    ASSERT_EQ(request.boxCount, boxCount);
+    for (int i = 0; i < boxCount; ++i) {
+        SCOPED_TRACE("box " + std::to_string(i));
+        EXPECT_FLOAT_EQ(request.boxes[i].centre[0],
+                        left ? -record.boxes[i].centre[0] : record.boxes[i].centre[0]);
+        EXPECT_FLOAT_EQ(request.boxes[i].centre[1], record.boxes[i].centre[1]);
+        EXPECT_FLOAT_EQ(request.boxes[i].halfExtents[0], record.boxes[i].halfExtents[0]);
+        EXPECT_FLOAT_EQ(request.boxes[i].halfExtents[1], record.boxes[i].halfExtents[1]);
+    }
+}
+
+struct NormalCase {
+    const char* name;
+    std::string script;
+    int side;
+    Tweak tweak;
+    std::uint16_t action;
+    int nth; // which start of the action fires the shot looked at (0 the first)
+    std::int32_t shotId;
+    std::int32_t frame;
+    float shotForward, shotUp;
+    bool muzzle; // effect 125 with the arrow, none with a flame
+    float effectForward, effectUp;
+    float angle, speed, range;
+    const ShotParamRecord* record;
+    std::uint16_t boxCount;
+    std::uint8_t reflectable;
+    bool kept; // the handle in owned shot slot 0
+};
+
+std::vector<NormalCase> normalCases() {
+    const std::string twice = at(30, "3") + at(62, "3");
+    const std::string crouchTwice = during(28, 120, "D") + at(30, "D 3") + at(80, "D 3");
+    const std::string jump = at(30, "U") + at(34, "3");
+    const std::string jumpDown = at(30, "U") + during(34, 36, "D") + at(34, "3");
+    const std::string jumpAfterArrow = at(20, "3") + at(56, "U") + at(60, "3");
+    const std::string jumpDownAfterArrow =
+        at(20, "3") + at(56, "U") + during(60, 62, "D") + at(60, "3");
+    return {
+        {"standing, slot 0 empty", head(120) + at(30, "3"), 0, {}, 33, 0, 18, 10, 0.7f, 1.15f,
+         true, 0.4f, 1.15f, 0.0f, 0.05f, 2.6f, &OSWEN_A1, 1, 1, true},
+        {"standing, facing left", head(120, 1) + at(30, "3", 1), 1, {}, 33, 0, 18, 10, 0.7f,
+         1.15f, true, 0.4f, 1.15f, 0.0f, 0.05f, 2.6f, &OSWEN_A1, 1, 1, true},
+        {"standing, the arrow still on screen", head(140) + twice, 0, {}, 33, 1, 17, 10, 0.4f,
+         1.15f, false, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, &OSWEN_A2, 1, 0, false},
+        {"standing, the arrow still on screen, facing left", head(140, 1) + at(30, "3", 1) +
+         at(62, "3", 1), 1, {}, 33, 1, 17, 10, 0.4f, 1.15f, false, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f,
+         &OSWEN_A2, 1, 0, false},
+        {"standing, the arrow has left the screen", head(140) + twice, 0,
+         atStep(61, [](LCharacter& o) { moveSlotShotOffScreen(o, 0); }), 33, 1, 18, 10, 0.7f,
+         1.15f, true, 0.4f, 1.15f, 0.0f, 0.05f, 2.6f, &OSWEN_A1, 1, 1, true},
+        {"standing, the arrow has ended", head(140) + twice, 0,
+         atStep(61, [](LCharacter& o) { endSlotShot(o, 0); }), 33, 1, 18, 10, 0.7f, 1.15f, true,
+         0.4f, 1.15f, 0.0f, 0.05f, 2.6f, &OSWEN_A1, 1, 1, true},
+        {"crouching, slot 0 empty", head(160) + crouchTwice, 0, {}, 46, 0, 18, 34, -0.1f, 1.2f,
+         true, -0.1f, 1.3f, 80.0f, 0.08f, 3.0f, &OSWEN_A3, 4, 1, true},
+        {"crouching, facing left", head(160, 1) + during(28, 120, "D", 1) + at(30, "D 3", 1), 1,
+         {}, 46, 0, 18, 34, -0.1f, 1.2f, true, -0.1f, 1.3f, 80.0f, 0.08f, 3.0f, &OSWEN_A3, 4, 1,
+         true},
+        {"crouching, the arrow still on screen", head(160) + crouchTwice, 0, {}, 46, 1, 17, 34,
+         -0.1f, 1.3f, false, 0.0f, 0.0f, 80.0f, 0.0f, 1.0f, &OSWEN_A4, 4, 0, false},
+        {"in the air, slot 0 empty", head(100) + jump, 0, {}, 58, 0, 18, 16, 0.35f, 1.2f, true,
+         0.25f, 1.2f, 0.0f, 0.05f, 2.8f, &OSWEN_A5, 1, 1, true},
+        {"in the air, facing left", head(100, 1) + at(30, "U", 1) + at(34, "3", 1), 1, {}, 58, 0,
+         18, 16, 0.35f, 1.2f, true, 0.25f, 1.2f, 0.0f, 0.05f, 2.8f, &OSWEN_A5, 1, 1, true},
+        {"in the air, the arrow still on screen", head(120) + jumpAfterArrow, 0, {}, 58, 0, 17,
+         16, 0.25f, 1.2f, false, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, &OSWEN_A6, 1, 0, false},
+        {"down in the air, slot 0 empty", head(100) + jumpDown, 0, {}, 66, 0, 18, 14, 0.3f, 0.3f,
+         true, 0.25f, 0.4f, -50.0f, 0.08f, 3.0f, &OSWEN_A7, 4, 1, true},
+        {"down in the air, facing left",
+         head(100, 1) + at(30, "U", 1) + during(34, 36, "D", 1) + at(34, "3", 1), 1, {},
+         66, 0, 18, 14, 0.3f, 0.3f, true, 0.25f, 0.4f, -50.0f, 0.08f, 3.0f, &OSWEN_A7, 4, 1,
+         true},
+        {"down in the air, the arrow still on screen", head(120) + jumpDownAfterArrow, 0, {}, 66,
+         0, 17, 14, 0.25f, 0.4f, false, 0.0f, 0.0f, -50.0f, 0.0f, 1.0f, &OSWEN_A8, 4, 1, false},
+    };
+}
+
+// The start of the nth run of the action, or -1.
+int nthStart(const OswenRun& run, std::uint16_t action, int nth) {
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(run.steps.size()); ++i)
+        if (run.at(i).actionId == action && (i == 0 || run.at(i - 1).actionId != action ||
+                                             run.at(i).actionFrame < run.at(i - 1).actionFrame))
+            if (nth-- == 0) {
+                found = i;
+                break;
+            }
+    return found;
+}
+
+// The shot spawns of the id from the step on while the action runs.
+std::vector<std::pair<int, RecordedSpawn>> shotsDuring(const OswenRun& run, int start,
+                                                       std::uint16_t action, std::int32_t id) {
+    std::vector<std::pair<int, RecordedSpawn>> found;
+    for (int i = start; i < static_cast<int>(run.steps.size()) && run.at(i).actionId == action;
+         ++i)
+        for (const RecordedSpawn& s : run.step(i).spawns)
+            if (s.call == SpawnCall::SHOT && s.id == id)
+                found.emplace_back(i, s);
+    return found;
+}
+
+TEST(OswenNormals, TheButtonThreeNormalsFireAnArrowOrAFlameByWhatSlotZeroHeldAtTheirStart) {
+    for (const NormalCase& c : normalCases()) {
+        SCOPED_TRACE(c.name);
+        const OswenRun run = playTwice(c.script, RunSetup{c.side, false, false, c.tweak});
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = nthStart(run, c.action, c.nth);
+        ASSERT_GT(start, 0) << "the move never started";
+        const auto shots = shotsDuring(run, start, c.action, c.shotId);
+        ASSERT_EQ(shots.size(), 1u);
+        const auto other = shotsDuring(run, start, c.action, c.shotId == 18 ? 17 : 18);
+        EXPECT_TRUE(other.empty());
+        const int step = shots[0].first;
+        const FighterSnap& o = run.at(step);
+        const FighterSnap& before = run.at(step - 1);
+        EXPECT_EQ(o.frame, c.frame);
+        const bool left = o.facesLeft();
+        EXPECT_EQ(left, c.side == 1);
+        const float sign = left ? -1.0f : 1.0f;
+        const ShotSpawnRequest& r = shots[0].second.shot;
+        EXPECT_EQ(r.ownerHandle, o.handle);
+        EXPECT_EQ(r.facingLeft, left ? 1 : 0);
+        EXPECT_NEAR(r.position.x, before.position.x + sign * c.shotForward, 1e-4f);
+        EXPECT_NEAR(r.position.y, before.position.y + c.shotUp, 1e-4f);
+        EXPECT_FLOAT_EQ(r.angle, c.angle);
+        EXPECT_FLOAT_EQ(r.speed, c.speed);
+        EXPECT_FLOAT_EQ(r.maxSpeed, c.speed);
+        EXPECT_FLOAT_EQ(r.range, c.range);
+        EXPECT_EQ(r.reflectable, c.reflectable);
+        EXPECT_EQ(r.hits, 1);
+        expectRecord(r, *c.record, c.boxCount, left);
+        // The arrow's muzzle effect, turned as the shot flies; none with a flame.
+        std::vector<RecordedSpawn> muzzles;
+        for (const RecordedSpawn& s : run.step(step).spawns)
+            if (s.call != SpawnCall::SHOT && s.id == OSWEN_EFFECT_MUZZLE)
+                muzzles.push_back(s);
+        ASSERT_EQ(muzzles.size(), c.muzzle ? 1u : 0u);
+        if (c.muzzle) {
+            EXPECT_NEAR(muzzles[0].effect.position.x, before.position.x + sign * c.effectForward,
+                        1e-4f);
+            EXPECT_NEAR(muzzles[0].effect.position.y, before.position.y + c.effectUp, 1e-4f);
+            EXPECT_FLOAT_EQ(muzzles[0].effect.angle, c.angle);
+            EXPECT_EQ(muzzles[0].effect.facingLeft, left ? 1 : 0);
+        }
+        if (c.kept)
+            EXPECT_EQ(o.ownedShots[0], shots[0].second.handle);
+        else
+            EXPECT_NE(o.ownedShots[0], shots[0].second.handle);
+        // The shot is out: counter-hit kind 1 is over.
+        EXPECT_EQ(o.counterFlags & LCharacter::COUNTER_KIND_1, 0);
+    }
+}
+
+} // namespace oswen_tests
+namespace oswen_tests {
+TEST(OswenExplore, Dump) {
+    const char* script = std::getenv("OSWEN_SCRIPT");
+    if (!script)
+        GTEST_SKIP();
+    std::string text = script;
+    for (char& ch : text)
+        if (ch == ';')
+            ch = '\n';
+    const OswenRun run = playOswen(text);
+    ASSERT_EQ(run.code, 0) << run.error;
+    for (int i = 0; i < static_cast<int>(run.steps.size()); ++i) {
+        const FighterSnap& s = run.at(i);
+        std::string spawns;
+        for (const RecordedSpawn& r : run.step(i).spawns)
+            spawns += (r.call == SpawnCall::SHOT ? " shot" : " eff") + std::to_string(r.id);
+        std::printf("%d a%d m%d f%d af%d v%d x%.3f y%.3f vx%.4f vy%.4f g%d mt%d s0=%u%s\n", i,
+                    s.actionId, s.motionId, s.frame, s.actionFrame, s.variant, s.position.x,
+                    s.position.y, s.velocity.x, s.velocity.y, s.gauge1, s.moveTimer,
+                    s.ownedShots[0], spawns.c_str());
+    }
+}
+} // namespace oswen_tests
