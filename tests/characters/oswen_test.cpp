@@ -394,6 +394,135 @@ TEST(OswenNormals, TheButtonThreeNormalsFireAnArrowOrAFlameByWhatSlotZeroHeldAtT
     }
 }
 
+// The air normals fall by her gravity and push her on their firing frame: 58 by 0.01 backward
+// and 0.02 up, 66 by 0.04 up. Landing ends them in the landing with 4 frames of recovery, the
+// motion's end in the air in the fall with the same recovery.
+TEST(OswenAirNormals, TheShotPushesHerAndSheLandsOrFallsWithFourFramesOfRecovery) {
+    struct Case {
+        const char* name;
+        std::string script;
+        int side;
+        std::uint16_t action;
+        std::int32_t frame;
+        float back, up;
+        std::uint16_t endAction; // 14 landing, 18 fall
+    } cases[] = {
+        {"58 from the rise, landing", head(120) + at(30, "U") + at(50, "3"), 0, 58, 16, 0.01f,
+         0.02f, 14},
+        {"58 facing left", head(120, 1) + at(30, "U", 1) + at(50, "3", 1), 1, 58, 16, 0.01f, 0.02f,
+         14},
+        {"66 ends in the air", head(120) + at(30, "U") + during(34, 36, "D") + at(34, "3"), 0, 66,
+         14, 0.0f, 0.04f, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OswenRun run = playTwice(c.script, RunSetup{c.side, false, false, {}});
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0);
+        const auto shots = shotsDuring(run, start, c.action, 18);
+        ASSERT_EQ(shots.size(), 1u);
+        const int step = shots[0].first;
+        const FighterSnap& o = run.at(step);
+        const FighterSnap& b = run.at(step - 1);
+        const float gravity = run.at(step - 2).velocity.y - b.velocity.y;
+        EXPECT_GT(gravity, 0.0f);
+        EXPECT_NEAR(o.velocity.y, b.velocity.y - gravity + c.up, 1e-5f);
+        EXPECT_NEAR(o.velocity.x, b.velocity.x - (o.facesLeft() ? -c.back : c.back), 1e-6f);
+        // Only x and y move, by the velocity after the frame's changes.
+        EXPECT_NEAR(o.position.y - b.position.y, o.velocity.y, 1e-5f);
+        EXPECT_NEAR(o.position.x - b.position.x, o.velocity.x, 1e-5f);
+        int end = start;
+        while (run.at(end).actionId == c.action)
+            ++end;
+        EXPECT_EQ(run.at(end).actionId, c.endAction);
+        // The landing spends one frame of its recovery on the step it begins.
+        EXPECT_EQ(run.at(end).landingRecovery, c.endAction == 14 ? 3 : 4);
+        if (c.endAction == 18) {
+            EXPECT_GT(run.at(end).position.y, 0.5f);
+            EXPECT_EQ(end - start, 24) << "the fall follows the motion's end";
+        }
+    }
+}
+
+// Forward + button 2 steps 0.2 over frames 14 to 19; the slide moves and slows by a 24th of its
+// start speed over frames 5 to 28 to exactly 0, with effect 31 on the frames whose action frame
+// is a multiple of 4; both ground normals end crouching (46 and 53) or standing (38).
+TEST(OswenGroundNormals, TheStepAndTheSlideMoveOnTheirFramesOnly) {
+    struct Case {
+        const char* name;
+        std::string script;
+        int side;
+        std::uint16_t action;
+        std::uint16_t endAction;
+    } cases[] = {
+        {"forward + 2", head(100) + during(30, 32, "R") + at(30, "2"), 0, 38, 1},
+        {"forward + 2 facing left", head(100, 1) + during(30, 32, "L", 1) + at(30, "2", 1), 1, 38,
+         1},
+        // Down stays held so that the crouch the slide ends in lasts.
+        {"down-forward + 3", head(100) + during(30, 32, "D R") + during(33, 99, "D") + at(30, "3"),
+         0, 53, 6},
+        {"down-forward + 3 facing left",
+         head(100, 1) + during(30, 32, "D L", 1) + during(33, 99, "D", 1) + at(30, "3", 1), 1, 53,
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OswenRun run = playTwice(c.script, RunSetup{c.side, false, false, {}});
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0);
+        const float sign = run.at(start).facesLeft() ? -1.0f : 1.0f;
+        EXPECT_EQ(run.at(start).facesLeft(), c.side == 1);
+        int end = start;
+        int dusts = 0;
+        for (; run.at(end).actionId == c.action; ++end) {
+            const FighterSnap& o = run.at(end);
+            const FighterSnap& b = run.at(end - 1);
+            const float dx = o.position.x - b.position.x;
+            const std::string frame = "frame " + std::to_string(o.frame);
+            std::vector<RecordedSpawn> dust;
+            for (const RecordedSpawn& s : run.step(end).spawns)
+                if (s.call != SpawnCall::SHOT && s.id == OSWEN_EFFECT_DUST)
+                    dust.push_back(s);
+            if (end == start) // the step also carries the walk of the command's direction
+                continue;
+            if (c.action == 38) {
+                const bool moves = o.frame >= 14 && o.frame <= 19;
+                EXPECT_NEAR(dx, moves ? sign * 0.2f / 6.0f : 0.0f, 1e-6f) << frame;
+                continue;
+            }
+            const bool slides = o.frame >= 5 && o.frame <= 28;
+            if (o.frame == 1) {
+                EXPECT_FLOAT_EQ(b.velocity.x, sign * 0.1f);
+            }
+            EXPECT_NEAR(dx, slides ? b.velocity.x : 0.0f, 1e-6f) << frame;
+            if (slides) {
+                const float expected = b.velocity.x - sign * 0.1f / 24.0f;
+                if (o.velocity.x != 0.0f) {
+                    EXPECT_NEAR(o.velocity.x, expected, 1e-6f) << frame;
+                }
+                EXPECT_GE(sign * o.velocity.x, 0.0f) << frame;
+            }
+            const bool dustFrame = slides && (o.actionFrame - 1) % 4 == 0;
+            ASSERT_EQ(dust.size(), dustFrame ? 1u : 0u) << frame;
+            if (dustFrame) {
+                ++dusts;
+                EXPECT_NEAR(dust[0].effect.position.x, b.position.x - sign * 0.2f, 1e-5f);
+                EXPECT_NEAR(dust[0].effect.position.y, -0.1f, 1e-5f);
+                EXPECT_FLOAT_EQ(dust[0].effect.scaleX, 0.4f);
+                EXPECT_FLOAT_EQ(dust[0].effect.scaleY, 0.4f);
+            }
+        }
+        if (c.action == 53) {
+            EXPECT_EQ(dusts, 6);
+            EXPECT_EQ(run.at(end - 1).velocity.x, 0.0f) << "the slide stops exactly";
+            EXPECT_EQ(run.at(end).motionId, 220);
+        }
+        EXPECT_EQ(run.at(end).actionId, c.endAction);
+    }
+}
+
 } // namespace oswen_tests
 namespace oswen_tests {
 TEST(OswenExplore, Dump) {
