@@ -11,6 +11,8 @@
 #include <cstring>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,11 @@
 #include "game/characters/oswen/oswen_records.h"
 #include "game/characters/unit_support.h"
 #include "game/devtools/battle_runner.h"
+#include "game/fighter/character_construction.h"
+#include "game/fighter/cpu_entry.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
+#include "tests/support/battle/battle_app_fixture.h"
 #include "tests/support/battle/spawn_recorder.h"
 
 namespace oswen_tests {
@@ -520,6 +525,112 @@ TEST(OswenGroundNormals, TheStepAndTheSlideMoveOnTheirFramesOnly) {
             EXPECT_EQ(run.at(end).motionId, 220);
         }
         EXPECT_EQ(run.at(end).actionId, c.endAction);
+    }
+}
+
+// The installer over the whole hook block: the 23 slots it writes (her own functions and the
+// defaults written again) and the five it leaves as they were.
+class OswenHooks : public BattleTest {};
+
+struct HookRow {
+    const char* slot;
+    // The slot holds what the installer should leave in it; before is the block it ran on.
+    bool (*holds)(const FighterHookBlock& hooks, const FighterHookBlock& defaults);
+};
+
+#define OSWEN_WRITES(slot, function)                                                               \
+    HookRow {                                                                                      \
+#slot, [](const FighterHookBlock& h, const FighterHookBlock&) { return h.slot == function; } \
+    }
+#define OSWEN_LEAVES(slot)                                                                         \
+    HookRow {                                                                                      \
+#slot, [](const FighterHookBlock& h, const FighterHookBlock& d) { return h.slot == d.slot; }  \
+    }
+const HookRow OSWEN_HOOK_ROWS[] = {
+    OSWEN_LEAVES(onApplyHit),
+    OSWEN_WRITES(onActionUpdate, &oswenActionUpdate),
+    OSWEN_WRITES(onCommandCheck, &oswenCommandCheck),
+    OSWEN_WRITES(onTryMovement, &LCharacter::controlMovement),
+    OSWEN_WRITES(onTryAttack1, &LCharacter::tryAttack1),
+    OSWEN_WRITES(onTryAttack2, &LCharacter::tryAttack2),
+    OSWEN_WRITES(onTryAttack3, &oswenTryAttack3),
+    OSWEN_WRITES(onTryAttack4, &oswenTryAttack4),
+    OSWEN_WRITES(onTryNeutralMove, &oswenTryNeutralMove),
+    OSWEN_WRITES(onTryGrab, &LCharacter::tryGrab),
+    OSWEN_WRITES(onTrySpecial, &oswenTrySpecial),
+    OSWEN_WRITES(onTrySuper, &oswenTrySuper),
+    OSWEN_WRITES(onTryGaugeAction, &LCharacter::tryGaugeAction),
+    OSWEN_WRITES(onTryPartnerCall, &LCharacter::tryPartnerCall),
+    OSWEN_WRITES(onCpuThink, &cpuDecide),
+    OSWEN_WRITES(onPartnerEnter, &oswenPartnerEnter),
+    OSWEN_LEAVES(onPartnerArrive),
+    OSWEN_LEAVES(onPartnerFallbackStart),
+    OSWEN_LEAVES(onPartnerLeave),
+    OSWEN_WRITES(onPartnerAttack1Start, &oswenPartnerAttack1Start),
+    OSWEN_WRITES(onPartnerAttack1Update, &oswenPartnerAttack1Update),
+    OSWEN_WRITES(onPartnerAttack2Start, &oswenPartnerAttack2Start),
+    OSWEN_WRITES(onPartnerAttack2Update, &oswenPartnerAttack2Update),
+    OSWEN_WRITES(onPartnerAttack3Start, &oswenPartnerAttack3Start),
+    OSWEN_WRITES(onPartnerAttack3Update, &oswenPartnerAttack3Update),
+    OSWEN_WRITES(onPartnerAttack4Start, &oswenPartnerAttack4Start),
+    OSWEN_WRITES(onPartnerAttack4Update, &oswenPartnerAttack4Update),
+    OSWEN_LEAVES(onStageCollision),
+};
+#undef OSWEN_WRITES
+#undef OSWEN_LEAVES
+
+void sentinelAct(LCharacter*) {}
+bool sentinelTest(LCharacter*) {
+    return true;
+}
+bool sentinelStage(LCharacter*, float, float, const float*, float, std::uint8_t) {
+    return true;
+}
+
+// Every slot of a new fighter holds a sentinel before the installer runs, so that a default
+// written again shows as written and a slot left alone still holds its sentinel.
+TEST_F(OswenHooks, TheInstallerWritesTwentyThreeSlotsAndLeavesTheOtherFive) {
+    static_assert(std::size(OSWEN_HOOK_ROWS) == 28);
+    const auto fighter = std::make_unique<LCharacter>();
+    constructFighterDefaults(*fighter);
+    FighterHookBlock& h = fighter->hooks;
+    for (FighterHook* slot : {&h.onApplyHit, &h.onActionUpdate, &h.onCommandCheck,
+                              &h.onPartnerEnter, &h.onPartnerFallbackStart})
+        *slot = &sentinelAct;
+    for (FighterTestHook* slot :
+         {&h.onTryMovement, &h.onTryAttack1, &h.onTryAttack2, &h.onTryAttack3, &h.onTryAttack4,
+          &h.onTryNeutralMove, &h.onTryGrab, &h.onTrySpecial, &h.onTrySuper, &h.onTryGaugeAction,
+          &h.onTryPartnerCall, &h.onCpuThink, &h.onPartnerArrive, &h.onPartnerLeave,
+          &h.onPartnerAttack1Start, &h.onPartnerAttack1Update, &h.onPartnerAttack2Start,
+          &h.onPartnerAttack2Update, &h.onPartnerAttack3Start, &h.onPartnerAttack3Update,
+          &h.onPartnerAttack4Start, &h.onPartnerAttack4Update})
+        *slot = &sentinelTest;
+    h.onStageCollision = &sentinelStage;
+    const FighterHookBlock before = h;
+    oswenInstallHooks(*fighter);
+    for (const HookRow& row : OSWEN_HOOK_ROWS)
+        EXPECT_TRUE(row.holds(h, before)) << row.slot;
+}
+
+// The action hook's dispatch: every action of hers reaches its routine (56, the common air
+// attack 1, included), every other goes to the common actions.
+TEST(OswenDispatch, EveryActionOfHersReachesItsRoutineAndOthersTheCommonActions) {
+    struct Row {
+        std::uint16_t first, last;
+        OswenMoveRoutine routine;
+    } rows[] = {
+        {33, 33, &oswenMove33},  {38, 38, &oswenMove33},   {46, 46, &oswenMove46},
+        {53, 53, &oswenMove46},  {56, 56, &oswenMove58},   {58, 58, &oswenMove58},
+        {66, 66, &oswenMove58},  {70, 73, &oswenMove70},   {78, 81, &oswenMove78},
+        {87, 90, &oswenMove87},  {197, 197, &oswenMove197}, {208, 208, &oswenMove208},
+    };
+    for (std::uint32_t action = 0; action <= 330; ++action) {
+        OswenMoveRoutine expected = nullptr;
+        for (const Row& row : rows)
+            if (action >= row.first && action <= row.last)
+                expected = row.routine;
+        EXPECT_EQ(oswenMoveRoutineOf(static_cast<std::uint16_t>(action)), expected)
+            << "action " << action;
     }
 }
 
