@@ -35,6 +35,7 @@
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
 #include "tests/support/battle/battle_app_fixture.h"
+#include "tests/support/battle/sound_recorder.h"
 #include "tests/support/battle/spawn_recorder.h"
 
 namespace oswen_tests {
@@ -79,6 +80,7 @@ struct StepRecord {
     FighterSnap caller; // side 0's main fighter when Oswen is the partner
     CameraSnap camera;
     std::vector<RecordedSpawn> spawns;
+    std::vector<std::string> sounds; // "playSe(119,0)" and the like, made in the step
 };
 
 struct OswenRun {
@@ -164,6 +166,7 @@ constexpr std::int32_t SIMPLE_INPUT_STYLE = 1;
 OswenRun playOswen(const std::string& text, const RunSetup& setup = {}) {
     OswenRun run;
     bool windowSet = false;
+    SoundRecorder sounds;
     const script_run::UnitScriptRun played = script_run::playUnitScript(
         text, script_run::projectRoot(), BattleRunOptions{},
         [&](const BattleRunner& runner, std::span<const RecordedSpawn> spawns) {
@@ -188,6 +191,8 @@ OswenRun playOswen(const std::string& text, const RunSetup& setup = {}) {
                 step.camera.eventZoom = camera->eventZoom;
             }
             step.spawns.assign(spawns.begin(), spawns.end());
+            step.sounds = sounds.texts();
+            sounds.clear();
             run.steps.push_back(step);
             if (setup.tweak)
                 setup.tweak(static_cast<int>(run.steps.size()) - 1, oswen);
@@ -631,6 +636,169 @@ TEST(OswenDispatch, EveryActionOfHersReachesItsRoutineAndOthersTheCommonActions)
                 expected = row.routine;
         EXPECT_EQ(oswenMoveRoutineOf(static_cast<std::uint16_t>(action)), expected)
             << "action " << action;
+    }
+}
+
+// The specials' commands facing right, completed on step t (the special starts on t + 1): a
+// charge back for hold steps before t, then forward with the buttons; a charge down, then up; a
+// quarter circle back.
+std::string chargeBackForward(int t, int hold, const std::string& buttons, int side = 0) {
+    const std::string back = side == 0 ? "L" : "R";
+    const std::string forward = side == 0 ? "R" : "L";
+    return during(t - hold, t - 1, back, side) + at(t, forward + " " + buttons, side) +
+           at(t + 1, forward, side);
+}
+std::string chargeDownUp(int t, int hold, const std::string& buttons) {
+    return during(t - hold, t - 1, "D") + at(t, "U " + buttons) + at(t + 1, "U");
+}
+std::string quarterBack(int t, const std::string& buttons) {
+    return at(t - 3, "D") + at(t - 2, "D L") + at(t - 1, "L") + during(t, t + 1, "L " + buttons);
+}
+// Held 29 steps before the forward step, the charge fills the 30-step window.
+constexpr int CHARGE_WINDOW_HOLD = 29;
+
+Tweak both(Tweak a, Tweak b) {
+    return [a, b](int step, LCharacter* oswen) {
+        if (a)
+            a(step, oswen);
+        if (b)
+            b(step, oswen);
+    };
+}
+// Gauge 1 held at the value (and the no-damage bit set) after every step before until.
+Tweak gaugeUntil(int until, std::int32_t value, bool noDamage = false) {
+    return [=](int step, LCharacter* oswen) {
+        if (!oswen || step >= until)
+            return;
+        LCharacter::setGauge1(*oswen, value);
+        if (noDamage)
+            oswen->eventFlags |= LCharacter::EVENT_NO_DAMAGE;
+    };
+}
+// Her standing arrow of slot 0 moved into another slot after the step (slot 0 emptied), still on
+// screen or moved off it.
+Tweak arrowInto(int when, int slot, bool offScreen = false) {
+    return atStep(when, [slot, offScreen](LCharacter& o) {
+        o.ownedShots[slot] = o.ownedShots[0];
+        o.ownedShots[0] = 0;
+        if (offScreen)
+            moveSlotShotOffScreen(o, slot);
+    });
+}
+
+struct SpecialCase {
+    const char* name;
+    std::string script;
+    int side;
+    bool simple;
+    Tweak tweak;
+    std::uint16_t action; // 0: none of her specials starts
+    std::uint8_t variant;
+    std::int32_t gaugeBefore; // -1: not looked at
+    std::int32_t gaugeAfter;
+    bool exSound;
+};
+
+std::vector<SpecialCase> specialCases() {
+    const int t = 52;
+    const int h = CHARGE_WINDOW_HOLD;
+    // Her arrow is out from step 21 (button 3 on step 10) and moved into the slot on step 22.
+    const std::string arrowFirst = at(10, "3");
+    const std::string versus = head(120, 0, VERSUS_PLAY);
+    return {
+        {"charge back, forward + 1", head(120) + chargeBackForward(t, h, "1"), 0, false, {}, 70, 0,
+         -1, 0, false},
+        {"charge back let go one step short", head(120) + chargeBackForward(t, h - 1, "1"), 0,
+         false, {}, 0, 0, -1, 0, false},
+        {"charge back, forward + 2", head(120) + chargeBackForward(t, h, "2"), 0, false, {}, 71, 1,
+         -1, 0, false},
+        {"charge back, forward + 3 facing left", head(120, 1) + chargeBackForward(t, h, "3", 1), 1,
+         false, {}, 72, 2, -1, 0, false},
+        {"charge back, forward + 2 3", head(120) + chargeBackForward(t, h, "2 3"), 0, false, {}, 73,
+         3, -1, 0, true},
+        {"charge down, up + 1", head(120) + chargeDownUp(t, h, "1"), 0, false, {}, 78, 0, -1, 0,
+         false},
+        {"charge down let go one step short", head(120) + chargeDownUp(t, h - 1, "1"), 0, false,
+         {}, 0, 0, -1, 0, false},
+        {"charge down, up + 3", head(120) + chargeDownUp(t, h, "3"), 0, false, {}, 80, 2, -1, 0,
+         false},
+        {"charge down, up + 2 3", head(120) + chargeDownUp(t, h, "2 3"), 0, false, {}, 81, 3, -1, 0,
+         true},
+        {"quarter circle back + 1", head(120) + quarterBack(t, "1"), 0, false, {}, 87, 0, -1, 0,
+         false},
+        {"quarter circle back + 2 3", head(120) + quarterBack(t, "2 3"), 0, false, {}, 90, 3, -1, 0,
+         true},
+        // The arrows in play: slots 1 to 3 gate both charges, slot 4 only the burst.
+        {"slot 1 on screen refuses the charge back", head(120) + arrowFirst +
+         chargeBackForward(t, h, "1"), 0, false, arrowInto(22, 1), 0, 0, -1, 0, false},
+        {"slot 2 on screen refuses the charge down", head(120) + arrowFirst +
+         chargeDownUp(t, h, "1"), 0, false, arrowInto(22, 2), 0, 0, -1, 0, false},
+        {"slot 3 on screen refuses the charge back", head(120) + arrowFirst +
+         chargeBackForward(t, h, "2"), 0, false, arrowInto(22, 3), 0, 0, -1, 0, false},
+        {"slot 3 off screen lets the charge back start", head(120) + arrowFirst +
+         chargeBackForward(t, h, "2"), 0, false, arrowInto(22, 3, true), 71, 1, -1, 0, false},
+        {"slot 1 on screen leaves the burst alone", head(120) + arrowFirst + quarterBack(t, "1"),
+         0, false, arrowInto(22, 1), 87, 0, -1, 0, false},
+        {"slot 4 on screen refuses the burst", head(120) + arrowFirst + quarterBack(t, "1"), 0,
+         false, arrowInto(22, 4), 0, 0, -1, 0, false},
+        {"slot 4 on screen leaves the charges alone", head(120) + arrowFirst +
+         chargeDownUp(t, h, "1"), 0, false, arrowInto(22, 4), 78, 0, -1, 0, false},
+        // Gauge: the EX versions cost 500 and gain nothing, the others gain by the table.
+        {"EX at gauge 500", versus + chargeBackForward(t, h, "2 3"), 0, false, gaugeUntil(t, 500),
+         73, 3, 500, 0, true},
+        {"EX at gauge 499 falls to button 3", versus + chargeBackForward(t, h, "2 3"), 0, false,
+         gaugeUntil(t, 499), 72, 2, 499, 534, false},
+        {"the rising arrows' EX at 499 falls to button 3", versus + chargeDownUp(t, h, "2 3"), 0,
+         false, gaugeUntil(t, 499), 80, 2, 499, 544, false},
+        {"the straight arrow gains 35", versus + chargeBackForward(t, h, "1"), 0, false,
+         gaugeUntil(t, 1000), 70, 0, 1000, 1035, false},
+        {"the rising arrow gains 45", versus + chargeDownUp(t, h, "1"), 0, false,
+         gaugeUntil(t, 1000), 78, 0, 1000, 1045, false},
+        {"the burst gains 45", versus + quarterBack(t, "2"), 0, false, gaugeUntil(t, 1000), 88, 1,
+         1000, 1045, false},
+        {"the burst's EX gains nothing", versus + quarterBack(t, "2 3"), 0, false,
+         gaugeUntil(t, 1000), 90, 3, 1000, 500, true},
+        {"EX under the no-damage bit spends nothing", versus + chargeDownUp(t, h, "2 3"), 0, false,
+         gaugeUntil(t, 1000, true), 81, 3, 1000, 1000, true},
+        // Input style 1's simple inputs.
+        {"style 1: down + 3", head(120) + during(t - 2, t + 1, "D") + at(t, "3"), 0, true, {}, 79,
+         1, -1, 0, false},
+        {"style 1: forward + 3", head(120) + during(t - 2, t + 1, "R") + at(t, "3"), 0, true, {},
+         72, 2, -1, 0, false},
+        {"style 1: back + 3", head(120) + during(t - 2, t + 1, "L") + at(t, "3"), 0, true, {}, 88,
+         1, -1, 0, false},
+        {"style 1: down + 3 with slot 2 on screen", head(120) + arrowFirst +
+         during(t - 2, t + 1, "D") + at(t, "3"), 0, true, arrowInto(22, 2), 0, 0, -1, 0, false},
+        {"style 0: forward + 3 is no special", head(120) + during(t - 2, t + 1, "R") + at(t, "3"),
+         0, false, {}, 0, 0, -1, 0, false},
+    };
+}
+
+TEST(OswenSpecials, TheirCommandsShotsAndGaugeDecideWhichSpecialStarts) {
+    for (const SpecialCase& c : specialCases()) {
+        SCOPED_TRACE(c.name);
+        const OswenRun run = playTwice(c.script, RunSetup{c.side, false, c.simple, c.tweak});
+        ASSERT_EQ(run.code, 0) << run.error;
+        const std::uint16_t started = run.firstMoveIn(70, 90);
+        EXPECT_EQ(started, c.action);
+        if (c.action == 0)
+            continue;
+        const int start = run.firstIn(c.action);
+        EXPECT_EQ(start, 53) << "the special starts the step after its command";
+        const FighterSnap& o = run.at(start);
+        EXPECT_EQ(o.variant, c.variant);
+        EXPECT_EQ(o.facesLeft(), c.side == 1);
+        EXPECT_EQ(o.counterFlags & LCharacter::COUNTER_KIND_1, LCharacter::COUNTER_KIND_1);
+        if (c.gaugeBefore >= 0) {
+            EXPECT_EQ(run.at(start - 1).gauge1, c.gaugeBefore);
+            EXPECT_EQ(o.gauge1, c.gaugeAfter);
+        }
+        bool ex = false;
+        for (const std::string& sound : run.step(start).sounds)
+            ex = ex || sound == "playSe(119,0)";
+        EXPECT_EQ(ex, c.exSound);
+        // The start effect of every special.
+        EXPECT_EQ(run.spawnsOf(false, UNIT_SPECIAL_START_EFFECT).size(), 1u);
     }
 }
 
