@@ -57,6 +57,7 @@ struct FighterSnap {
     std::int16_t moveTimer = 0;
     std::int16_t landingRecovery = 0;
     std::int16_t superFrames = 0;
+    std::int32_t words[4] = {}; // unit words 0 to 3
     std::uint32_t handle = 0;
     std::uint32_t ownedShots[OSWEN_SLOTS] = {};
     std::uint32_t ownedEffects[2] = {};
@@ -133,6 +134,8 @@ FighterSnap snapOf(const LCharacter* f) {
     s.moveTimer = f->moveTimer;
     s.landingRecovery = f->landingRecovery;
     s.superFrames = f->superFrames;
+    for (int k = 0; k < 4; ++k)
+        s.words[k] = f->unitScratch(k);
     s.handle = f->handle;
     for (int k = 0; k < OSWEN_SLOTS; ++k)
         s.ownedShots[k] = f->ownedShots[k];
@@ -802,6 +805,125 @@ TEST(OswenSpecials, TheirCommandsShotsAndGaugeDecideWhichSpecialStarts) {
     }
 }
 
+// One shot a special fires: the frame, the muzzle point (forward, up), angle, speed, record,
+// the slot that keeps it, hits and the spawner's two values.
+struct SpecialShot {
+    std::int32_t frame;
+    float forward, up;
+    float angle, speed;
+    const ShotParamRecord* record;
+    int slot;
+    std::int32_t hits;
+    std::int32_t spawnerParam, spawnerParam2;
+};
+
+struct SpecialShotCase {
+    const char* name;
+    std::string script;
+    int side;
+    std::uint16_t action;
+    std::int32_t shotId;
+    std::int32_t effectId;
+    std::vector<SpecialShot> shots; // in firing order
+    std::uint16_t endAction;        // 1 standing, 6 crouching
+};
+
+std::vector<SpecialShotCase> specialShotCases() {
+    const int t = 52;
+    const int h = CHARGE_WINDOW_HOLD;
+    const ShotParamRecord* b = OSWEN_B;
+    const ShotParamRecord* cr = OSWEN_C;
+    return {
+        {"70", head(140) + chargeBackForward(t, h, "1"), 0, 70, 20, 129,
+         {{16, 0.19f, 0.7f, 0.0f, 0.08f, &b[0], 1, 1, 0, 0}}, 6},
+        {"71 facing left", head(140, 1) + chargeBackForward(t, h, "2", 1), 1, 71, 20, 129,
+         {{16, 0.19f, 0.7f, 0.0f, 0.12f, &b[1], 1, 1, 0, 0}}, 6},
+        {"72", head(140) + chargeBackForward(t, h, "3"), 0, 72, 20, 129,
+         {{14, 0.6f, 1.15f, 0.0f, 0.14f, &b[2], 1, 1, 0, 0}}, 1},
+        {"73 fires twice", head(140) + chargeBackForward(t, h, "2 3"), 0, 73, 20, 129,
+         {{10, 0.6f, 1.15f, 0.0f, 0.16f, &b[3], 1, 2, 0, 0},
+          {34, 0.19f, 0.7f, 0.0f, 0.16f, &b[3], 2, 2, 0, 0}}, 6},
+        {"78", head(140) + chargeDownUp(t, h, "1"), 0, 78, 20, 129,
+         {{15, 0.14f, 1.2f, 15.0f, 0.08f, &cr[0], 1, 1, 0, 0}}, 1},
+        {"79 facing left", head(140, 1) + during(t - h, t - 1, "D", 1) + at(t, "U 2", 1) +
+         at(t + 1, "U", 1), 1, 79, 20, 129, {{13, 0.14f, 1.4f, 30.0f, 0.08f, &cr[1], 1, 1, 0, 0}},
+         1},
+        {"80", head(140) + chargeDownUp(t, h, "3"), 0, 80, 20, 129,
+         {{11, -0.1f, 1.6f, 60.0f, 0.08f, &cr[2], 1, 1, 0, 0}}, 1},
+        {"81 fires three from one request", head(140) + chargeDownUp(t, h, "2 3"), 0, 81, 20, 129,
+         {{11, 0.14f, 1.2f, 15.0f, 0.08f, &cr[3], 1, 1, 0, 0},
+          {11, 0.14f, 1.2f, 30.0f, 0.08f, &cr[4], 2, 1, 0, 0},
+          {11, 0.14f, 1.2f, 45.0f, 0.08f, &cr[5], 3, 1, 0, 0}}, 1},
+        // The burst's hold count: held through it 12 (36 in the request; the EX version's
+        // earlier shot too, its routine having run 12 times by its frame 11), let go after 5
+        // frames 5 (15); D1 only for the EX version.
+        {"87 held through the count", head(140) + quarterBack(t, "1") + during(t + 2, t + 30, "1"),
+         0, 87, 23, 132, {{17, -0.2f, 1.6f, 90.0f, 0.18f, &OSWEN_D0, 4, 1, 0, 36}}, 1},
+        {"88 let go after five frames", head(140) + quarterBack(t, "2") + during(t + 2, t + 4, "2"),
+         0, 88, 23, 132, {{17, -0.2f, 1.6f, 90.0f, 0.18f, &OSWEN_D0, 4, 1, 1, 15}}, 1},
+        {"89 facing left", head(140, 1) + at(t - 3, "D", 1) + at(t - 2, "D R", 1) +
+         at(t - 1, "R", 1) + during(t, t + 30, "R 3", 1), 1, 89, 23, 132,
+         {{17, -0.2f, 1.6f, 90.0f, 0.18f, &OSWEN_D0, 4, 1, 2, 36}}, 1},
+        {"90", head(140) + quarterBack(t, "2 3") + during(t + 2, t + 30, "2 3"), 0, 90, 23, 132,
+         {{11, -0.2f, 1.6f, 90.0f, 0.18f, &OSWEN_D1, 4, 1, 3, 36}}, 1},
+    };
+}
+
+TEST(OswenSpecials, EachFiresItsArrowsOnItsFramesIntoItsSlots) {
+    for (const SpecialShotCase& c : specialShotCases()) {
+        SCOPED_TRACE(c.name);
+        const OswenRun run = playTwice(c.script, RunSetup{c.side, false, false, {}});
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0) << "the special never started";
+        const auto shots = shotsDuring(run, start, c.action, c.shotId);
+        ASSERT_EQ(shots.size(), c.shots.size());
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            SCOPED_TRACE("shot " + std::to_string(i));
+            const SpecialShot& e = c.shots[i];
+            const int step = shots[i].first;
+            const FighterSnap& o = run.at(step);
+            const FighterSnap& before = run.at(step - 1);
+            const bool left = o.facesLeft();
+            EXPECT_EQ(left, c.side == 1);
+            const float sign = left ? -1.0f : 1.0f;
+            EXPECT_EQ(o.frame, e.frame);
+            const ShotSpawnRequest& r = shots[i].second.shot;
+            EXPECT_EQ(r.ownerHandle, o.handle);
+            EXPECT_EQ(r.facingLeft, left ? 1 : 0);
+            EXPECT_NEAR(r.position.x, before.position.x + sign * e.forward, 1e-4f);
+            EXPECT_NEAR(r.position.y, before.position.y + e.up, 1e-4f);
+            EXPECT_FLOAT_EQ(r.angle, e.angle);
+            EXPECT_FLOAT_EQ(r.speed, e.speed);
+            EXPECT_FLOAT_EQ(r.maxSpeed, e.speed);
+            EXPECT_FLOAT_EQ(r.range, e.record->range);
+            EXPECT_EQ(r.reflectable, e.record->reflectable);
+            EXPECT_EQ(r.hits, e.hits);
+            EXPECT_EQ(r.spawnerParam, e.spawnerParam);
+            EXPECT_EQ(r.spawnerParam2, e.spawnerParam2);
+            expectRecord(r, *e.record, e.record->boxCount, left);
+            EXPECT_EQ(o.ownedShots[e.slot], shots[i].second.handle);
+            EXPECT_EQ(o.counterFlags & LCharacter::COUNTER_KIND_1, 0);
+        }
+        // One muzzle effect per firing frame, at the first shot's point.
+        const auto muzzles = run.spawnsOf(false, c.effectId);
+        std::size_t frames = 0;
+        for (std::size_t i = 0; i < shots.size(); ++i)
+            frames += i == 0 || shots[i].first != shots[i - 1].first ? 1 : 0;
+        EXPECT_EQ(muzzles.size(), frames);
+        int end = start;
+        while (run.at(end).actionId == c.action)
+            ++end;
+        // Crouching ends stand up at once when down is not held.
+        const std::uint16_t ended = run.at(end).actionId;
+        if (c.endAction == 6) {
+            EXPECT_TRUE(ended == 6 || ended == 7) << ended;
+        } else {
+            EXPECT_EQ(ended, c.endAction);
+        }
+    }
+}
+
 } // namespace oswen_tests
 namespace oswen_tests {
 TEST(OswenExplore, Dump) {
@@ -819,8 +941,8 @@ TEST(OswenExplore, Dump) {
         std::string spawns;
         for (const RecordedSpawn& r : run.step(i).spawns)
             spawns += (r.call == SpawnCall::SHOT ? " shot" : " eff") + std::to_string(r.id);
-        std::printf("%d a%d m%d f%d af%d v%d x%.3f y%.3f vx%.4f vy%.4f g%d mt%d s0=%u%s\n", i,
-                    s.actionId, s.motionId, s.frame, s.actionFrame, s.variant, s.position.x,
+        std::printf("%d w0=%d w3=%d a%d m%d f%d af%d v%d x%.3f y%.3f vx%.4f vy%.4f g%d mt%d s0=%u%s\n", i,
+                    s.words[0], s.words[3], s.actionId, s.motionId, s.frame, s.actionFrame, s.variant, s.position.x,
                     s.position.y, s.velocity.x, s.velocity.y, s.gauge1, s.moveTimer,
                     s.ownedShots[0], spawns.c_str());
     }
