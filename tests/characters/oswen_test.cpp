@@ -5,6 +5,7 @@
 // records; a test may adjust the fighter after a step (her gauge, a slot's shot) before the next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,7 @@ struct FighterSnap {
     std::int16_t moveTimer = 0;
     std::int16_t landingRecovery = 0;
     std::int16_t superFrames = 0;
+    std::int16_t stopCount = 0; // the larger of the two hit-stop counters
     std::int32_t words[4] = {}; // unit words 0 to 3
     std::uint32_t handle = 0;
     std::uint32_t ownedShots[OSWEN_SLOTS] = {};
@@ -134,6 +136,7 @@ FighterSnap snapOf(const LCharacter* f) {
     s.moveTimer = f->moveTimer;
     s.landingRecovery = f->landingRecovery;
     s.superFrames = f->superFrames;
+    s.stopCount = std::max(f->hitStopCount, f->hitStopCount2);
     for (int k = 0; k < 4; ++k)
         s.words[k] = f->unitScratch(k);
     s.handle = f->handle;
@@ -924,6 +927,247 @@ TEST(OswenSpecials, EachFiresItsArrowsOnItsFramesIntoItsSlots) {
     }
 }
 
+// The supers' commands facing right, completed on step t + 6: twice down, down-forward, forward
+// (the spiral) or down, down-back, back (the maelstrom), then button 3.
+std::string doubleQuarterForward(int t) {
+    return at(t, "D") + at(t + 1, "D R") + at(t + 2, "R") + at(t + 3, "D") + at(t + 4, "D R") +
+           during(t + 5, t + 6, "R 3");
+}
+std::string doubleQuarterBack(int t) {
+    return at(t, "D") + at(t + 1, "D L") + at(t + 2, "L") + at(t + 3, "D") + at(t + 4, "D L") +
+           during(t + 5, t + 6, "L 3");
+}
+
+bool inSuper(std::uint16_t action) {
+    return action >= 197 && action <= 253;
+}
+
+// What starts (0: no super) with the command or style 1's buttons, at a gauge and with the
+// shots of her slots.
+TEST(OswenSupers, GaugeAndHerShotsDecideWhichSuperStarts) {
+    struct Case {
+        const char* name;
+        std::string script;
+        bool simple;
+        Tweak tweak;
+        std::uint16_t action;
+        std::int32_t gaugeBefore, gaugeAfter; // -1: not looked at
+    };
+    const std::string versus = head(200, 0, VERSUS_PLAY);
+    // Her standing arrow (button 3 on step 10) is out from step 21.
+    const std::string arrowFirst = at(10, "3");
+    const Case cases[] = {
+        {"the spiral at 1000", versus + doubleQuarterForward(40), false, gaugeUntil(46, 1000), 197,
+         1000, 0},
+        {"the spiral at 999", versus + doubleQuarterForward(40), false, gaugeUntil(46, 999), 0,
+         999, 999},
+        {"the maelstrom at 1000", versus + doubleQuarterBack(40), false, gaugeUntil(46, 1000), 208,
+         1000, 0},
+        {"the spiral under the no-damage bit", versus + doubleQuarterForward(40), false,
+         gaugeUntil(46, 1000, true), 197, 1000, 1000},
+        {"the maelstrom under the no-damage bit", versus + doubleQuarterBack(40), false,
+         gaugeUntil(46, 1000, true), 208, 1000, 1000},
+        // The spiral needs every slot free; the maelstrom only slot 6 empty, off screen or not.
+        {"the spiral with slot 0's arrow on screen", head(200) + arrowFirst +
+         doubleQuarterForward(40), false, {}, 0, -1, -1},
+        {"the spiral with slot 5 on screen", head(200) + arrowFirst + doubleQuarterForward(40),
+         false, arrowInto(22, 5), 0, -1, -1},
+        {"the spiral with slot 6 off screen", head(200) + arrowFirst + doubleQuarterForward(40),
+         false, arrowInto(22, 6, true), 197, -1, -1},
+        {"the maelstrom with slot 0's arrow on screen", head(200) + arrowFirst +
+         doubleQuarterBack(40), false, {}, 208, -1, -1},
+        {"the maelstrom with slot 6 off screen", head(200) + arrowFirst + doubleQuarterBack(40),
+         false, arrowInto(22, 6, true), 0, -1, -1},
+        {"the maelstrom once slot 6's shot has ended", head(200) + arrowFirst +
+         doubleQuarterBack(40), false,
+         both(arrowInto(22, 6, true), atStep(30, [](LCharacter& o) { endSlotShot(o, 6); })), 208,
+         -1, -1},
+        // Input style 1: buttons 1, 2 and 3 together.
+        {"style 1: 1 2 3", head(200) + during(44, 45, "1 2 3"), true, {}, 197, -1, -1},
+        {"style 1: down + 1 2 3", head(200) + during(42, 46, "D") + during(44, 45, "1 2 3"), true,
+         {}, 208, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OswenRun run = playTwice(c.script, RunSetup{0, false, c.simple, c.tweak});
+        ASSERT_EQ(run.code, 0) << run.error;
+        std::uint16_t started = 0;
+        int start = -1;
+        for (int i = 0; i < static_cast<int>(run.steps.size()) && started == 0; ++i)
+            if (inSuper(run.at(i).actionId)) {
+                started = run.at(i).actionId;
+                start = i;
+            }
+        EXPECT_EQ(started, c.action);
+        if (c.gaugeBefore < 0)
+            continue;
+        const int at = start > 0 ? start : 46;
+        EXPECT_EQ(run.at(at - 1).gauge1, c.gaugeBefore);
+        EXPECT_EQ(run.at(at).gauge1, c.gaugeAfter);
+    }
+}
+
+// The spiral: its first frame starts the camera event, the freeze of 54, the two effects and the
+// super effect; frame 15 its charge into effect slot 0; frame 62 the shot into slot 5, the
+// charge's fade and the call window of 40 frames, through which the super state stays 2.
+TEST(OswenSupers, TheSpiralStartsOnItsFirstFrameAndFiresOnFrame62) {
+    for (const int side : {0, 1}) {
+        SCOPED_TRACE("side " + std::to_string(side));
+        std::string script = head(200, side);
+        if (side == 0)
+            script += doubleQuarterForward(40);
+        else
+            script += at(40, "D", 1) + at(41, "D L", 1) + at(42, "L", 1) + at(43, "D", 1) +
+                      at(44, "D L", 1) + during(45, 46, "L 3", 1);
+        const OswenRun run = playTwice(
+            script, RunSetup{side, false, false, side == 1 ? gaugeUntil(46, 1000) : Tweak{}});
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(197);
+        ASSERT_GT(start, 0);
+        const FighterSnap& o = run.at(start);
+        const bool left = o.facesLeft();
+        EXPECT_EQ(left, side == 1);
+        const float sign = left ? -1.0f : 1.0f;
+        const CameraSnap& camera = run.step(start).camera;
+        EXPECT_EQ(camera.eventObject, o.handle);
+        EXPECT_FLOAT_EQ(camera.eventOffset.x, 0.0f);
+        EXPECT_FLOAT_EQ(camera.eventOffset.y, -0.2f);
+        EXPECT_FLOAT_EQ(camera.eventOffset.z, 0.0f);
+        EXPECT_EQ(camera.eventZoomSteps, 6);
+        EXPECT_EQ(camera.eventFrames, 60);
+        EXPECT_FLOAT_EQ(camera.eventZoom, 1.2f);
+        EXPECT_EQ(run.step(start).opponent.stopCount, 54);
+        EXPECT_EQ(run.step(start - 1).camera.eventObject, 0u);
+        EXPECT_EQ(o.counterFlags & UNIT_COUNTER_SUPER_UNDER_WAY, UNIT_COUNTER_SUPER_UNDER_WAY);
+        const auto aura = run.spawnsOf(false, UNIT_SUPER_AURA_EFFECT);
+        const auto circle = run.spawnsOf(false, UNIT_SUPER_CIRCLE_EFFECT);
+        ASSERT_EQ(aura.size(), 1u);
+        ASSERT_EQ(circle.size(), 1u);
+        EXPECT_EQ(aura[0].first, start);
+        EXPECT_EQ(circle[0].first, start);
+        EXPECT_GT(aura[0].second.effect.position.y, 0.3f) << "half the body height";
+        EXPECT_FLOAT_EQ(circle[0].second.effect.position.y, 0.0f);
+        EXPECT_EQ(aura[0].second.effect.facingLeft, left ? 1 : 0);
+        // The charge on frame 15, kept in effect slot 0.
+        const auto charges = run.spawnsOf(false, OSWEN_EFFECT_CHARGE);
+        ASSERT_EQ(charges.size(), 1u);
+        const int chargeStep = charges[0].first;
+        EXPECT_EQ(run.at(chargeStep).frame, 15);
+        EXPECT_EQ(run.at(chargeStep).ownedEffects[0], charges[0].second.handle);
+        EXPECT_NEAR(charges[0].second.effect.position.x, o.position.x + sign * 0.6f, 1e-4f);
+        EXPECT_NEAR(charges[0].second.effect.position.y, 1.15f, 1e-4f);
+        EXPECT_FALSE(run.at(chargeStep).effectFading[0]);
+        // The shot on frame 62.
+        const auto shots = run.spawnsOf(true, OSWEN_SHOT_SPIRAL);
+        ASSERT_EQ(shots.size(), 1u);
+        const int fire = shots[0].first;
+        const FighterSnap& f = run.at(fire);
+        EXPECT_EQ(f.frame, 62);
+        const ShotSpawnRequest& r = shots[0].second.shot;
+        EXPECT_NEAR(r.position.x, o.position.x + sign * 0.8f, 1e-4f);
+        EXPECT_NEAR(r.position.y, 1.15f, 1e-4f);
+        EXPECT_FLOAT_EQ(r.angle, 0.0f);
+        EXPECT_FLOAT_EQ(r.speed, 0.2f);
+        EXPECT_FLOAT_EQ(r.maxSpeed, 0.2f);
+        EXPECT_FLOAT_EQ(r.range, 12.0f);
+        EXPECT_EQ(r.reflectable, 0);
+        expectRecord(r, OSWEN_F0, 1, left);
+        EXPECT_EQ(f.ownedShots[OSWEN_SPIRAL_SLOT], shots[0].second.handle);
+        EXPECT_TRUE(f.effectFading[0]);
+        // moveTimer 40 from the firing frame (counted down in the same step) to the move's end,
+        // the super state held at 2 throughout.
+        EXPECT_EQ(f.moveTimer, 39);
+        EXPECT_EQ(f.counterFlags & LCharacter::COUNTER_KIND_1, 0);
+        for (int i = start; run.at(i).actionId == 197; ++i) {
+            EXPECT_EQ(run.at(i).eventFlags & 0x0c, 0x08) << "step " << i;
+            if (i > fire) {
+                EXPECT_EQ(run.at(i).moveTimer, 39 - (i - fire));
+            }
+        }
+    }
+}
+
+// The maelstrom: its freeze of 70 and its charge on motion frame 19, its shot on frame 53 from a
+// request that is a reset one but for the id, owner, point, no speed, the opponent as the
+// spawner's target and hit type 2.
+TEST(OswenSupers, TheMaelstromStartsOnFrame19AndSendsANearlyResetRequestOnFrame53) {
+    const OswenRun run = playTwice(head(200) + doubleQuarterBack(40));
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int start = run.firstIn(208);
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(run.step(start).camera.eventObject, 0u) << "no camera event before frame 19";
+    const auto aura = run.spawnsOf(false, UNIT_SUPER_AURA_EFFECT);
+    ASSERT_EQ(aura.size(), 1u);
+    const int event = aura[0].first;
+    const FighterSnap& e = run.at(event);
+    EXPECT_EQ(e.frame, 19);
+    EXPECT_EQ(run.step(event).camera.eventObject, e.handle);
+    EXPECT_EQ(run.step(event).camera.eventFrames, 60);
+    EXPECT_EQ(run.step(event).opponent.stopCount, 70);
+    EXPECT_EQ(run.step(event - 1).opponent.stopCount < 1, true);
+    EXPECT_EQ(e.counterFlags & UNIT_COUNTER_SUPER_UNDER_WAY, UNIT_COUNTER_SUPER_UNDER_WAY);
+    const auto charges = run.spawnsOf(false, OSWEN_EFFECT_CHARGE);
+    ASSERT_EQ(charges.size(), 1u);
+    EXPECT_EQ(charges[0].first, event);
+    EXPECT_EQ(e.ownedEffects[1], charges[0].second.handle);
+    EXPECT_NEAR(charges[0].second.effect.position.x, e.position.x - 0.2f, 1e-4f);
+    EXPECT_NEAR(charges[0].second.effect.position.y, 1.6f, 1e-4f);
+
+    const auto shots = run.spawnsOf(true, OSWEN_SHOT_MAELSTROM);
+    ASSERT_EQ(shots.size(), 1u);
+    const int fire = shots[0].first;
+    const FighterSnap& f = run.at(fire);
+    EXPECT_EQ(f.frame, 53);
+    EXPECT_EQ(f.ownedShots[OSWEN_MAELSTROM_SLOT], shots[0].second.handle);
+    EXPECT_TRUE(f.effectFading[1]);
+    EXPECT_EQ(f.moveTimer, 34) << "35 from the firing frame, counted down in the same step";
+    const ShotSpawnRequest& r = shots[0].second.shot;
+    ShotSpawnRequest expected;
+    expected.shotId = OSWEN_SHOT_MAELSTROM;
+    expected.ownerHandle = f.handle;
+    expected.position = Vec3{run.at(fire - 1).position.x - 0.2f, 1.6f, 0.0f};
+    expected.speed = 0.0f;
+    expected.shotParam = static_cast<std::int32_t>(run.step(fire).opponent.handle);
+    expected.attack.hitType = 2;
+    EXPECT_NE(expected.shotParam, 0);
+    EXPECT_EQ(r.shotId, expected.shotId);
+    EXPECT_EQ(r.ownerHandle, expected.ownerHandle);
+    EXPECT_EQ(r.shotParam, expected.shotParam);
+    EXPECT_EQ(r.facingLeft, expected.facingLeft);
+    EXPECT_NEAR(r.position.x, expected.position.x, 1e-4f);
+    EXPECT_NEAR(r.position.y, expected.position.y, 1e-4f);
+    EXPECT_FLOAT_EQ(r.position.z, expected.position.z);
+    EXPECT_FLOAT_EQ(r.scaleX, expected.scaleX);
+    EXPECT_FLOAT_EQ(r.scaleY, expected.scaleY);
+    EXPECT_FLOAT_EQ(r.angle, expected.angle);
+    EXPECT_FLOAT_EQ(r.speed, 0.0f);
+    EXPECT_FLOAT_EQ(r.maxSpeed, expected.maxSpeed);
+    EXPECT_FLOAT_EQ(r.acceleration, expected.acceleration);
+    EXPECT_FLOAT_EQ(r.range, expected.range);
+    EXPECT_EQ(std::memcmp(&r.attack, &expected.attack, sizeof(AttackRecord)), 0);
+    EXPECT_EQ(r.attack.unread[0] | r.attack.unread[1] | r.attack.unread[2], 0);
+    EXPECT_EQ(r.attack.newAttack, 0);
+    EXPECT_EQ(r.attack.angleA, 0);
+    EXPECT_EQ(r.attack.angleB, 0);
+    EXPECT_EQ(r.boxCount, expected.boxCount);
+    EXPECT_EQ(std::memcmp(r.boxes, expected.boxes, sizeof(r.boxes)), 0);
+    EXPECT_EQ(r.hits, expected.hits);
+    EXPECT_EQ(r.sceneEffectId, expected.sceneEffectId);
+    EXPECT_EQ(r.endEffectId, expected.endEffectId);
+    EXPECT_EQ(r.trailEffectId, expected.trailEffectId);
+    EXPECT_EQ(r.launchEffectId, expected.launchEffectId);
+    EXPECT_EQ(r.actionOwnerHandle, expected.actionOwnerHandle);
+    EXPECT_EQ(r.reflectable, expected.reflectable);
+    EXPECT_EQ(r.breaksOnClash, expected.breaksOnClash);
+    EXPECT_EQ(r.cpuIgnores, expected.cpuIgnores);
+    EXPECT_EQ(r.spawnerParam, expected.spawnerParam);
+    EXPECT_EQ(r.spawnerParam2, expected.spawnerParam2);
+    EXPECT_EQ(r.keepOwner, expected.keepOwner);
+    EXPECT_EQ(r.altTable, expected.altTable);
+    for (int i = start; run.at(i).actionId == 208; ++i)
+        EXPECT_EQ(run.at(i).eventFlags & 0x0c, i >= event ? 0x08 : run.at(i).eventFlags & 0x0c);
+}
+
 } // namespace oswen_tests
 namespace oswen_tests {
 TEST(OswenExplore, Dump) {
@@ -941,8 +1185,9 @@ TEST(OswenExplore, Dump) {
         std::string spawns;
         for (const RecordedSpawn& r : run.step(i).spawns)
             spawns += (r.call == SpawnCall::SHOT ? " shot" : " eff") + std::to_string(r.id);
-        std::printf("%d w0=%d w3=%d a%d m%d f%d af%d v%d x%.3f y%.3f vx%.4f vy%.4f g%d mt%d s0=%u%s\n", i,
-                    s.words[0], s.words[3], s.actionId, s.motionId, s.frame, s.actionFrame, s.variant, s.position.x,
+        std::printf("%d st%d ev%02x cf%02x sf%d cam%u/%u w0=%d w3=%d a%d m%d f%d af%d v%d x%.3f y%.3f vx%.4f vy%.4f g%d mt%d s0=%u%s\n", i,
+                    run.step(i).opponent.stopCount, s.eventFlags, s.counterFlags, s.superFrames, run.step(i).camera.eventObject,
+                    run.step(i).camera.eventFrames, s.words[0], s.words[3], s.actionId, s.motionId, s.frame, s.actionFrame, s.variant, s.position.x,
                     s.position.y, s.velocity.x, s.velocity.y, s.gauge1, s.moveTimer,
                     s.ownedShots[0], spawns.c_str());
     }
