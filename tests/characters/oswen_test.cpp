@@ -33,6 +33,7 @@
 #include "game/devtools/battle_runner.h"
 #include "game/fighter/character_construction.h"
 #include "game/fighter/cpu_entry.h"
+#include "game/fighter/reaction_support.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
 #include "tests/support/battle/battle_app_fixture.h"
@@ -1168,6 +1169,210 @@ TEST(OswenSupers, TheMaelstromStartsOnFrame19AndSendsANearlyResetRequestOnFrame5
         EXPECT_EQ(run.at(i).eventFlags & 0x0c, i >= event ? 0x08 : run.at(i).eventFlags & 0x0c);
 }
 
+// Oswen as side 0's partner (the caller is the placeholder), called by button 4 with buttons 1
+// (attack 1), 2 (attack 2) or 1 and 3 (attack 3) on step 40; she arrives on step 41.
+std::string partnerHead(int steps, int gauge1Choice = 6) {
+    return "seed 31\nstage 1\nplay 4\nmain 0 1\npartner 0 5\nmain 1 1\ntraining 0 gauge1 " +
+           std::to_string(gauge1Choice) + " gauge2 4\nsteps " +
+           std::to_string(steps) + "\n";
+}
+constexpr int PARTNER_ARRIVAL_STEP = 41;
+constexpr std::uint16_t PARTNER_EXIT = 314;
+
+// Arrival modes 1 to 3 place her 3.4 behind a point near the caller and 2.0 up, flying a
+// sixteenth of the way there each frame, facing as the caller does; the entry is called
+// directly on the arriving partner for each mode and caller facing.
+TEST(OswenPartner, TheEntryOfModesOneToThreeStartsBehindTheCaller) {
+    struct Entry {
+        std::uint8_t mode;
+        bool callerLeft;
+        float callerX;
+        Vec3 position, velocity;
+        std::uint8_t facing;
+        std::uint16_t motion;
+    };
+    std::vector<Entry> entries;
+    const Tweak enter = [&](int step, LCharacter* oswen) {
+        if (step != PARTNER_ARRIVAL_STEP || !oswen)
+            return;
+        LCharacter* caller = liveFighterOf(oswen->mainFighter);
+        ASSERT_NE(caller, nullptr);
+        const std::uint8_t facing = caller->facingFlags;
+        for (const bool left : {false, true})
+            for (std::uint8_t mode = 1; mode <= 3; ++mode) {
+                caller->facingFlags = static_cast<std::uint8_t>(
+                    left ? facing | LCharacter::FACING_LEFT : facing & ~LCharacter::FACING_LEFT);
+                oswen->partnerMode = mode;
+                oswenPartnerEnter(oswen);
+                entries.push_back({mode, left, caller->position.x, oswen->position,
+                                   oswen->velocity, oswen->facingFlags, oswen->motionId});
+            }
+        caller->facingFlags = facing;
+    };
+    const OswenRun run = playOswen(partnerHead(120) + at(40, "4"), RunSetup{0, true, false, enter});
+    ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_EQ(entries.size(), 6u);
+    const float offsets[] = {0.0f, -0.5f, 0.3f, -0.5f};
+    for (const Entry& e : entries) {
+        SCOPED_TRACE("mode " + std::to_string(e.mode) + (e.callerLeft ? ", left" : ", right"));
+        const float offset = e.callerLeft ? -offsets[e.mode] : offsets[e.mode];
+        const float target = e.callerX + offset;
+        const float startX = e.callerLeft ? target + 3.4f : target - 3.4f;
+        EXPECT_EQ(e.motion, 740);
+        EXPECT_NEAR(e.position.x, startX, 1e-5f);
+        EXPECT_FLOAT_EQ(e.position.y, 2.0f);
+        EXPECT_FLOAT_EQ(e.position.z, 0.0f);
+        EXPECT_NEAR(e.velocity.x, (target - startX) * 0.0625f, 1e-6f);
+        EXPECT_FLOAT_EQ(e.velocity.y, -0.125f);
+        EXPECT_FLOAT_EQ(e.velocity.z, 0.0f);
+        // Every facing bit on the caller's side.
+        EXPECT_EQ(e.facing & 0x1f, e.callerLeft ? 0x1f : 0x00);
+    }
+}
+
+// The third attack supports the caller: 3 of gauge 1 on each of 120 frames with effect 91 on the
+// caller and sound 108, her own effect 61 throughout (spawned again when it is gone); entered
+// through the rescue (action 310) it shows only effect 61 and gives nothing. Every attack leaves
+// with the exit jump.
+TEST(OswenPartner, TheSupportFeedsTheCallersGaugeExceptInTheRescue) {
+    for (const bool rescue : {false, true}) {
+        SCOPED_TRACE(rescue ? "rescue" : "called");
+        const std::uint16_t action = rescue ? 310 : 309;
+        bool supportBegun = false;
+        const Tweak tweak = [&](int step, LCharacter* oswen) {
+            if (step == 0)
+                supportBegun = false;
+            if (!oswen)
+                return;
+            LCharacter* caller = liveFighterOf(oswen->mainFighter);
+            if (rescue && step == PARTNER_ARRIVAL_STEP)
+                oswen->actionId = 306; // the rescue's arrival, into attack 3's rescue form
+            if (oswen->actionId == action && oswen->actionStep != 0)
+                supportBegun = true;
+            if (caller && !supportBegun)
+                LCharacter::setGauge1(*caller, 0);
+            // Training refills the gauges once the call's spending delay runs out: held off.
+            if (caller)
+                caller->refillDelay = -1;
+            // Her own effect ends once, half-way: it comes back.
+            if (supportBegun && oswen->actionId == action && oswen->actionFrame == 60)
+                if (LEffect* effect = oswen->ownedEffect(0))
+                    killObject(effect);
+        };
+        const OswenRun run = playTwice(partnerHead(400) + at(40, "1 3 4"),
+                                       RunSetup{0, true, false, tweak});
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(action);
+        ASSERT_GT(start, 0);
+        int support = -1;
+        for (int i = start; run.at(i).actionId == action; ++i)
+            if (run.at(i).actionStep == 10) {
+                support = i;
+                break;
+            }
+        ASSERT_GT(support, start);
+        EXPECT_EQ(run.at(support).motionId, 7320);
+        // Gauge: what the caller gains over the support, frame by frame (training's refill held
+        // off, and the caller's gauge 1 held at 0 until the support begins).
+        int gained = 0, frames = 0;
+        int i = support;
+        for (; run.at(i).actionId == action && run.at(i).actionStep == 10; ++i) {
+            const int d = run.step(i).caller.gauge1 - run.step(i - 1).caller.gauge1;
+            if (d != 0) {
+                ++frames;
+                EXPECT_EQ(d, 3) << "step " << i;
+            }
+            gained += d;
+        }
+        EXPECT_EQ(gained, rescue ? 0 : 360);
+        EXPECT_EQ(frames, rescue ? 0 : 120);
+        EXPECT_EQ(run.at(i).actionStep, 20);
+        EXPECT_EQ(run.at(i).motionId, 7330);
+        const auto callerEffects = run.spawnsOf(false, OSWEN_EFFECT_CALLER_SUPPORT);
+        ASSERT_EQ(callerEffects.size(), rescue ? 0u : 1u);
+        if (!rescue) {
+            const EffectSpawnRequest& e = callerEffects[0].second.effect;
+            EXPECT_EQ(e.attachHandle, run.step(support).caller.handle);
+            EXPECT_EQ(e.lifetime, 120);
+            EXPECT_EQ(e.facingLeft, run.step(support).caller.facesLeft() ? 1 : 0);
+        }
+        bool sound = false;
+        for (const StepRecord& s : run.steps)
+            for (const std::string& text : s.sounds)
+                sound = sound || text == "playSe(108,0)";
+        EXPECT_EQ(sound, !rescue);
+        // Effect 61 follows her: once at the support's start, once more after it ended.
+        const auto own = run.spawnsOf(false, OSWEN_EFFECT_SUPPORT);
+        ASSERT_EQ(own.size(), 2u);
+        EXPECT_EQ(own[0].first, support);
+        EXPECT_EQ(own[0].second.effect.attachHandle, run.at(support).handle);
+        EXPECT_GT(run.firstIn(PARTNER_EXIT, i), i);
+    }
+}
+
+// Attacks 1, 2 and 4 (the fourth called as the follow-up variant): their motions, the shots of
+// 2 and 4 (the spiral on frame 62 without a call window) and the exit jump at their end.
+TEST(OswenPartner, EachAttackPlaysItsMotionFiresAndLeaves) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::uint8_t variant; // forced at the arrival (-1 leaves the call's)
+        std::uint16_t action, motion;
+        std::int32_t shotId; // 0: none
+        std::int32_t frame;
+    } cases[] = {
+        {"attack 1", at(40, "1 4"), 0xff, 307, 7111, 0, 0},
+        {"attack 2", at(40, "2 4"), 0xff, 308, 7210, OSWEN_SHOT_BURST, 17},
+        {"attack 4", at(40, "4"), 3, 311, 3010, OSWEN_SHOT_SPIRAL, 62},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Tweak tweak = atStep(PARTNER_ARRIVAL_STEP, [&c](LCharacter& o) {
+            if (c.variant != 0xff)
+                o.partnerVariant = c.variant;
+        });
+        const OswenRun run = playTwice(partnerHead(300) + c.input, RunSetup{0, true, false, tweak});
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0) << "the attack never started";
+        EXPECT_EQ(run.at(start).motionId, c.motion);
+        int end = start;
+        while (run.at(end).actionId == c.action)
+            ++end;
+        EXPECT_EQ(run.at(end).actionId, PARTNER_EXIT);
+        if (c.shotId == 0)
+            continue;
+        const auto shots = run.spawnsOf(true, c.shotId);
+        ASSERT_EQ(shots.size(), 1u);
+        const int fire = shots[0].first;
+        EXPECT_EQ(run.at(fire).frame, c.frame);
+        EXPECT_EQ(run.at(fire).ownedShots[c.shotId == OSWEN_SHOT_BURST ? 4 : 5],
+                  shots[0].second.handle);
+        const ShotSpawnRequest& r = shots[0].second.shot;
+        if (c.shotId == OSWEN_SHOT_BURST) {
+            expectRecord(r, OSWEN_E0, 1, false);
+            EXPECT_FLOAT_EQ(r.range, 12.0f);
+            EXPECT_EQ(r.reflectable, 1);
+            EXPECT_EQ(r.spawnerParam, 3);
+            EXPECT_EQ(r.spawnerParam2, 0);
+            EXPECT_EQ(run.at(start).variant, 3);
+        } else {
+            expectRecord(r, OSWEN_F0, 1, false);
+            EXPECT_FLOAT_EQ(r.speed, 0.2f);
+            EXPECT_FLOAT_EQ(r.range, 12.0f);
+            // No call window: the timer stays as the attack's start left it.
+            for (int i = start; i < end; ++i)
+                EXPECT_EQ(run.at(i).moveTimer, run.at(start).moveTimer) << "step " << i;
+            EXPECT_LE(run.at(start).moveTimer, 0);
+            // Its charge on frame 15, faded once the shot is out.
+            const auto charges = run.spawnsOf(false, OSWEN_EFFECT_CHARGE);
+            ASSERT_EQ(charges.size(), 1u);
+            EXPECT_EQ(run.at(charges[0].first).frame, 15);
+            EXPECT_TRUE(run.at(fire).effectFading[0]);
+        }
+    }
+}
+
 } // namespace oswen_tests
 namespace oswen_tests {
 TEST(OswenExplore, Dump) {
@@ -1178,15 +1383,17 @@ TEST(OswenExplore, Dump) {
     for (char& ch : text)
         if (ch == ';')
             ch = '\n';
-    const OswenRun run = playOswen(text);
+    RunSetup setup;
+    setup.asPartner = std::getenv("OSWEN_PARTNER") != nullptr;
+    const OswenRun run = playOswen(text, setup);
     ASSERT_EQ(run.code, 0) << run.error;
     for (int i = 0; i < static_cast<int>(run.steps.size()); ++i) {
         const FighterSnap& s = run.at(i);
         std::string spawns;
         for (const RecordedSpawn& r : run.step(i).spawns)
             spawns += (r.call == SpawnCall::SHOT ? " shot" : " eff") + std::to_string(r.id);
-        std::printf("%d st%d ev%02x cf%02x sf%d cam%u/%u w0=%d w3=%d a%d m%d f%d af%d v%d x%.3f y%.3f vx%.4f vy%.4f g%d mt%d s0=%u%s\n", i,
-                    run.step(i).opponent.stopCount, s.eventFlags, s.counterFlags, s.superFrames, run.step(i).camera.eventObject,
+        std::printf("%d cg%d pm%d st%d ev%02x cf%02x sf%d cam%u/%u w0=%d w3=%d a%d m%d f%d af%d v%d x%.3f y%.3f vx%.4f vy%.4f g%d mt%d s0=%u%s\n", i,
+                    run.step(i).caller.gauge1, 0, run.step(i).opponent.stopCount, s.eventFlags, s.counterFlags, s.superFrames, run.step(i).camera.eventObject,
                     run.step(i).camera.eventFrames, s.words[0], s.words[3], s.actionId, s.motionId, s.frame, s.actionFrame, s.variant, s.position.x,
                     s.position.y, s.velocity.x, s.velocity.y, s.gauge1, s.moveTimer,
                     s.ownedShots[0], spawns.c_str());
