@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <cstdint>
 #include <functional>
@@ -89,6 +87,7 @@ struct StepRecord {
 
 struct OswenRun {
     int code = -1;
+    bool windowResized = false; // the run's window was given the size its setup asked for
     std::string error;
     std::vector<std::string> lines;
     std::vector<StepRecord> steps;
@@ -178,8 +177,10 @@ OswenRun playOswen(const std::string& text, const RunSetup& setup = {}) {
         text, script_run::projectRoot(), BattleRunOptions{},
         [&](const BattleRunner& runner, std::span<const RecordedSpawn> spawns) {
             if (!windowSet && setup.windowWidth > 0) {
-                if (RGraphicsSystem* graphics = graphicsSystem())
+                if (RGraphicsSystem* graphics = graphicsSystem()) {
                     graphics->setWindowClientSize(setup.windowWidth, setup.windowHeight);
+                    run.windowResized = true;
+                }
                 windowSet = true;
             }
             LCharacter* oswen = runner.fighter(setup.side, !setup.asPartner);
@@ -1373,30 +1374,54 @@ TEST(OswenPartner, EachAttackPlaysItsMotionFiresAndLeaves) {
     }
 }
 
-} // namespace oswen_tests
-namespace oswen_tests {
-TEST(OswenExplore, Dump) {
-    const char* script = std::getenv("OSWEN_SCRIPT");
-    if (!script)
-        GTEST_SKIP();
-    std::string text = script;
-    for (char& ch : text)
-        if (ch == ';')
-            ch = '\n';
-    RunSetup setup;
-    setup.asPartner = std::getenv("OSWEN_PARTNER") != nullptr;
-    const OswenRun run = playOswen(text, setup);
-    ASSERT_EQ(run.code, 0) << run.error;
-    for (int i = 0; i < static_cast<int>(run.steps.size()); ++i) {
-        const FighterSnap& s = run.at(i);
-        std::string spawns;
-        for (const RecordedSpawn& r : run.step(i).spawns)
-            spawns += (r.call == SpawnCall::SHOT ? " shot" : " eff") + std::to_string(r.id);
-        std::printf("%d cg%d pm%d st%d ev%02x cf%02x sf%d cam%u/%u w0=%d w3=%d a%d m%d f%d af%d v%d x%.3f y%.3f vx%.4f vy%.4f g%d mt%d s0=%u%s\n", i,
-                    run.step(i).caller.gauge1, 0, run.step(i).opponent.stopCount, s.eventFlags, s.counterFlags, s.superFrames, run.step(i).camera.eventObject,
-                    run.step(i).camera.eventFrames, s.words[0], s.words[3], s.actionId, s.motionId, s.frame, s.actionFrame, s.variant, s.position.x,
-                    s.position.y, s.velocity.x, s.velocity.y, s.gauge1, s.moveTimer,
-                    s.ownedShots[0], spawns.c_str());
+// One battle against Vaskor that starts every move of hers: two plays give the same hash lines
+// step by step, and a third with a window of another size gives them too (the shot gates read the
+// battle camera's logical view, never the window).
+TEST(OswenDeterminism, EveryMoveAgainstVaskorPlaysAlikeTwiceAndWhateverTheWindow) {
+    std::string script =
+        "seed 77\nstage 1\nplay 4\nmain 0 5\nmain 1 8\ntraining 0 gauge1 6\nsteps 2500\n";
+    script += at(20, "3");
+    script += during(80, 82, "R") + at(80, "2");
+    script += during(128, 175, "D") + at(130, "D 3");
+    script += during(190, 192, "D R") + at(190, "3");
+    script += at(240, "U") + at(244, "1");
+    script += at(300, "U") + at(304, "3");
+    script += at(360, "U") + during(364, 366, "D") + at(364, "3");
+    int t = 450;
+    for (const char* buttons : {"1", "2", "3", "2 3"}) {
+        script += chargeBackForward(t, CHARGE_WINDOW_HOLD, buttons);
+        t += 120;
     }
+    for (const char* buttons : {"1", "2", "3", "2 3"}) {
+        script += chargeDownUp(t, CHARGE_WINDOW_HOLD, buttons);
+        t += 120;
+    }
+    for (const char* buttons : {"1", "2", "3", "2 3"}) {
+        script += quarterBack(t, buttons);
+        t += 120;
+    }
+    script += doubleQuarterForward(t);
+    t += 250;
+    script += doubleQuarterBack(t);
+    ASSERT_LT(t + 200, 2500);
+
+    const OswenRun first = playTwice(script);
+    ASSERT_EQ(first.code, 0) << first.error;
+    EXPECT_EQ(first.steps.size(), 2500u);
+    EXPECT_EQ(first.lines.size(), 2500u);
+    const std::uint16_t moves[] = {33, 38, 46, 53, 56, 58, 66, 70, 71, 72, 73, 78,
+                                   79, 80, 81, 87, 88, 89, 90, 197, 208};
+    for (const std::uint16_t action : moves)
+        EXPECT_GE(first.firstIn(action), 0) << "action " << action << " never started";
+    EXPECT_EQ(first.steps.front().opponent.exists || first.steps.back().opponent.exists, true);
+
+    RunSetup wide;
+    wide.windowWidth = 2560;
+    wide.windowHeight = 1080;
+    const OswenRun resized = playOswen(script, wide);
+    ASSERT_EQ(resized.code, 0) << resized.error;
+    EXPECT_TRUE(resized.windowResized);
+    EXPECT_EQ(resized.lines, first.lines);
 }
+
 } // namespace oswen_tests
