@@ -60,6 +60,9 @@ struct FighterSnap {
     std::int16_t stopCount = 0; // the larger of the two hit-stop counters
     std::int32_t words[4] = {}; // unit words 0 to 3
     std::uint32_t handle = 0;
+    std::uint8_t trailOn = 0; // the display's first after-image trail
+    float trailColour[4] = {};
+    std::uint8_t tintKind = 0;
     std::uint32_t ownedShots[OSWEN_SLOTS] = {};
     std::uint32_t ownedEffects[2] = {};
     bool effectFading[2] = {};
@@ -140,6 +143,10 @@ FighterSnap snapOf(const LCharacter* f) {
     for (int k = 0; k < 4; ++k)
         s.words[k] = f->unitScratch(k);
     s.handle = f->handle;
+    s.trailOn = f->trail1On;
+    for (int k = 0; k < 4; ++k)
+        s.trailColour[k] = f->trail1.colour[k];
+    s.tintKind = f->tintKind;
     for (int k = 0; k < OSWEN_SLOTS; ++k)
         s.ownedShots[k] = f->ownedShots[k];
     for (int k = 0; k < 2; ++k) {
@@ -940,6 +947,20 @@ std::string doubleQuarterBack(int t) {
            during(t + 5, t + 6, "L 3");
 }
 
+// The super's trail on every step of the action from the step on, in the super colour, the tint
+// left as it was.
+void expectSuperTrail(const OswenRun& run, int from, std::uint16_t action) {
+    const std::uint8_t tint = run.at(from - 1).tintKind;
+    for (int i = from; run.at(i).actionId == action; ++i) {
+        const FighterSnap& o = run.at(i);
+        EXPECT_EQ(o.trailOn, 1) << "step " << i;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(o.trailColour[k], UNIT_SUPER_TRAIL_COLOUR[k]) << "step " << i;
+        EXPECT_EQ(o.tintKind, tint) << "step " << i;
+    }
+    EXPECT_FLOAT_EQ(UNIT_SUPER_TRAIL_COLOUR[2], 55.0f / 255.0f);
+}
+
 bool inSuper(std::uint16_t action) {
     return action >= 197 && action <= 253;
 }
@@ -1080,6 +1101,7 @@ TEST(OswenSupers, TheSpiralStartsOnItsFirstFrameAndFiresOnFrame62) {
         // the super state held at 2 throughout.
         EXPECT_EQ(f.moveTimer, 39);
         EXPECT_EQ(f.counterFlags & LCharacter::COUNTER_KIND_1, 0);
+        expectSuperTrail(run, start, 197);
         for (int i = start; run.at(i).actionId == 197; ++i) {
             EXPECT_EQ(run.at(i).eventFlags & 0x0c, 0x08) << "step " << i;
             if (i > fire) {
@@ -1168,6 +1190,7 @@ TEST(OswenSupers, TheMaelstromStartsOnFrame19AndSendsANearlyResetRequestOnFrame5
     EXPECT_EQ(r.altTable, expected.altTable);
     for (int i = start; run.at(i).actionId == 208; ++i)
         EXPECT_EQ(run.at(i).eventFlags & 0x0c, i >= event ? 0x08 : run.at(i).eventFlags & 0x0c);
+    expectSuperTrail(run, start, 208);
 }
 
 // Oswen as side 0's partner (the caller is the placeholder), called by button 4 with buttons 1
@@ -1370,6 +1393,8 @@ TEST(OswenPartner, EachAttackPlaysItsMotionFiresAndLeaves) {
             ASSERT_EQ(charges.size(), 1u);
             EXPECT_EQ(run.at(charges[0].first).frame, 15);
             EXPECT_TRUE(run.at(fire).effectFading[0]);
+            // From the first update on (the start hook runs in the arrival's last step).
+            expectSuperTrail(run, start + 1, c.action);
         }
     }
 }
