@@ -947,17 +947,22 @@ std::string doubleQuarterBack(int t) {
            during(t + 5, t + 6, "L 3");
 }
 
-// The super's trail on every step of the action from the step on, in the super colour, the tint
-// left as it was.
+// The super's trail on every step of the action from the step on in which her routine ran (a
+// partner stopped by the cut-in runs none), in the super colour, the tint left as it was.
 void expectSuperTrail(const OswenRun& run, int from, std::uint16_t action) {
     const std::uint8_t tint = run.at(from - 1).tintKind;
+    int ran = 0;
     for (int i = from; run.at(i).actionId == action; ++i) {
         const FighterSnap& o = run.at(i);
+        if (o.actionFrame == run.at(i - 1).actionFrame)
+            continue;
+        ++ran;
         EXPECT_EQ(o.trailOn, 1) << "step " << i;
         for (int k = 0; k < 4; ++k)
             EXPECT_FLOAT_EQ(o.trailColour[k], UNIT_SUPER_TRAIL_COLOUR[k]) << "step " << i;
         EXPECT_EQ(o.tintKind, tint) << "step " << i;
     }
+    EXPECT_GT(ran, 60);
     EXPECT_FLOAT_EQ(UNIT_SUPER_TRAIL_COLOUR[2], 55.0f / 255.0f);
 }
 
