@@ -44,10 +44,6 @@ bool oswenArrowFree(const LCharacter& fighter) {
     return fighter.ownedShotDistance(OSWEN_NORMAL_ARROW_SLOT);
 }
 
-void oswenClearMeleeThreat(LCharacter& fighter) {
-    fighter.throwHoldFlags &= static_cast<std::uint8_t>(~LCharacter::MELEE_THREAT);
-}
-
 // A normal's first steps: a new attack from the motion's first frame, the facing toward the
 // opponent unless the move keeps it (the air normals), counter-hit kind 1 and throw protection.
 void oswenBeginNormal(LCharacter& fighter, std::uint16_t action, std::uint16_t motion,
@@ -98,6 +94,10 @@ bool oswenEveryShotFree(const LCharacter& fighter) {
 }
 
 } // namespace
+
+void oswenClearMeleeThreat(LCharacter& fighter) {
+    fighter.throwHoldFlags &= static_cast<std::uint8_t>(~LCharacter::MELEE_THREAT);
+}
 
 void oswenInstallHooks(LCharacter& fighter) {
     FighterHookBlock& hooks = fighter.hooks;
@@ -215,8 +215,7 @@ bool oswenTryNeutralMove(LCharacter* fighter) {
     LCharacter& f = *fighter;
     if (!oswenGroundedNow(f))
         return false;
-    if (!codeHeld(f, forwardCode(f)) ||
-        !f.commandInput.anyPressedRecently(CommandInput::BUTTON_2))
+    if (!codeHeld(f, forwardCode(f)) || !f.commandInput.anyPressedRecently(CommandInput::BUTTON_2))
         return false;
     oswenStartMove38(f);
     return true;

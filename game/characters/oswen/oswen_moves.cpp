@@ -77,8 +77,7 @@ void oswenFireNormal(LCharacter& fighter, const OswenNormalShots& shots) {
                     oswenPoint(fighter, shot.effectForward, shot.effectUp), shot.angle);
     oswenAimShot(request, fighter, shot.shotId, oswenPoint(fighter, shot.shotForward, shot.shotUp),
                  shot.angle, shot.speed);
-    oswenCopyShortShot(request, fighter, *shot.record, shot.boxCount, shot.range,
-                       shot.reflectable);
+    oswenCopyShortShot(request, fighter, *shot.record, shot.boxCount, shot.range, shot.reflectable);
     const std::uint32_t handle = spawnShot(&request);
     if (arrow)
         fighter.ownedShots[OSWEN_NORMAL_ARROW_SLOT] = handle;
@@ -105,8 +104,8 @@ void oswenFireStraight(LCharacter& fighter, std::uint8_t variant, const OswenStr
 
 // A super's charge effect at a point, kept in an owned effect slot.
 void oswenSpawnCharge(LCharacter& fighter, const Vec3& offset, int slot) {
-    fighter.ownedEffectList[slot] = oswenEffect(fighter, OSWEN_EFFECT_CHARGE,
-                                                oswenPoint(fighter, offset.x, offset.y), 0.0f);
+    fighter.ownedEffectList[slot] =
+        oswenEffect(fighter, OSWEN_EFFECT_CHARGE, oswenPoint(fighter, offset.x, offset.y), 0.0f);
 }
 
 void oswenSuperFrame(LCharacter& fighter) {
@@ -115,8 +114,7 @@ void oswenSuperFrame(LCharacter& fighter) {
 }
 
 void oswenStartSuperEvent(LCharacter& fighter, std::int32_t freezeFrames) {
-    startUnitSuperFirstFrame(fighter, OSWEN_SUPER_CAMERA, freezeFrames,
-                             OSWEN_SUPER_EFFECT_FRAMES);
+    startUnitSuperFirstFrame(fighter, OSWEN_SUPER_CAMERA, freezeFrames, OSWEN_SUPER_EFFECT_FRAMES);
     fighter.counterFlags |= UNIT_COUNTER_SUPER_UNDER_WAY;
 }
 
@@ -265,8 +263,8 @@ void oswenMove87(LCharacter& fighter) {
         fighter.enterStand();
 }
 
-void oswenFireBurst(LCharacter& fighter, const ShotParamRecord& record,
-                    std::int32_t spawnerParam, std::int32_t spawnerParam2) {
+void oswenFireBurst(LCharacter& fighter, const ShotParamRecord& record, std::int32_t spawnerParam,
+                    std::int32_t spawnerParam2) {
     oswenReleaseShotFlag(fighter);
     const Vec3 at = oswenPoint(fighter, -OSWEN_BURST_BACK, OSWEN_BURST_UP);
     oswenEffect(fighter, OSWEN_EFFECT_BURST_MUZZLE, at, OSWEN_BURST_ANGLE);

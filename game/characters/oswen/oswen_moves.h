@@ -7,6 +7,9 @@
 class LCharacter;
 struct ShotParamRecord;
 
+// The melee-threat flag cleared: the move's danger is a shot.
+void oswenClearMeleeThreat(LCharacter& fighter);
+
 // The normals' entries. The button-3 normals take the arrow-free flag (her last arrow gone or
 // off screen when the move starts), which decides on the firing frame whether an arrow or a
 // flame comes out.
@@ -38,13 +41,13 @@ void oswenMove208(LCharacter& fighter);
 
 // What partner attacks share with her moves: the slide of 53 (frames 5 to 28: the dust every
 // fourth action frame, the move and the slowing), the spiral's charge effect into owned effect
-// slot 0, the burst, the spiral shot into shot slot 5, and a fade-out of a live owned effect that is not
-// already ending.
+// slot 0, the burst, the spiral shot into shot slot 5, and a fade-out of a live owned effect that
+// is not already ending.
 void oswenSlideFrame(LCharacter& fighter);
 void oswenSpawnSpiralCharge(LCharacter& fighter);
 // The burst (shot 23 straight up from 0.2 behind, 1.6 up, with its muzzle effect) of a record
 // into shot slot 4, the spawner's two values given.
-void oswenFireBurst(LCharacter& fighter, const ShotParamRecord& record,
-                    std::int32_t spawnerParam, std::int32_t spawnerParam2);
+void oswenFireBurst(LCharacter& fighter, const ShotParamRecord& record, std::int32_t spawnerParam,
+                    std::int32_t spawnerParam2);
 void oswenFireSpiral(LCharacter& fighter);
 void oswenFadeOwnedEffect(LCharacter& fighter, int slot);

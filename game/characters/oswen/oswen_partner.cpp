@@ -22,15 +22,11 @@ bool oswenLeaveAtMotionEnd(LCharacter& partner) {
     return true;
 }
 
-void oswenPartnerClearMeleeThreat(LCharacter& partner) {
-    partner.throwHoldFlags &= static_cast<std::uint8_t>(~LCharacter::MELEE_THREAT);
-}
-
 // The support's own effect, following her, kept in owned effect slot 0.
 void oswenSpawnSupportEffect(LCharacter& partner) {
-    partner.ownedEffectList[0] = spawnEffectAt(OSWEN_EFFECT_SUPPORT, partner.handle,
-                                               partner.handle, partner.position,
-                                               facesLeft(partner) ? 1 : 0, 0, 0.0f);
+    partner.ownedEffectList[0] =
+        spawnEffectAt(OSWEN_EFFECT_SUPPORT, partner.handle, partner.handle, partner.position,
+                      facesLeft(partner) ? 1 : 0, 0, 0.0f);
 }
 
 } // namespace
@@ -50,9 +46,8 @@ void oswenPartnerEnter(LCharacter* partner) {
     partner->motionId = OSWEN_MOTION_PARTNER_ENTER;
     const float offset = left ? -OSWEN_ENTER_OFFSETS[mode] : OSWEN_ENTER_OFFSETS[mode];
     const float target = caller->position.x + offset;
-    partner->position =
-        Vec3{left ? target + OSWEN_ENTER_BEHIND : target - OSWEN_ENTER_BEHIND, OSWEN_ENTER_HEIGHT,
-             0.0f};
+    partner->position = Vec3{left ? target + OSWEN_ENTER_BEHIND : target - OSWEN_ENTER_BEHIND,
+                             OSWEN_ENTER_HEIGHT, 0.0f};
     partner->velocity = Vec3{(target - partner->position.x) * OSWEN_ENTER_SPEED_SHARE,
                              -OSWEN_ENTER_HEIGHT * OSWEN_ENTER_SPEED_SHARE, 0.0f};
     partner->velocity.z = 0.0f;
@@ -79,7 +74,7 @@ bool oswenPartnerAttack1Update(LCharacter* partner) {
 bool oswenPartnerAttack2Start(LCharacter* partner) {
     if (!partner)
         return false;
-    oswenPartnerClearMeleeThreat(*partner);
+    oswenClearMeleeThreat(*partner);
     partner->motionId = OSWEN_MOTION_PARTNER_2;
     partner->strengthVariant = UNIT_EX_VARIANT;
     return true;
@@ -119,7 +114,7 @@ bool oswenPartnerAttack3Update(LCharacter* partner) {
     case 0:
         if (!motionEnded(p))
             return false;
-        oswenPartnerClearMeleeThreat(p);
+        oswenClearMeleeThreat(p);
         p.unitScratch(0) = OSWEN_SUPPORT_FRAMES;
         p.motionId = OSWEN_MOTION_PARTNER_3_SUPPORT;
         p.unitScratch(1) = OSWEN_SUPPORT_GAIN;
@@ -164,7 +159,7 @@ bool oswenPartnerAttack4Start(LCharacter* partner) {
     if (!partner)
         return false;
     partner->throwHoldFlags |= LCharacter::PUSHABLE;
-    oswenPartnerClearMeleeThreat(*partner);
+    oswenClearMeleeThreat(*partner);
     partner->motionId = OSWEN_MOTION_197;
     partner->velocity = Vec3{};
     spawnUnitSuperEffects(*partner);

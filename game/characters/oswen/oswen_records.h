@@ -125,11 +125,11 @@ inline constexpr int OSWEN_SPIRAL_CHARGE_SLOT = 0;
 inline constexpr int OSWEN_MAELSTROM_CHARGE_SLOT = 1;
 
 // Shots and effects.
-inline constexpr std::int32_t OSWEN_SHOT_FLAME = 17;    // SHOTID_ARROW01_FIRE
-inline constexpr std::int32_t OSWEN_SHOT_ARROW = 18;    // SHOTID_ARROW01
-inline constexpr std::int32_t OSWEN_SHOT_ARROW_2 = 20;  // SHOTID_ARROW02
-inline constexpr std::int32_t OSWEN_SHOT_BURST = 23;    // SHOTID_ARROWBURST
-inline constexpr std::int32_t OSWEN_SHOT_SPIRAL = 25;   // SHOTID_SPIRAL_BOWLER
+inline constexpr std::int32_t OSWEN_SHOT_FLAME = 17;     // SHOTID_ARROW01_FIRE
+inline constexpr std::int32_t OSWEN_SHOT_ARROW = 18;     // SHOTID_ARROW01
+inline constexpr std::int32_t OSWEN_SHOT_ARROW_2 = 20;   // SHOTID_ARROW02
+inline constexpr std::int32_t OSWEN_SHOT_BURST = 23;     // SHOTID_ARROWBURST
+inline constexpr std::int32_t OSWEN_SHOT_SPIRAL = 25;    // SHOTID_SPIRAL_BOWLER
 inline constexpr std::int32_t OSWEN_SHOT_MAELSTROM = 26; // SHOTID_MAELSTROM
 inline constexpr std::int32_t OSWEN_EFFECT_DUST = 31;
 inline constexpr std::int32_t OSWEN_EFFECT_SUPPORT = 61;
@@ -148,12 +148,11 @@ constexpr AttackRecord oswenAttack(std::uint8_t hitKind, std::uint8_t hitStrengt
                                    std::uint8_t hitLayers, std::uint8_t hitStop,
                                    std::uint8_t newAttack, std::uint8_t groundReaction,
                                    std::uint8_t airReaction, float groundKnock, float guardPush,
-                                   float airKnock, std::int16_t groundStun,
-                                   std::int16_t guardStun, std::int16_t airStun,
-                                   std::int16_t angleA, std::int16_t angleB, std::int16_t damage,
-                                   std::int16_t altDamage, std::int16_t gaugeGain,
-                                   std::int16_t extra, std::uint8_t comboStartScale,
-                                   std::uint8_t hitType) {
+                                   float airKnock, std::int16_t groundStun, std::int16_t guardStun,
+                                   std::int16_t airStun, std::int16_t angleA, std::int16_t angleB,
+                                   std::int16_t damage, std::int16_t altDamage,
+                                   std::int16_t gaugeGain, std::int16_t extra,
+                                   std::uint8_t comboStartScale, std::uint8_t hitType) {
     AttackRecord r;
     r.hitKind = hitKind;
     r.hitStrength = hitStrength;
@@ -186,8 +185,7 @@ constexpr FrameBox oswenBox(float cx, float cy, float hx, float hy) {
 }
 template <std::size_t N>
 constexpr ShotParamRecord oswenShot(const AttackRecord& attack, const FrameBox (&boxes)[N],
-                                    std::uint16_t boxCount, float range,
-                                    std::uint8_t reflectable) {
+                                    std::uint16_t boxCount, float range, std::uint8_t reflectable) {
     ShotParamRecord record;
     record.attack = attack;
     record.boxCount = boxCount;
@@ -360,9 +358,10 @@ struct OswenStraightShot {
     float up = 0.0f;
     float speed = 0.0f;
 };
-inline constexpr OswenStraightShot OSWEN_70_SHOTS[OSWEN_VARIANT_COUNT] = {
-    {16, 0.19f, 0.7f, 0.08f}, {16, 0.19f, 0.7f, 0.12f}, {14, 0.6f, 1.15f, 0.14f},
-    {10, 0.6f, 1.15f, 0.16f}};
+inline constexpr OswenStraightShot OSWEN_70_SHOTS[OSWEN_VARIANT_COUNT] = {{16, 0.19f, 0.7f, 0.08f},
+                                                                          {16, 0.19f, 0.7f, 0.12f},
+                                                                          {14, 0.6f, 1.15f, 0.14f},
+                                                                          {10, 0.6f, 1.15f, 0.16f}};
 inline constexpr OswenStraightShot OSWEN_73_SECOND_SHOT{34, 0.19f, 0.7f, 0.16f};
 inline constexpr std::int32_t OSWEN_73_HITS = 2;
 
@@ -374,9 +373,10 @@ struct OswenRisingShot {
     float forward = 0.0f;
     float up = 0.0f;
 };
-inline constexpr OswenRisingShot OSWEN_78_SHOTS[OSWEN_VARIANT_COUNT] = {
-    {15, 15.0f, 0.14f, 1.2f}, {13, 30.0f, 0.14f, 1.4f}, {11, 60.0f, -0.1f, 1.6f},
-    {11, 30.0f, 0.14f, 1.2f}};
+inline constexpr OswenRisingShot OSWEN_78_SHOTS[OSWEN_VARIANT_COUNT] = {{15, 15.0f, 0.14f, 1.2f},
+                                                                        {13, 30.0f, 0.14f, 1.4f},
+                                                                        {11, 60.0f, -0.1f, 1.6f},
+                                                                        {11, 30.0f, 0.14f, 1.2f}};
 inline constexpr float OSWEN_81_ANGLES[3] = {15.0f, 30.0f, 45.0f};
 inline constexpr float OSWEN_RISING_SPEED = 0.08f;
 
