@@ -56,7 +56,6 @@ struct FighterSnap {
     std::int16_t gauge1 = 0;
     std::int16_t moveTimer = 0;
     std::int16_t landingRecovery = 0;
-    std::int16_t superFrames = 0;
     std::int16_t stopCount = 0; // the larger of the two hit-stop counters
     std::int32_t words[4] = {}; // unit words 0 to 3
     std::uint32_t handle = 0;
@@ -138,7 +137,6 @@ FighterSnap snapOf(const LCharacter* f) {
     s.gauge1 = f->gauge1;
     s.moveTimer = f->moveTimer;
     s.landingRecovery = f->landingRecovery;
-    s.superFrames = f->superFrames;
     s.stopCount = std::max(f->hitStopCount, f->hitStopCount2);
     for (int k = 0; k < 4; ++k)
         s.words[k] = f->unitScratch(k);
@@ -1393,6 +1391,12 @@ TEST(OswenSpecials, EachFiresItsArrowsOnItsFramesIntoItsSlots) {
             expectRecord(r, *e.record, e.record->boxCount, left);
             EXPECT_EQ(o.ownedShots[e.slot], shots[i].second.handle);
             EXPECT_EQ(o.counterFlags & LCharacter::COUNTER_KIND_1, 0);
+            if (c.shotId == OSWEN_SHOT_BURST) {
+                // The hold count (word 0) has stopped (word 3) below its limit (word 2).
+                EXPECT_EQ(o.words[0] * 3, e.spawnerParam2);
+                EXPECT_EQ(o.words[2], 12);
+                EXPECT_EQ(o.words[3], 1);
+            }
         }
         // One muzzle effect per firing frame, at the first shot's point.
         const auto muzzles = run.spawnsOf(false, c.effectId);
