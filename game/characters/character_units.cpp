@@ -4,6 +4,7 @@
 
 #include "game/battle/shot_spawners.h"
 #include "game/characters/harvo/harvo.h"
+#include "game/characters/oswen/oswen.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/vaskor/vaskor.h"
 
@@ -15,7 +16,8 @@ struct CharacterUnitRow {
 };
 
 // One row per unit built, by rising character id.
-constexpr std::array<CharacterUnitRow, 3> CHARACTER_UNIT_ROWS = {{
+constexpr std::array<CharacterUnitRow, 4> CHARACTER_UNIT_ROWS = {{
+    {5, &oswenInstallHooks},
     {8, &vaskorInstallHooks},
     {10, &harvoInstallHooks},
     {14, &snerravelInstallHooks},

@@ -69,6 +69,14 @@ bool unitHeld(const LCharacter& fighter, std::uint32_t bits) {
     return (movementHeldWord(fighter) & bits) == bits;
 }
 
+float unitScratchFloat(const LCharacter& fighter, int k) {
+    return std::bit_cast<float>(fighter.unitScratch(k));
+}
+
+void setUnitScratchFloat(LCharacter& fighter, int k, float value) {
+    fighter.unitScratch(k) = std::bit_cast<std::int32_t>(value);
+}
+
 bool unitOnMotionFrame(const LCharacter& fighter, std::int32_t n) {
     return static_cast<std::int32_t>(fighter.frameEvents.frame) + 1 == n;
 }

@@ -72,6 +72,9 @@ void copyShotSingleBox(ShotSpawnRequest& request, const ShotParamSingleBox& bloc
 // The input a move-start hook reads, beside the facing-relative codes of move_input.h: the held
 // word contains every bit of bits (CommandInput direction bits; false while the input is locked).
 bool unitHeld(const LCharacter& fighter, std::uint32_t bits);
+// Unit word k read and written as a float (its bits kept as they are in the 32-bit word).
+float unitScratchFloat(const LCharacter& fighter, int k);
+void setUnitScratchFloat(LCharacter& fighter, int k, float value);
 // Frame n of the current motion: the step on which the motion's frame counter plus one is n.
 bool unitOnMotionFrame(const LCharacter& fighter, std::int32_t n);
 // Gauge 1 pays for an EX version, or for a super.

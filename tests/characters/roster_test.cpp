@@ -33,6 +33,7 @@
 #include "game/battle/shot_factory.h"
 #include "game/characters/character_units.h"
 #include "game/characters/harvo/harvo.h"
+#include "game/characters/oswen/oswen.h"
 #include "game/characters/preload_table.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/vaskor/vaskor.h"
@@ -71,6 +72,24 @@ struct UnitExpectation {
 // One row per built unit, by rising character id: the id, its installer and each slot it writes
 // with a function other than the constructor's default.
 const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
+    {5,
+     &oswenInstallHooks,
+     {{"onActionUpdate", &oswenActionUpdate},
+      {"onCommandCheck", &oswenCommandCheck},
+      {"onTryAttack3", &oswenTryAttack3},
+      {"onTryAttack4", &oswenTryAttack4},
+      {"onTryNeutralMove", &oswenTryNeutralMove},
+      {"onTrySpecial", &oswenTrySpecial},
+      {"onTrySuper", &oswenTrySuper},
+      {"onPartnerEnter", &oswenPartnerEnter},
+      {"onPartnerAttack1Start", &oswenPartnerAttack1Start},
+      {"onPartnerAttack1Update", &oswenPartnerAttack1Update},
+      {"onPartnerAttack2Start", &oswenPartnerAttack2Start},
+      {"onPartnerAttack2Update", &oswenPartnerAttack2Update},
+      {"onPartnerAttack3Start", &oswenPartnerAttack3Start},
+      {"onPartnerAttack3Update", &oswenPartnerAttack3Update},
+      {"onPartnerAttack4Start", &oswenPartnerAttack4Start},
+      {"onPartnerAttack4Update", &oswenPartnerAttack4Update}}},
     {8,
      &vaskorInstallHooks,
      {{"onActionUpdate", &vaskorActionUpdate},

@@ -20,6 +20,7 @@
 #include "engine/core/mem_block.h"
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
+#include "game/characters/character_units.h"
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_runner.h"
 #include "game/devtools/battle_script.h"
@@ -324,10 +325,10 @@ TEST_F(TestUnitScripts, AChargeReleasedNearTheOpponentHitsWithTheChargedAttack) 
     EXPECT_GE(sparks(hit), 1);
     for (int step = 0; step < hit; ++step)
         EXPECT_EQ(sparks(step), 0) << step;
-    // The runner gave the application's installer rows back.
-    EXPECT_EQ(
-        characterInstallers().rows[static_cast<std::size_t>(characterInstallerRow(UNIT_CHARACTER))],
-        nullptr);
+    // The runner gave the application's installer rows back (the character's own unit, where
+    // one is built).
+    const auto row = static_cast<std::size_t>(characterInstallerRow(UNIT_CHARACTER));
+    EXPECT_EQ(characterInstallers().rows[row], characterUnitInstallers().rows[row]);
 }
 
 // The launcher's two bounces: a standing target flies up and bounces off the ground; a target

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "tools/content/harvo_manifest.h"
+#include "tools/content/oswen_manifest.h"
 #include "tools/content/snerravel_manifest.h"
 #include "tools/content/vaskor_manifest.h"
 
@@ -14,7 +15,8 @@ struct UnitManifestRow {
 };
 
 // One row per unit with a manifest, by rising character id.
-constexpr std::array<UnitManifestRow, 3> UNIT_MANIFEST_ROWS = {{
+constexpr std::array<UnitManifestRow, 4> UNIT_MANIFEST_ROWS = {{
+    {5, &oswenFighterManifest},
     {8, &vaskorFighterManifest},
     {10, &harvoFighterManifest},
     {14, &snerravelFighterManifest},
