@@ -96,7 +96,17 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onTryAttack3", &harvoTryAttack3},
       {"onTryAttack4", &harvoTryAttack4},
       {"onTryNeutralMove", &harvoTryNeutralMove},
-      {"onTrySpecial", &harvoTrySpecial}}},
+      {"onTrySpecial", &harvoTrySpecial},
+      {"onTrySuper", &harvoTrySuper},
+      {"onPartnerEnter", &harvoPartnerEnter},
+      {"onPartnerAttack1Start", &harvoPartnerAttack1Start},
+      {"onPartnerAttack1Update", &harvoPartnerAttack1Update},
+      {"onPartnerAttack2Start", &harvoPartnerAttack2Start},
+      {"onPartnerAttack2Update", &harvoPartnerAttack2Update},
+      {"onPartnerAttack3Start", &harvoPartnerAttack2Start},
+      {"onPartnerAttack3Update", &harvoPartnerAttack2Update},
+      {"onPartnerAttack4Start", &harvoPartnerAttack4Start},
+      {"onPartnerAttack4Update", &harvoPartnerAttack4Update}}},
 };
 
 // The slots of the hook block by name: how to compare two blocks in one slot and write an

@@ -107,7 +107,7 @@ std::vector<UnitMotionRow> harvoMotionRows() {
         {2612, 8, false, false, P::DASH, S::STAND, {}},
         {2613, 8, false, false, P::DASH, S::STAND, {}},
         {2614, 40, true, false, P::DASH, S::HOLDING,
-         {{0, 40, HARVO_REACH_RUN, grab, throwing, throwBox}}},
+         {{1, 38, HARVO_REACH_RUN, grab, throwing, throwBox}}},
         {2620, 20, true, false, P::THROW, S::HOLDING, {}, &HARVO_HOLD},
         {2621, 16, false, false, P::LANDING, S::HOLDING, {}},
         {2630, 24, true, false, P::THROW, S::HOLDING, {}, &HARVO_HOLD},

@@ -9,6 +9,7 @@
 
 #include "engine/media/game_sound.h"
 #include "game/battle/character.h"
+#include "game/battle/character_assets.h"
 #include "game/battle/collision_world.h"
 #include "game/battle/effect_factory.h"
 #include "game/battle/shot_factory.h"
