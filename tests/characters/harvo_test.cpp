@@ -995,3 +995,13 @@ TEST(HarvoDeterminism, TheDashChainTheLauncherAndBothGrabsPlayAlikeOnEitherSide)
 }
 
 } // namespace harvo_tests
+namespace harvo_tests {
+TEST(HarvoDebug, Dump) {
+    const std::string jump = "seed 31\nstage 1\nplay 3\nmain 0 10\nmain 1 1\nsteps 160\n" +
+                             walkUp() + during(70, 72, "U R") + at(106, "2");
+    const HarvoRun air = playHarvo(jump);
+    for (int i = 60; i < 130; ++i)
+        std::printf("%d a%d m%d st%d af%d x%.3f y%.3f opp a%d x%.3f\n", i, air.at(i).actionId, air.at(i).motionId,
+                    air.at(i).actionStep, air.at(i).actionFrame, air.at(i).x, air.at(i).y, air.opponentAt(i).actionId, air.opponentAt(i).x);
+}
+}

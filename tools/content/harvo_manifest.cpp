@@ -146,9 +146,9 @@ std::vector<UnitMotionRow> harvoMotionRows() {
         {3150, 70, true, false, P::STAND_ATTACK, S::HOLDING, {}, &HARVO_HOLD},
         {3160, 24, false, true, P::STAND_ATTACK, S::HOLDING, {}, &HARVO_HOLD},
         {3161, 16, false, false, P::LANDING, S::STAND, {}},
-        // Called in as the partner: the drop, the strike (sliding to frame 13), the rush
-        // (sliding to frame 14) and attack 2's end, attack 3's strike, launch, fall and landing.
-        {740, 16, false, true, P::FALL, S::AIR, {}},
+        // Called in as the partner (dropping in on the common fall, 740): the strike (sliding
+        // to frame 13), the rush (sliding to frame 14) and attack 2's end, attack 3's strike,
+        // launch, fall and landing.
         {7110, 20, true, false, P::STAND_ATTACK, S::STAND, {{4, 4, near, mid, medium}}},
         {7210, 20, true, false, P::DASH, S::STAND, {{3, 6, body, mid, medium}}},
         {7220, 16, false, false, P::STAND_ATTACK, S::STAND, {{1, 4, near, mid, heavy}}},
