@@ -16,11 +16,13 @@
 #include "engine/core/utf.h"
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
+#include "game/battle/collision_world.h"
 #include "game/battle/shot_factory.h"
 #include "game/battle/spawn_requests.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/harvo/harvo_moves.h"
 #include "game/characters/preload_table.h"
+#include "game/characters/unit_support.h"
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_runner.h"
 #include "game/fighter/character_construction.h"
@@ -31,6 +33,7 @@
 #include "tests/support/battle/battle_app_fixture.h"
 #include "tests/support/battle/sound_recorder.h"
 #include "tests/support/battle/spawn_recorder.h"
+#include "tools/content/harvo_manifest.h"
 
 namespace harvo_tests {
 
@@ -235,9 +238,10 @@ FighterHookBlock constructorDefaults() {
 
 class HarvoInstaller : public BattleTest {};
 
-// Every slot of the hook block: this half's functions, the defaults written again, and the
-// slots of the second half (supers, partner hooks) still as the constructor leaves them.
-TEST_F(HarvoInstaller, WritesThisHalfsSlotsAndLeavesTheRestAtTheDefaults) {
+// Every slot of the hook block: the 23 slots his installer writes (his functions, the shared pair
+// of partner attacks 2 and 3, the defaults written again) and the five it leaves as the
+// constructor made them.
+TEST_F(HarvoInstaller, WritesItsTwentyThreeSlotsAndLeavesTheOtherFiveAtTheDefaults) {
     const FighterHookBlock d = constructorDefaults();
     const auto fighter = std::make_unique<LCharacter>();
     constructFighterDefaults(*fighter);
@@ -248,7 +252,7 @@ TEST_F(HarvoInstaller, WritesThisHalfsSlotsAndLeavesTheRestAtTheDefaults) {
         bool holds;
     };
     const SlotCase cases[] = {
-        {"onApplyHit: default", h.onApplyHit == d.onApplyHit},
+        {"onApplyHit: default, not written", h.onApplyHit == d.onApplyHit},
         {"onActionUpdate: his", h.onActionUpdate == &harvoActionUpdate},
         {"onCommandCheck: his", h.onCommandCheck == &harvoCommandCheck},
         {"onTryMovement: default", h.onTryMovement == d.onTryMovement},
@@ -259,27 +263,25 @@ TEST_F(HarvoInstaller, WritesThisHalfsSlotsAndLeavesTheRestAtTheDefaults) {
         {"onTryNeutralMove: his", h.onTryNeutralMove == &harvoTryNeutralMove},
         {"onTryGrab: default", h.onTryGrab == d.onTryGrab},
         {"onTrySpecial: his", h.onTrySpecial == &harvoTrySpecial},
-        {"onTrySuper: second half, default", h.onTrySuper == d.onTrySuper},
+        {"onTrySuper: his", h.onTrySuper == &harvoTrySuper},
         {"onTryGaugeAction: default", h.onTryGaugeAction == d.onTryGaugeAction},
         {"onTryPartnerCall: default", h.onTryPartnerCall == d.onTryPartnerCall},
         {"onCpuThink: default", h.onCpuThink == d.onCpuThink},
-        {"onPartnerEnter: second half, default", h.onPartnerEnter == d.onPartnerEnter},
-        {"onPartnerArrive: default", h.onPartnerArrive == d.onPartnerArrive},
-        {"onPartnerFallbackStart: default", h.onPartnerFallbackStart == d.onPartnerFallbackStart},
-        {"onPartnerLeave: default", h.onPartnerLeave == d.onPartnerLeave},
-        {"onPartnerAttack1Start: second half", h.onPartnerAttack1Start == d.onPartnerAttack1Start},
-        {"onPartnerAttack1Update: second half",
-         h.onPartnerAttack1Update == d.onPartnerAttack1Update},
-        {"onPartnerAttack2Start: second half", h.onPartnerAttack2Start == d.onPartnerAttack2Start},
-        {"onPartnerAttack2Update: second half",
-         h.onPartnerAttack2Update == d.onPartnerAttack2Update},
-        {"onPartnerAttack3Start: second half", h.onPartnerAttack3Start == d.onPartnerAttack3Start},
-        {"onPartnerAttack3Update: second half",
-         h.onPartnerAttack3Update == d.onPartnerAttack3Update},
-        {"onPartnerAttack4Start: second half", h.onPartnerAttack4Start == d.onPartnerAttack4Start},
-        {"onPartnerAttack4Update: second half",
-         h.onPartnerAttack4Update == d.onPartnerAttack4Update},
-        {"onStageCollision: default", h.onStageCollision == d.onStageCollision},
+        {"onPartnerEnter: his", h.onPartnerEnter == &harvoPartnerEnter},
+        {"onPartnerArrive: default, not written", h.onPartnerArrive == d.onPartnerArrive},
+        {"onPartnerFallbackStart: default, not written",
+         h.onPartnerFallbackStart == d.onPartnerFallbackStart},
+        {"onPartnerLeave: default, not written", h.onPartnerLeave == d.onPartnerLeave},
+        {"onPartnerAttack1Start: his", h.onPartnerAttack1Start == &harvoPartnerAttack1Start},
+        {"onPartnerAttack1Update: his", h.onPartnerAttack1Update == &harvoPartnerAttack1Update},
+        {"onPartnerAttack2Start: his", h.onPartnerAttack2Start == &harvoPartnerAttack2Start},
+        {"onPartnerAttack2Update: his", h.onPartnerAttack2Update == &harvoPartnerAttack2Update},
+        {"onPartnerAttack3Start: attack 2's", h.onPartnerAttack3Start == &harvoPartnerAttack2Start},
+        {"onPartnerAttack3Update: attack 2's",
+         h.onPartnerAttack3Update == &harvoPartnerAttack2Update},
+        {"onPartnerAttack4Start: his", h.onPartnerAttack4Start == &harvoPartnerAttack4Start},
+        {"onPartnerAttack4Update: his", h.onPartnerAttack4Update == &harvoPartnerAttack4Update},
+        {"onStageCollision: default, not written", h.onStageCollision == d.onStageCollision},
     };
     for (const SlotCase& c : cases)
         EXPECT_TRUE(c.holds) << c.slot;
@@ -994,14 +996,190 @@ TEST(HarvoDeterminism, TheDashChainTheLauncherAndBothGrabsPlayAlikeOnEitherSide)
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The second half's routines frame by frame on two fixture fighters: each frame advances the
+// motion as the fighter's phase would (a new motion starts at its first frame, a held pose
+// stays), with the lengths of his manifest, and then runs the routine.
+
+class HarvoRoutineFixture : public FighterPhaseTest {
+protected:
+    void SetUp() override {
+        FighterPhaseTest::SetUp();
+        spawnPair();
+        holdAction(*first);
+        holdAction(*second);
+        steps(2);
+    }
+
+    static int lengthOf(std::uint16_t motion) {
+        for (const ManifestMotion& m : harvoFighterManifest().motions)
+            if (m.id == motion)
+                return m.frames;
+        return 30;
+    }
+
+    // One frame of the routine; the motion frame it acts on is the counter plus one.
+    void frame(LCharacter& f, void (*routine)(LCharacter&)) {
+        if (f.motionId != clockMotion) {
+            clockMotion = f.motionId;
+            clockFrame = 0;
+        } else if (f.animationSpeed != 0.0f) {
+            ++clockFrame;
+        }
+        f.animationSpeed = 1.0f;
+        f.frameEvents.frame = static_cast<std::uint16_t>(clockFrame);
+        f.frameEvents.endPassed = clockFrame + 1 >= lengthOf(f.motionId) ? 1 : 0;
+        ++f.actionFrame;
+        routine(f);
+    }
+    // Frames of the routine while the fighter stays in the action, at most limit.
+    int framesIn(LCharacter& f, std::uint16_t action, void (*routine)(LCharacter&), int limit) {
+        int n = 0;
+        while (f.actionId == action && n < limit) {
+            frame(f, routine);
+            ++n;
+        }
+        return n;
+    }
+    // Harvo (first) holds the opponent (second).
+    void hold() {
+        first->throwTarget = second->handle;
+        second->actionId = 299;
+        second->thrownBy = first->handle;
+    }
+
+    std::uint16_t clockMotion = 0;
+    int clockFrame = 0;
+};
+
+struct WindowCase {
+    const char* name;
+    std::uint8_t button;
+    int unheldFrames; // frames without the opponent held before the catch
+    int escapeAfter;  // the held fighter escapes after this many held frames (0: never)
+    std::uint16_t endAction;
+    std::uint16_t endMotion;
+};
+
+// The re-catch aims 0.8 short of the opponent, prompts the chosen button and gives the held
+// fighter 4 held frames to press it; frames without the opponent held do not count.
+TEST_F(HarvoRoutineFixture, TheReCatchWindowCountsHeldFramesAndLeadsToTheChosenFollowUp) {
+    const WindowCase cases[] = {
+        {"button 1: the dash throw", 1, 0, 0, 120, 2740},
+        {"button 2: the throw", 2, 0, 0, 121, 2750},
+        {"button 3: the launch", 3, 0, 0, 122, 2760},
+        {"three frames unheld first", 2, 3, 0, 121, 2750},
+        {"escape on the third held frame", 2, 0, 2, 10, 0},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->position.x = -0.5f;
+        second->position.x = 1.5f;
+        first->enterStand();
+        setUnitWordByte(*first, 4, c.button);
+        harvoStartMove119(*first);
+        EXPECT_EQ(first->actionId, 119);
+        EXPECT_EQ(first->motionId, 2700);
+        EXPECT_EQ(first->throwEscapeButton, c.button);
+        EXPECT_EQ(first->holdWindow, 4);
+        EXPECT_NEAR(first->velocity.x, (1.5f - 0.8f + 0.5f) / 10.0f, 1e-6f);
+        for (int i = 0; i < c.unheldFrames; ++i) {
+            frame(*first, &harvoMove119);
+            EXPECT_EQ(first->holdWindow, 4) << "unheld frame " << i;
+        }
+        hold();
+        int held = 0;
+        while (first->actionId == 119 && held < 10) {
+            if (c.escapeAfter != 0 && held == c.escapeAfter)
+                LCharacter::clearEscapeWindow(*first);
+            frame(*first, &harvoMove119);
+            ++held;
+            if (first->actionId == 119)
+                EXPECT_EQ(first->holdWindow, 4 - held);
+        }
+        if (c.escapeAfter != 0) {
+            EXPECT_EQ(held, c.escapeAfter + 1);
+            EXPECT_EQ(first->actionId, c.endAction) << "he hops back";
+            continue;
+        }
+        EXPECT_EQ(held, 4) << "the follow-up starts on the fourth held frame";
+        EXPECT_EQ(first->actionId, c.endAction);
+        EXPECT_EQ(first->motionId, c.endMotion);
+        EXPECT_EQ(first->velocity.x, 0.0f);
+    }
+}
+
+// The approach is aimed afresh every frame: the opponent moving away is followed, and without a
+// live opponent the velocity is kept.
+TEST_F(HarvoRoutineFixture, TheApproachReAimsEachFrameAndKeepsItsVelocityWithoutAnOpponent) {
+    first->position.x = -0.5f;
+    second->position.x = 1.5f;
+    setUnitWordByte(*first, 4, 1);
+    harvoStartMove119(*first);
+    frame(*first, &harvoMove119);
+    second->position.x = 2.0f;
+    const float before = first->position.x;
+    frame(*first, &harvoMove119);
+    const float r = 10.0f - 2.0f;
+    EXPECT_NEAR(first->position.x - before, (2.0f - 0.8f - before) / r, 1e-5f);
+    first->opponentHandle = 0;
+    const float kept = first->velocity.x;
+    const float at = first->position.x;
+    frame(*first, &harvoMove119);
+    EXPECT_FLOAT_EQ(first->velocity.x, kept);
+    EXPECT_FLOAT_EQ(first->position.x, at + kept);
+}
+
+// The dash throw: forward held on frame 20 queues the dash, which starts on frame 23; the
+// launch throws the held fighter into 289 at 30 degrees toward his facing, then slides him.
+TEST_F(HarvoRoutineFixture, TheDashThrowChainsOnFrameTwentyThreeAndTheLaunchThrowsUpAndForward) {
+    for (const bool forwardHeld : {true, false}) {
+        SCOPED_TRACE(forwardHeld ? "forward held on frame 20" : "nothing held");
+        hold();
+        harvoStartMove120(*first);
+        EXPECT_EQ(first->actionId, 120);
+        int dashFrame = 0;
+        for (int n = 1; n <= 60 && first->actionId == 120; ++n) {
+            if (forwardHeld && n == 20)
+                first->commandInput.held = CommandInput::DIRECTION_RIGHT;
+            else
+                first->commandInput.held = 0;
+            frame(*first, &harvoMove120);
+            if (first->actionId == 87)
+                dashFrame = n;
+        }
+        if (forwardHeld) {
+            EXPECT_EQ(dashFrame, 23);
+            EXPECT_EQ(first->strengthVariant, 0);
+        } else {
+            EXPECT_EQ(dashFrame, 0);
+            EXPECT_EQ(first->actionId, 1) << "the throw ends standing";
+        }
+        first->commandInput.held = 0;
+    }
+
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "facing left" : "facing right");
+        first->enterStand();
+        first->setFacingAll(left);
+        hold();
+        harvoStartMove122(*first);
+        for (int n = 1; n <= 22; ++n)
+            frame(*first, &harvoMove122);
+        EXPECT_EQ(second->actionId, 289);
+        HitBoxRecord expected;
+        initHitBoxRecord(expected);
+        setAttackAngles(expected, 30, 30);
+        EXPECT_NEAR(expected.groundDirection.x, 0.5f, 1e-6f);
+        EXPECT_NEAR(expected.groundDirection.y, 0.8660254f, 1e-6f);
+        // Thrown toward his facing at 30 degrees from straight up, at the speed factor 2.2.
+        EXPECT_NEAR(second->knockDirection.x, left ? -0.5f : 0.5f, 1e-5f);
+        EXPECT_NEAR(second->knockDirection.y, 0.8660254f, 1e-5f);
+        EXPECT_NEAR(second->knockSpeed, second->knockScale * 2.2f, 1e-5f);
+        EXPECT_EQ(second->knockFrames, 20);
+        framesIn(*first, 122, &harvoMove122, 200);
+        EXPECT_EQ(first->actionId, 1);
+    }
+}
+
 } // namespace harvo_tests
-namespace harvo_tests {
-TEST(HarvoDebug, Dump) {
-    const std::string jump = "seed 31\nstage 1\nplay 3\nmain 0 10\nmain 1 1\nsteps 160\n" +
-                             walkUp() + during(70, 72, "U R") + at(106, "2");
-    const HarvoRun air = playHarvo(jump);
-    for (int i = 60; i < 130; ++i)
-        std::printf("%d a%d m%d st%d af%d x%.3f y%.3f opp a%d x%.3f\n", i, air.at(i).actionId, air.at(i).motionId,
-                    air.at(i).actionStep, air.at(i).actionFrame, air.at(i).x, air.at(i).y, air.opponentAt(i).actionId, air.opponentAt(i).x);
-}
-}
