@@ -1018,8 +1018,20 @@ protected:
         return 30;
     }
 
-    // One frame of the routine; the motion frame it acts on is the counter plus one.
+    // One frame of the routine; the motion frame it acts on is the counter plus one. The first
+    // frame after an entry (fresh()) runs in the entry's step: actionFrame 0, motion frame 1.
+    void fresh() { freshStart = true; }
     void frame(LCharacter& f, void (*routine)(LCharacter&)) {
+        if (freshStart) {
+            freshStart = false;
+            clockMotion = f.motionId;
+            clockFrame = 0;
+            f.animationSpeed = 1.0f;
+            f.frameEvents.frame = 0;
+            f.frameEvents.endPassed = 0;
+            routine(f);
+            return;
+        }
         if (f.motionId != clockMotion) {
             clockMotion = f.motionId;
             clockFrame = 0;
@@ -1050,6 +1062,7 @@ protected:
 
     std::uint16_t clockMotion = 0;
     int clockFrame = 0;
+    bool freshStart = false;
 };
 
 struct WindowCase {
@@ -1180,6 +1193,255 @@ TEST_F(HarvoRoutineFixture, TheDashThrowChainsOnFrameTwentyThreeAndTheLaunchThro
         framesIn(*first, 122, &harvoMove122, 200);
         EXPECT_EQ(first->actionId, 1);
     }
+}
+
+// The grab super driven frame by frame: every punch of a flurry hits when punchHits says so, and
+// the continuation command is matched on the frame enterOn names of each flurry (0: never).
+struct GrabSuperCase {
+    const char* name;
+    std::int16_t gauge;
+    bool caught;
+    bool noDamage;
+    int enterOn;         // the flurry frame on which the continuation is matched
+    int hitFromPunch;    // the first punch (1, 2, ...) that hits; 0: none
+    int onlyPunch;       // when not 0, only this punch hits
+    std::vector<std::uint8_t> steps; // the steps he passes through, in order
+    std::vector<std::int16_t> gauges; // gauge 1 after the reach, step 50 and step 100 start
+};
+
+class HarvoGrabSuperFixture : public HarvoRoutineFixture {
+protected:
+    struct Played {
+        std::vector<std::uint8_t> steps;
+        std::vector<std::int16_t> gaugeAtStepStart; // gauge 1 on the first frame of each step
+        std::int16_t gaugeAfterReachPay = -1;
+        int reachPays = 0;
+        std::uint16_t lastAction = 0;
+    };
+
+    Played play(const GrabSuperCase& c) {
+        Played out;
+        first->gauge1 = c.gauge;
+        if (c.noDamage)
+            first->eventFlags |= LCharacter::EVENT_NO_DAMAGE;
+        harvoStartMove208(*first);
+        fresh();
+        if (c.caught)
+            hold();
+        std::int16_t before = first->gauge1;
+        std::uint8_t previous = 0xff;
+        for (int n = 0; n < 1200 && first->actionId == 208; ++n) {
+            const std::uint8_t step = first->actionStep;
+            if (out.steps.empty() || out.steps.back() != step)
+                out.steps.push_back(step);
+            if (step == 30 || step == 60) {
+                const int f = first->frameEvents.frame + 2; // the frame this one acts on
+                const int punch = (f - 1) / 8 + 1;
+                const bool hits = c.onlyPunch != 0 ? punch == c.onlyPunch
+                                                   : (c.hitFromPunch != 0 && punch >= c.hitFromPunch);
+                if (hits && (f - 1) % 8 == 2)
+                    first->damagedTarget = second->handle;
+                if (f == c.enterOn)
+                    first->characterMatchState(10).matched = 1;
+            }
+            frame(*first, &harvoMove208);
+            if (step == 0 && first->gauge1 != before)
+                ++out.reachPays, out.gaugeAfterReachPay = first->gauge1;
+            if ((step == 50 || step == 100) && step != previous)
+                out.gaugeAtStepStart.push_back(first->gauge1);
+            previous = step;
+            before = first->gauge1;
+        }
+        out.lastAction = first->actionId;
+        return out;
+    }
+};
+
+// The three stages and what they cost: 1000 once on frame 4 of the reach however long its pose
+// holds, 1000 on entering step 50 and 1000 on entering step 100; each continuation needs 1000
+// left when it is entered, and a punch that misses clears the hit confirmation.
+TEST_F(HarvoGrabSuperFixture, EachStageIsPaidOnceOnItsFirstFrameAndNeedsAHitAfterTheContinuation) {
+    const GrabSuperCase cases[] = {
+        {"3000, the continuation in both flurries", 3000, true, false, 3, 1, 0,
+         {0, 20, 30, 50, 60, 80, 100, 110, 120}, {2000, 1000, 0}},
+        {"1500: no continuation", 1500, true, false, 3, 1, 0, {0, 20, 30, 40}, {500}},
+        {"a reach that catches nothing", 3000, false, false, 3, 1, 0, {0, 10}, {2000}},
+        {"the continuation without a hit", 3000, true, false, 3, 0, 0, {0, 20, 30, 40}, {2000}},
+        {"entered late, only an earlier punch hit", 3000, true, false, 12, 0, 1,
+         {0, 20, 30, 40}, {2000}},
+        {"entered early, a later punch hits", 3000, true, false, 3, 3, 0,
+         {0, 20, 30, 50, 60, 80, 100, 110, 120}, {2000, 1000, 0}},
+        {"the no-damage bit: nothing spent", 3000, true, true, 3, 1, 0,
+         {0, 20, 30, 50, 60, 80, 100, 110, 120}, {3000, 3000, 3000}},
+    };
+    for (const GrabSuperCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->enterStand();
+        first->eventFlags = 0;
+        second->enterStand();
+        first->throwTarget = 0;
+        first->damagedTarget = 0;
+        first->characterMatchState(10) = MotionMatchState{};
+        const Played p = play(c);
+        EXPECT_EQ(p.steps, c.steps);
+        EXPECT_EQ(p.lastAction, 1) << "it ends standing";
+        if (!c.noDamage) {
+            EXPECT_EQ(p.reachPays, 1);
+            EXPECT_EQ(p.gaugeAfterReachPay, c.gauges[0]);
+        }
+        std::vector<std::int16_t> later(c.gauges.begin() + 1, c.gauges.end());
+        EXPECT_EQ(p.gaugeAtStepStart, later);
+        if (c.noDamage) {
+            EXPECT_EQ(first->gauge1, 3000);
+        }
+    }
+}
+
+// The reach sets moveTimer to 0 on its frame 4; the state rule holds the super state in the
+// steps that always hold it, and in 10, 71, 72 and 120 only while moveTimer runs.
+TEST_F(HarvoGrabSuperFixture, TheSuperStateIsHeldByStepAndByMoveTimer) {
+    struct StateCase {
+        std::uint8_t step;
+        std::int16_t moveTimer;
+        bool held;
+    };
+    const StateCase cases[] = {{0, 0, true},  {20, 0, true},  {30, 0, true},  {110, 0, true},
+                               {10, 0, false}, {10, 5, true},  {71, 0, false}, {71, 5, true},
+                               {72, 0, false}, {72, 5, true},  {120, 0, false}, {120, 5, true}};
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step) * 100 + c.moveTimer);
+        first->gauge1 = 3000;
+        harvoStartMove208(*first);
+        fresh();
+        first->actionStep = c.step;
+        first->moveTimer = c.moveTimer;
+        first->eventFlags = static_cast<std::uint8_t>((first->eventFlags & ~0x0c) | 0x0c);
+        if (c.step == 110)
+            first->unitScratch(0) = 70;
+        frame(*first, &harvoMove208);
+        EXPECT_EQ(first->eventFlags & 0x0c, c.held ? 0x08 : 0x0c);
+    }
+    first->gauge1 = 3000;
+    harvoStartMove208(*first);
+    fresh();
+    first->moveTimer = 7;
+    for (int n = 0; n < 4; ++n)
+        frame(*first, &harvoMove208);
+    EXPECT_EQ(first->moveTimer, 0) << "frame 4 of the reach";
+}
+
+// The cannon lands at the opponent's x and z, or at x 2.0 (-2.0 facing left) and z 0 without a
+// live opponent fighter; both super shots keep the reset request's speeds and range.
+TEST_F(HarvoGrabSuperFixture, TheCannonAimsAtTheOpponentOrAtTwoAheadOfTheCentre) {
+    struct CannonCase {
+        const char* name;
+        bool opponent;
+        bool left;
+        Vec3 expected;
+    };
+    const CannonCase cases[] = {{"at the opponent", true, false, {1.3f, 0.0f, 0.25f}},
+                                {"no opponent, facing right", false, false, {2.0f, 0.0f, 0.0f}},
+                                {"no opponent, facing left", false, true, {-2.0f, 0.0f, 0.0f}}};
+    for (const CannonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpawnRecorder spawns;
+        first->gauge1 = 3000;
+        harvoStartMove208(*first);
+        fresh();
+        first->setFacingAll(c.left);
+        first->actionStep = 100;
+        first->motionId = 3150;
+        first->actionFrame = 0;
+        second->position = Vec3{1.3f, 0.0f, 0.25f};
+        first->opponentHandle = c.opponent ? second->handle : 0;
+        for (int n = 0; n < 300 && first->actionStep == 100; ++n)
+            frame(*first, &harvoMove208);
+        ASSERT_EQ(first->actionStep, 110);
+        const RecordedSpawn* shot = nullptr;
+        for (const RecordedSpawn& r : spawns.spawns())
+            if (r.call == SpawnCall::SHOT && r.id == 62)
+                shot = &r;
+        ASSERT_NE(shot, nullptr);
+        EXPECT_FLOAT_EQ(shot->shot.position.x, c.expected.x);
+        EXPECT_FLOAT_EQ(shot->shot.position.y, 0.0f);
+        EXPECT_FLOAT_EQ(shot->shot.position.z, c.expected.z);
+        EXPECT_EQ(shot->shot.facingLeft, c.left ? 1 : 0);
+        EXPECT_EQ(shot->shot.ownerHandle, first->handle);
+        EXPECT_EQ(shot->shot.boxCount, 1);
+        EXPECT_EQ(shot->shot.attack.damage, 2700);
+        EXPECT_EQ(shot->shot.attack.hitAttribute, 1);
+        EXPECT_EQ(shot->shot.reflectable, 0);
+        ShotSpawnRequest reset;
+        reset.reset();
+        EXPECT_EQ(shot->shot.speed, reset.speed);
+        EXPECT_EQ(shot->shot.maxSpeed, reset.maxSpeed);
+        EXPECT_EQ(shot->shot.range, reset.range);
+        // Then 70 frames of recoil before the end motion.
+        int recoil = 0;
+        while (first->actionStep == 110 && recoil < 100) {
+            frame(*first, &harvoMove208);
+            ++recoil;
+        }
+        EXPECT_EQ(recoil, 70);
+        EXPECT_EQ(first->motionId, 3161);
+        first->opponentHandle = second->handle;
+        first->enterStand();
+    }
+}
+
+// The pistol super: the freeze, camera and effects on its first frame, the pose from frame 13,
+// the roulette shot 0.6 ahead and 1.4 up at the motion's end with moveTimer 10, the twirl on
+// frame 44; the super state held only while moveTimer runs. Nothing is spent under the no-damage
+// bit.
+TEST_F(HarvoRoutineFixture, ThePistolSuperFiresTheRouletteShotAndSetsMoveTimerWhenItFires) {
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "facing left" : "facing right");
+        SpawnRecorder spawns;
+        first->enterStand();
+        first->gauge1 = 1500;
+        harvoStartMove197(*first);
+        fresh();
+        first->setFacingAll(left);
+        EXPECT_EQ(first->gauge1, 500);
+        frame(*first, &harvoMove197);
+        EXPECT_NE(first->counterFlags & 0x40, 0);
+        first->moveTimer = 0;
+        first->eventFlags = static_cast<std::uint8_t>(first->eventFlags | 0x0c);
+        frame(*first, &harvoMove197);
+        EXPECT_EQ(first->eventFlags & 0x0c, 0x0c) << "moveTimer is not running";
+        int fired = 0;
+        for (int n = 2; n < 200 && first->actionStep == 0; ++n) {
+            frame(*first, &harvoMove197);
+            fired = n;
+        }
+        EXPECT_GE(fired, 70) << "the pose holds to actionFrame 70";
+        EXPECT_EQ(first->moveTimer, 10);
+        EXPECT_EQ(first->motionId, 3020);
+        first->eventFlags = static_cast<std::uint8_t>(first->eventFlags | 0x0c);
+        frame(*first, &harvoMove197);
+        EXPECT_EQ(first->eventFlags & 0x0c, 0x08) << "held while moveTimer runs";
+        const RecordedSpawn* shot = nullptr;
+        for (const RecordedSpawn& r : spawns.spawns())
+            if (r.call == SpawnCall::SHOT && r.id == 61)
+                shot = &r;
+        ASSERT_NE(shot, nullptr);
+        EXPECT_NEAR(shot->shot.position.x, first->position.x + (left ? -0.6f : 0.6f), 1e-5f);
+        EXPECT_NEAR(shot->shot.position.y, first->position.y + 1.4f, 1e-5f);
+        EXPECT_FLOAT_EQ(shot->shot.boxes[0].centre[0], left ? -3.0f : 3.0f);
+        EXPECT_EQ(shot->shot.boxCount, 1);
+        EXPECT_EQ(shot->shot.attack.damage, 2600);
+        EXPECT_EQ(shot->shot.reflectable, 0);
+        framesIn(*first, 197, &harvoMove197, 200);
+        EXPECT_EQ(first->actionId, 1);
+        bool twirl = false;
+        for (const RecordedSpawn& r : spawns.spawns())
+            twirl = twirl || (r.call != SpawnCall::SHOT && r.id == 253);
+        EXPECT_TRUE(twirl);
+    }
+    first->eventFlags |= LCharacter::EVENT_NO_DAMAGE;
+    first->gauge1 = 1500;
+    harvoStartMove197(*first);
+    EXPECT_EQ(first->gauge1, 1500) << "the no-damage bit spends nothing";
 }
 
 } // namespace harvo_tests
