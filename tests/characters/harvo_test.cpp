@@ -1444,4 +1444,139 @@ TEST_F(HarvoRoutineFixture, ThePistolSuperFiresTheRouletteShotAndSetsMoveTimerWh
     EXPECT_EQ(first->gauge1, 1500) << "the no-damage bit spends nothing";
 }
 
+// ---------------------------------------------------------------------------------------------
+// Called in as the partner.
+
+struct EnterCase {
+    std::uint8_t mode;
+    bool target;
+    bool callerLeft;
+    float spot; // the destination x
+};
+
+// The drop lands on the spot by arrival mode: behind the caller (mode 1), before its opponent
+// (modes 2 and 3, on the caller without one), the offsets toward the caller's facing; he starts
+// 3.4 behind the spot at height 2.0 and faces as the caller. Without a caller nothing moves.
+TEST_F(HarvoRoutineFixture, ThePartnerDropsOntoTheSpotOfItsArrivalMode) {
+    LCharacter& p = *first;   // the partner, also the target when there is one
+    LCharacter& m = *second;  // the caller
+    const float targetX = -0.5f;
+    const float callerX = 0.5f;
+    const EnterCase cases[] = {
+        {1, true, false, callerX - 0.2f},  {1, true, true, callerX + 0.2f},
+        {2, true, false, targetX - 1.2f},  {2, true, true, targetX + 1.2f},
+        {2, false, false, callerX},        {2, false, true, callerX},
+        {3, true, false, targetX - 1.6f},  {3, true, true, targetX + 1.6f},
+        {3, false, false, callerX},        {3, false, true, callerX},
+    };
+    for (const EnterCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.target ? " with a target" : " without") +
+                     (c.callerLeft ? ", caller facing left" : ", caller facing right"));
+        p.position = Vec3{targetX, 0.0f, 0.3f};
+        m.position = Vec3{callerX, 0.0f, 0.0f};
+        m.setFacingAll(c.callerLeft);
+        p.setFacingAll(!c.callerLeft);
+        p.mainFighter = m.handle;
+        p.partnerTarget = c.target ? p.handle : 0;
+        p.partnerMode = c.mode;
+        harvoPartnerEnter(&p);
+        EXPECT_EQ(p.motionId, 740);
+        EXPECT_NEAR(p.position.x, c.spot + (c.callerLeft ? 3.4f : -3.4f), 1e-5f);
+        EXPECT_FLOAT_EQ(p.position.y, 2.0f);
+        EXPECT_FLOAT_EQ(p.position.z, 0.0f);
+        EXPECT_NEAR(p.velocity.x, (c.callerLeft ? -3.4f : 3.4f) * 0.0625f, 1e-5f);
+        EXPECT_FLOAT_EQ(p.velocity.y, -0.125f);
+        EXPECT_EQ(facesLeft(p), c.callerLeft);
+    }
+    p.mainFighter = 0;
+    p.position = Vec3{1.0f, 0.0f, 0.0f};
+    p.motionId = 110;
+    harvoPartnerEnter(&p);
+    EXPECT_FLOAT_EQ(p.position.x, 1.0f) << "without a caller nothing happens";
+    EXPECT_EQ(p.motionId, 110);
+}
+
+struct PartnerRushCase {
+    const char* name;
+    std::uint16_t action;
+    int hitOnFrame; // the frame of 7320 on which a hit lands (0: none)
+    std::vector<std::uint16_t> motions;
+    int launchFrame; // the frame of 7320 on which the launch starts (0: none)
+};
+
+// Attacks 2 and 3 share one pair: 308 leaves after 7220; 309 goes on to 7320 and launches once a
+// hit has landed and 7320 has reached frame 7, else leaves at the end of 7320.
+TEST_F(HarvoRoutineFixture, PartnerAttacksTwoAndThreeShareOnePairAndThreeLaunchesOnlyAfterAHit) {
+    const PartnerRushCase cases[] = {
+        {"attack 2", 308, 0, {7210, 7220}, 0},
+        {"attack 3 without a hit", 309, 0, {7210, 7320}, 0},
+        {"attack 3, a hit on frame 3", 309, 3, {7210, 7320, 7330, 7340, 7350}, 7},
+        {"attack 3, a hit on frame 9", 309, 9, {7210, 7320, 7330, 7340, 7350}, 9},
+    };
+    for (const PartnerRushCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter& p = *first;
+        p.enterStand();
+        p.position = Vec3{-0.5f, 0.0f, 0.0f};
+        p.damagedTarget = 0;
+        ASSERT_TRUE(harvoPartnerAttack2Start(&p));
+        p.actionId = c.action;
+        fresh();
+        std::vector<std::uint16_t> motions;
+        int launchFrame = 0;
+        int rushFrame = 0;
+        bool left = false;
+        for (int n = 0; n < 400 && !left; ++n) {
+            if (motions.empty() || motions.back() != p.motionId)
+                motions.push_back(p.motionId);
+            const bool in7320 = p.motionId == 7320;
+            rushFrame = in7320 ? rushFrame + 1 : 0;
+            if (in7320 && c.hitOnFrame != 0 && rushFrame == c.hitOnFrame)
+                p.damagedTarget = second->handle;
+            left = harvoPartnerAttack2Update(&p);
+            frame(p, [](LCharacter&) {});
+            if (in7320 && p.motionId == 7330)
+                launchFrame = rushFrame;
+        }
+        EXPECT_TRUE(left);
+        EXPECT_EQ(motions, c.motions);
+        EXPECT_EQ(launchFrame, c.launchFrame);
+        EXPECT_EQ(p.actionId, 314) << "it leaves";
+    }
+}
+
+// Attack 4 is the pistol super without its price and without moveTimer: the effects on actionFrame
+// 1, the roulette shot at the end of 3010, the twirl, then it leaves.
+TEST_F(HarvoRoutineFixture, PartnerAttackFourFiresTheRouletteShotWithoutTouchingMoveTimer) {
+    SpawnRecorder spawns;
+    LCharacter& p = *first;
+    p.gauge1 = 1200;
+    p.moveTimer = 3;
+    ASSERT_TRUE(harvoPartnerAttack4Start(&p));
+    EXPECT_EQ(p.throwHoldFlags & LCharacter::MELEE_THREAT, 0);
+    EXPECT_EQ(p.motionId, 3010);
+    p.actionId = 311;
+    p.actionFrame = 0;
+    fresh();
+    bool left = false;
+    for (int n = 0; n < 400 && !left; ++n) {
+        p.moveTimer = 3;
+        frame(p, [](LCharacter&) {});
+        left = harvoPartnerAttack4Update(&p);
+        if (!left) {
+            EXPECT_EQ(p.moveTimer, 3);
+        }
+    }
+    EXPECT_TRUE(left);
+    EXPECT_EQ(p.gauge1, 1200);
+    int shots = 0;
+    bool aura = false;
+    for (const RecordedSpawn& r : spawns.spawns()) {
+        shots += r.call == SpawnCall::SHOT && r.id == 61 ? 1 : 0;
+        aura = aura || (r.call != SpawnCall::SHOT && r.id == 47);
+    }
+    EXPECT_EQ(shots, 1);
+    EXPECT_TRUE(aura);
+}
+
 } // namespace harvo_tests
