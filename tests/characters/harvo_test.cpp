@@ -47,6 +47,9 @@ struct FighterSnap {
     std::uint8_t variant = 0;
     std::uint8_t facingFlags = 0;
     std::uint8_t fighterFlags = 0;
+    std::uint8_t counterFlags = 0;
+    std::uint8_t throwEscapeButton = 0;
+    std::int16_t moveTimer = 0;
     std::int16_t gauge1 = 0;
     std::uint32_t handle = 0;
     std::uint32_t throwTarget = 0;
@@ -126,6 +129,9 @@ FighterSnap snapOf(const LCharacter* f) {
     s.variant = f->strengthVariant;
     s.facingFlags = f->facingFlags;
     s.fighterFlags = f->fighterFlags;
+    s.counterFlags = f->counterFlags;
+    s.throwEscapeButton = f->throwEscapeButton;
+    s.moveTimer = f->moveTimer;
     s.gauge1 = f->gauge1;
     s.handle = f->handle;
     s.throwTarget = f->throwTarget;
@@ -1577,6 +1583,196 @@ TEST_F(HarvoRoutineFixture, PartnerAttackFourFiresTheRouletteShotWithoutTouching
     }
     EXPECT_EQ(shots, 1);
     EXPECT_TRUE(aura);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The running grab, its follow-up choice and the supers in the whole-fighter harness.
+
+// Forward, down, back and the buttons on the last two steps, for a fighter facing right.
+std::string halfCircleBack(int t, const std::string& buttons) {
+    return at(t, "R") + at(t + 1, "D") + at(t + 2, "L") + during(t + 3, t + 4, "L " + buttons);
+}
+
+struct RunCase {
+    const char* name;
+    std::string run; // the walk and the command
+    std::uint16_t action;
+    int jumpStep;   // the step the opponent jumps over him
+    int frameLimit; // the run's last actionFrame
+    bool stopsPast; // stops 0.1 past the opponent
+};
+
+// The button runs stop once they are 0.1 past the opponent jumping over them (before their frame
+// limit).
+TEST(HarvoRunningGrab, TheButtonRunsStopPastTheOpponentJumpingOverThem) {
+    const RunCase cases[] = {
+        {"button 2", during(4, 40, "R") + halfCircleBack(44, "2"), 114, 42, 18, true},
+        {"button 3", halfCircleBack(40, "3"), 115, 38, 26, true},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(head(160, 6, VERSUS_PLAY) + c.run +
+                                       during(c.jumpStep, c.jumpStep + 2, "U L", 1));
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0) << "the run never started";
+        const int stop = run.firstMotion(2621, start);
+        ASSERT_GT(stop, start);
+        // The routine of the stop's step saw the opponent where the step before left it.
+        const float past = run.at(stop - 1).x - run.opponentAt(stop - 2).x;
+        if (c.stopsPast) {
+            EXPECT_LT(run.at(stop - 1).actionFrame, c.frameLimit) << "stopped by the limit";
+            EXPECT_GE(run.at(stop).x - run.at(stop - 1).x, 0.0f);
+            const float atStop = run.at(stop).x - run.opponentAt(stop - 1).x;
+            EXPECT_GE(atStop, 0.1f);
+            EXPECT_LT(past, 0.1f) << "the step before had not passed it";
+        } else {
+            EXPECT_EQ(run.at(stop - 1).actionFrame, c.frameLimit - 1);
+            EXPECT_GT(past, 0.1f) << "the EX run passed the opponent and ran on";
+        }
+        EXPECT_EQ(run.at(run.lastIn(c.action, start) + 1).actionId, 1) << "it ends standing";
+    }
+}
+
+struct ChoiceCase {
+    const char* name;
+    std::string buttons;
+    std::uint8_t button; // the follow-up button 119 prompts (0: no follow-up)
+};
+
+// The standing grab catches, brakes and throws from actionFrame 16; the button chosen in the
+// catch or the throw (the later choice holds) starts the re-catch on frame 16 of the throw with
+// that button as the escape button; a button first pressed after frame 16 starts nothing. The
+// held opponent is immune to partner attacks on every frame of the hold.
+TEST(HarvoRunningGrab, TheFollowUpButtonIsTheLastChosenAndStartsTheReCatchOnFrameSixteen) {
+    // The reach catches on step 90; the throw's frame n is step 107 + n.
+    const ChoiceCase cases[] = {
+        {"button 2 on frame 10", at(117, "2"), 2},
+        {"button 1 in the catch, 3 on frame 12", at(100, "1") + at(119, "3"), 3},
+        {"button 2 after frame 16", at(126, "2"), 0},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(head(200) + walkUp() + halfCircleBack(84, "1") + c.buttons);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int caught = run.firstMotion(2620);
+        ASSERT_GT(caught, 0) << "the grab caught nothing";
+        const int thrown = run.firstMotion(2630, caught);
+        ASSERT_GT(thrown, caught);
+        EXPECT_EQ(run.at(thrown - 1).actionFrame, 16);
+        for (int i = caught; i < thrown + 15; ++i)
+            EXPECT_NE(run.opponentAt(i).counterFlags & 0x10, 0) << "step " << i;
+        const int recatch = run.firstIn(119, thrown);
+        if (c.button == 0) {
+            EXPECT_EQ(recatch, -1);
+            EXPECT_EQ(run.at(run.lastIn(113, caught) + 1).actionId, 1);
+            continue;
+        }
+        ASSERT_GT(recatch, thrown);
+        EXPECT_EQ(frameSeen(run, recatch), 16) << "the throw's frame 16";
+        EXPECT_EQ(run.at(recatch).throwEscapeButton, c.button);
+        EXPECT_EQ(run.at(recatch).motionId, 2700);
+    }
+}
+
+// The special hook puts the running grab in front of the dash: with both matched, the running
+// grab wins; input style 1 takes back + 3 for its button-2 version.
+TEST_F(HarvoRoutineFixture, TheRunningGrabWinsOverTheDashAndBackThreeIsItsSimpleInput) {
+    first->enterStand();
+    first->characterMatchState(65).matched = 1; // forward, down, back + 2
+    first->characterMatchState(9).matched = 1;  // down, down-forward, forward + 2
+    ASSERT_TRUE(harvoTrySpecial(first));
+    EXPECT_EQ(first->actionId, 114);
+    EXPECT_EQ(first->characterMatchState(65).matched, 0) << "its command is taken";
+    EXPECT_NE(first->characterMatchState(9).matched, 0) << "the dash's is left";
+}
+
+TEST(HarvoRunningGrab, InputStyleOneTakesBackAndThreeForTheButtonTwoRun) {
+    PlayOptions options;
+    options.simpleInputs = true;
+    const HarvoRun run = playTwice(head(120) + during(40, 44, "L") + during(43, 44, "L 3"), options);
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_GT(run.firstIn(114), 0);
+}
+
+// The grab super with input style 1 (buttons 1 to 3 without down): a catch pays 1000 once on
+// frame 4 however long the pose holds, and the held opponent is protected; a reach that catches
+// nothing plays 3120 and ends standing. With down the pistol super fires its shot and sets
+// moveTimer 10.
+TEST(HarvoSupers, TheGrabSuperPaysOnceForItsReachAndThePistolSuperFiresWithMoveTimerTen) {
+    PlayOptions options;
+    options.simpleInputs = true;
+    const HarvoRun caught = playTwice(head(400) + walkUp() + at(84, "1 2 3"), options);
+    ASSERT_EQ(caught.code, 0) << caught.error;
+    const int start = caught.firstIn(208);
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(caught.at(start - 1).gauge1, 3000);
+    const int last = caught.lastIn(208, start);
+    int pays = 0;
+    for (int i = start; i <= last; ++i)
+        if (caught.at(i).gauge1 < caught.at(i - 1).gauge1)
+            ++pays;
+    EXPECT_EQ(pays, 1);
+    const int posed = stepOnFrame(caught, 208, 4, start);
+    ASSERT_GT(posed, 0);
+    EXPECT_EQ(caught.at(posed).gauge1, 2000);
+    EXPECT_EQ(caught.at(posed).moveTimer, 0);
+    EXPECT_GT(caught.firstMotion(3130, start), posed + 50) << "the pose holds to actionFrame 64";
+    for (int i = caught.firstMotion(3130, start); i <= last; ++i)
+        EXPECT_NE(caught.opponentAt(i).counterFlags & 0x10, 0) << "step " << i;
+    EXPECT_EQ(caught.at(last + 1).actionId, 1);
+
+    const HarvoRun missed = playTwice(head(300) + at(40, "1 2 3"), options);
+    ASSERT_EQ(missed.code, 0) << missed.error;
+    const int miss = missed.firstMotion(3120);
+    ASSERT_GT(miss, 0);
+    EXPECT_EQ(missed.at(miss).actionStep, 10);
+    EXPECT_EQ(missed.at(missed.lastIn(208, miss) + 1).actionId, 1);
+
+    const HarvoRun pistol = playTwice(head(300) + during(38, 41, "D") + at(40, "D 1 2 3"), options);
+    ASSERT_EQ(pistol.code, 0) << pistol.error;
+    const int fired = pistol.firstMotion(3020);
+    ASSERT_GT(fired, 0);
+    EXPECT_EQ(pistol.at(fired).moveTimer, 9) << "10 on firing, counted down once in the step";
+    const auto shots = pistol.spawnsOf(SpawnCall::SHOT, 61);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].first, fired);
+    EXPECT_NEAR(shots[0].second.shot.position.x, pistol.at(fired).x + 0.6f, 1e-5f);
+}
+
+// With the opponent already 0.1 behind him, the button runs stop on their first running frame;
+// the EX run never stops for the opponent and runs its 36 frames; each run speeds up to 0.14.
+TEST_F(HarvoRoutineFixture, OnlyTheButtonRunsStopForTheOpponentBehindThem) {
+    struct Case {
+        std::uint8_t variant;
+        int runFrames;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 37}}) {
+        SCOPED_TRACE(static_cast<int>(c.variant));
+        first->enterStand();
+        first->gauge1 = 3000;
+        first->position.x = -0.5f;
+        second->position.x = 0.5f;
+        harvoStartMove113(*first, c.variant);
+        fresh();
+        EXPECT_EQ(first->actionId, 113 + c.variant);
+        while (first->actionStep == 10)
+            frame(*first, &harvoMove113);
+        second->position.x = first->position.x - 0.2f;
+        int running = 0;
+        float fastest = 0.0f;
+        while (first->actionStep == 11 && running < 100) {
+            frame(*first, &harvoMove113);
+            fastest = std::max(fastest, first->velocity.x);
+            ++running;
+            second->position.x = first->position.x - 0.2f;
+        }
+        EXPECT_EQ(running, c.runFrames);
+        EXPECT_EQ(first->motionId, 2621);
+        if (c.variant == 3) {
+            EXPECT_FLOAT_EQ(fastest, 0.14f);
+        }
+    }
 }
 
 } // namespace harvo_tests
