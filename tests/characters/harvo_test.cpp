@@ -148,6 +148,7 @@ constexpr std::int32_t SIMPLE_INPUT_STYLE = 1;
 struct PlayOptions {
     int harvoSide = 0;
     bool simpleInputs = false;
+    bool harvoPartner = false; // Harvo is the side's partner, not its main fighter
     std::filesystem::path folder;
 };
 
@@ -158,7 +159,7 @@ HarvoRun playHarvo(const std::string& text, const PlayOptions& options = {}) {
     const script_run::UnitScriptRun played = script_run::playUnitScript(
         text, options.folder.empty() ? script_run::projectRoot() : options.folder,
         BattleRunOptions{}, [&](const BattleRunner& runner, std::span<const RecordedSpawn> spawns) {
-            LCharacter* harvo = runner.fighter(options.harvoSide, true);
+            LCharacter* harvo = runner.fighter(options.harvoSide, !options.harvoPartner);
             if (harvo && options.simpleInputs)
                 harvo->inputStyleSource = &SIMPLE_INPUT_STYLE;
             StepRecord step;
@@ -1208,10 +1209,10 @@ struct GrabSuperCase {
     std::int16_t gauge;
     bool caught;
     bool noDamage;
-    int enterOn;         // the flurry frame on which the continuation is matched
-    int hitFromPunch;    // the first punch (1, 2, ...) that hits; 0: none
-    int onlyPunch;       // when not 0, only this punch hits
-    std::vector<std::uint8_t> steps; // the steps he passes through, in order
+    int enterOn;                      // the flurry frame on which the continuation is matched
+    int hitFromPunch;                 // the first punch (1, 2, ...) that hits; 0: none
+    int onlyPunch;                    // when not 0, only this punch hits
+    std::vector<std::uint8_t> steps;  // the steps he passes through, in order
     std::vector<std::int16_t> gauges; // gauge 1 after the reach, step 50 and step 100 start
 };
 
@@ -1243,8 +1244,9 @@ protected:
             if (step == 30 || step == 60) {
                 const int f = first->frameEvents.frame + 2; // the frame this one acts on
                 const int punch = (f - 1) / 8 + 1;
-                const bool hits = c.onlyPunch != 0 ? punch == c.onlyPunch
-                                                   : (c.hitFromPunch != 0 && punch >= c.hitFromPunch);
+                const bool hits = c.onlyPunch != 0
+                                      ? punch == c.onlyPunch
+                                      : (c.hitFromPunch != 0 && punch >= c.hitFromPunch);
                 if (hits && (f - 1) % 8 == 2)
                     first->damagedTarget = second->handle;
                 if (f == c.enterOn)
@@ -1268,17 +1270,45 @@ protected:
 // left when it is entered, and a punch that misses clears the hit confirmation.
 TEST_F(HarvoGrabSuperFixture, EachStageIsPaidOnceOnItsFirstFrameAndNeedsAHitAfterTheContinuation) {
     const GrabSuperCase cases[] = {
-        {"3000, the continuation in both flurries", 3000, true, false, 3, 1, 0,
-         {0, 20, 30, 50, 60, 80, 100, 110, 120}, {2000, 1000, 0}},
+        {"3000, the continuation in both flurries",
+         3000,
+         true,
+         false,
+         3,
+         1,
+         0,
+         {0, 20, 30, 50, 60, 80, 100, 110, 120},
+         {2000, 1000, 0}},
         {"1500: no continuation", 1500, true, false, 3, 1, 0, {0, 20, 30, 40}, {500}},
         {"a reach that catches nothing", 3000, false, false, 3, 1, 0, {0, 10}, {2000}},
         {"the continuation without a hit", 3000, true, false, 3, 0, 0, {0, 20, 30, 40}, {2000}},
-        {"entered late, only an earlier punch hit", 3000, true, false, 12, 0, 1,
-         {0, 20, 30, 40}, {2000}},
-        {"entered early, a later punch hits", 3000, true, false, 3, 3, 0,
-         {0, 20, 30, 50, 60, 80, 100, 110, 120}, {2000, 1000, 0}},
-        {"the no-damage bit: nothing spent", 3000, true, true, 3, 1, 0,
-         {0, 20, 30, 50, 60, 80, 100, 110, 120}, {3000, 3000, 3000}},
+        {"entered late, only an earlier punch hit",
+         3000,
+         true,
+         false,
+         12,
+         0,
+         1,
+         {0, 20, 30, 40},
+         {2000}},
+        {"entered early, a later punch hits",
+         3000,
+         true,
+         false,
+         3,
+         3,
+         0,
+         {0, 20, 30, 50, 60, 80, 100, 110, 120},
+         {2000, 1000, 0}},
+        {"the no-damage bit: nothing spent",
+         3000,
+         true,
+         true,
+         3,
+         1,
+         0,
+         {0, 20, 30, 50, 60, 80, 100, 110, 120},
+         {3000, 3000, 3000}},
     };
     for (const GrabSuperCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1311,9 +1341,9 @@ TEST_F(HarvoGrabSuperFixture, TheSuperStateIsHeldByStepAndByMoveTimer) {
         std::int16_t moveTimer;
         bool held;
     };
-    const StateCase cases[] = {{0, 0, true},  {20, 0, true},  {30, 0, true},  {110, 0, true},
-                               {10, 0, false}, {10, 5, true},  {71, 0, false}, {71, 5, true},
-                               {72, 0, false}, {72, 5, true},  {120, 0, false}, {120, 5, true}};
+    const StateCase cases[] = {{0, 0, true},   {20, 0, true}, {30, 0, true},   {110, 0, true},
+                               {10, 0, false}, {10, 5, true}, {71, 0, false},  {71, 5, true},
+                               {72, 0, false}, {72, 5, true}, {120, 0, false}, {120, 5, true}};
     for (const StateCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.step) * 100 + c.moveTimer);
         first->gauge1 = 3000;
@@ -1464,16 +1494,16 @@ struct EnterCase {
 // (modes 2 and 3, on the caller without one), the offsets toward the caller's facing; he starts
 // 3.4 behind the spot at height 2.0 and faces as the caller. Without a caller nothing moves.
 TEST_F(HarvoRoutineFixture, ThePartnerDropsOntoTheSpotOfItsArrivalMode) {
-    LCharacter& p = *first;   // the partner, also the target when there is one
-    LCharacter& m = *second;  // the caller
+    LCharacter& p = *first;  // the partner, also the target when there is one
+    LCharacter& m = *second; // the caller
     const float targetX = -0.5f;
     const float callerX = 0.5f;
     const EnterCase cases[] = {
-        {1, true, false, callerX - 0.2f},  {1, true, true, callerX + 0.2f},
-        {2, true, false, targetX - 1.2f},  {2, true, true, targetX + 1.2f},
-        {2, false, false, callerX},        {2, false, true, callerX},
-        {3, true, false, targetX - 1.6f},  {3, true, true, targetX + 1.6f},
-        {3, false, false, callerX},        {3, false, true, callerX},
+        {1, true, false, callerX - 0.2f}, {1, true, true, callerX + 0.2f},
+        {2, true, false, targetX - 1.2f}, {2, true, true, targetX + 1.2f},
+        {2, false, false, callerX},       {2, false, true, callerX},
+        {3, true, false, targetX - 1.6f}, {3, true, true, targetX + 1.6f},
+        {3, false, false, callerX},       {3, false, true, callerX},
     };
     for (const EnterCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + (c.target ? " with a target" : " without") +
@@ -1690,7 +1720,8 @@ TEST_F(HarvoRoutineFixture, TheRunningGrabWinsOverTheDashAndBackThreeIsItsSimple
 TEST(HarvoRunningGrab, InputStyleOneTakesBackAndThreeForTheButtonTwoRun) {
     PlayOptions options;
     options.simpleInputs = true;
-    const HarvoRun run = playTwice(head(120) + during(40, 44, "L") + during(43, 44, "L 3"), options);
+    const HarvoRun run =
+        playTwice(head(120) + during(40, 44, "L") + during(43, 44, "L 3"), options);
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_GT(run.firstIn(114), 0);
 }
@@ -1772,6 +1803,51 @@ TEST_F(HarvoRoutineFixture, OnlyTheButtonRunsStopForTheOpponentBehindThem) {
         if (c.variant == 3) {
             EXPECT_FLOAT_EQ(fastest, 0.14f);
         }
+    }
+}
+
+// One battle against Vaskor with the running grab into its follow-up choice, the pistol super and
+// the grab super (side 0 in training, where gauge 1 pays for them); the running grabs on either
+// side in versus play; Harvo called in as the partner for his attacks 1 to 3. Each plays twice
+// with the same hash lines.
+TEST(HarvoDeterminism, TheThrowChainBothSupersAndThePartnerAttacksPlayAlike) {
+    PlayOptions simple;
+    simple.simpleInputs = true;
+    const std::string training = "seed 47\nstage 1\nplay 4\nmain 0 10\nmain 1 8\n"
+                                 "training 0 gauge1 6\nsteps 900\n";
+    const HarvoRun supers =
+        playTwice(training + walkUp() + halfCircleBack(84, "1") + at(117, "2") +
+                      during(200, 203, "D") + at(202, "D 1 2 3") + during(330, 360, "R") +
+                      at(420, "1 2 3") + at(480, "1 2 3") + at(560, "1 2 3"),
+                  simple);
+    ASSERT_EQ(supers.code, 0) << supers.error;
+    for (const std::uint16_t action : {113, 119, 197, 208})
+        EXPECT_GT(supers.firstIn(action), 0) << "action " << action;
+
+    const std::string grabs = during(4, 40, "R") + halfCircleBack(44, "2") + during(90, 130, "R") +
+                              halfCircleBack(134, "1") + at(167, "3");
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        PlayOptions options;
+        options.harvoSide = side;
+        const HarvoRun run = playTwice(versusVaskor(side, 400) + mirrored(grabs, side), options);
+        ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_GT(run.firstIn(114), 0);
+    }
+
+    PlayOptions partner;
+    partner.harvoPartner = true;
+    const std::string called = "seed 47\nstage 1\nplay 4\nmain 0 8\npartner 0 10\nmain 1 1\n"
+                               "training 0 gauge1 6 gauge2 4\nsteps 300\n";
+    const std::pair<std::string, std::uint16_t> calls[] = {
+        {at(40, "4"), 307}, {at(40, "1") + at(45, "4"), 308}, {at(40, "3 4"), 309}};
+    for (const auto& [input, action] : calls) {
+        SCOPED_TRACE(action);
+        const HarvoRun run = playTwice(called + input, partner);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int attack = run.firstIn(action);
+        EXPECT_GT(attack, 0) << "the partner attack never started";
+        EXPECT_GT(run.firstIn(314, attack), attack) << "it leaves";
     }
 }
 

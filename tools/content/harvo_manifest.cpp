@@ -31,7 +31,7 @@ constexpr ManifestBox HARVO_REACH_RUN{0.8f, 0.5f, 0.6f, 0.4f};
 constexpr ManifestBox HARVO_REACH_FLURRY{0.9f, 0.6f, 0.6f, 0.3f};
 // The flurries' punches, one at the start of each 8-frame window.
 constexpr std::uint16_t HARVO_FLURRY_1_HITS[] = {1, 9, 17, 25, 33, 41, 49, 57, 65, 73};
-constexpr std::uint16_t HARVO_FLURRY_2_HITS[] = {1,  9,  17, 25, 33, 41,  49,  57,  65,  73,
+constexpr std::uint16_t HARVO_FLURRY_2_HITS[] = {1,  9,  17, 25,  33,  41,  49,  57,  65,  73,
                                                  81, 89, 97, 105, 113, 121, 129, 137, 145, 153};
 
 std::vector<UnitMotionRow> harvoMotionRows() {
@@ -163,8 +163,7 @@ std::vector<UnitMotionRow> harvoMotionRows() {
 } // namespace
 
 const FighterManifest& harvoFighterManifest() {
-    static const FighterManifest manifest =
-        unitManifestOf(harvoMotionRows(), {60, 61, 62},
-                       {23, 27, 28, 47, 48, 58, 187, 188, 190, 253}, {32});
+    static const FighterManifest manifest = unitManifestOf(
+        harvoMotionRows(), {60, 61, 62}, {23, 27, 28, 47, 48, 58, 187, 188, 190, 253}, {32});
     return manifest;
 }

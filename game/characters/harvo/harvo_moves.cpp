@@ -224,8 +224,8 @@ constexpr int HARVO_WORD_LAST_ENTRY = 3;   // 32-bit: the continuation's last fr
 constexpr int HARVO_WORD_ENTERED = 4;      // byte: the continuation entered
 
 bool harvoFacesForwardHeld(const LCharacter& fighter) {
-    return unitHeld(fighter,
-                    facesLeft(fighter) ? CommandInput::DIRECTION_LEFT : CommandInput::DIRECTION_RIGHT);
+    return unitHeld(fighter, facesLeft(fighter) ? CommandInput::DIRECTION_LEFT
+                                                : CommandInput::DIRECTION_RIGHT);
 }
 
 void harvoShakeOn(const LCharacter& fighter, const HarvoShake& shake) {
@@ -482,8 +482,8 @@ void harvoStartSuperLaunch(LCharacter& fighter) {
     fighter.motionId = HARVO_MOTION_FINISHER_2;
     fighter.actionStep = HARVO_208_LAUNCH;
     fighter.actionFrame = 0;
-    fighter.velocity = Vec3{towardFacing(fighter, HARVO_SUPER_LAUNCH_SPEED.x),
-                            HARVO_SUPER_LAUNCH_SPEED.y, 0.0f};
+    fighter.velocity =
+        Vec3{towardFacing(fighter, HARVO_SUPER_LAUNCH_SPEED.x), HARVO_SUPER_LAUNCH_SPEED.y, 0.0f};
     setUnitWordFloat(fighter, HARVO_WORD_BRAKE,
                      -fighter.velocity.x / HARVO_SUPER_LAUNCH_BRAKE_FRAMES);
     setUnitWordFloat(fighter, HARVO_WORD_FALL_ACCEL, HARVO_SUPER_LAUNCH_SLOWING);
@@ -928,7 +928,8 @@ void harvoStartMove113(LCharacter& fighter, std::uint8_t variant) {
     fighter.counterFlags |= LCharacter::COUNTER_KIND_3;
     fighter.strengthVariant = variant;
     fighter.velocity = Vec3{};
-    const HarvoRunningGrabRow& row = HARVO_MOVE_113[std::min<std::uint8_t>(variant, UNIT_EX_VARIANT)];
+    const HarvoRunningGrabRow& row =
+        HARVO_MOVE_113[std::min<std::uint8_t>(variant, UNIT_EX_VARIANT)];
     fighter.actionId = row.action;
     fighter.motionId = row.motion;
     fighter.actionStep = row.step;
@@ -1000,9 +1001,9 @@ void harvoStartMove119(LCharacter& fighter) {
     setUnitWordCount(fighter, HARVO_WORD_RUN_LIMIT, HARVO_RECATCH_FRAMES);
     setUnitWordFloat(fighter, HARVO_WORD_RUN_ACCEL, HARVO_RECATCH_GAP);
     if (const LCharacter* opponent = liveFighterOf(fighter.opponentHandle))
-        fighter.velocity.x = (opponent->position.x + towardFacing(fighter, HARVO_RECATCH_GAP) -
-                              fighter.position.x) /
-                             static_cast<float>(HARVO_RECATCH_FRAMES);
+        fighter.velocity.x =
+            (opponent->position.x + towardFacing(fighter, HARVO_RECATCH_GAP) - fighter.position.x) /
+            static_cast<float>(HARVO_RECATCH_FRAMES);
     fighter.throwEscapeButton = unitWordByte(fighter, HARVO_WORD_BUTTON);
     fighter.holdWindow = HARVO_RECATCH_WINDOW;
 }
@@ -1018,7 +1019,8 @@ void harvoMove119(LCharacter& fighter) {
     const std::int16_t frames = unitWordCount(fighter, HARVO_WORD_RUN_LIMIT);
     if (fighter.actionFrame < frames) {
         const std::int32_t left = frames - fighter.actionFrame;
-        if (const LCharacter* opponent = liveFighterOf(fighter.opponentHandle); opponent && left > 0)
+        if (const LCharacter* opponent = liveFighterOf(fighter.opponentHandle);
+            opponent && left > 0)
             fighter.velocity.x =
                 (opponent->position.x +
                  towardFacing(fighter, unitWordFloat(fighter, HARVO_WORD_RUN_ACCEL)) -
@@ -1237,8 +1239,7 @@ void harvoMove208(LCharacter& fighter) {
         break;
     case HARVO_208_FLURRY_2:
         unitHoldAndProtect(fighter);
-        if (!harvoFlurry(fighter, HARVO_MOTION_STAGE_3, HARVO_208_STAGE_3) &&
-            motionEnded(fighter))
+        if (!harvoFlurry(fighter, HARVO_MOTION_STAGE_3, HARVO_208_STAGE_3) && motionEnded(fighter))
             harvoStartSuperLaunch(fighter);
         break;
     case HARVO_208_LAUNCH:

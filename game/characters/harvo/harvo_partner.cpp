@@ -82,10 +82,11 @@ void harvoPartnerEnter(LCharacter* partner) {
     }
     const bool callerLeft = facesLeft(*caller);
     const float spot = spotX + (callerLeft ? -offset : offset);
-    p.position = Vec3{callerLeft ? spot + HARVO_PARTNER_ENTER_BACK : spot - HARVO_PARTNER_ENTER_BACK,
-                      HARVO_PARTNER_ENTER_HEIGHT, 0.0f};
-    p.velocity = Vec3{(spot - p.position.x) * HARVO_PARTNER_ENTER_STEP, HARVO_PARTNER_ENTER_FALL,
-                      0.0f};
+    p.position =
+        Vec3{callerLeft ? spot + HARVO_PARTNER_ENTER_BACK : spot - HARVO_PARTNER_ENTER_BACK,
+             HARVO_PARTNER_ENTER_HEIGHT, 0.0f};
+    p.velocity =
+        Vec3{(spot - p.position.x) * HARVO_PARTNER_ENTER_STEP, HARVO_PARTNER_ENTER_FALL, 0.0f};
     p.setFacingAll(callerLeft);
 }
 
@@ -196,7 +197,8 @@ bool harvoPartnerAttack4Update(LCharacter* partner) {
         if (unitOnMotionFrame(p, HARVO_PISTOL_SUPER_TWIRL_FRAME))
             harvoTwirlGun(p);
         if (unitOnMotionFrame(p, HARVO_PISTOL_SUPER_RELEASE_FRAME))
-            p.counterFlags = static_cast<std::uint8_t>(p.counterFlags & ~LCharacter::COUNTER_KIND_1);
+            p.counterFlags =
+                static_cast<std::uint8_t>(p.counterFlags & ~LCharacter::COUNTER_KIND_1);
         return harvoPartnerLeaveAtMotionEnd(p);
     }
     if (p.actionFrame == 1)

@@ -485,9 +485,9 @@ constexpr ShotParamSingleBox harvoSuperShotRecord(std::uint8_t hitAttribute, flo
     record.box = box;
     return record;
 }
-inline constexpr ShotParamSingleBox HARVO_ROULETTE_RECORD = harvoSuperShotRecord(
-    0, 1.0f, 2.0f, 18, 28, 90, 65, 2600, 150, 40,
-    FrameBox{{3.0f, 0.05f, 0.0f}, {3.0f, 0.3f, 0.05f}});
+inline constexpr ShotParamSingleBox HARVO_ROULETTE_RECORD =
+    harvoSuperShotRecord(0, 1.0f, 2.0f, 18, 28, 90, 65, 2600, 150, 40,
+                         FrameBox{{3.0f, 0.05f, 0.0f}, {3.0f, 0.3f, 0.05f}});
 inline constexpr ShotParamSingleBox HARVO_CANNON_RECORD = harvoSuperShotRecord(
     1, 1.8f, 1.8f, 1, 16, 70, 70, 2700, 100, 20, FrameBox{{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.05f}});
 
