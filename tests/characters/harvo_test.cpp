@@ -1114,8 +1114,9 @@ TEST_F(HarvoRoutineFixture, TheReCatchWindowCountsHeldFramesAndLeadsToTheChosenF
                 LCharacter::clearEscapeWindow(*first);
             frame(*first, &harvoMove119);
             ++held;
-            if (first->actionId == 119)
+            if (first->actionId == 119) {
                 EXPECT_EQ(first->holdWindow, 4 - held);
+            }
         }
         if (c.escapeAfter != 0) {
             EXPECT_EQ(held, c.escapeAfter + 1);
