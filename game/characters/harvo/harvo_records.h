@@ -339,7 +339,6 @@ inline constexpr HarvoMoveRow HARVO_MOVE_121{121, 2750};
 inline constexpr HarvoMoveRow HARVO_MOVE_122{122, 2760};
 inline constexpr std::uint16_t HARVO_MOTION_121_END = 2751;
 inline constexpr std::uint16_t HARVO_MOTION_122_SLIDE = 2761;
-inline constexpr std::int32_t HARVO_120_SHAKE_FRAME = 16;
 inline constexpr HarvoShake HARVO_120_SHAKE{{16, 16}, 0.04f, 0.002f};
 inline constexpr HarvoFrameWindow HARVO_120_DASH_HOLD_FRAMES{15, 32};
 inline constexpr std::int32_t HARVO_120_DASH_FRAME = 23;
@@ -506,7 +505,6 @@ inline constexpr std::int16_t HARVO_PARTNER_1_SLIDE_FRAMES = 13;
 // Attacks 2 and 3: the rush (7210) braked over 14 frames; attack 2 ends in 7220, attack 3 goes
 // on to 7320 (0.06, braked over 16) and, with a hit from its frame 7, the launch (7330), the
 // fall (7340) and the landing (7350).
-inline constexpr std::uint16_t HARVO_ACTION_PARTNER_2 = 308;
 inline constexpr std::uint16_t HARVO_MOTION_PARTNER_RUSH = 7210;
 inline constexpr std::uint16_t HARVO_MOTION_PARTNER_2_END = 7220;
 inline constexpr std::uint16_t HARVO_MOTION_PARTNER_3 = 7320;
