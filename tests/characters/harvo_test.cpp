@@ -1852,4 +1852,38 @@ TEST(HarvoDeterminism, TheThrowChainBothSupersAndThePartnerAttacksPlayAlike) {
     }
 }
 
+// Every frame of both supers and of partner attack 4 switches the first after-image trail on in
+// the super colour, and none of them touches tintKind.
+TEST_F(HarvoRoutineFixture, TheSupersAndPartnerAttackFourWriteTheSuperTrailEveryFrame) {
+    struct TrailCase {
+        const char* name;
+        void (*start)(LCharacter&);
+        void (*routine)(LCharacter&);
+    };
+    const TrailCase cases[] = {
+        {"197", &harvoStartMove197, &harvoMove197},
+        {"208", &harvoStartMove208, &harvoMove208},
+        {"partner attack 4", [](LCharacter& f) { harvoPartnerAttack4Start(&f); },
+         [](LCharacter& f) { harvoPartnerAttack4Update(&f); }},
+    };
+    for (const TrailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->enterStand();
+        first->gauge1 = 3000;
+        c.start(*first);
+        fresh();
+        for (int n = 0; n < 40; ++n) {
+            first->trail1On = 0;
+            first->tintKind = 3;
+            frame(*first, c.routine);
+            ASSERT_EQ(first->trail1On, 1) << "frame " << n;
+            EXPECT_FLOAT_EQ(first->trail1.colour[0], 1.0f);
+            EXPECT_FLOAT_EQ(first->trail1.colour[1], 0.0f);
+            EXPECT_FLOAT_EQ(first->trail1.colour[2], 55.0f / 255.0f);
+            EXPECT_FLOAT_EQ(first->trail1.colour[3], 1.0f);
+            EXPECT_EQ(first->tintKind, 3);
+        }
+    }
+}
+
 } // namespace harvo_tests
