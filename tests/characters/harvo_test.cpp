@@ -1,8 +1,10 @@
-// Harvo's move set (first half) played as whole battles over the generated content: Harvo
+// Harvo's move set played as whole battles over the generated content: Harvo
 // (character 10) against a fighter whose unit is not built (character 1) or against Vaskor.
 // Each step the test records both fighters, the spawns and the sounds the step made, and reads
 // the moves frame by frame from those records; every battle is played twice with the same hash
-// lines.
+// lines. The routines that need a held or hit opponent the harness cannot give them (the
+// re-catch's window, the grab super's later stages, the partner attacks) are also driven frame
+// by frame on two fixture fighters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
