@@ -171,11 +171,15 @@ void spawnUnitSuperEffects(const LCharacter& fighter) {
     spawnEffect(circle);
 }
 
-void startUnitSuperFirstFrame(LCharacter& fighter, const UnitSuperCamera& camera,
-                              std::int32_t freezeFrames, std::int32_t effectFrames) {
+void startUnitSuperCamera(const LCharacter& fighter, const UnitSuperCamera& camera) {
     if (const RRef<EventCamera> eventCamera = battleEventCamera())
         eventCamera->startEvent(fighter.handle, camera.offset, camera.zoomSteps, camera.frames,
                                 camera.zoom);
+}
+
+void startUnitSuperFirstFrame(LCharacter& fighter, const UnitSuperCamera& camera,
+                              std::int32_t freezeFrames, std::int32_t effectFrames) {
+    startUnitSuperCamera(fighter, camera);
     fighter.startSuperFreeze(freezeFrames);
     spawnUnitSuperEffects(fighter);
     fighter.startSuperMoveEffect(effectFrames);
@@ -187,11 +191,31 @@ void unitCameraShake(float amplitude, float decay) {
 }
 
 void applySuperStateRule(LCharacter& fighter) {
-    if (fighter.moveTimer == 0)
-        return;
+    if (fighter.moveTimer != 0)
+        holdSuperState(fighter);
+}
+
+void holdSuperState(LCharacter& fighter) {
     if ((fighter.eventFlags & UNIT_SUPER_STATE_MASK) == UNIT_SUPER_STATE_FINAL)
         fighter.eventFlags = static_cast<std::uint8_t>(
             (fighter.eventFlags & ~UNIT_SUPER_STATE_MASK) | UNIT_SUPER_STATE_HELD);
+}
+
+void unitHold(LCharacter& fighter) {
+    if (fighter.throwTarget != 0)
+        fighter.holdOpponent();
+}
+
+void unitProtectFromPartners(std::uint32_t handle) {
+    if (LCharacter* target = liveFighterOf(handle))
+        target->counterFlags |= LCharacter::COUNTER_PARTNER_IMMUNE;
+}
+
+void unitHoldAndProtect(LCharacter& fighter) {
+    if (fighter.throwTarget == 0)
+        return;
+    fighter.holdOpponent();
+    unitProtectFromPartners(fighter.throwTarget);
 }
 
 LCharacter* unitCatchableFighter(std::uint32_t handle) {
@@ -242,8 +266,8 @@ void setUnitWordByte(LCharacter& fighter, int k, std::uint8_t value) {
     fighter.unitScratch(k) = static_cast<std::int32_t>((word & 0xffffff00u) | value);
 }
 
-void unitSlideAndBrake(LCharacter& fighter) {
-    const float brake = unitWordFloat(fighter, 0);
+void unitSlideAndBrake(LCharacter& fighter, int brakeWord) {
+    const float brake = unitWordFloat(fighter, brakeWord);
     fighter.position.x += fighter.velocity.x;
     fighter.velocity.x += brake;
     if (std::fabs(fighter.velocity.x) <= std::fabs(brake))

@@ -131,12 +131,24 @@ struct UnitSuperCamera {
 };
 void startUnitSuperFirstFrame(LCharacter& fighter, const UnitSuperCamera& camera,
                               std::int32_t freezeFrames, std::int32_t effectFrames);
+// The camera event alone (a super's later stage starts it again).
+void startUnitSuperCamera(const LCharacter& fighter, const UnitSuperCamera& camera);
 // The two effects of a super's first frame alone (partner attacks show them too).
 void spawnUnitSuperEffects(const LCharacter& fighter);
 // A shake of amplitude and decay unless the camera already shakes as hard or harder.
 void unitCameraShake(float amplitude, float decay);
 // While moveTimer is not 0, a super state of 3 goes back to 2.
 void applySuperStateRule(LCharacter& fighter);
+// The same whatever moveTimer is: the steps of a super that keep the state from moving on.
+void holdSuperState(LCharacter& fighter);
+
+// The hold of a holding move's frame: while throwTarget is set, the opponent held again
+// (LCharacter::holdOpponent). With protect, the fighter throwTarget names, when it is a live
+// fighter, is also made immune to partner attacks (counterFlags 0x10) for the frame.
+void unitHold(LCharacter& fighter);
+void unitHoldAndProtect(LCharacter& fighter);
+// counterFlags 0x10 on the live fighter the handle names; nothing for any other handle.
+void unitProtectFromPartners(std::uint32_t handle);
 
 // The fighter a catching move may take hold of: the live registered main fighter that handle
 // names while it reels in action 273, 275, 287 or 289; null for anything else (a partner, a
@@ -164,7 +176,7 @@ void setUnitWordCount(LCharacter& fighter, int k, std::int16_t value);
 std::uint8_t unitWordByte(const LCharacter& fighter, int k);
 void setUnitWordByte(LCharacter& fighter, int k, std::uint8_t value);
 
-// The slide that brakes to a stop: x moves by the x velocity, then the brake (unit word 0, a
-// float of the opposite sign) is added to the velocity, which becomes 0 once it is no larger
-// than the brake.
-void unitSlideAndBrake(LCharacter& fighter);
+// The slide that brakes to a stop: x moves by the x velocity, then the brake (unit word 0 unless
+// another is named, a float of the opposite sign) is added to the velocity, which becomes 0 once
+// it is no larger than the brake.
+void unitSlideAndBrake(LCharacter& fighter, int brakeWord = 0);

@@ -1,8 +1,10 @@
-// Harvo's move set (first half) played as whole battles over the generated content: Harvo
+// Harvo's move set played as whole battles over the generated content: Harvo
 // (character 10) against a fighter whose unit is not built (character 1) or against Vaskor.
 // Each step the test records both fighters, the spawns and the sounds the step made, and reads
 // the moves frame by frame from those records; every battle is played twice with the same hash
-// lines.
+// lines. The routines that need a held or hit opponent the harness cannot give them (the
+// re-catch's window, the grab super's later stages, the partner attacks) are also driven frame
+// by frame on two fixture fighters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,11 +18,13 @@
 #include "engine/core/utf.h"
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
+#include "game/battle/collision_world.h"
 #include "game/battle/shot_factory.h"
 #include "game/battle/spawn_requests.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/harvo/harvo_moves.h"
 #include "game/characters/preload_table.h"
+#include "game/characters/unit_support.h"
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_runner.h"
 #include "game/fighter/character_construction.h"
@@ -31,6 +35,7 @@
 #include "tests/support/battle/battle_app_fixture.h"
 #include "tests/support/battle/sound_recorder.h"
 #include "tests/support/battle/spawn_recorder.h"
+#include "tools/content/harvo_manifest.h"
 
 namespace harvo_tests {
 
@@ -44,6 +49,9 @@ struct FighterSnap {
     std::uint8_t variant = 0;
     std::uint8_t facingFlags = 0;
     std::uint8_t fighterFlags = 0;
+    std::uint8_t counterFlags = 0;
+    std::uint8_t throwEscapeButton = 0;
+    std::int16_t moveTimer = 0;
     std::int16_t gauge1 = 0;
     std::uint32_t handle = 0;
     std::uint32_t throwTarget = 0;
@@ -123,6 +131,9 @@ FighterSnap snapOf(const LCharacter* f) {
     s.variant = f->strengthVariant;
     s.facingFlags = f->facingFlags;
     s.fighterFlags = f->fighterFlags;
+    s.counterFlags = f->counterFlags;
+    s.throwEscapeButton = f->throwEscapeButton;
+    s.moveTimer = f->moveTimer;
     s.gauge1 = f->gauge1;
     s.handle = f->handle;
     s.throwTarget = f->throwTarget;
@@ -139,6 +150,7 @@ constexpr std::int32_t SIMPLE_INPUT_STYLE = 1;
 struct PlayOptions {
     int harvoSide = 0;
     bool simpleInputs = false;
+    bool harvoPartner = false; // Harvo is the side's partner, not its main fighter
     std::filesystem::path folder;
 };
 
@@ -149,7 +161,7 @@ HarvoRun playHarvo(const std::string& text, const PlayOptions& options = {}) {
     const script_run::UnitScriptRun played = script_run::playUnitScript(
         text, options.folder.empty() ? script_run::projectRoot() : options.folder,
         BattleRunOptions{}, [&](const BattleRunner& runner, std::span<const RecordedSpawn> spawns) {
-            LCharacter* harvo = runner.fighter(options.harvoSide, true);
+            LCharacter* harvo = runner.fighter(options.harvoSide, !options.harvoPartner);
             if (harvo && options.simpleInputs)
                 harvo->inputStyleSource = &SIMPLE_INPUT_STYLE;
             StepRecord step;
@@ -235,9 +247,10 @@ FighterHookBlock constructorDefaults() {
 
 class HarvoInstaller : public BattleTest {};
 
-// Every slot of the hook block: this half's functions, the defaults written again, and the
-// slots of the second half (supers, partner hooks) still as the constructor leaves them.
-TEST_F(HarvoInstaller, WritesThisHalfsSlotsAndLeavesTheRestAtTheDefaults) {
+// Every slot of the hook block: the 23 slots his installer writes (his functions, the shared pair
+// of partner attacks 2 and 3, the defaults written again) and the five it leaves as the
+// constructor made them.
+TEST_F(HarvoInstaller, WritesItsTwentyThreeSlotsAndLeavesTheOtherFiveAtTheDefaults) {
     const FighterHookBlock d = constructorDefaults();
     const auto fighter = std::make_unique<LCharacter>();
     constructFighterDefaults(*fighter);
@@ -248,7 +261,7 @@ TEST_F(HarvoInstaller, WritesThisHalfsSlotsAndLeavesTheRestAtTheDefaults) {
         bool holds;
     };
     const SlotCase cases[] = {
-        {"onApplyHit: default", h.onApplyHit == d.onApplyHit},
+        {"onApplyHit: default, not written", h.onApplyHit == d.onApplyHit},
         {"onActionUpdate: his", h.onActionUpdate == &harvoActionUpdate},
         {"onCommandCheck: his", h.onCommandCheck == &harvoCommandCheck},
         {"onTryMovement: default", h.onTryMovement == d.onTryMovement},
@@ -259,27 +272,25 @@ TEST_F(HarvoInstaller, WritesThisHalfsSlotsAndLeavesTheRestAtTheDefaults) {
         {"onTryNeutralMove: his", h.onTryNeutralMove == &harvoTryNeutralMove},
         {"onTryGrab: default", h.onTryGrab == d.onTryGrab},
         {"onTrySpecial: his", h.onTrySpecial == &harvoTrySpecial},
-        {"onTrySuper: second half, default", h.onTrySuper == d.onTrySuper},
+        {"onTrySuper: his", h.onTrySuper == &harvoTrySuper},
         {"onTryGaugeAction: default", h.onTryGaugeAction == d.onTryGaugeAction},
         {"onTryPartnerCall: default", h.onTryPartnerCall == d.onTryPartnerCall},
         {"onCpuThink: default", h.onCpuThink == d.onCpuThink},
-        {"onPartnerEnter: second half, default", h.onPartnerEnter == d.onPartnerEnter},
-        {"onPartnerArrive: default", h.onPartnerArrive == d.onPartnerArrive},
-        {"onPartnerFallbackStart: default", h.onPartnerFallbackStart == d.onPartnerFallbackStart},
-        {"onPartnerLeave: default", h.onPartnerLeave == d.onPartnerLeave},
-        {"onPartnerAttack1Start: second half", h.onPartnerAttack1Start == d.onPartnerAttack1Start},
-        {"onPartnerAttack1Update: second half",
-         h.onPartnerAttack1Update == d.onPartnerAttack1Update},
-        {"onPartnerAttack2Start: second half", h.onPartnerAttack2Start == d.onPartnerAttack2Start},
-        {"onPartnerAttack2Update: second half",
-         h.onPartnerAttack2Update == d.onPartnerAttack2Update},
-        {"onPartnerAttack3Start: second half", h.onPartnerAttack3Start == d.onPartnerAttack3Start},
-        {"onPartnerAttack3Update: second half",
-         h.onPartnerAttack3Update == d.onPartnerAttack3Update},
-        {"onPartnerAttack4Start: second half", h.onPartnerAttack4Start == d.onPartnerAttack4Start},
-        {"onPartnerAttack4Update: second half",
-         h.onPartnerAttack4Update == d.onPartnerAttack4Update},
-        {"onStageCollision: default", h.onStageCollision == d.onStageCollision},
+        {"onPartnerEnter: his", h.onPartnerEnter == &harvoPartnerEnter},
+        {"onPartnerArrive: default, not written", h.onPartnerArrive == d.onPartnerArrive},
+        {"onPartnerFallbackStart: default, not written",
+         h.onPartnerFallbackStart == d.onPartnerFallbackStart},
+        {"onPartnerLeave: default, not written", h.onPartnerLeave == d.onPartnerLeave},
+        {"onPartnerAttack1Start: his", h.onPartnerAttack1Start == &harvoPartnerAttack1Start},
+        {"onPartnerAttack1Update: his", h.onPartnerAttack1Update == &harvoPartnerAttack1Update},
+        {"onPartnerAttack2Start: his", h.onPartnerAttack2Start == &harvoPartnerAttack2Start},
+        {"onPartnerAttack2Update: his", h.onPartnerAttack2Update == &harvoPartnerAttack2Update},
+        {"onPartnerAttack3Start: attack 2's", h.onPartnerAttack3Start == &harvoPartnerAttack2Start},
+        {"onPartnerAttack3Update: attack 2's",
+         h.onPartnerAttack3Update == &harvoPartnerAttack2Update},
+        {"onPartnerAttack4Start: his", h.onPartnerAttack4Start == &harvoPartnerAttack4Start},
+        {"onPartnerAttack4Update: his", h.onPartnerAttack4Update == &harvoPartnerAttack4Update},
+        {"onStageCollision: default, not written", h.onStageCollision == d.onStageCollision},
     };
     for (const SlotCase& c : cases)
         EXPECT_TRUE(c.holds) << c.slot;
@@ -991,6 +1002,889 @@ TEST(HarvoDeterminism, TheDashChainTheLauncherAndBothGrabsPlayAlikeOnEitherSide)
         ASSERT_EQ(run.code, 0) << run.error;
         for (const std::uint16_t action : {87, 95, 91, 89, 101, 107, 254})
             EXPECT_GT(run.firstIn(action), 0) << "action " << action;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The second half's routines frame by frame on two fixture fighters: each frame advances the
+// motion as the fighter's phase would (a new motion starts at its first frame, a held pose
+// stays), with the lengths of his manifest, and then runs the routine.
+
+class HarvoRoutineFixture : public FighterPhaseTest {
+protected:
+    void SetUp() override {
+        FighterPhaseTest::SetUp();
+        spawnPair();
+        holdAction(*first);
+        holdAction(*second);
+        steps(2);
+    }
+
+    static int lengthOf(std::uint16_t motion) {
+        for (const ManifestMotion& m : harvoFighterManifest().motions)
+            if (m.id == motion)
+                return m.frames;
+        return 30;
+    }
+
+    // One frame of the routine; the motion frame it acts on is the counter plus one. The first
+    // frame after an entry (fresh()) runs in the entry's step: actionFrame 0, motion frame 1.
+    void fresh() { freshStart = true; }
+    void frame(LCharacter& f, void (*routine)(LCharacter&)) {
+        if (freshStart) {
+            freshStart = false;
+            clockMotion = f.motionId;
+            clockFrame = 0;
+            f.animationSpeed = 1.0f;
+            f.frameEvents.frame = 0;
+            f.frameEvents.endPassed = 0;
+            routine(f);
+            return;
+        }
+        if (f.motionId != clockMotion) {
+            clockMotion = f.motionId;
+            clockFrame = 0;
+        } else if (f.animationSpeed != 0.0f) {
+            ++clockFrame;
+        }
+        f.animationSpeed = 1.0f;
+        f.frameEvents.frame = static_cast<std::uint16_t>(clockFrame);
+        f.frameEvents.endPassed = clockFrame + 1 >= lengthOf(f.motionId) ? 1 : 0;
+        ++f.actionFrame;
+        routine(f);
+    }
+    // Frames of the routine while the fighter stays in the action, at most limit.
+    int framesIn(LCharacter& f, std::uint16_t action, void (*routine)(LCharacter&), int limit) {
+        int n = 0;
+        while (f.actionId == action && n < limit) {
+            frame(f, routine);
+            ++n;
+        }
+        return n;
+    }
+    // Harvo (first) holds the opponent (second).
+    void hold() {
+        first->throwTarget = second->handle;
+        second->actionId = 299;
+        second->thrownBy = first->handle;
+    }
+
+    std::uint16_t clockMotion = 0;
+    int clockFrame = 0;
+    bool freshStart = false;
+};
+
+struct WindowCase {
+    const char* name;
+    std::uint8_t button;
+    int unheldFrames; // frames without the opponent held before the catch
+    int escapeAfter;  // the held fighter escapes after this many held frames (0: never)
+    std::uint16_t endAction;
+    std::uint16_t endMotion;
+};
+
+// The re-catch aims 0.8 short of the opponent, prompts the chosen button and gives the held
+// fighter 4 held frames to press it; frames without the opponent held do not count.
+TEST_F(HarvoRoutineFixture, TheReCatchWindowCountsHeldFramesAndLeadsToTheChosenFollowUp) {
+    const WindowCase cases[] = {
+        {"button 1: the dash throw", 1, 0, 0, 120, 2740},
+        {"button 2: the throw", 2, 0, 0, 121, 2750},
+        {"button 3: the launch", 3, 0, 0, 122, 2760},
+        {"three frames unheld first", 2, 3, 0, 121, 2750},
+        {"escape on the third held frame", 2, 0, 2, 10, 0},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->position.x = -0.5f;
+        second->position.x = 1.5f;
+        first->enterStand();
+        setUnitWordByte(*first, 4, c.button);
+        harvoStartMove119(*first);
+        EXPECT_EQ(first->actionId, 119);
+        EXPECT_EQ(first->motionId, 2700);
+        EXPECT_EQ(first->throwEscapeButton, c.button);
+        EXPECT_EQ(first->holdWindow, 4);
+        EXPECT_NEAR(first->velocity.x, (1.5f - 0.8f + 0.5f) / 10.0f, 1e-6f);
+        for (int i = 0; i < c.unheldFrames; ++i) {
+            frame(*first, &harvoMove119);
+            EXPECT_EQ(first->holdWindow, 4) << "unheld frame " << i;
+        }
+        hold();
+        int held = 0;
+        while (first->actionId == 119 && held < 10) {
+            if (c.escapeAfter != 0 && held == c.escapeAfter)
+                LCharacter::clearEscapeWindow(*first);
+            frame(*first, &harvoMove119);
+            ++held;
+            if (first->actionId == 119) {
+                EXPECT_EQ(first->holdWindow, 4 - held);
+            }
+        }
+        if (c.escapeAfter != 0) {
+            EXPECT_EQ(held, c.escapeAfter + 1);
+            EXPECT_EQ(first->actionId, c.endAction) << "he hops back";
+            continue;
+        }
+        EXPECT_EQ(held, 4) << "the follow-up starts on the fourth held frame";
+        EXPECT_EQ(first->actionId, c.endAction);
+        EXPECT_EQ(first->motionId, c.endMotion);
+        EXPECT_EQ(first->velocity.x, 0.0f);
+    }
+}
+
+// The approach is aimed afresh every frame: the opponent moving away is followed, and without a
+// live opponent the velocity is kept.
+TEST_F(HarvoRoutineFixture, TheApproachReAimsEachFrameAndKeepsItsVelocityWithoutAnOpponent) {
+    first->position.x = -0.5f;
+    second->position.x = 1.5f;
+    setUnitWordByte(*first, 4, 1);
+    harvoStartMove119(*first);
+    frame(*first, &harvoMove119);
+    second->position.x = 2.0f;
+    const float before = first->position.x;
+    frame(*first, &harvoMove119);
+    const float r = 10.0f - 2.0f;
+    EXPECT_NEAR(first->position.x - before, (2.0f - 0.8f - before) / r, 1e-5f);
+    first->opponentHandle = 0;
+    const float kept = first->velocity.x;
+    const float at = first->position.x;
+    frame(*first, &harvoMove119);
+    EXPECT_FLOAT_EQ(first->velocity.x, kept);
+    EXPECT_FLOAT_EQ(first->position.x, at + kept);
+}
+
+// The dash throw: forward held on frame 20 queues the dash, which starts on frame 23; the
+// launch throws the held fighter into 289 at 30 degrees toward his facing, then slides him.
+TEST_F(HarvoRoutineFixture, TheDashThrowChainsOnFrameTwentyThreeAndTheLaunchThrowsUpAndForward) {
+    for (const bool forwardHeld : {true, false}) {
+        SCOPED_TRACE(forwardHeld ? "forward held on frame 20" : "nothing held");
+        hold();
+        harvoStartMove120(*first);
+        EXPECT_EQ(first->actionId, 120);
+        int dashFrame = 0;
+        for (int n = 1; n <= 60 && first->actionId == 120; ++n) {
+            if (forwardHeld && n == 20)
+                first->commandInput.held = CommandInput::DIRECTION_RIGHT;
+            else
+                first->commandInput.held = 0;
+            frame(*first, &harvoMove120);
+            if (first->actionId == 87)
+                dashFrame = n;
+        }
+        if (forwardHeld) {
+            EXPECT_EQ(dashFrame, 23);
+            EXPECT_EQ(first->strengthVariant, 0);
+        } else {
+            EXPECT_EQ(dashFrame, 0);
+            EXPECT_EQ(first->actionId, 1) << "the throw ends standing";
+        }
+        first->commandInput.held = 0;
+    }
+
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "facing left" : "facing right");
+        first->enterStand();
+        first->setFacingAll(left);
+        hold();
+        harvoStartMove122(*first);
+        for (int n = 1; n <= 22; ++n)
+            frame(*first, &harvoMove122);
+        EXPECT_EQ(second->actionId, 289);
+        HitBoxRecord expected;
+        initHitBoxRecord(expected);
+        setAttackAngles(expected, 30, 30);
+        EXPECT_NEAR(expected.groundDirection.x, 0.5f, 1e-6f);
+        EXPECT_NEAR(expected.groundDirection.y, 0.8660254f, 1e-6f);
+        // Thrown toward his facing at 30 degrees from straight up, at the speed factor 2.2.
+        EXPECT_NEAR(second->knockDirection.x, left ? -0.5f : 0.5f, 1e-5f);
+        EXPECT_NEAR(second->knockDirection.y, 0.8660254f, 1e-5f);
+        EXPECT_NEAR(second->knockSpeed, second->knockScale * 2.2f, 1e-5f);
+        EXPECT_EQ(second->knockFrames, 20);
+        framesIn(*first, 122, &harvoMove122, 200);
+        EXPECT_EQ(first->actionId, 1);
+    }
+}
+
+// The grab super driven frame by frame: every punch of a flurry hits when punchHits says so, and
+// the continuation command is matched on the frame enterOn names of each flurry (0: never).
+struct GrabSuperCase {
+    const char* name;
+    std::int16_t gauge;
+    bool caught;
+    bool noDamage;
+    int enterOn;                      // the flurry frame on which the continuation is matched
+    int hitFromPunch;                 // the first punch (1, 2, ...) that hits; 0: none
+    int onlyPunch;                    // when not 0, only this punch hits
+    std::vector<std::uint8_t> steps;  // the steps he passes through, in order
+    std::vector<std::int16_t> gauges; // gauge 1 after the reach, step 50 and step 100 start
+};
+
+class HarvoGrabSuperFixture : public HarvoRoutineFixture {
+protected:
+    struct Played {
+        std::vector<std::uint8_t> steps;
+        std::vector<std::int16_t> gaugeAtStepStart; // gauge 1 on the first frame of each step
+        std::int16_t gaugeAfterReachPay = -1;
+        int reachPays = 0;
+        std::uint16_t lastAction = 0;
+    };
+
+    Played play(const GrabSuperCase& c) {
+        Played out;
+        first->gauge1 = c.gauge;
+        if (c.noDamage)
+            first->eventFlags |= LCharacter::EVENT_NO_DAMAGE;
+        harvoStartMove208(*first);
+        fresh();
+        if (c.caught)
+            hold();
+        std::int16_t before = first->gauge1;
+        std::uint8_t previous = 0xff;
+        for (int n = 0; n < 1200 && first->actionId == 208; ++n) {
+            const std::uint8_t step = first->actionStep;
+            if (out.steps.empty() || out.steps.back() != step)
+                out.steps.push_back(step);
+            if (step == 30 || step == 60) {
+                const int f = first->frameEvents.frame + 2; // the frame this one acts on
+                const int punch = (f - 1) / 8 + 1;
+                const bool hits = c.onlyPunch != 0
+                                      ? punch == c.onlyPunch
+                                      : (c.hitFromPunch != 0 && punch >= c.hitFromPunch);
+                if (hits && (f - 1) % 8 == 2)
+                    first->damagedTarget = second->handle;
+                if (f == c.enterOn)
+                    first->characterMatchState(10).matched = 1;
+            }
+            frame(*first, &harvoMove208);
+            if (step == 0 && first->gauge1 != before)
+                ++out.reachPays, out.gaugeAfterReachPay = first->gauge1;
+            if ((step == 50 || step == 100) && step != previous)
+                out.gaugeAtStepStart.push_back(first->gauge1);
+            previous = step;
+            before = first->gauge1;
+        }
+        out.lastAction = first->actionId;
+        return out;
+    }
+};
+
+// The three stages and what they cost: 1000 once on frame 4 of the reach however long its pose
+// holds, 1000 on entering step 50 and 1000 on entering step 100; each continuation needs 1000
+// left when it is entered, and a punch that misses clears the hit confirmation.
+TEST_F(HarvoGrabSuperFixture, EachStageIsPaidOnceOnItsFirstFrameAndNeedsAHitAfterTheContinuation) {
+    const GrabSuperCase cases[] = {
+        {"3000, the continuation in both flurries",
+         3000,
+         true,
+         false,
+         3,
+         1,
+         0,
+         {0, 20, 30, 50, 60, 80, 100, 110, 120},
+         {2000, 1000, 0}},
+        {"1500: no continuation", 1500, true, false, 3, 1, 0, {0, 20, 30, 40}, {500}},
+        {"a reach that catches nothing", 3000, false, false, 3, 1, 0, {0, 10}, {2000}},
+        {"the continuation without a hit", 3000, true, false, 3, 0, 0, {0, 20, 30, 40}, {2000}},
+        {"entered late, only an earlier punch hit",
+         3000,
+         true,
+         false,
+         12,
+         0,
+         1,
+         {0, 20, 30, 40},
+         {2000}},
+        {"entered early, a later punch hits",
+         3000,
+         true,
+         false,
+         3,
+         3,
+         0,
+         {0, 20, 30, 50, 60, 80, 100, 110, 120},
+         {2000, 1000, 0}},
+        {"the no-damage bit: nothing spent",
+         3000,
+         true,
+         true,
+         3,
+         1,
+         0,
+         {0, 20, 30, 50, 60, 80, 100, 110, 120},
+         {3000, 3000, 3000}},
+    };
+    for (const GrabSuperCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->enterStand();
+        first->eventFlags = 0;
+        second->enterStand();
+        first->throwTarget = 0;
+        first->damagedTarget = 0;
+        first->characterMatchState(10) = MotionMatchState{};
+        const Played p = play(c);
+        EXPECT_EQ(p.steps, c.steps);
+        EXPECT_EQ(p.lastAction, 1) << "it ends standing";
+        if (!c.noDamage) {
+            EXPECT_EQ(p.reachPays, 1);
+            EXPECT_EQ(p.gaugeAfterReachPay, c.gauges[0]);
+        }
+        std::vector<std::int16_t> later(c.gauges.begin() + 1, c.gauges.end());
+        EXPECT_EQ(p.gaugeAtStepStart, later);
+        if (c.noDamage) {
+            EXPECT_EQ(first->gauge1, 3000);
+        }
+    }
+}
+
+// The reach sets moveTimer to 0 on its frame 4; the state rule holds the super state in the
+// steps that always hold it, and in 10, 71, 72 and 120 only while moveTimer runs.
+TEST_F(HarvoGrabSuperFixture, TheSuperStateIsHeldByStepAndByMoveTimer) {
+    struct StateCase {
+        std::uint8_t step;
+        std::int16_t moveTimer;
+        bool held;
+    };
+    const StateCase cases[] = {{0, 0, true},   {20, 0, true}, {30, 0, true},   {110, 0, true},
+                               {10, 0, false}, {10, 5, true}, {71, 0, false},  {71, 5, true},
+                               {72, 0, false}, {72, 5, true}, {120, 0, false}, {120, 5, true}};
+    for (const StateCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step) * 100 + c.moveTimer);
+        first->gauge1 = 3000;
+        harvoStartMove208(*first);
+        fresh();
+        first->actionStep = c.step;
+        first->moveTimer = c.moveTimer;
+        first->eventFlags = static_cast<std::uint8_t>((first->eventFlags & ~0x0c) | 0x0c);
+        if (c.step == 110)
+            first->unitScratch(0) = 70;
+        frame(*first, &harvoMove208);
+        EXPECT_EQ(first->eventFlags & 0x0c, c.held ? 0x08 : 0x0c);
+    }
+    first->gauge1 = 3000;
+    harvoStartMove208(*first);
+    fresh();
+    first->moveTimer = 7;
+    for (int n = 0; n < 4; ++n)
+        frame(*first, &harvoMove208);
+    EXPECT_EQ(first->moveTimer, 0) << "frame 4 of the reach";
+}
+
+// The cannon lands at the opponent's x and z, or at x 2.0 (-2.0 facing left) and z 0 without a
+// live opponent fighter; both super shots keep the reset request's speeds and range.
+TEST_F(HarvoGrabSuperFixture, TheCannonAimsAtTheOpponentOrAtTwoAheadOfTheCentre) {
+    struct CannonCase {
+        const char* name;
+        bool opponent;
+        bool left;
+        Vec3 expected;
+    };
+    const CannonCase cases[] = {{"at the opponent", true, false, {1.3f, 0.0f, 0.25f}},
+                                {"no opponent, facing right", false, false, {2.0f, 0.0f, 0.0f}},
+                                {"no opponent, facing left", false, true, {-2.0f, 0.0f, 0.0f}}};
+    for (const CannonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpawnRecorder spawns;
+        first->gauge1 = 3000;
+        harvoStartMove208(*first);
+        fresh();
+        first->setFacingAll(c.left);
+        first->actionStep = 100;
+        first->motionId = 3150;
+        first->actionFrame = 0;
+        second->position = Vec3{1.3f, 0.0f, 0.25f};
+        first->opponentHandle = c.opponent ? second->handle : 0;
+        for (int n = 0; n < 300 && first->actionStep == 100; ++n)
+            frame(*first, &harvoMove208);
+        ASSERT_EQ(first->actionStep, 110);
+        const RecordedSpawn* shot = nullptr;
+        for (const RecordedSpawn& r : spawns.spawns())
+            if (r.call == SpawnCall::SHOT && r.id == 62)
+                shot = &r;
+        ASSERT_NE(shot, nullptr);
+        EXPECT_FLOAT_EQ(shot->shot.position.x, c.expected.x);
+        EXPECT_FLOAT_EQ(shot->shot.position.y, 0.0f);
+        EXPECT_FLOAT_EQ(shot->shot.position.z, c.expected.z);
+        EXPECT_EQ(shot->shot.facingLeft, c.left ? 1 : 0);
+        EXPECT_EQ(shot->shot.ownerHandle, first->handle);
+        EXPECT_EQ(shot->shot.boxCount, 1);
+        EXPECT_EQ(shot->shot.attack.damage, 2700);
+        EXPECT_EQ(shot->shot.attack.hitAttribute, 1);
+        EXPECT_EQ(shot->shot.reflectable, 0);
+        ShotSpawnRequest reset;
+        reset.reset();
+        EXPECT_EQ(shot->shot.speed, reset.speed);
+        EXPECT_EQ(shot->shot.maxSpeed, reset.maxSpeed);
+        EXPECT_EQ(shot->shot.range, reset.range);
+        // Then 70 frames of recoil before the end motion.
+        int recoil = 0;
+        while (first->actionStep == 110 && recoil < 100) {
+            frame(*first, &harvoMove208);
+            ++recoil;
+        }
+        EXPECT_EQ(recoil, 70);
+        EXPECT_EQ(first->motionId, 3161);
+        first->opponentHandle = second->handle;
+        first->enterStand();
+    }
+}
+
+// The pistol super: the freeze, camera and effects on its first frame, the pose from frame 13,
+// the roulette shot 0.6 ahead and 1.4 up at the motion's end with moveTimer 10, the twirl on
+// frame 44; the super state held only while moveTimer runs. Nothing is spent under the no-damage
+// bit.
+TEST_F(HarvoRoutineFixture, ThePistolSuperFiresTheRouletteShotAndSetsMoveTimerWhenItFires) {
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "facing left" : "facing right");
+        SpawnRecorder spawns;
+        first->enterStand();
+        first->gauge1 = 1500;
+        harvoStartMove197(*first);
+        fresh();
+        first->setFacingAll(left);
+        EXPECT_EQ(first->gauge1, 500);
+        frame(*first, &harvoMove197);
+        EXPECT_NE(first->counterFlags & 0x40, 0);
+        first->moveTimer = 0;
+        first->eventFlags = static_cast<std::uint8_t>(first->eventFlags | 0x0c);
+        frame(*first, &harvoMove197);
+        EXPECT_EQ(first->eventFlags & 0x0c, 0x0c) << "moveTimer is not running";
+        int fired = 0;
+        for (int n = 2; n < 200 && first->actionStep == 0; ++n) {
+            frame(*first, &harvoMove197);
+            fired = n;
+        }
+        EXPECT_GE(fired, 70) << "the pose holds to actionFrame 70";
+        EXPECT_EQ(first->moveTimer, 10);
+        EXPECT_EQ(first->motionId, 3020);
+        first->eventFlags = static_cast<std::uint8_t>(first->eventFlags | 0x0c);
+        frame(*first, &harvoMove197);
+        EXPECT_EQ(first->eventFlags & 0x0c, 0x08) << "held while moveTimer runs";
+        const RecordedSpawn* shot = nullptr;
+        for (const RecordedSpawn& r : spawns.spawns())
+            if (r.call == SpawnCall::SHOT && r.id == 61)
+                shot = &r;
+        ASSERT_NE(shot, nullptr);
+        EXPECT_NEAR(shot->shot.position.x, first->position.x + (left ? -0.6f : 0.6f), 1e-5f);
+        EXPECT_NEAR(shot->shot.position.y, first->position.y + 1.4f, 1e-5f);
+        EXPECT_FLOAT_EQ(shot->shot.boxes[0].centre[0], left ? -3.0f : 3.0f);
+        EXPECT_EQ(shot->shot.boxCount, 1);
+        EXPECT_EQ(shot->shot.attack.damage, 2600);
+        EXPECT_EQ(shot->shot.reflectable, 0);
+        framesIn(*first, 197, &harvoMove197, 200);
+        EXPECT_EQ(first->actionId, 1);
+        bool twirl = false;
+        for (const RecordedSpawn& r : spawns.spawns())
+            twirl = twirl || (r.call != SpawnCall::SHOT && r.id == 253);
+        EXPECT_TRUE(twirl);
+    }
+    first->eventFlags |= LCharacter::EVENT_NO_DAMAGE;
+    first->gauge1 = 1500;
+    harvoStartMove197(*first);
+    EXPECT_EQ(first->gauge1, 1500) << "the no-damage bit spends nothing";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Called in as the partner.
+
+struct EnterCase {
+    std::uint8_t mode;
+    bool target;
+    bool callerLeft;
+    float spot; // the destination x
+};
+
+// The drop lands on the spot by arrival mode: behind the caller (mode 1), before its opponent
+// (modes 2 and 3, on the caller without one), the offsets toward the caller's facing; he starts
+// 3.4 behind the spot at height 2.0 and faces as the caller. Without a caller nothing moves.
+TEST_F(HarvoRoutineFixture, ThePartnerDropsOntoTheSpotOfItsArrivalMode) {
+    LCharacter& p = *first;  // the partner, also the target when there is one
+    LCharacter& m = *second; // the caller
+    const float targetX = -0.5f;
+    const float callerX = 0.5f;
+    const EnterCase cases[] = {
+        {1, true, false, callerX - 0.2f}, {1, true, true, callerX + 0.2f},
+        {2, true, false, targetX - 1.2f}, {2, true, true, targetX + 1.2f},
+        {2, false, false, callerX},       {2, false, true, callerX},
+        {3, true, false, targetX - 1.6f}, {3, true, true, targetX + 1.6f},
+        {3, false, false, callerX},       {3, false, true, callerX},
+    };
+    for (const EnterCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.target ? " with a target" : " without") +
+                     (c.callerLeft ? ", caller facing left" : ", caller facing right"));
+        p.position = Vec3{targetX, 0.0f, 0.3f};
+        m.position = Vec3{callerX, 0.0f, 0.0f};
+        m.setFacingAll(c.callerLeft);
+        p.setFacingAll(!c.callerLeft);
+        p.mainFighter = m.handle;
+        p.partnerTarget = c.target ? p.handle : 0;
+        p.partnerMode = c.mode;
+        harvoPartnerEnter(&p);
+        EXPECT_EQ(p.motionId, 740);
+        EXPECT_NEAR(p.position.x, c.spot + (c.callerLeft ? 3.4f : -3.4f), 1e-5f);
+        EXPECT_FLOAT_EQ(p.position.y, 2.0f);
+        EXPECT_FLOAT_EQ(p.position.z, 0.0f);
+        EXPECT_NEAR(p.velocity.x, (c.callerLeft ? -3.4f : 3.4f) * 0.0625f, 1e-5f);
+        EXPECT_FLOAT_EQ(p.velocity.y, -0.125f);
+        EXPECT_EQ(facesLeft(p), c.callerLeft);
+    }
+    p.mainFighter = 0;
+    p.position = Vec3{1.0f, 0.0f, 0.0f};
+    p.motionId = 110;
+    harvoPartnerEnter(&p);
+    EXPECT_FLOAT_EQ(p.position.x, 1.0f) << "without a caller nothing happens";
+    EXPECT_EQ(p.motionId, 110);
+}
+
+struct PartnerRushCase {
+    const char* name;
+    std::uint16_t action;
+    int hitOnFrame; // the frame of 7320 on which a hit lands (0: none)
+    std::vector<std::uint16_t> motions;
+    int launchFrame; // the frame of 7320 on which the launch starts (0: none)
+};
+
+// Attacks 2 and 3 share one pair: 308 leaves after 7220; 309 goes on to 7320 and launches once a
+// hit has landed and 7320 has reached frame 7, else leaves at the end of 7320.
+TEST_F(HarvoRoutineFixture, PartnerAttacksTwoAndThreeShareOnePairAndThreeLaunchesOnlyAfterAHit) {
+    const PartnerRushCase cases[] = {
+        {"attack 2", 308, 0, {7210, 7220}, 0},
+        {"attack 3 without a hit", 309, 0, {7210, 7320}, 0},
+        {"attack 3, a hit on frame 3", 309, 3, {7210, 7320, 7330, 7340, 7350}, 7},
+        {"attack 3, a hit on frame 9", 309, 9, {7210, 7320, 7330, 7340, 7350}, 9},
+    };
+    for (const PartnerRushCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter& p = *first;
+        p.enterStand();
+        p.position = Vec3{-0.5f, 0.0f, 0.0f};
+        p.damagedTarget = 0;
+        ASSERT_TRUE(harvoPartnerAttack2Start(&p));
+        p.actionId = c.action;
+        fresh();
+        std::vector<std::uint16_t> motions;
+        int launchFrame = 0;
+        int rushFrame = 0;
+        bool left = false;
+        for (int n = 0; n < 400 && !left; ++n) {
+            if (motions.empty() || motions.back() != p.motionId)
+                motions.push_back(p.motionId);
+            const bool in7320 = p.motionId == 7320;
+            rushFrame = in7320 ? rushFrame + 1 : 0;
+            if (in7320 && c.hitOnFrame != 0 && rushFrame == c.hitOnFrame)
+                p.damagedTarget = second->handle;
+            left = harvoPartnerAttack2Update(&p);
+            frame(p, [](LCharacter&) {});
+            if (in7320 && p.motionId == 7330)
+                launchFrame = rushFrame;
+        }
+        EXPECT_TRUE(left);
+        EXPECT_EQ(motions, c.motions);
+        EXPECT_EQ(launchFrame, c.launchFrame);
+        EXPECT_EQ(p.actionId, 314) << "it leaves";
+    }
+}
+
+// Attack 4 is the pistol super without its price and without moveTimer: the effects on actionFrame
+// 1, the roulette shot at the end of 3010, the twirl, then it leaves.
+TEST_F(HarvoRoutineFixture, PartnerAttackFourFiresTheRouletteShotWithoutTouchingMoveTimer) {
+    SpawnRecorder spawns;
+    LCharacter& p = *first;
+    p.gauge1 = 1200;
+    p.moveTimer = 3;
+    ASSERT_TRUE(harvoPartnerAttack4Start(&p));
+    EXPECT_EQ(p.throwHoldFlags & LCharacter::MELEE_THREAT, 0);
+    EXPECT_EQ(p.motionId, 3010);
+    p.actionId = 311;
+    p.actionFrame = 0;
+    fresh();
+    bool left = false;
+    for (int n = 0; n < 400 && !left; ++n) {
+        p.moveTimer = 3;
+        frame(p, [](LCharacter&) {});
+        left = harvoPartnerAttack4Update(&p);
+        if (!left) {
+            EXPECT_EQ(p.moveTimer, 3);
+        }
+    }
+    EXPECT_TRUE(left);
+    EXPECT_EQ(p.gauge1, 1200);
+    int shots = 0;
+    bool aura = false;
+    for (const RecordedSpawn& r : spawns.spawns()) {
+        shots += r.call == SpawnCall::SHOT && r.id == 61 ? 1 : 0;
+        aura = aura || (r.call != SpawnCall::SHOT && r.id == 47);
+    }
+    EXPECT_EQ(shots, 1);
+    EXPECT_TRUE(aura);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The running grab, its follow-up choice and the supers in the whole-fighter harness.
+
+// Forward, down, back and the buttons on the last two steps, for a fighter facing right.
+std::string halfCircleBack(int t, const std::string& buttons) {
+    return at(t, "R") + at(t + 1, "D") + at(t + 2, "L") + during(t + 3, t + 4, "L " + buttons);
+}
+
+struct RunCase {
+    const char* name;
+    std::string run; // the walk and the command
+    std::uint16_t action;
+    int jumpStep;   // the step the opponent jumps over him
+    int frameLimit; // the run's last actionFrame
+    bool stopsPast; // stops 0.1 past the opponent
+};
+
+// The button runs stop once they are 0.1 past the opponent jumping over them (before their frame
+// limit).
+TEST(HarvoRunningGrab, TheButtonRunsStopPastTheOpponentJumpingOverThem) {
+    const RunCase cases[] = {
+        {"button 2", during(4, 40, "R") + halfCircleBack(44, "2"), 114, 42, 18, true},
+        {"button 3", halfCircleBack(40, "3"), 115, 38, 26, true},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(head(160, 6, VERSUS_PLAY) + c.run +
+                                       during(c.jumpStep, c.jumpStep + 2, "U L", 1));
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0) << "the run never started";
+        const int stop = run.firstMotion(2621, start);
+        ASSERT_GT(stop, start);
+        // The routine of the stop's step saw the opponent where the step before left it.
+        const float past = run.at(stop - 1).x - run.opponentAt(stop - 2).x;
+        if (c.stopsPast) {
+            EXPECT_LT(run.at(stop - 1).actionFrame, c.frameLimit) << "stopped by the limit";
+            EXPECT_GE(run.at(stop).x - run.at(stop - 1).x, 0.0f);
+            const float atStop = run.at(stop).x - run.opponentAt(stop - 1).x;
+            EXPECT_GE(atStop, 0.1f);
+            EXPECT_LT(past, 0.1f) << "the step before had not passed it";
+        } else {
+            EXPECT_EQ(run.at(stop - 1).actionFrame, c.frameLimit - 1);
+            EXPECT_GT(past, 0.1f) << "the EX run passed the opponent and ran on";
+        }
+        EXPECT_EQ(run.at(run.lastIn(c.action, start) + 1).actionId, 1) << "it ends standing";
+    }
+}
+
+struct ChoiceCase {
+    const char* name;
+    std::string buttons;
+    std::uint8_t button; // the follow-up button 119 prompts (0: no follow-up)
+};
+
+// The standing grab catches, brakes and throws from actionFrame 16; the button chosen in the
+// catch or the throw (the later choice holds) starts the re-catch on frame 16 of the throw with
+// that button as the escape button; a button first pressed after frame 16 starts nothing. The
+// held opponent is immune to partner attacks on every frame of the hold.
+TEST(HarvoRunningGrab, TheFollowUpButtonIsTheLastChosenAndStartsTheReCatchOnFrameSixteen) {
+    // The reach catches on step 90; the throw's frame n is step 107 + n.
+    const ChoiceCase cases[] = {
+        {"button 2 on frame 10", at(117, "2"), 2},
+        {"button 1 in the catch, 3 on frame 12", at(100, "1") + at(119, "3"), 3},
+        {"button 2 after frame 16", at(126, "2"), 0},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HarvoRun run = playTwice(head(200) + walkUp() + halfCircleBack(84, "1") + c.buttons);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int caught = run.firstMotion(2620);
+        ASSERT_GT(caught, 0) << "the grab caught nothing";
+        const int thrown = run.firstMotion(2630, caught);
+        ASSERT_GT(thrown, caught);
+        EXPECT_EQ(run.at(thrown - 1).actionFrame, 16);
+        for (int i = caught; i < thrown + 15; ++i)
+            EXPECT_NE(run.opponentAt(i).counterFlags & 0x10, 0) << "step " << i;
+        const int recatch = run.firstIn(119, thrown);
+        if (c.button == 0) {
+            EXPECT_EQ(recatch, -1);
+            EXPECT_EQ(run.at(run.lastIn(113, caught) + 1).actionId, 1);
+            continue;
+        }
+        ASSERT_GT(recatch, thrown);
+        EXPECT_EQ(frameSeen(run, recatch), 16) << "the throw's frame 16";
+        EXPECT_EQ(run.at(recatch).throwEscapeButton, c.button);
+        EXPECT_EQ(run.at(recatch).motionId, 2700);
+    }
+}
+
+// The special hook puts the running grab in front of the dash: with both matched, the running
+// grab wins; input style 1 takes back + 3 for its button-2 version.
+TEST_F(HarvoRoutineFixture, TheRunningGrabWinsOverTheDashAndBackThreeIsItsSimpleInput) {
+    first->enterStand();
+    first->characterMatchState(65).matched = 1; // forward, down, back + 2
+    first->characterMatchState(9).matched = 1;  // down, down-forward, forward + 2
+    ASSERT_TRUE(harvoTrySpecial(first));
+    EXPECT_EQ(first->actionId, 114);
+    EXPECT_EQ(first->characterMatchState(65).matched, 0) << "its command is taken";
+    EXPECT_NE(first->characterMatchState(9).matched, 0) << "the dash's is left";
+}
+
+TEST(HarvoRunningGrab, InputStyleOneTakesBackAndThreeForTheButtonTwoRun) {
+    PlayOptions options;
+    options.simpleInputs = true;
+    const HarvoRun run =
+        playTwice(head(120) + during(40, 44, "L") + during(43, 44, "L 3"), options);
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_GT(run.firstIn(114), 0);
+}
+
+// The grab super with input style 1 (buttons 1 to 3 without down): a catch pays 1000 once on
+// frame 4 however long the pose holds, and the held opponent is protected; a reach that catches
+// nothing plays 3120 and ends standing. With down the pistol super fires its shot and sets
+// moveTimer 10.
+TEST(HarvoSupers, TheGrabSuperPaysOnceForItsReachAndThePistolSuperFiresWithMoveTimerTen) {
+    PlayOptions options;
+    options.simpleInputs = true;
+    const HarvoRun caught = playTwice(head(400) + walkUp() + at(84, "1 2 3"), options);
+    ASSERT_EQ(caught.code, 0) << caught.error;
+    const int start = caught.firstIn(208);
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(caught.at(start - 1).gauge1, 3000);
+    const int last = caught.lastIn(208, start);
+    int pays = 0;
+    for (int i = start; i <= last; ++i)
+        if (caught.at(i).gauge1 < caught.at(i - 1).gauge1)
+            ++pays;
+    EXPECT_EQ(pays, 1);
+    const int posed = stepOnFrame(caught, 208, 4, start);
+    ASSERT_GT(posed, 0);
+    EXPECT_EQ(caught.at(posed).gauge1, 2000);
+    EXPECT_EQ(caught.at(posed).moveTimer, 0);
+    EXPECT_GT(caught.firstMotion(3130, start), posed + 50) << "the pose holds to actionFrame 64";
+    for (int i = caught.firstMotion(3130, start); i <= last; ++i)
+        EXPECT_NE(caught.opponentAt(i).counterFlags & 0x10, 0) << "step " << i;
+    EXPECT_EQ(caught.at(last + 1).actionId, 1);
+
+    const HarvoRun missed = playTwice(head(300) + at(40, "1 2 3"), options);
+    ASSERT_EQ(missed.code, 0) << missed.error;
+    const int miss = missed.firstMotion(3120);
+    ASSERT_GT(miss, 0);
+    EXPECT_EQ(missed.at(miss).actionStep, 10);
+    EXPECT_EQ(missed.at(missed.lastIn(208, miss) + 1).actionId, 1);
+
+    const HarvoRun pistol = playTwice(head(300) + during(38, 41, "D") + at(40, "D 1 2 3"), options);
+    ASSERT_EQ(pistol.code, 0) << pistol.error;
+    const int fired = pistol.firstMotion(3020);
+    ASSERT_GT(fired, 0);
+    EXPECT_EQ(pistol.at(fired).moveTimer, 9) << "10 on firing, counted down once in the step";
+    const auto shots = pistol.spawnsOf(SpawnCall::SHOT, 61);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].first, fired);
+    EXPECT_NEAR(shots[0].second.shot.position.x, pistol.at(fired).x + 0.6f, 1e-5f);
+}
+
+// With the opponent already 0.1 behind him, the button runs stop on their first running frame;
+// the EX run never stops for the opponent and runs its 36 frames; each run speeds up to 0.14.
+TEST_F(HarvoRoutineFixture, OnlyTheButtonRunsStopForTheOpponentBehindThem) {
+    struct Case {
+        std::uint8_t variant;
+        int runFrames;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 37}}) {
+        SCOPED_TRACE(static_cast<int>(c.variant));
+        first->enterStand();
+        first->gauge1 = 3000;
+        first->position.x = -0.5f;
+        second->position.x = 0.5f;
+        harvoStartMove113(*first, c.variant);
+        fresh();
+        EXPECT_EQ(first->actionId, 113 + c.variant);
+        while (first->actionStep == 10)
+            frame(*first, &harvoMove113);
+        second->position.x = first->position.x - 0.2f;
+        int running = 0;
+        float fastest = 0.0f;
+        while (first->actionStep == 11 && running < 100) {
+            frame(*first, &harvoMove113);
+            fastest = std::max(fastest, first->velocity.x);
+            ++running;
+            second->position.x = first->position.x - 0.2f;
+        }
+        EXPECT_EQ(running, c.runFrames);
+        EXPECT_EQ(first->motionId, 2621);
+        if (c.variant == 3) {
+            EXPECT_FLOAT_EQ(fastest, 0.14f);
+        }
+    }
+}
+
+// One battle against Vaskor with the running grab into its follow-up choice, the pistol super and
+// the grab super (side 0 in training, where gauge 1 pays for them); the running grabs on either
+// side in versus play; Harvo called in as the partner for his attacks 1 to 3. Each plays twice
+// with the same hash lines.
+TEST(HarvoDeterminism, TheThrowChainBothSupersAndThePartnerAttacksPlayAlike) {
+    PlayOptions simple;
+    simple.simpleInputs = true;
+    const std::string training = "seed 47\nstage 1\nplay 4\nmain 0 10\nmain 1 8\n"
+                                 "training 0 gauge1 6\nsteps 900\n";
+    const HarvoRun supers =
+        playTwice(training + walkUp() + halfCircleBack(84, "1") + at(117, "2") +
+                      during(200, 203, "D") + at(202, "D 1 2 3") + during(330, 360, "R") +
+                      at(420, "1 2 3") + at(480, "1 2 3") + at(560, "1 2 3"),
+                  simple);
+    ASSERT_EQ(supers.code, 0) << supers.error;
+    for (const std::uint16_t action : {113, 119, 197, 208})
+        EXPECT_GT(supers.firstIn(action), 0) << "action " << action;
+
+    const std::string grabs = during(4, 40, "R") + halfCircleBack(44, "2") + during(90, 130, "R") +
+                              halfCircleBack(134, "1") + at(167, "3");
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        PlayOptions options;
+        options.harvoSide = side;
+        const HarvoRun run = playTwice(versusVaskor(side, 400) + mirrored(grabs, side), options);
+        ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_GT(run.firstIn(114), 0);
+    }
+
+    PlayOptions partner;
+    partner.harvoPartner = true;
+    const std::string called = "seed 47\nstage 1\nplay 4\nmain 0 8\npartner 0 10\nmain 1 1\n"
+                               "training 0 gauge1 6 gauge2 4\nsteps 300\n";
+    const std::pair<std::string, std::uint16_t> calls[] = {
+        {at(40, "4"), 307}, {at(40, "1") + at(45, "4"), 308}, {at(40, "3 4"), 309}};
+    for (const auto& [input, action] : calls) {
+        SCOPED_TRACE(action);
+        const HarvoRun run = playTwice(called + input, partner);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int attack = run.firstIn(action);
+        EXPECT_GT(attack, 0) << "the partner attack never started";
+        EXPECT_GT(run.firstIn(314, attack), attack) << "it leaves";
+    }
+}
+
+// Every frame of both supers and of partner attack 4 switches the first after-image trail on in
+// the super colour, and none of them touches tintKind.
+TEST_F(HarvoRoutineFixture, TheSupersAndPartnerAttackFourWriteTheSuperTrailEveryFrame) {
+    struct TrailCase {
+        const char* name;
+        void (*start)(LCharacter&);
+        void (*routine)(LCharacter&);
+    };
+    const TrailCase cases[] = {
+        {"197", &harvoStartMove197, &harvoMove197},
+        {"208", &harvoStartMove208, &harvoMove208},
+        {"partner attack 4", [](LCharacter& f) { harvoPartnerAttack4Start(&f); },
+         [](LCharacter& f) { harvoPartnerAttack4Update(&f); }},
+    };
+    for (const TrailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        first->enterStand();
+        first->gauge1 = 3000;
+        c.start(*first);
+        fresh();
+        for (int n = 0; n < 40; ++n) {
+            first->trail1On = 0;
+            first->tintKind = 3;
+            frame(*first, c.routine);
+            ASSERT_EQ(first->trail1On, 1) << "frame " << n;
+            EXPECT_FLOAT_EQ(first->trail1.colour[0], 1.0f);
+            EXPECT_FLOAT_EQ(first->trail1.colour[1], 0.0f);
+            EXPECT_FLOAT_EQ(first->trail1.colour[2], 55.0f / 255.0f);
+            EXPECT_FLOAT_EQ(first->trail1.colour[3], 1.0f);
+            EXPECT_EQ(first->tintKind, 3);
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 // Character 10's move set: the installer, the preload of the gun twirl's animation, and the
-// hooks the installer writes.
+// hooks the installer writes (his partner hooks in harvo_partner.cpp).
 #pragma once
 
 #include <cstdint>
@@ -25,3 +25,14 @@ bool harvoTryAttack4(LCharacter* fighter);
 // Only the universal techniques; any unit without command normals of its own can install it.
 bool harvoTryNeutralMove(LCharacter* fighter);
 bool harvoTrySpecial(LCharacter* fighter);
+bool harvoTrySuper(LCharacter* fighter);
+
+// Called in as the partner: the arrival by the call's arrival mode, and the partner attacks
+// (attacks 2 and 3 share one pair).
+void harvoPartnerEnter(LCharacter* partner);
+bool harvoPartnerAttack1Start(LCharacter* partner);
+bool harvoPartnerAttack1Update(LCharacter* partner);
+bool harvoPartnerAttack2Start(LCharacter* partner);
+bool harvoPartnerAttack2Update(LCharacter* partner);
+bool harvoPartnerAttack4Start(LCharacter* partner);
+bool harvoPartnerAttack4Update(LCharacter* partner);

@@ -77,6 +77,9 @@ void harvoStartSpecial(LCharacter& fighter, const HarvoSpecialCandidate& candida
     case HarvoFamily::PISTOL:
         harvoStartMove70(fighter, candidate.variant);
         break;
+    case HarvoFamily::RUNNING_GRAB:
+        harvoStartMove113(fighter, candidate.variant);
+        break;
     }
 }
 
@@ -95,6 +98,8 @@ bool harvoTryGroundSpecial(LCharacter& f, bool ex) {
             candidates[HARVO_SIMPLE_DOWN_CANDIDATE].ready = true;
         if (codeHeld(f, forwardCode(f)))
             candidates[HARVO_SIMPLE_FORWARD_CANDIDATE].ready = true;
+        if (codeHeld(f, backCode(f)))
+            candidates[HARVO_SIMPLE_BACK_CANDIDATE].ready = true;
     }
     const int chosen = takeFirstReadyCandidate(candidates);
     if (chosen < 0)
@@ -144,9 +149,19 @@ void harvoInstallHooks(LCharacter& fighter) {
     hooks.onTryNeutralMove = &harvoTryNeutralMove;
     hooks.onTryGrab = &LCharacter::tryGrab;
     hooks.onTrySpecial = &harvoTrySpecial;
+    hooks.onTrySuper = &harvoTrySuper;
     hooks.onTryGaugeAction = &LCharacter::tryGaugeAction;
     hooks.onTryPartnerCall = &LCharacter::tryPartnerCall;
     hooks.onCpuThink = &cpuDecide;
+    hooks.onPartnerEnter = &harvoPartnerEnter;
+    hooks.onPartnerAttack1Start = &harvoPartnerAttack1Start;
+    hooks.onPartnerAttack1Update = &harvoPartnerAttack1Update;
+    hooks.onPartnerAttack2Start = &harvoPartnerAttack2Start;
+    hooks.onPartnerAttack2Update = &harvoPartnerAttack2Update;
+    hooks.onPartnerAttack3Start = &harvoPartnerAttack2Start;
+    hooks.onPartnerAttack3Update = &harvoPartnerAttack2Update;
+    hooks.onPartnerAttack4Start = &harvoPartnerAttack4Start;
+    hooks.onPartnerAttack4Update = &harvoPartnerAttack4Update;
 }
 
 bool harvoPreloadAssets() {
@@ -179,6 +194,20 @@ void harvoActionUpdate(LCharacter* fighter) {
         harvoMove107(f);
     } else if (action == HARVO_ACTION_GRAB) {
         harvoMove254(f);
+    } else if (harvoInRange(action, 113, 116)) {
+        harvoMove113(f);
+    } else if (action == HARVO_ACTION_RECATCH) {
+        harvoMove119(f);
+    } else if (action == HARVO_MOVE_120.action) {
+        harvoMove120(f);
+    } else if (action == HARVO_MOVE_121.action) {
+        harvoMove121(f);
+    } else if (action == HARVO_MOVE_122.action) {
+        harvoMove122(f);
+    } else if (action == HARVO_ACTION_PISTOL_SUPER) {
+        harvoMove197(f);
+    } else if (action == HARVO_ACTION_GRAB_SUPER) {
+        harvoMove208(f);
     } else {
         LCharacter::updateCommonAction(fighter);
     }
@@ -221,4 +250,36 @@ bool harvoTrySpecial(LCharacter* fighter) {
     LCharacter& f = *fighter;
     const bool ex = unitCanPayEx(f);
     return harvoGroundedNow(f) ? harvoTryGroundSpecial(f, ex) : harvoTryAirSpecial(f, ex);
+}
+
+// Below the super's price nothing is read; in the air the common super. On the ground the grab
+// super (a half circle back and forward) wins over the pistol super (down-forward twice); input
+// style 1 takes buttons 1, 2 and 3 together, with down held for the pistol super. Otherwise the
+// common super.
+bool harvoTrySuper(LCharacter* fighter) {
+    if (!fighter || !unitCanPaySuper(*fighter))
+        return false;
+    LCharacter& f = *fighter;
+    if (!harvoGroundedNow(f))
+        return LCharacter::trySuper(fighter);
+    const MoveCommandRef pistol{&f, HARVO_PISTOL_SUPER_COMMAND.stateRight,
+                                HARVO_PISTOL_SUPER_COMMAND.stateLeft};
+    const MoveCommandRef grab{&f, HARVO_GRAB_SUPER_COMMAND.stateRight,
+                              HARVO_GRAB_SUPER_COMMAND.stateLeft};
+    const bool simple =
+        harvoSimpleInputs(f) && f.commandInput.wasPressedRecently(HARVO_SUPER_SIMPLE_BUTTONS);
+    const bool down = unitHeld(f, CommandInput::DIRECTION_DOWN);
+    std::array<UnitMoveCandidate, 2> candidates = {
+        UnitMoveCandidate{grab, grab.isMatched() || (simple && !down), false},
+        UnitMoveCandidate{pistol, pistol.isMatched() || (simple && down), false}};
+    const int chosen = takeFirstReadyCandidate(candidates);
+    if (chosen == 0) {
+        harvoStartMove208(f);
+        return true;
+    }
+    if (chosen == 1) {
+        harvoStartMove197(f);
+        return true;
+    }
+    return LCharacter::trySuper(fighter);
 }

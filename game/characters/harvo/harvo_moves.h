@@ -25,6 +25,18 @@ void harvoStartMove95(LCharacter& fighter);
 void harvoStartMove101(LCharacter& fighter);
 void harvoStartMove107(LCharacter& fighter);
 
+// The running grab by variant (0 to 2 by button, 3 the EX run) and its throw chain: the
+// re-catch (119) and its three follow-ups (120 to 122), which continue 119's attack.
+void harvoStartMove113(LCharacter& fighter, std::uint8_t variant);
+void harvoStartMove119(LCharacter& fighter);
+void harvoStartMove120(LCharacter& fighter);
+void harvoStartMove121(LCharacter& fighter);
+void harvoStartMove122(LCharacter& fighter);
+// The supers: the pistol super (197) and the three-stage grab super (208), which pays for each
+// stage as it reaches it.
+void harvoStartMove197(LCharacter& fighter);
+void harvoStartMove208(LCharacter& fighter);
+
 // The move routines by action: 32, 33, 38 and 41; 46; 70-73; 78-81; 87-91; 95; 101; 107; and
 // his own handling of the common grab (254).
 void harvoMove32(LCharacter& fighter);
@@ -36,3 +48,19 @@ void harvoMove95(LCharacter& fighter);
 void harvoMove101(LCharacter& fighter);
 void harvoMove107(LCharacter& fighter);
 void harvoMove254(LCharacter& fighter);
+// 113-116, 119, 120, 121, 122, 197 and 208.
+void harvoMove113(LCharacter& fighter);
+void harvoMove119(LCharacter& fighter);
+void harvoMove120(LCharacter& fighter);
+void harvoMove121(LCharacter& fighter);
+void harvoMove122(LCharacter& fighter);
+void harvoMove197(LCharacter& fighter);
+void harvoMove208(LCharacter& fighter);
+
+// What his partner attacks share with his moves: the gun twirl (effect 253), the roulette shot
+// (effect 188 and shot 61), the launch's rise from frame 4 with its dust, and the fall that
+// answers true on landing (x velocity and actionFrame 0).
+void harvoTwirlGun(const LCharacter& fighter);
+void harvoFireRoulette(const LCharacter& fighter);
+void harvoRiseFromFrame4(LCharacter& fighter);
+bool harvoFallLands(LCharacter& fighter);

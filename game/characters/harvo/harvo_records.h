@@ -222,20 +222,23 @@ inline constexpr ShotParamRecord HARVO_PISTOL_RECORDS[3] = {harvoPistolRecord(1,
                                                             harvoPistolRecord(2, 28, 24, 3)};
 
 // The special hook's families and candidates (commands as (state facing right, state facing
-// left)). On the ground the priority list is R3 ... R0, P3 ... P0; the running grab's G family
-// (forward, down, back; states (64, 68) to (67, 71)) joins in front of them with its entry.
-enum class HarvoFamily : std::uint8_t { DASH, PISTOL };
+// left)). On the ground the priority list is the running grab (forward, down, back) G3 ... G0,
+// then the dash R3 ... R0 and the pistol P3 ... P0.
+enum class HarvoFamily : std::uint8_t { DASH, PISTOL, RUNNING_GRAB };
 struct HarvoSpecialCandidate {
     std::uint8_t stateRight = 0;
     std::uint8_t stateLeft = 0;
     HarvoFamily family = HarvoFamily::DASH;
     std::uint8_t variant = 0;
 };
-inline constexpr int HARVO_GROUND_CANDIDATE_COUNT = 8;
+inline constexpr int HARVO_GROUND_CANDIDATE_COUNT = 12;
 inline constexpr HarvoSpecialCandidate HARVO_GROUND_CANDIDATES[HARVO_GROUND_CANDIDATE_COUNT] = {
-    {11, 19, HarvoFamily::DASH, 3}, {10, 18, HarvoFamily::DASH, 2}, {9, 17, HarvoFamily::DASH, 1},
-    {8, 16, HarvoFamily::DASH, 0},  {3, 3, HarvoFamily::PISTOL, 3}, {2, 2, HarvoFamily::PISTOL, 2},
-    {1, 1, HarvoFamily::PISTOL, 1}, {0, 0, HarvoFamily::PISTOL, 0}};
+    {67, 71, HarvoFamily::RUNNING_GRAB, 3}, {66, 70, HarvoFamily::RUNNING_GRAB, 2},
+    {65, 69, HarvoFamily::RUNNING_GRAB, 1}, {64, 68, HarvoFamily::RUNNING_GRAB, 0},
+    {11, 19, HarvoFamily::DASH, 3},         {10, 18, HarvoFamily::DASH, 2},
+    {9, 17, HarvoFamily::DASH, 1},          {8, 16, HarvoFamily::DASH, 0},
+    {3, 3, HarvoFamily::PISTOL, 3},         {2, 2, HarvoFamily::PISTOL, 2},
+    {1, 1, HarvoFamily::PISTOL, 1},         {0, 0, HarvoFamily::PISTOL, 0}};
 // The candidate of a family's variant in the ground list (-1 when it has none).
 constexpr int harvoGroundCandidate(HarvoFamily family, std::uint8_t variant) {
     for (int i = 0; i < HARVO_GROUND_CANDIDATE_COUNT; ++i)
@@ -245,11 +248,14 @@ constexpr int harvoGroundCandidate(HarvoFamily family, std::uint8_t variant) {
     return -1;
 }
 // What the simple inputs of input style 1 (button 3 with a direction) stand for: down → the
-// pistol's button-3 version, forward → the dash's button-2 version (back → the running grab's
-// button-2 version, with that family).
+// pistol's button-3 version, forward → the dash's button-2 version, back → the running grab's
+// button-2 version.
 inline constexpr int HARVO_SIMPLE_DOWN_CANDIDATE = harvoGroundCandidate(HarvoFamily::PISTOL, 2);
 inline constexpr int HARVO_SIMPLE_FORWARD_CANDIDATE = harvoGroundCandidate(HarvoFamily::DASH, 1);
-static_assert(HARVO_SIMPLE_DOWN_CANDIDATE >= 0 && HARVO_SIMPLE_FORWARD_CANDIDATE >= 0);
+inline constexpr int HARVO_SIMPLE_BACK_CANDIDATE =
+    harvoGroundCandidate(HarvoFamily::RUNNING_GRAB, 1);
+static_assert(HARVO_SIMPLE_DOWN_CANDIDATE >= 0 && HARVO_SIMPLE_FORWARD_CANDIDATE >= 0 &&
+              HARVO_SIMPLE_BACK_CANDIDATE >= 0);
 // The air candidates, down, down-back, back (the dive), EX version first.
 struct HarvoCommandPair {
     std::uint8_t stateRight = 0;
@@ -282,3 +288,238 @@ inline constexpr UnitCommandRow HARVO_COMMAND_ROWS[] = {
     {84, MOTION_D_DR_R_D_R_3}, {85, MOTION_D_DL_L_D_L_3},
     {86, MOTION_D_DL_L_D_DR_R_3}, {87, MOTION_D_DR_R_D_DL_L_3}};
 // clang-format on
+
+// ---------------------------------------------------------------------------------------------
+// The running grab (113 to 116): by variant its action, motion, first step, run frame limit,
+// acceleration and speed limit (both toward the facing).
+struct HarvoRunningGrabRow {
+    std::uint16_t action = 0;
+    std::uint16_t motion = 0;
+    std::uint8_t step = 0;
+    std::int16_t frameLimit = 0;
+    float acceleration = 0.0f;
+    float speedLimit = 0.0f;
+};
+inline constexpr HarvoRunningGrabRow HARVO_MOVE_113[HARVO_VARIANT_COUNT] = {
+    {113, 2610, 0, 0, 0.0f, 0.0f},
+    {114, 2611, 10, 18, 0.008f, 0.14f},
+    {115, 2612, 10, 26, 0.008f, 0.14f},
+    {116, 2613, 10, 36, 0.04f, 0.14f}};
+inline constexpr std::uint16_t HARVO_MOTION_RUN = 2614;
+inline constexpr std::uint16_t HARVO_MOTION_RUN_CAUGHT = 2620;
+inline constexpr std::uint16_t HARVO_MOTION_RUN_MISSED = 2621;
+inline constexpr std::uint16_t HARVO_MOTION_RUN_THROW = 2630; // + variant
+inline constexpr std::uint8_t HARVO_RUN_STEP_STAND = 0;
+inline constexpr std::uint8_t HARVO_RUN_STEP_START = 10;
+inline constexpr std::uint8_t HARVO_RUN_STEP_RUN = 11;
+inline constexpr std::uint8_t HARVO_RUN_STEP_STOP = 12;
+inline constexpr std::uint8_t HARVO_RUN_STEP_CAUGHT = 20;
+inline constexpr std::uint8_t HARVO_RUN_STEP_THROW = 21;
+inline constexpr float HARVO_RUN_START_STEP = 0.1f;
+inline constexpr float HARVO_RUN_PAST_OPPONENT = 0.1f;
+inline constexpr float HARVO_RUN_CATCH_KEEP = 0.6f;
+inline constexpr float HARVO_RUN_CATCH_BRAKE_FRAMES = 10.0f;
+inline constexpr std::int32_t HARVO_RUN_THROW_FRAME = 16;
+inline constexpr std::int32_t HARVO_RUN_THROW_SHAKE_FRAME = 4;
+inline constexpr float HARVO_RUN_THROW_SHAKE = 0.08f;
+inline constexpr float HARVO_RUN_THROW_SHAKE_DECAY = 0.08f / 30.0f;
+inline constexpr std::int32_t HARVO_FOLLOW_UP_FRAME = 16;
+
+// The throw chain: the re-catch (119) approaching 0.8 short of the opponent over 10 frames with
+// a 4-frame escape window, its miss, and the three follow-ups by the chosen button.
+inline constexpr std::uint16_t HARVO_ACTION_RECATCH = 119;
+inline constexpr std::uint16_t HARVO_MOTION_RECATCH = 2700;
+inline constexpr std::uint16_t HARVO_MOTION_RECATCH_MISSED = 2730;
+inline constexpr std::int16_t HARVO_RECATCH_FRAMES = 10;
+inline constexpr float HARVO_RECATCH_GAP = -0.8f;
+inline constexpr std::int16_t HARVO_RECATCH_WINDOW = 4;
+inline constexpr std::uint8_t HARVO_RECATCH_STEP_MISSED = 10;
+inline constexpr HarvoMoveRow HARVO_MOVE_120{120, 2740};
+inline constexpr HarvoMoveRow HARVO_MOVE_121{121, 2750};
+inline constexpr HarvoMoveRow HARVO_MOVE_122{122, 2760};
+inline constexpr std::uint16_t HARVO_MOTION_121_END = 2751;
+inline constexpr std::uint16_t HARVO_MOTION_122_SLIDE = 2761;
+inline constexpr HarvoShake HARVO_120_SHAKE{{16, 16}, 0.04f, 0.002f};
+inline constexpr HarvoFrameWindow HARVO_120_DASH_HOLD_FRAMES{15, 32};
+inline constexpr std::int32_t HARVO_120_DASH_FRAME = 23;
+inline constexpr HarvoShake HARVO_121_SHAKE{{22, 22}, 0.06f, 0.003f};
+inline constexpr std::int32_t HARVO_122_LAUNCH_FRAME = 22;
+inline constexpr std::int16_t HARVO_122_LAUNCH_FRAMES = 20;
+inline constexpr std::int16_t HARVO_122_LAUNCH_ANGLE = 30; // degrees from straight up
+inline constexpr float HARVO_122_LAUNCH_SPEED_FACTOR = 2.2f;
+inline constexpr float HARVO_122_SLIDE = 0.2f;
+inline constexpr float HARVO_122_SLIDE_BRAKE_FRAMES = 16.0f;
+inline constexpr HarvoShake HARVO_122_SHAKE{{4, 4}, 0.14f, 0.0035f};
+inline constexpr std::uint8_t HARVO_122_STEP_SLIDE = 10;
+
+// The supers: 197 (the pistol super, down-forward twice) and 208 (the grab super, a half circle
+// each way), as (state facing right, state facing left); input style 1 takes buttons 1 to 3.
+inline constexpr HarvoCommandPair HARVO_PISTOL_SUPER_COMMAND{84, 85};
+inline constexpr HarvoCommandPair HARVO_GRAB_SUPER_COMMAND{87, 86};
+inline constexpr std::uint32_t HARVO_SUPER_SIMPLE_BUTTONS = 0x7;
+// The grab super's continuation: down, down-forward, forward + 3.
+inline constexpr HarvoCommandPair HARVO_CONTINUATION_COMMAND{10, 18};
+
+inline constexpr std::uint16_t HARVO_ACTION_PISTOL_SUPER = 197;
+inline constexpr std::uint16_t HARVO_MOTION_PISTOL_SUPER = 3010;
+inline constexpr std::uint16_t HARVO_MOTION_PISTOL_SUPER_FIRE = 3020;
+inline constexpr std::int32_t HARVO_PISTOL_SUPER_FREEZE = 70;
+inline constexpr std::int32_t HARVO_PISTOL_SUPER_EFFECT_FRAMES = 60;
+inline constexpr std::int32_t HARVO_PISTOL_SUPER_POSE_FRAME = 13;
+inline constexpr std::int16_t HARVO_PISTOL_SUPER_POSE_END = 70;
+inline constexpr std::int16_t HARVO_PISTOL_SUPER_PARTNER_CALL_FRAMES = 10;
+inline constexpr std::int32_t HARVO_PISTOL_SUPER_TWIRL_FRAME = 44;
+inline constexpr std::int32_t HARVO_PISTOL_SUPER_RELEASE_FRAME = 66;
+inline constexpr std::uint8_t HARVO_PISTOL_SUPER_STEP_FIRED = 10;
+inline constexpr Vec3 HARVO_ROULETTE_SHOT_OFFSET{0.6f, 1.4f, 0.0f};
+inline constexpr std::int32_t HARVO_EFFECT_ROULETTE_FLASH = 188;
+inline constexpr std::int32_t HARVO_SHOT_ROULETTE = 61; // SHOTID_HARVO_ROULETTE_PISTOL
+inline constexpr std::int32_t HARVO_SHOT_CANNON = 62;   // SHOTID_HARVO_CANNON
+// Both supers' camera event: on the fighter, 0.2 below, zoom 1.2 over 6 steps for 60 frames.
+inline constexpr UnitSuperCamera HARVO_SUPER_CAMERA{{0.0f, -0.2f, 0.0f}, 1.2f, 6, 60};
+
+inline constexpr std::uint16_t HARVO_ACTION_GRAB_SUPER = 208;
+inline constexpr std::uint16_t HARVO_MOTION_GRAB_SUPER = 3110;
+inline constexpr std::uint16_t HARVO_MOTION_GRAB_SUPER_MISSED = 3120;
+inline constexpr std::uint16_t HARVO_MOTION_GRAB_SUPER_CAUGHT = 3130;
+inline constexpr std::uint16_t HARVO_MOTION_FLURRY_1 = 3131;
+inline constexpr std::uint16_t HARVO_MOTION_FINISHER_1 = 3132;
+inline constexpr std::uint16_t HARVO_MOTION_STAGE_2 = 3140;
+inline constexpr std::uint16_t HARVO_MOTION_FLURRY_2 = 3141;
+inline constexpr std::uint16_t HARVO_MOTION_FINISHER_2 = 3142;
+inline constexpr std::uint16_t HARVO_MOTION_STAGE_3 = 3143;
+inline constexpr std::uint16_t HARVO_MOTION_CANNON = 3150;
+inline constexpr std::uint16_t HARVO_MOTION_CANNON_FIRED = 3160;
+inline constexpr std::uint16_t HARVO_MOTION_CANNON_END = 3161;
+inline constexpr std::uint8_t HARVO_GRAB_SUPER_VARIANT = 3;
+inline constexpr std::int32_t HARVO_GRAB_SUPER_PAY_FRAME = 4;
+inline constexpr std::int16_t HARVO_GRAB_SUPER_POSE_END = 64;
+inline constexpr std::int32_t HARVO_GRAB_SUPER_FREEZE = 60;
+inline constexpr std::int32_t HARVO_GRAB_SUPER_EFFECT_FRAMES = 70;
+inline constexpr std::int32_t HARVO_STAGE_2_FREEZE = 70;
+inline constexpr std::int32_t HARVO_CANNON_FREEZE = 130;
+// The steps of 208.
+inline constexpr std::uint8_t HARVO_208_REACH = 0;
+inline constexpr std::uint8_t HARVO_208_MISSED = 10;
+inline constexpr std::uint8_t HARVO_208_CAUGHT = 20;
+inline constexpr std::uint8_t HARVO_208_FLURRY_1 = 30;
+inline constexpr std::uint8_t HARVO_208_FINISHER_1 = 40;
+inline constexpr std::uint8_t HARVO_208_STAGE_2 = 50;
+inline constexpr std::uint8_t HARVO_208_FLURRY_2 = 60;
+inline constexpr std::uint8_t HARVO_208_LAUNCH = 70;
+inline constexpr std::uint8_t HARVO_208_FALL = 71;
+inline constexpr std::uint8_t HARVO_208_LANDED = 72;
+inline constexpr std::uint8_t HARVO_208_STAGE_3 = 80;
+inline constexpr std::uint8_t HARVO_208_CANNON = 100;
+inline constexpr std::uint8_t HARVO_208_CANNON_FIRED = 110;
+inline constexpr std::uint8_t HARVO_208_END = 120;
+// The flurries: a punch every 8 frames from frame 1 (0.04 forward braked over 6 frames, the
+// shake a frame later), the continuation counting to frame 76 (the first) or 156 (the second).
+inline constexpr std::int32_t HARVO_FLURRY_FIRST_PUNCH = 1;
+inline constexpr std::int32_t HARVO_FLURRY_PUNCH_FRAMES = 8;
+inline constexpr std::int32_t HARVO_FLURRY_DECIDE_FRAME = 7; // after the punch's first frame
+inline constexpr std::int32_t HARVO_FLURRY_1_LAST_FRAME = 76;
+inline constexpr std::int32_t HARVO_FLURRY_2_LAST_FRAME = 156;
+inline constexpr float HARVO_FLURRY_PUNCH_SPEED = 0.04f;
+inline constexpr float HARVO_FLURRY_PUNCH_BRAKE_FRAMES = 6.0f;
+inline constexpr float HARVO_FLURRY_SHAKE = 0.04f;
+inline constexpr float HARVO_FLURRY_SHAKE_DECAY = 0.0025f;
+// The first finisher's slide from frame 11 and its shake on frame 12.
+inline constexpr std::int32_t HARVO_FINISHER_SLIDE_FRAME = 11;
+inline constexpr float HARVO_FINISHER_SLIDE = 0.16f;
+inline constexpr float HARVO_FINISHER_BRAKE_FRAMES = 10.0f;
+inline constexpr HarvoShake HARVO_FINISHER_SHAKE{{12, 12}, 0.1f, 1.0f / 300.0f};
+// The second finisher's launch (0.06 forward and up, braked over 28 frames, slowing 0.0025 a
+// frame), with the dust on frame 4.
+inline constexpr Vec3 HARVO_SUPER_LAUNCH_SPEED{0.06f, 0.06f, 0.0f};
+inline constexpr float HARVO_SUPER_LAUNCH_BRAKE_FRAMES = 28.0f;
+inline constexpr float HARVO_SUPER_LAUNCH_SLOWING = -0.0025f;
+// The cannon: the pose held on frames 60 to 119, the shake and sound 100 on frame 50, the shot
+// at the target on the motion's end with its shake and sound 127, then 70 frames of recoil.
+inline constexpr std::int16_t HARVO_CANNON_POSE_FIRST = 60;
+inline constexpr std::int16_t HARVO_CANNON_POSE_LAST = 119;
+inline constexpr std::int16_t HARVO_CANNON_CHARGE_FRAME = 50;
+inline constexpr HarvoShake HARVO_CANNON_CHARGE_SHAKE{{50, 50}, 0.1f, 1.0f / 300.0f};
+inline constexpr HarvoShake HARVO_CANNON_FIRE_SHAKE{{0, 0}, 0.2f, 1.0f / 300.0f};
+inline constexpr std::int32_t HARVO_SOUND_CANNON_CHARGE = 100;
+inline constexpr std::int32_t HARVO_SOUND_CANNON_FIRE = 127;
+inline constexpr float HARVO_CANNON_NO_TARGET_X = 2.0f;
+inline constexpr std::int32_t HARVO_CANNON_RECOIL_FRAMES = 70;
+inline constexpr float HARVO_CANNON_CUT_IN_DROP = -0.8f;
+inline constexpr std::int32_t HARVO_EFFECT_CANNON_CUT_IN = 190;
+
+// The constant records of the roulette shot (61) and the cannon (62): an attack record and one
+// box, the roulette's reaching from the shot to 6.0 ahead of it.
+constexpr ShotParamSingleBox harvoSuperShotRecord(std::uint8_t hitAttribute, float knock,
+                                                  float airKnock, std::int16_t stun,
+                                                  std::int16_t airStun, std::int16_t angle,
+                                                  std::int16_t airAngle, std::int16_t damage,
+                                                  std::int16_t gaugeGain, std::uint8_t scale,
+                                                  const FrameBox& box) {
+    ShotParamSingleBox record;
+    AttackRecord& a = record.attack;
+    a.hitKind = 0;
+    a.hitStrength = 2;
+    a.hitAttribute = hitAttribute;
+    a.hitLayers = 1;
+    a.hurtLayers = 0;
+    a.hitStop = 10;
+    a.newAttack = 1;
+    a.groundReaction = 20;
+    a.airReaction = 20;
+    a.groundKnockSpeed = knock;
+    a.guardPushSpeed = knock;
+    a.airKnockSpeed = airKnock;
+    a.groundStun = stun;
+    a.guardStun = stun;
+    a.airStun = airStun;
+    a.angleA = angle;
+    a.angleB = airAngle;
+    a.damage = damage;
+    a.altDamage = damage;
+    a.gaugeGain = gaugeGain;
+    a.extra = 0;
+    a.comboStartScale = scale;
+    a.hitType = 2;
+    record.box = box;
+    return record;
+}
+inline constexpr ShotParamSingleBox HARVO_ROULETTE_RECORD =
+    harvoSuperShotRecord(0, 1.0f, 2.0f, 18, 28, 90, 65, 2600, 150, 40,
+                         FrameBox{{3.0f, 0.05f, 0.0f}, {3.0f, 0.3f, 0.05f}});
+inline constexpr ShotParamSingleBox HARVO_CANNON_RECORD = harvoSuperShotRecord(
+    1, 1.8f, 1.8f, 1, 16, 70, 70, 2700, 100, 20, FrameBox{{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.05f}});
+
+// The partner: the arrival by mode (1 behind the caller, 2 and 3 before its opponent), 3.4
+// behind the spot at height 2.0, falling in 16 frames.
+inline constexpr std::uint16_t HARVO_MOTION_PARTNER_ENTER = 740;
+inline constexpr float HARVO_PARTNER_ENTER_OFFSETS[4] = {0.0f, -0.2f, -1.2f, -1.6f};
+inline constexpr float HARVO_PARTNER_ENTER_BACK = 3.4f;
+inline constexpr float HARVO_PARTNER_ENTER_HEIGHT = 2.0f;
+inline constexpr float HARVO_PARTNER_ENTER_STEP = 0.0625f;
+inline constexpr float HARVO_PARTNER_ENTER_FALL = -0.125f;
+// Attack 1: a step of 0.03 braked over 13 frames.
+inline constexpr std::uint16_t HARVO_MOTION_PARTNER_1 = 7110;
+inline constexpr float HARVO_PARTNER_1_SPEED = 0.03f;
+inline constexpr std::int16_t HARVO_PARTNER_1_SLIDE_FRAMES = 13;
+// Attacks 2 and 3: the rush (7210) braked over 14 frames; attack 2 ends in 7220, attack 3 goes
+// on to 7320 (0.06, braked over 16) and, with a hit from its frame 7, the launch (7330), the
+// fall (7340) and the landing (7350).
+inline constexpr std::uint16_t HARVO_MOTION_PARTNER_RUSH = 7210;
+inline constexpr std::uint16_t HARVO_MOTION_PARTNER_2_END = 7220;
+inline constexpr std::uint16_t HARVO_MOTION_PARTNER_3 = 7320;
+inline constexpr std::uint16_t HARVO_MOTION_PARTNER_3_LAUNCH = 7330;
+inline constexpr std::uint16_t HARVO_MOTION_PARTNER_3_FALL = 7340;
+inline constexpr std::uint16_t HARVO_MOTION_PARTNER_3_LANDING = 7350;
+inline constexpr float HARVO_PARTNER_RUSH_SPEED = 0.1f;
+inline constexpr std::int16_t HARVO_PARTNER_RUSH_FRAMES = 14;
+inline constexpr float HARVO_PARTNER_3_SPEED = 0.06f;
+inline constexpr std::int16_t HARVO_PARTNER_3_SLIDE_FRAMES = 16;
+inline constexpr std::int32_t HARVO_PARTNER_3_LAUNCH_FRAME = 7;
+inline constexpr std::uint8_t HARVO_PARTNER_STEP_RUSH = 0;
+inline constexpr std::uint8_t HARVO_PARTNER_STEP_2_END = 10;
+inline constexpr std::uint8_t HARVO_PARTNER_STEP_3 = 20;
+inline constexpr std::uint8_t HARVO_PARTNER_STEP_LAUNCH = 30;
+inline constexpr std::uint8_t HARVO_PARTNER_STEP_FALL = 40;
+inline constexpr std::uint8_t HARVO_PARTNER_STEP_LANDED = 50;
+inline constexpr std::uint8_t HARVO_PARTNER_4_STEP_FIRED = 10;
