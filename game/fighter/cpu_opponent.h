@@ -139,7 +139,9 @@ bool cpuJumpChance(LCharacter& fighter, float scale);
 
 // --- The entry points the attack choices fill (their own files) ---
 
-// The attack of the given strength (0 to 3) for the character.
+// The special move of the given strength (0 to 4) by the character's rule list: marks a
+// per-character motion command (or writes the input words) when a rule fires; nothing without a
+// live target or for ids outside 1 to 16.
 void cpuAttackDecision(LCharacter& fighter, std::int32_t strength);
 // A super move when the moment suits it.
 void cpuTrySuper(LCharacter& fighter);
