@@ -330,26 +330,14 @@ bool normalStanceAndJumpSpecial(LCharacter& fighter) {
     return false;
 }
 
-} // namespace
-
-bool cpuDecide(LCharacter* fighterPtr) {
-    if (!fighterPtr)
-        return false;
-    LCharacter& fighter = *fighterPtr;
-    CpuAiState& cpu = fighter.cpuState;
-    if (cpu.targetHandle == 0)
-        cpu.targetHandle = fighter.opponentHandle;
-    const LCharacter* target = liveFighterFromHandle(cpu.targetHandle);
-    if (!target)
-        return false;
-    if (normalStanceAndJumpSpecial(fighter))
-        return cpuProducedInput(fighter);
-
+// The terms of one call: the action sets, chain7, the situation, the geometry and the factors.
+NormalTerms normalTermsOf(LCharacter& fighter, const LCharacter& target) {
+    const CpuAiState& cpu = fighter.cpuState;
     const std::uint16_t action = fighter.actionId;
     const std::uint32_t situation = cpu.situation;
     const bool inputLeft = (fighter.facingFlags & LCharacter::FACING_INPUT_LEFT) != 0;
     NormalTerms t{fighter,
-                  *target,
+                  target,
                   situation,
                   NORMAL_LIGHTS.holds(action),
                   NORMAL_MEDIUMS.holds(action),
@@ -374,6 +362,30 @@ bool cpuDecide(LCharacter* fighterPtr) {
                (t.light || t.medium || t.heavy || t.special || t.chainRunning != 0);
     normalGeometry(t);
     normalChanceFactors(t);
+    return t;
+}
+
+} // namespace
+
+CpuNormalFactors cpuNormalChanceFactors(LCharacter& fighter, const LCharacter& target) {
+    const NormalTerms t = normalTermsOf(fighter, target);
+    return {t.m1, t.m2, t.m3, t.m1s};
+}
+
+bool cpuDecide(LCharacter* fighterPtr) {
+    if (!fighterPtr)
+        return false;
+    LCharacter& fighter = *fighterPtr;
+    CpuAiState& cpu = fighter.cpuState;
+    if (cpu.targetHandle == 0)
+        cpu.targetHandle = fighter.opponentHandle;
+    const LCharacter* target = liveFighterFromHandle(cpu.targetHandle);
+    if (!target)
+        return false;
+    if (normalStanceAndJumpSpecial(fighter))
+        return cpuProducedInput(fighter);
+
+    NormalTerms t = normalTermsOf(fighter, *target);
     const std::int32_t w = normalHesitation(t);
     if (cpuDrawInt(101.0f) < w)
         return false;

@@ -143,6 +143,15 @@ bool cpuJumpChance(LCharacter& fighter, float scale);
 // per-character motion command (or writes the input words) when a rule fires; nothing without a
 // live target or for ids outside 1 to 16.
 void cpuAttackDecision(LCharacter& fighter, std::int32_t strength);
+// The chance factors of the default hook's normal attacks, as its rules would use them now:
+// light, medium, heavy, and the standing light's (0.1 against a low stance).
+struct CpuNormalFactors {
+    float m1;
+    float m2;
+    float m3;
+    float m1s;
+};
+CpuNormalFactors cpuNormalChanceFactors(LCharacter& fighter, const LCharacter& target);
 // A super move when the moment suits it.
 void cpuTrySuper(LCharacter& fighter);
 // The follow-up inputs of a running move, every step.
