@@ -265,8 +265,7 @@ bool yessaGround(CpuAttackTerms& t) {
     };
     if (t.gap < 3.0f) {
         const CpuOdds odds8 = t.gap < 1.8f ? CpuOdds(1, 10, 5) : CpuOdds(5, 50, 25);
-        return t.cmd(t.chance(CpuOdds(3, 30, 15)), 64, 0) ||
-               t.cmd(t.chance(t.down ? 2 : 20), 0) ||
+        return t.cmd(t.chance(CpuOdds(3, 30, 15)), 64, 0) || t.cmd(t.chance(t.down ? 2 : 20), 0) ||
                t.cmd(t.chance(odds8), 8, b == 1 || b == 2 ? 0 : b) || tailChain();
     }
     return t.cmd(t.chance(CpuOdds(2, 20, 10)), 64, 0) ||
@@ -360,8 +359,8 @@ void mavikSecondTier(CpuAttackTerms& t, const MavikTerms& m) {
     const LCharacter& f = t.fighter;
     if (f.cpuState.commandIssued != 0 || t.ownAir)
         return;
-    if (t.recovering && static_cast<std::int32_t>(90.0f * f.cpuState.reactionChance *
-                                                  f.cpuState.levelFactor) != 0)
+    if (t.recovering &&
+        static_cast<std::int32_t>(90.0f * f.cpuState.reactionChance * f.cpuState.levelFactor) != 0)
         return;
     const std::int32_t b = t.button;
     const std::int32_t onTargetBase = b == 0 || b == 2 ? 1 : b;
@@ -446,8 +445,7 @@ void liraeGround(CpuAttackTerms& t) {
             return;
     } else {
         // 0 to 10 by the gauge still missing; a fighter without a gauge maximum counts as full.
-        const std::int32_t q =
-            f.gauge1Max > 0 ? 10 * (f.gauge1Max - f.gauge1) / f.gauge1Max : 0;
+        const std::int32_t q = f.gauge1Max > 0 ? 10 * (f.gauge1Max - f.gauge1) / f.gauge1Max : 0;
         if (b == 3 && t.react(100))
             b = 0;
         if (t.recovering) {
@@ -473,8 +471,8 @@ void rulesLirae(CpuAttackTerms& t) {
     LCharacter& f = t.fighter;
     if (t.height > 1.0f) {
         const float rise = t.target.cpuState.height - f.cpuState.targetDy;
-        const bool close = t.signedGap >= -0.3f && t.signedGap <= 0.7f && rise >= -2.0f &&
-                           rise < 0.8f;
+        const bool close =
+            t.signedGap >= -0.3f && t.signedGap <= 0.7f && rise >= -2.0f && rise < 0.8f;
         const bool b3 = t.button == 3;
         if (!t.held(close && t.chance(20), RULE_DOWN) &&
             !t.held(t.height > 0.8f && !b3 && t.chance(CpuOdds(1, 10, 5)), RULE_DOWN))
@@ -486,9 +484,9 @@ void rulesLirae(CpuAttackTerms& t) {
 }
 
 constexpr CpuAttackRules CPU_ATTACK_RULES[] = {
-    nullptr,       &rulesTovan,  &rulesBelric,   &rulesGarn,   &rulesMireth,     &rulesOswen,
-    &rulesQuellin, &rulesDorn,   &rulesVaskor,   &rulesPimsy,  &rulesHarvo,      &rulesElvarine,
-    &rulesTobrel,  &rulesYessa,  &rulesSnerravel, &rulesMavik, &rulesLirae,
+    nullptr,       &rulesTovan, &rulesBelric,    &rulesGarn,  &rulesMireth, &rulesOswen,
+    &rulesQuellin, &rulesDorn,  &rulesVaskor,    &rulesPimsy, &rulesHarvo,  &rulesElvarine,
+    &rulesTobrel,  &rulesYessa, &rulesSnerravel, &rulesMavik, &rulesLirae,
 };
 
 } // namespace

@@ -25,19 +25,19 @@ struct CpuOdds {
 struct CpuAttackTerms {
     LCharacter& fighter;
     const LCharacter& target;
-    std::int32_t strength;  // s, 0 to 4
-    std::int32_t button;    // b, the button index of the strength
-    float gap;              // |gap|
-    float signedGap;        // the state's gap as measured
-    float height;           // the fighter's own height above the floor
-    bool recovering;        // R
-    bool guarding;          // G: guarding or in hit stun
-    bool down;              // D
-    bool moveFlag;          // M
-    bool reacting;          // K: the target's reaction counter is above 1
-    bool targetAir;         // A
-    bool ownAir;            // the fighter is in a jump or an air attack
-    std::uint32_t forward;  // the screen direction toward the target by the input facing bit
+    std::int32_t strength; // s, 0 to 4
+    std::int32_t button;   // b, the button index of the strength
+    float gap;             // |gap|
+    float signedGap;       // the state's gap as measured
+    float height;          // the fighter's own height above the floor
+    bool recovering;       // R
+    bool guarding;         // G: guarding or in hit stun
+    bool down;             // D
+    bool moveFlag;         // M
+    bool reacting;         // K: the target's reaction counter is above 1
+    bool targetAir;        // A
+    bool ownAir;           // the fighter is in a jump or an air attack
+    std::uint32_t forward; // the screen direction toward the target by the input facing bit
     std::uint32_t back;
 
     std::int32_t pick(const CpuOdds& odds) const;
