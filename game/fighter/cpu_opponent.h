@@ -157,7 +157,8 @@ void cpuTrySuper(LCharacter& fighter);
 // The follow-up inputs of a running move, every step.
 void cpuCommonStep(LCharacter& fighter);
 
-// What the decision modes call for the three entry points above. The defaults are those
+// What the decision modes (and the default hook's jump special) call for the three entry points
+// above. The defaults are those
 // functions; tests put their own in place to record the calls and restore the defaults after.
 struct CpuDecisionEntries {
     void (*attackDecision)(LCharacter& fighter, std::int32_t strength) = &cpuAttackDecision;
