@@ -442,6 +442,11 @@ public:
     std::int32_t actionMark() const { return actionWords[5]; }
     std::int32_t& unitScratch(int k) { return actionWords[3 + k]; }
     std::int32_t unitScratch(int k) const { return actionWords[3 + k]; }
+    // Character 7's two chain-step bytes, unit bytes 0 and 1: the first is not 0 while a chain of
+    // normals runs, the second is the chain's step. Its unit keeps them; the computer opponent
+    // reads them here, so both agree on their place. beginAction clears them.
+    std::uint8_t& chainStepByte(int k) { return unitBytes[k]; }
+    std::uint8_t chainStepByte(int k) const { return unitBytes[k]; }
 
     // A common match state (0 to 10) and a per-character one (0 to 92; a higher index
     // addresses state 92, the super input).

@@ -139,14 +139,26 @@ bool cpuJumpChance(LCharacter& fighter, float scale);
 
 // --- The entry points the attack choices fill (their own files) ---
 
-// The attack of the given strength (0 to 3) for the character.
+// The special move of the given strength (0 to 4) by the character's rule list: marks a
+// per-character motion command (or writes the input words) when a rule fires; nothing without a
+// live target or for ids outside 1 to 16.
 void cpuAttackDecision(LCharacter& fighter, std::int32_t strength);
+// The chance factors of the default hook's normal attacks, as its rules would use them now:
+// light, medium, heavy, and the standing light's (0.1 against a low stance).
+struct CpuNormalFactors {
+    float m1;
+    float m2;
+    float m3;
+    float m1s;
+};
+CpuNormalFactors cpuNormalChanceFactors(LCharacter& fighter, const LCharacter& target);
 // A super move when the moment suits it.
 void cpuTrySuper(LCharacter& fighter);
 // The follow-up inputs of a running move, every step.
 void cpuCommonStep(LCharacter& fighter);
 
-// What the decision modes call for the three entry points above. The defaults are those
+// What the decision modes (and the default hook's jump special) call for the three entry points
+// above. The defaults are those
 // functions; tests put their own in place to record the calls and restore the defaults after.
 struct CpuDecisionEntries {
     void (*attackDecision)(LCharacter& fighter, std::int32_t strength) = &cpuAttackDecision;

@@ -6,9 +6,11 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "game/battle/character.h"
 #include "game/devtools/battle_runner.h"
+#include "game/fighter/cpu_opponent.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
 
@@ -58,6 +60,77 @@ TEST(CpuUnitBattles, VaskorAgainstTheComputerPlaysAlikeTwice) {
         EXPECT_TRUE(run.computerDriven);
         EXPECT_TRUE(run.leftStartUp);
         EXPECT_TRUE(run.producedInput);
+    }
+}
+
+// A per-character state marked by the computer's follow-up entry point of the dummy's decision
+// step, as the special-move choice marks it, with a full gauge: the unit's own move-start hooks
+// start the special in the same step.
+struct CpuUnitMark {
+    std::int32_t command = 0;
+    std::int32_t base = 0;
+    int step = 0;      // the battle's current step, counted by the step check
+    int markedAt = -1; // the step whose decision marked the state
+};
+CpuUnitMark theCpuUnitMark;
+
+void markWhileStanding(LCharacter& fighter) {
+    CpuUnitMark& mark = theCpuUnitMark;
+    if (mark.markedAt >= 0 || mark.step < 60 || fighter.actionId != 1)
+        return;
+    fighter.gauge1 = fighter.gauge1Max;
+    cpuClearCommandInput(fighter);
+    cpuPressCommand(fighter, mark.command, mark.base);
+    mark.markedAt = mark.step;
+}
+
+// The action the dummy is in at the end of the step whose decision marked the state; 0 when
+// it never stood still to be marked.
+std::uint16_t actionStartedByMark(std::int32_t character, std::int32_t command, std::int32_t base) {
+    theCpuUnitMark = CpuUnitMark{command, base};
+    CpuDecisionEntries entries = cpuDecisionEntries();
+    entries.commonStep = &markWhileStanding;
+    setCpuDecisionEntries(entries);
+    std::uint16_t started = 0;
+    bool seen = false;
+    script_run::playUnitScript(
+        cpuBattle(character, 4), script_run::projectRoot(), BattleRunOptions{},
+        [&](const BattleRunner& runner, std::span<const RecordedSpawn>) {
+            const LCharacter* dummy = runner.fighter(1, true);
+            if (dummy && !seen && theCpuUnitMark.markedAt == theCpuUnitMark.step) {
+                started = dummy->actionId;
+                seen = true;
+            }
+            ++theCpuUnitMark.step;
+        });
+    setCpuDecisionEntries(CpuDecisionEntries{});
+    return started;
+}
+
+TEST(CpuUnitBattles, AMarkedSpecialOfEachFamilyStartsInTheSameStep) {
+    // The action each base (the button variant, 3 the EX version) starts.
+    const struct {
+        const char* name;
+        std::int32_t character;
+        std::int32_t command;
+        std::uint16_t actions[4];
+    } families[] = {
+        {"Vaskor, command 0", 8, 0, {70, 71, 72, 73}},
+        {"Vaskor, command 8", 8, 8, {95, 96, 97, 98}},
+        {"Vaskor, command 16", 8, 16, {78, 79, 80, 81}},
+        {"Harvo, command 0", 10, 0, {70, 71, 72, 73}},
+        {"Harvo, command 8", 10, 8, {87, 88, 89, 90}},
+        {"Snerravel, command 0", 14, 0, {78, 79, 80, 81}},
+        {"Snerravel, command 4", 14, 4, {78, 79, 80, 81}},
+        {"Snerravel, command 8", 14, 8, {70, 71, 72, 101}},
+        {"Snerravel, command 12", 14, 12, {70, 71, 72, 101}},
+    };
+    for (const auto& family : families) {
+        for (const std::int32_t base : {0, 1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << family.name << " base " << base);
+            EXPECT_EQ(actionStartedByMark(family.character, family.command, base),
+                      family.actions[base]);
+        }
     }
 }
 

@@ -58,6 +58,7 @@ struct EntryCalls {
     std::vector<std::int32_t> attackStrengths;
     int superCalls = 0;
     int commonSteps = 0;
+    int thinkCalls = 0;
 };
 
 inline EntryCalls& recordedCalls() {
@@ -73,6 +74,12 @@ inline void recordSuper(LCharacter& /*fighter*/) {
 }
 inline void recordCommonStep(LCharacter& /*fighter*/) {
     ++recordedCalls().commonSteps;
+}
+// The onCpuThink hook of the modes' tests: counted, producing nothing, so that a mode's own
+// draws and inputs are all a case sees.
+inline bool recordThink(LCharacter* /*fighter*/) {
+    ++recordedCalls().thinkCalls;
+    return false;
 }
 
 class CpuTest : public fighter_phase_fixture::FighterPhaseTest {
@@ -93,7 +100,8 @@ protected:
     }
 
     // The pair spawned, the first fighter set up as a measured computer opponent at the given
-    // factors with the second as its live target, no shot about and no traits.
+    // factors with the second as its live target, no shot about, no traits and the recording
+    // onCpuThink hook (the tests of cpuDecide call it themselves).
     void spawnOpponents(float reactionChance = 1.0f, float levelFactor = 1.0f) {
         spawnPair();
         CpuAiState& cpu = first->cpuState;
@@ -105,6 +113,7 @@ protected:
         cpu.shotDistance = cpu.shotDx = cpu.shotDy = 100.0f;
         cpu.reach = 1.0f;
         second->cpuState.reach = 1.0f;
+        first->hooks.onCpuThink = &recordThink;
     }
 
     static EntryCalls& calls() { return recordedCalls(); }
