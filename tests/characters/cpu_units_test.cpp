@@ -64,8 +64,8 @@ TEST(CpuUnitBattles, VaskorAgainstTheComputerPlaysAlikeTwice) {
 }
 
 // A per-character state marked by the computer's follow-up entry point of the dummy's decision
-// step, as the special-move choice marks it, with a full gauge: the unit's own move-start hooks
-// start the special in the same step.
+// step, as the special-move choice marks it, with a full gauge and none of the dummy's shots in
+// play: the unit's own move-start hooks start the special in the same step.
 struct CpuUnitMark {
     std::int32_t command = 0;
     std::int32_t base = 0;
@@ -78,6 +78,10 @@ void markWhileStanding(LCharacter& fighter) {
     CpuUnitMark& mark = theCpuUnitMark;
     if (mark.markedAt >= 0 || mark.step < 60 || fighter.actionId != 1)
         return;
+    // A unit whose specials wait for its own shots to be gone is marked once they are.
+    for (int slot = 0; slot < LCharacter::OWNED_SHOT_COUNT; ++slot)
+        if (!fighter.ownedShotDistance(slot))
+            return;
     fighter.gauge1 = fighter.gauge1Max;
     cpuClearCommandInput(fighter);
     cpuPressCommand(fighter, mark.command, mark.base);
@@ -115,6 +119,9 @@ TEST(CpuUnitBattles, AMarkedSpecialOfEachFamilyStartsInTheSameStep) {
         std::int32_t command;
         std::uint16_t actions[4];
     } families[] = {
+        {"Oswen, command 60", 5, 60, {78, 79, 80, 81}},
+        {"Oswen, command 52", 5, 52, {70, 71, 72, 73}},
+        {"Oswen, command 16", 5, 16, {87, 88, 89, 90}},
         {"Vaskor, command 0", 8, 0, {70, 71, 72, 73}},
         {"Vaskor, command 8", 8, 8, {95, 96, 97, 98}},
         {"Vaskor, command 16", 8, 16, {78, 79, 80, 81}},
