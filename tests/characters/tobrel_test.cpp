@@ -4,6 +4,7 @@
 // those records; every battle is played twice with the same hash lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -150,8 +151,8 @@ constexpr int VERSUS_PLAY = 3;
 // Training play (gauges refilled) or versus play: Tobrel on side 0, Vaskor on side 1.
 std::string head(int steps, int gauge1Choice = 6, int playType = 4) {
     return "seed 41\nstage 1\nplay " + std::to_string(playType) +
-           "\nmain 0 12\nmain 1 8\ntraining 0 gauge1 " + std::to_string(gauge1Choice) +
-           "\nsteps " + std::to_string(steps) + "\n";
+           "\nmain 0 12\nmain 1 8\ntraining 0 gauge1 " + std::to_string(gauge1Choice) + "\nsteps " +
+           std::to_string(steps) + "\n";
 }
 std::string at(int step, const std::string& tokens, int side = 0) {
     return std::to_string(step) + " " + std::to_string(side) + " " + tokens + "\n";
@@ -197,18 +198,43 @@ struct StrikeCase {
     std::uint8_t variant;
     std::vector<float> distances; // of each bolt ahead of the recorded x
     std::int32_t param;
-    // Steps from the one that set the strike to the one that lands it.
+    // Steps from the one that set the strike to the one that lands it: the timer less one
+    // for each step in which the action hook ran twice (70 ending into the stand, a walk
+    // started in the move-start phase).
     int delay;
+    bool movesMeanwhile;
 };
+
+// The timer's count down from the step after the cast to the landing: one a step, two in a
+// step whose action changed (the hook ran for the old action and again for the new one).
+void expectTimerCounts(const TobrelRun& run, int set, int landing) {
+    for (int i = set + 1; i < landing; ++i) {
+        const int drop =
+            static_cast<std::uint8_t>(run.at(i - 1).strikeTimer - run.at(i).strikeTimer);
+        EXPECT_EQ(drop, run.at(i).actionId != run.at(i - 1).actionId ? 2 : 1) << "step " << i;
+    }
+    EXPECT_EQ(run.at(landing - 1).strikeTimer, 0);
+    EXPECT_EQ(run.at(landing).strikeTimer, 255) << "the timer wraps once the strike has landed";
+}
 
 TEST(TobrelStrike, TheStrikeLandsAheadOfWhereItWasSetWhateverTobrelDoesMeanwhile) {
     const StrikeCase cases[] = {
-        {"button 1, then a walk back", quarterBack(40, "1") + during(70, 110, "L"), 0, {1.0f}, 0,
-         34},
-        {"button 2", quarterBack(40, "2"), 1, {2.75f}, 0, 34},
-        {"button 3, then a walk forward", quarterBack(40, "3") + during(70, 110, "R"), 2,
-         {4.5f}, 0, 34},
-        {"EX", quarterBack(40, "2 3"), 3, {1.0f, 2.75f, 4.5f}, 1, 20},
+        {"button 1, then a walk back",
+         quarterBack(40, "1") + during(70, 110, "L"),
+         0,
+         {1.0f},
+         0,
+         33,
+         true},
+        {"button 2", quarterBack(40, "2"), 1, {2.75f}, 0, 34, false},
+        {"button 3, then a walk forward",
+         quarterBack(40, "3") + during(70, 110, "R"),
+         2,
+         {4.5f},
+         0,
+         33,
+         true},
+        {"EX", quarterBack(40, "2 3"), 3, {1.0f, 2.75f, 4.5f}, 1, 19, false},
     };
     for (const StrikeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +245,7 @@ TEST(TobrelStrike, TheStrikeLandsAheadOfWhereItWasSetWhateverTobrelDoesMeanwhile
         ASSERT_GT(set, 0) << "the strike was never set";
         const Snap& cast = run.at(set);
         EXPECT_EQ(cast.actionId, 70);
-        EXPECT_EQ(cast.actionFrame, 13);
+        EXPECT_EQ(cast.actionFrame, 14) << "set on the routine's action frame 13";
         EXPECT_EQ(cast.strikeVariant, c.variant);
         EXPECT_EQ(cast.strikeFacingLeft, 0);
         EXPECT_FLOAT_EQ(cast.strikeX, cast.x);
@@ -238,9 +264,10 @@ TEST(TobrelStrike, TheStrikeLandsAheadOfWhereItWasSetWhateverTobrelDoesMeanwhile
         EXPECT_EQ(landed.slot0, bolts[0].second.handle) << "slot 0 keeps the first bolt";
         EXPECT_EQ(landed.strikeArmed, 0);
         EXPECT_EQ(landed.strikeVariant, 4);
-        if (c.variant != 1) {
-            EXPECT_NE(landed.x, cast.x) << "Tobrel should have moved meanwhile";
+        if (c.movesMeanwhile) {
+            EXPECT_GT(std::fabs(landed.x - cast.x), 0.1f) << "Tobrel should have moved meanwhile";
         }
+        expectTimerCounts(run, set, bolts[0].first);
     }
 }
 
@@ -254,21 +281,24 @@ TEST(TobrelStrike, TheStrikeStandsStillThroughTheSuperPoseAndAMoveStartCountsTwi
     const int super = run.firstIn(197);
     ASSERT_GT(set, 0);
     ASSERT_GT(super, set);
-    // Before the super one count a step (and two in the step 70 ended in).
     EXPECT_EQ(run.at(super - 1).strikeArmed, 1);
-    const int before = run.at(super - 1).strikeTimer;
-    EXPECT_EQ(run.at(super).strikeTimer, before - 2) << "the super's start step counts twice";
+    // The start step runs the hook twice: the old action's call counts, the super's first
+    // call holds. Then the timer stands still through the rest of the 30 pose frames.
+    EXPECT_EQ(run.at(super - 1).strikeTimer - run.at(super).strikeTimer, 1);
     for (int i = super + 1; i < super + 30; ++i)
         EXPECT_EQ(run.at(i).strikeTimer, run.at(super).strikeTimer) << "pose step " << i - super;
+    EXPECT_EQ(run.at(super + 30).strikeTimer, run.at(super).strikeTimer - 1);
     const auto bolts = run.spawnsOf(SpawnCall::SHOT, 69);
     ASSERT_EQ(bolts.size(), 1u);
-    EXPECT_EQ(bolts[0].first - set, 34 + 29);
+    EXPECT_GT(bolts[0].first, super + 30);
+    EXPECT_EQ(run.at(bolts[0].first - 1).strikeTimer, 0);
 }
 
 TEST(TobrelStrike, AHitOnTobrelBeforeTheStrikeLandsCancelsIt) {
     // Tobrel walks up to Vaskor and casts; Vaskor's button 3 hits him while the strike pends.
-    const TobrelRun run = playTwice(head(200) + during(4, 36, "R") + quarterBack(40, "1") +
-                              during(62, 66, "3", 1));
+    const TobrelRun run =
+        playTwice(head(200, 0, VERSUS_PLAY) + during(4, 36, "R") + during(4, 40, "L", 1) +
+                  quarterBack(42, "1") + during(64, 65, "3", 1));
     ASSERT_EQ(run.code, 0) << run.error;
     const int set = strikeSetStep(run);
     ASSERT_GT(set, 0);
@@ -279,6 +309,7 @@ TEST(TobrelStrike, AHitOnTobrelBeforeTheStrikeLandsCancelsIt) {
             break;
         }
     ASSERT_GT(hit, set) << "Vaskor's attack never hit";
+    EXPECT_EQ(run.at(hit - 1).strikeArmed, 1) << "the strike should still pend before the hit";
     EXPECT_EQ(run.at(hit).strikeArmed, 0);
     EXPECT_TRUE(run.spawnsOf(SpawnCall::SHOT, 69).empty());
 }
@@ -287,7 +318,7 @@ TEST(TobrelStrike, TheStrikeMoveWaitsForTheTrackedBolt) {
     // The EX strike's first bolt in slot 0: a new cast is refused while it is in play and
     // possible again once it is gone.
     const TobrelRun run = playTwice(head(400) + quarterBack(40, "2 3") + quarterBack(84, "1") +
-                              quarterBack(300, "1"));
+                                    quarterBack(300, "1"));
     ASSERT_EQ(run.code, 0) << run.error;
     const auto bolts = run.spawnsOf(SpawnCall::SHOT, 69);
     ASSERT_GE(bolts.size(), 3u);
@@ -359,7 +390,7 @@ TEST(TobrelMoves, TheGrabCatchesAReelingOpponentAndPullsItIn) {
     // Vaskor walks into Tobrel's standing attack, which leaves him reeling; button 3's dash
     // grabs him on the hit.
     const TobrelRun run = playTwice(head(260, 0, VERSUS_PLAY) + during(4, 30, "R") +
-                              quarterForward(34, "3") + during(4, 40, "L", 1));
+                                    quarterForward(34, "3") + during(4, 40, "L", 1));
     ASSERT_EQ(run.code, 0) << run.error;
     expectNoUnlisted(run);
     const int grab = run.firstIn(92);
@@ -371,8 +402,7 @@ TEST(TobrelMoves, TheGrabCatchesAReelingOpponentAndPullsItIn) {
         GTEST_SKIP() << "the dash never met a reeling opponent in this script";
     }
     EXPECT_EQ(run.steps[static_cast<std::size_t>(grab)].opponent.actionId, 273);
-    EXPECT_NEAR(run.steps[static_cast<std::size_t>(grab)].opponent.x - run.at(grab).x, 0.5f,
-                1e-4f);
+    EXPECT_NEAR(run.steps[static_cast<std::size_t>(grab)].opponent.x - run.at(grab).x, 0.5f, 1e-4f);
     EXPECT_EQ(run.actionsFrom(grab, 120), (std::vector<std::uint16_t>{92, 89, 1}));
 }
 
@@ -390,8 +420,8 @@ TEST(TobrelSupers, TheThreeThousandSuperNeedsButtonsOneAndTwoAndTheFullPrice) {
             if (step == 30)
                 t.gauge1 = c.gauge1;
         };
-        const TobrelRun run = playTwice(head(300, 0, VERSUS_PLAY) + doubleQuarterForward(40, "1 2 3"),
-                                  false, gauge);
+        const TobrelRun run =
+            playTwice(head(300, 0, VERSUS_PLAY) + doubleQuarterForward(40, "1 2 3"), false, gauge);
         ASSERT_EQ(run.code, 0) << run.error;
         expectNoUnlisted(run);
         const int start = run.firstIn(c.action);
@@ -438,8 +468,7 @@ TEST(TobrelSupers, TheAirLasersFireOnFrameThirtySevenAndEndInTheFall) {
     const AirCase cases[] = {
         {"forward", at(40, "U") + doubleQuarterForward(44), false, 208, 66},
         {"back", at(40, "U") + doubleQuarterBack(44), false, 209, 67},
-        {"input style 1, 1+2+3 without down", at(40, "U") + during(46, 47, "1 2 3"), true, 208,
-         66},
+        {"input style 1, 1+2+3 without down", at(40, "U") + during(46, 47, "1 2 3"), true, 208, 66},
     };
     for (const AirCase& c : cases) {
         SCOPED_TRACE(c.name);
