@@ -4,6 +4,7 @@
 // those records; every battle is played twice with the same hash lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "game/battle/character.h"
 #include "game/battle/object_table.h"
 #include "game/battle/spawn_requests.h"
+#include "game/characters/tobrel/tobrel.h"
 #include "game/devtools/battle_runner.h"
 #include "game/devtools/headless_battle_mode.h"
 #include "tests/devtools/script_run.h"
@@ -514,6 +516,196 @@ TEST(TobrelSupers, UnderTheNoDamageBitNoCostIsTaken) {
     const int start = run.firstIn(197);
     ASSERT_GT(start, 0);
     EXPECT_EQ(run.at(start).gauge1, run.at(start - 1).gauge1);
+}
+
+// Tobrel as side 0's partner of character 1, against character 1, called by button 4.
+std::string partnerHead(int steps) {
+    return "seed 31\nstage 1\nplay 4\nmain 0 1\npartner 0 12\nmain 1 1\n"
+           "training 0 gauge1 6 gauge2 4\nsteps " +
+           std::to_string(steps) + "\n";
+}
+
+struct PartnerRun {
+    int code = -1;
+    std::string error;
+    std::vector<std::string> unlisted;
+    std::vector<Snap> partner;
+};
+
+PartnerRun
+playPartner(const std::string& text,
+            const std::function<void(int, LCharacter&, LCharacter&, LCharacter*)>& poke = {}) {
+    PartnerRun run;
+    int index = 0;
+    const script_run::UnitScriptRun played =
+        script_run::playUnitScript(text, script_run::projectRoot(), BattleRunOptions{},
+                                   [&](const BattleRunner& runner, std::span<const RecordedSpawn>) {
+                                       LCharacter* partner = runner.fighter(0, false);
+                                       LCharacter* caller = runner.fighter(0, true);
+                                       run.partner.push_back(snapOf(partner));
+                                       if (poke && partner && caller)
+                                           poke(index, *partner, *caller, runner.fighter(1, true));
+                                       ++index;
+                                   });
+    run.code = played.code;
+    run.error = played.error;
+    run.unlisted = played.unlistedMotions;
+    return run;
+}
+
+struct EnterCase {
+    const char* name;
+    std::uint8_t variant;
+    bool callerLeft;
+    bool withOpponent;
+};
+
+// The enter hook called on the live partner between two steps, with the call's values written
+// by the test.
+TEST(TobrelPartner, TheEnterHookFliesInFromTheCallersSideOfTheOpponent) {
+    const EnterCase cases[] = {{"variant 1, caller right", 1, false, true},
+                               {"variant 2, caller left", 2, true, true},
+                               {"variant 3, no opponent", 3, false, false},
+                               {"variant 3, caller left, no opponent", 3, true, false}};
+    for (const EnterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vec3 position, velocity, opponentAt;
+        std::uint16_t motion = 0;
+        std::uint8_t facing = 0;
+        const PartnerRun run =
+            playPartner(partnerHead(30), [&](int step, LCharacter& partner, LCharacter& caller,
+                                             LCharacter* opponent) {
+                if (step != 20 || !opponent)
+                    return;
+                if (c.callerLeft)
+                    caller.facingFlags |= LCharacter::FACING_LEFT;
+                else
+                    caller.facingFlags &= static_cast<std::uint8_t>(~LCharacter::FACING_LEFT);
+                partner.partnerVariant = c.variant;
+                partner.mainFighter = caller.handle;
+                partner.partnerTarget = c.withOpponent ? opponent->handle : 0;
+                opponentAt = c.withOpponent ? opponent->position : Vec3{};
+                tobrelPartnerEnter(&partner);
+                position = partner.position;
+                velocity = partner.velocity;
+                motion = partner.motionId;
+                facing = partner.facingFlags;
+            });
+        ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_EQ(motion, 740);
+        EXPECT_NEAR(position.x, opponentAt.x + (c.callerLeft ? 3.0f : -3.0f), 1e-5f);
+        EXPECT_FLOAT_EQ(position.y, 1.8f);
+        EXPECT_FLOAT_EQ(position.z, opponentAt.z);
+        EXPECT_FLOAT_EQ(velocity.x, c.callerLeft ? -0.12f : 0.12f);
+        EXPECT_FLOAT_EQ(velocity.y, -0.1f);
+        EXPECT_EQ((facing & LCharacter::FACING_LEFT) != 0, c.callerLeft);
+    }
+}
+
+TEST(TobrelPartner, VariantZeroAndAGoneCallerTakeTheirFallbacks) {
+    Vec3 ours, common;
+    bool goneCallerFacesRight = false;
+    const PartnerRun run =
+        playPartner(partnerHead(30),
+                    [&](int step, LCharacter& partner, LCharacter& caller, LCharacter* opponent) {
+                        if (step != 20 || !opponent)
+                            return;
+                        partner.partnerVariant = 0;
+                        partner.mainFighter = caller.handle;
+                        partner.partnerTarget = opponent->handle;
+                        const Vec3 start = partner.position;
+                        tobrelPartnerEnter(&partner);
+                        ours = partner.position;
+                        partner.position = start;
+                        LCharacter::defaultPartnerEnter(&partner);
+                        common = partner.position;
+                        partner.partnerVariant = 2;
+                        partner.mainFighter = 0;
+                        tobrelPartnerEnter(&partner);
+                        goneCallerFacesRight = partner.velocity.x > 0.0f &&
+                                               (partner.facingFlags & LCharacter::FACING_LEFT) == 0;
+                    });
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_FLOAT_EQ(ours.x, common.x);
+    EXPECT_FLOAT_EQ(ours.y, common.y);
+    EXPECT_TRUE(goneCallerFacesRight);
+}
+
+TEST(TobrelPartner, TheAttacksPlayTheirMotionsAndLeave) {
+    struct AttackCase {
+        const char* name;
+        std::string input;
+        std::uint16_t action;
+        std::uint16_t motion;
+    };
+    const AttackCase cases[] = {{"attack 1", at(40, "4"), 307, 7110},
+                                {"attack 3", at(40, "3 4"), 309, 7310}};
+    for (const AttackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PartnerRun run = playPartner(partnerHead(300) + c.input);
+        ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_TRUE(run.unlisted.empty()) << run.unlisted.front();
+        int attack = -1, exit = -1;
+        for (int i = 0; i < static_cast<int>(run.partner.size()); ++i) {
+            if (attack < 0 && run.partner[i].actionId == c.action)
+                attack = i;
+            if (attack >= 0 && exit < 0 && run.partner[i].actionId == 314)
+                exit = i;
+        }
+        ASSERT_GT(attack, 0) << "the partner attack never started";
+        EXPECT_EQ(run.partner[attack].motionId, c.motion);
+        if (c.action == 309) {
+            EXPECT_EQ(run.partner[attack].throwHoldFlags & LCharacter::PUSHABLE, 0)
+                << "attack 3 leaves the partner unpushable";
+        }
+        EXPECT_GT(exit, attack);
+    }
+}
+
+// The fourth attack started by the test on the live partner: the pose, the climb and the fall
+// into the exit.
+TEST(TobrelPartner, TheFourthAttackRisesAndFallsIntoTheExit) {
+    std::vector<std::uint8_t> steps;
+    std::vector<float> heights;
+    bool left = false;
+    const PartnerRun run =
+        playPartner(partnerHead(400), [&](int step, LCharacter& partner, LCharacter&, LCharacter*) {
+            if (step < 20 || left)
+                return;
+            if (step == 20) {
+                partner.position.y = 0.0f;
+                tobrelPartnerAttack4Start(&partner);
+            }
+            // Run the update by hand, once a step, while the battle keeps the partner where it is.
+            partner.actionFrame = static_cast<std::int16_t>(step - 20);
+            left = tobrelPartnerAttack4Update(&partner);
+            steps.push_back(partner.actionStep);
+            heights.push_back(partner.position.y);
+        });
+    ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_TRUE(left) << "the partner never left";
+    EXPECT_EQ(steps.front(), 0);
+    EXPECT_NE(std::find(steps.begin(), steps.end(), 1), steps.end());
+    EXPECT_EQ(steps.back(), 2);
+    EXPECT_GT(*std::max_element(heights.begin(), heights.end()), 0.0f);
+    EXPECT_FLOAT_EQ(heights.back(), 0.0f);
+}
+
+// A Tobrel-versus-Vaskor battle with a strike pending across other moves, a hit that cancels
+// one, the 3000 super with its slow motion and the air supers plays alike twice.
+TEST(TobrelDeterminism, AMixedBattlePlaysAlikeTwice) {
+    const Poke gauge = [](int step, LCharacter& t) {
+        if (step == 150)
+            t.gauge1 = 3000;
+    };
+    const TobrelRun run =
+        playTwice(head(700, 0, VERSUS_PLAY) + quarterBack(20, "1") + downNeutralDown(34, "2") +
+                      during(60, 90, "R") + during(60, 90, "L", 1) + quarterBack(96, "1") +
+                      during(110, 112, "3", 1) + doubleQuarterForward(160, "1 2 3") + at(420, "U") +
+                      doubleQuarterForward(424) + at(560, "U") + doubleQuarterBack(564),
+                  false, gauge);
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_GT(run.firstIn(198), 0);
 }
 
 } // namespace tobrel_tests
