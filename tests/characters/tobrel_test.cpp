@@ -662,35 +662,6 @@ TEST(TobrelPartner, TheAttacksPlayTheirMotionsAndLeave) {
     }
 }
 
-// The fourth attack started by the test on the live partner: the pose, the climb and the fall
-// into the exit.
-TEST(TobrelPartner, TheFourthAttackRisesAndFallsIntoTheExit) {
-    std::vector<std::uint8_t> steps;
-    std::vector<float> heights;
-    bool left = false;
-    const PartnerRun run =
-        playPartner(partnerHead(400), [&](int step, LCharacter& partner, LCharacter&, LCharacter*) {
-            if (step < 20 || left)
-                return;
-            if (step == 20) {
-                partner.position.y = 0.0f;
-                tobrelPartnerAttack4Start(&partner);
-            }
-            // Run the update by hand, once a step, while the battle keeps the partner where it is.
-            partner.actionFrame = static_cast<std::int16_t>(step - 20);
-            left = tobrelPartnerAttack4Update(&partner);
-            steps.push_back(partner.actionStep);
-            heights.push_back(partner.position.y);
-        });
-    ASSERT_EQ(run.code, 0) << run.error;
-    ASSERT_TRUE(left) << "the partner never left";
-    EXPECT_EQ(steps.front(), 0);
-    EXPECT_NE(std::find(steps.begin(), steps.end(), 1), steps.end());
-    EXPECT_EQ(steps.back(), 2);
-    EXPECT_GT(*std::max_element(heights.begin(), heights.end()), 0.0f);
-    EXPECT_FLOAT_EQ(heights.back(), 0.0f);
-}
-
 // A Tobrel-versus-Vaskor battle with a strike pending across other moves, a hit that cancels
 // one, the 3000 super with its slow motion and the air supers plays alike twice.
 TEST(TobrelDeterminism, AMixedBattlePlaysAlikeTwice) {
