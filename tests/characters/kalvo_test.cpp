@@ -330,4 +330,16 @@ TEST(KalvoFollower, TheFollowStepClosesASixtiethOrAQuarterAndSnapsZ) {
     }
 }
 
+// Side 1's character-9 master with its follower, both walking and crouching from the script:
+// two plays give the same hash lines.
+TEST(KalvoDeterminism, ABattleWithAFollowerOnSideOnePlaysAlikeTwice) {
+    const std::string text = "seed 11\nstage 1\nplay 3\nmain 0 1\nmain 1 9\nsteps 240\n"
+                             "10-60 1 L\n70-90 1 D\n100-140 1 R\n150-170 0 R\n";
+    const auto run = script_run::playTwiceAlike([&] {
+        return script_run::playUnitScript(text, script_run::projectRoot(), BattleRunOptions{}, {});
+    });
+    EXPECT_EQ(run.code, 0) << run.error;
+    EXPECT_TRUE(run.unlistedMotions.empty()) << run.unlistedMotions.front();
+}
+
 } // namespace kalvo_tests
