@@ -662,6 +662,37 @@ TEST(TobrelPartner, TheAttacksPlayTheirMotionsAndLeave) {
     }
 }
 
+// The fourth attack (the call's variant turned to 3 by the test while the partner arrives):
+// the pose, the climb of 0.03 a step, and the fall into the exit.
+TEST(TobrelPartner, TheFourthAttackRisesAndFallsIntoTheExit) {
+    const PartnerRun run = playPartner(partnerHead(400) + at(40, "4"),
+                                       [](int, LCharacter& partner, LCharacter&, LCharacter*) {
+                                           if (partner.actionId == 305)
+                                               partner.partnerVariant = 3;
+                                       });
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_TRUE(run.unlisted.empty()) << run.unlisted.front();
+    int attack = -1, climb = -1, fall = -1, exit = -1;
+    for (int i = 0; i < static_cast<int>(run.partner.size()); ++i) {
+        const Snap& p = run.partner[i];
+        if (attack < 0 && p.actionId == 311)
+            attack = i;
+        if (attack >= 0 && climb < 0 && p.motionId == 3220)
+            climb = i;
+        if (climb >= 0 && fall < 0 && p.motionId == 3230)
+            fall = i;
+        if (fall >= 0 && exit < 0 && p.actionId == 314)
+            exit = i;
+    }
+    ASSERT_GT(attack, 0) << "the fourth attack never started";
+    EXPECT_EQ(run.partner[attack].motionId, 3210);
+    ASSERT_GT(climb, attack) << "the fourth attack never climbed";
+    ASSERT_GT(fall, climb);
+    EXPECT_NEAR(run.partner[climb + 2].y - run.partner[climb + 1].y, 0.03f, 1e-5f);
+    EXPECT_GT(run.partner[fall].y, 0.0f);
+    ASSERT_GT(exit, fall) << "the fall never ended in the exit";
+}
+
 // A Tobrel-versus-Vaskor battle with a strike pending across other moves, a hit that cancels
 // one, the 3000 super with its slow motion and the air supers plays alike twice.
 TEST(TobrelDeterminism, AMixedBattlePlaysAlikeTwice) {
