@@ -725,6 +725,13 @@ public:
     std::uint8_t levelCountdown = 0;
     std::uint8_t strikeArmed = 0;
     std::uint8_t mavikTimer = 0;
+    // The rest of character 12's pending strike: frames until it lands (counted down every
+    // step, wrapping at 0), its variant (0 to 2 by button, 3 for the EX version, 4 once it
+    // landed), and the facing (1 left) and x the fighter had when it was set.
+    std::uint8_t strikeTimer = 0;
+    std::uint8_t strikeVariant = 0;
+    std::uint8_t strikeFacingLeft = 0;
+    float strikeX = 0.0f;
 };
 
 static_assert(fitsBattleObjectBlock<LCharacter>);

@@ -154,6 +154,10 @@ void recordHashCollisionFields(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.levelCountdown);
     h.add(fighter.strikeArmed);
     h.add(fighter.mavikTimer);
+    h.add(fighter.strikeTimer);
+    h.add(fighter.strikeVariant);
+    h.add(fighter.strikeFacingLeft);
+    h.add(fighter.strikeX);
 }
 
 } // namespace

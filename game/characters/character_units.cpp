@@ -4,8 +4,10 @@
 
 #include "game/battle/shot_spawners.h"
 #include "game/characters/harvo/harvo.h"
+#include "game/characters/kalvo/kalvo.h"
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/snerravel/snerravel.h"
+#include "game/characters/tobrel/tobrel.h"
 #include "game/characters/vaskor/vaskor.h"
 
 namespace {
@@ -16,11 +18,13 @@ struct CharacterUnitRow {
 };
 
 // One row per unit built, by rising character id.
-constexpr std::array<CharacterUnitRow, 4> CHARACTER_UNIT_ROWS = {{
+constexpr std::array<CharacterUnitRow, 6> CHARACTER_UNIT_ROWS = {{
     {5, &oswenInstallHooks},
     {8, &vaskorInstallHooks},
     {10, &harvoInstallHooks},
+    {12, &tobrelInstallHooks},
     {14, &snerravelInstallHooks},
+    {22, &kalvoSetActionHook},
 }};
 
 // The units that fill entries of the shot factory's table (spawners or shot callbacks).

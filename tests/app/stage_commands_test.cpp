@@ -502,6 +502,21 @@ TEST_F(StageCommands, CharacterNineInBothSlotsGetsTwoCompanions) {
     }
 }
 
+// A follower that cannot be made (a full object table, its asset not loaded) leaves the master
+// without one and is written nothing.
+TEST_F(StageCommands, AFollowerThatCannotBeMadeLeavesTheMasterWithoutOne) {
+    prepareSide(0, 1, 2);
+    prepareSide(1, 9, 2);
+    StageCmdSpawner::failingIds = {22};
+    createFighters();
+    const LCharacter* master = StageCmdSpawner::fighter(1, 1);
+    ASSERT_NE(master, nullptr);
+    const StageCmdSpawn* follower = StageCmdSpawner::find(3, 1);
+    ASSERT_NE(follower, nullptr) << "the follower was never asked for";
+    EXPECT_EQ(follower->fighter, nullptr);
+    EXPECT_EQ(master->followerHandle, 0u);
+}
+
 TEST_F(StageCommands, TrainingOptionsMarkTheMainFighterAndSetItsDummyGuard) {
     struct Case {
         std::int32_t playType;

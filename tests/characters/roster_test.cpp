@@ -33,9 +33,11 @@
 #include "game/battle/shot_factory.h"
 #include "game/characters/character_units.h"
 #include "game/characters/harvo/harvo.h"
+#include "game/characters/kalvo/kalvo.h"
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/preload_table.h"
 #include "game/characters/snerravel/snerravel.h"
+#include "game/characters/tobrel/tobrel.h"
 #include "game/characters/vaskor/vaskor.h"
 #include "game/devtools/battle_program.h"
 #include "game/fighter/character_construction.h"
@@ -127,6 +129,24 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &harvoPartnerAttack2Update},
       {"onPartnerAttack4Start", &harvoPartnerAttack4Start},
       {"onPartnerAttack4Update", &harvoPartnerAttack4Update}}},
+    {12,
+     &tobrelInstallHooks,
+     {{"onActionUpdate", &tobrelActionUpdate},
+      {"onCommandCheck", &vaskorCommandCheck},
+      {"onTryAttack4", &tobrelTryAttack4},
+      {"onTryNeutralMove", &tobrelTryNeutralMove},
+      {"onTrySpecial", &tobrelTrySpecial},
+      {"onTrySuper", &tobrelTrySuper},
+      {"onPartnerEnter", &tobrelPartnerEnter},
+      {"onPartnerArrive", &vaskorPartnerArrive},
+      {"onPartnerAttack1Start", &tobrelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack2Start", &snerravelPartnerAttack2Start},
+      {"onPartnerAttack2Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack3Start", &tobrelPartnerAttack3Start},
+      {"onPartnerAttack3Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack4Start", &tobrelPartnerAttack4Start},
+      {"onPartnerAttack4Update", &tobrelPartnerAttack4Update}}},
     {14,
      &snerravelInstallHooks,
      {{"onActionUpdate", &snerravelActionUpdate},
@@ -144,6 +164,7 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &snerravelPartnerAttack3Update},
       {"onPartnerAttack4Start", &snerravelPartnerAttack4Start},
       {"onPartnerAttack4Update", &snerravelPartnerAttack4Update}}},
+    {22, &kalvoSetActionHook, {{"onActionUpdate", &kalvoActionUpdate}}},
 };
 
 // The slots of the hook block by name: how to compare two blocks in one slot and write an
