@@ -1,6 +1,7 @@
 #include "game/battle/state_hasher.h"
 
 #include <bit>
+#include <string_view>
 
 #include "engine/core/random.h"
 #include "game/battle/battle_app_access.h"
@@ -385,24 +386,71 @@ void StateHasher::addBytes(const void* bytes, std::size_t count) {
         addByte(data[i]);
 }
 
+void StateHasher::beginGroup(std::uint32_t object, const char* group) {
+    if (!m_groups)
+        return;
+    finishGroups();
+    m_open = StateHashGroup{object, group, 0};
+    m_groupOpen = true;
+    m_groupValue = OFFSET_BASIS;
+}
+
+void StateHasher::finishGroups() {
+    if (!m_groups || !m_groupOpen)
+        return;
+    m_open.hash = m_groupValue;
+    m_groups->push_back(m_open);
+    m_groupOpen = false;
+}
+
 std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager) {
+    hasher.beginGroup(0, "object table");
     for (std::uint32_t slot = 0; slot < OBJECT_TABLE_SIZE; ++slot) {
         hasher.addPresence(objectInSlot(slot) != nullptr);
         hasher.add(objectSlotSerial(slot));
     }
+    hasher.beginGroup(0, "object manager");
     if (manager)
         manager->hashInto(hasher);
     for (std::uint32_t slot = 0; slot < OBJECT_TABLE_SIZE; ++slot) {
-        if (const LObject* object = objectInSlot(slot))
+        if (const LObject* object = objectInSlot(slot)) {
+            hasher.beginGroup(object->handle, "object");
             hashObjectState(hasher, *object);
+        }
     }
+    hasher.beginGroup(0, "stage and camera");
     hashStageAndCamera(hasher);
+    hasher.beginGroup(0, "collision world");
     hashCollisionWorld(hasher);
+    hasher.beginGroup(0, "battle words");
     hasher.add(globalAttackSerial());
     hasher.add(battleLockWord());
     hasher.add(cpuThinkCounter());
+    hasher.beginGroup(0, "game generator");
     hashGeneratorWords(hasher, secondGlobalRandom());
+    hasher.finishGroups();
     return hasher.value();
+}
+
+std::vector<StateHashGroup> battleStateGroups(const ObjectManager* manager) {
+    std::vector<StateHashGroup> groups;
+    StateHasher hasher;
+    hasher.setGroupSink(&groups);
+    hashBattleState(hasher, manager);
+    return groups;
+}
+
+std::ptrdiff_t firstDifferingGroup(const std::vector<StateHashGroup>& a,
+                                   const std::vector<StateHashGroup>& b) {
+    const std::size_t shared = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < shared; ++i) {
+        if (a[i].object != b[i].object || std::string_view(a[i].group) != b[i].group ||
+            a[i].hash != b[i].hash)
+            return static_cast<std::ptrdiff_t>(i);
+    }
+    if (a.size() != b.size())
+        return static_cast<std::ptrdiff_t>(shared);
+    return -1;
 }
 
 BattleStateDigest battleStateDigest(const ObjectManager* manager) {

@@ -6,11 +6,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/vec3.h"
 
 class LObject;
 class ObjectManager;
+
+// One named part of a step's hash: the bytes fed between one beginGroup and the next, hashed on
+// their own. The object is the handle of the object the group belongs to, 0 for battle-wide
+// state. The name is a string literal of the hash code.
+struct StateHashGroup {
+    std::uint32_t object = 0;
+    const char* group = "";
+    std::uint64_t hash = 0;
+};
 
 // Integers are fed as their fixed-width little-endian bytes, floats by their bit patterns.
 // References are fed as what they stand for (a handle, a present/absent mark), never as
@@ -23,6 +33,10 @@ public:
     void addByte(std::uint8_t byte) {
         m_value ^= byte;
         m_value *= PRIME;
+        if (m_groups) {
+            m_groupValue ^= byte;
+            m_groupValue *= PRIME;
+        }
     }
     template <std::integral T> void add(T value) {
         if constexpr (std::same_as<T, bool>) {
@@ -44,8 +58,19 @@ public:
 
     std::uint64_t value() const { return m_value; }
 
+    // The mismatch report's breakdown: with a sink set, every group the hash code opens is
+    // appended to it with its own hash once the next group opens or finishGroups runs. Without
+    // a sink the marks cost nothing and the step's hash is the same either way.
+    void setGroupSink(std::vector<StateHashGroup>* sink) { m_groups = sink; }
+    void beginGroup(std::uint32_t object, const char* group);
+    void finishGroups();
+
 private:
     std::uint64_t m_value = OFFSET_BASIS;
+    std::vector<StateHashGroup>* m_groups = nullptr;
+    StateHashGroup m_open;
+    bool m_groupOpen = false;
+    std::uint64_t m_groupValue = OFFSET_BASIS;
 };
 
 // Feeds the whole battle state into the hasher and answers the hasher's value: the object
@@ -68,3 +93,11 @@ struct BattleStateDigest {
     std::uint32_t firstGeneratorWords[4] = {};
 };
 BattleStateDigest battleStateDigest(const ObjectManager* manager);
+
+// The same hash broken down by group and object, in feeding order: two battles whose step
+// hashes differ differ first in the first entry of this list that differs.
+std::vector<StateHashGroup> battleStateGroups(const ObjectManager* manager);
+// The index of the first entry that differs between two breakdowns (by object, name or hash),
+// or the shorter length's when one is a prefix of the other; -1 when they are equal.
+std::ptrdiff_t firstDifferingGroup(const std::vector<StateHashGroup>& a,
+                                   const std::vector<StateHashGroup>& b);
