@@ -1,6 +1,7 @@
 #include "game/battle/state_hasher.h"
 
 #include <bit>
+#include <cstdio>
 #include <string_view>
 
 #include "engine/core/random.h"
@@ -451,6 +452,14 @@ std::ptrdiff_t firstDifferingGroup(const std::vector<StateHashGroup>& a,
     if (a.size() != b.size())
         return static_cast<std::ptrdiff_t>(shared);
     return -1;
+}
+
+std::string describeStateHashGroup(const StateHashGroup& group) {
+    if (group.object == 0)
+        return std::string("battle, ") + group.group;
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "0x%x", group.object);
+    return std::string("object ") + handle + ", " + group.group;
 }
 
 BattleStateDigest battleStateDigest(const ObjectManager* manager) {

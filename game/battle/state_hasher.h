@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -101,3 +102,5 @@ std::vector<StateHashGroup> battleStateGroups(const ObjectManager* manager);
 // or the shorter length's when one is a prefix of the other; -1 when they are equal.
 std::ptrdiff_t firstDifferingGroup(const std::vector<StateHashGroup>& a,
                                    const std::vector<StateHashGroup>& b);
+// How a report names a group: "object 0x3002, object" or "battle, game generator".
+std::string describeStateHashGroup(const StateHashGroup& group);
