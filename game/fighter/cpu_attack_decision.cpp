@@ -70,29 +70,34 @@ void CpuAttackTerms::write(std::uint32_t direction, std::uint32_t buttons) const
     fighter.commandInput.pressed = buttons;
 }
 
+CpuAttackTerms cpuAttackTermsOf(LCharacter& fighter, const LCharacter& target,
+                                std::int32_t strength) {
+    const CpuAiState& cpu = fighter.cpuState;
+    const std::uint32_t sit = cpu.situation;
+    const bool inputLeft = (fighter.facingFlags & LCharacter::FACING_INPUT_LEFT) != 0;
+    return CpuAttackTerms{fighter,
+                          target,
+                          strength,
+                          ATTACK_BUTTON_OF_STRENGTH[strength],
+                          std::fabs(cpu.gap),
+                          cpu.gap,
+                          fighter.position.y,
+                          (sit & ATTACK_SIT_RECOVERING) != 0,
+                          (sit & ATTACK_SIT_GUARD_OR_HIT) != 0,
+                          (sit & ATTACK_SIT_DOWN) != 0,
+                          (sit & ATTACK_SIT_MOVE_FLAG) != 0,
+                          (sit & ATTACK_SIT_REACTING) != 0,
+                          (sit & ATTACK_SIT_TARGET_AIR) != 0,
+                          (sit & ATTACK_SIT_OWN_AIR) != 0,
+                          inputLeft ? CommandInput::DIRECTION_LEFT : CommandInput::DIRECTION_RIGHT,
+                          inputLeft ? CommandInput::DIRECTION_RIGHT : CommandInput::DIRECTION_LEFT};
+}
+
 void cpuAttackDecision(LCharacter& fighter, std::int32_t strength) {
     const LCharacter* target = cpuLiveTarget(fighter);
     const CpuAttackRules rules = cpuAttackRulesOf(fighter.characterId());
     if (!target || !rules || strength < 0 || strength > 4)
         return;
-    const CpuAiState& cpu = fighter.cpuState;
-    const std::uint32_t sit = cpu.situation;
-    const bool inputLeft = (fighter.facingFlags & LCharacter::FACING_INPUT_LEFT) != 0;
-    CpuAttackTerms terms{fighter,
-                         *target,
-                         strength,
-                         ATTACK_BUTTON_OF_STRENGTH[strength],
-                         std::fabs(cpu.gap),
-                         cpu.gap,
-                         fighter.position.y,
-                         (sit & ATTACK_SIT_RECOVERING) != 0,
-                         (sit & ATTACK_SIT_GUARD_OR_HIT) != 0,
-                         (sit & ATTACK_SIT_DOWN) != 0,
-                         (sit & ATTACK_SIT_MOVE_FLAG) != 0,
-                         (sit & ATTACK_SIT_REACTING) != 0,
-                         (sit & ATTACK_SIT_TARGET_AIR) != 0,
-                         (sit & ATTACK_SIT_OWN_AIR) != 0,
-                         inputLeft ? CommandInput::DIRECTION_LEFT : CommandInput::DIRECTION_RIGHT,
-                         inputLeft ? CommandInput::DIRECTION_RIGHT : CommandInput::DIRECTION_LEFT};
+    CpuAttackTerms terms = cpuAttackTermsOf(fighter, *target, strength);
     rules(terms);
 }

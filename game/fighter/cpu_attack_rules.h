@@ -58,6 +58,11 @@ struct CpuAttackTerms {
     void write(std::uint32_t direction, std::uint32_t buttons) const;
 };
 
+// The terms of this step for the fighter against its live target, with the button index of the
+// strength (0 to 4). The follow-up inputs read the same terms; the strength means nothing there.
+CpuAttackTerms cpuAttackTermsOf(LCharacter& fighter, const LCharacter& target,
+                                std::int32_t strength);
+
 using CpuAttackRules = void (*)(CpuAttackTerms& terms);
 // The rule list of character id 1 to 16; null for any other id.
 CpuAttackRules cpuAttackRulesOf(std::int32_t characterId);
