@@ -35,9 +35,10 @@ if(MORVANE_BUILD_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-include(cmake/BuildSpeed.cmake)
-include(cmake/TestSuites.cmake)
-include(cmake/LayerCheck.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/BuildSpeed.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/LayerCheck.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/FloatDeterminism.cmake)
 
 # morvane_library(NAME DEPS...): one static library from the sources of the calling folder
 # (a main.cpp there belongs to the folder's program, not to the library).

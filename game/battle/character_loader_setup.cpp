@@ -1,7 +1,6 @@
 // The character asset cache's start and end: the default pixel scale from the battle view, the
 // shared effect set, the slots' loaders, and the release of all of it.
 #include <algorithm>
-#include <cmath>
 #include <new>
 
 #include "engine/core/call_log.h"
@@ -9,6 +8,7 @@
 #include "engine/render/vec3_ops.h"
 #include "engine/scene/camera_node.h"
 #include "game/battle/battle_app_access.h"
+#include "game/battle/battle_trig.h"
 #include "game/battle/character_loader.h"
 #include "platform/clock.h"
 
@@ -45,7 +45,9 @@ float computeDefaultPixelScale(RCameraNode& camera, std::int32_t layoutWidth) {
     const float f = std::clamp(camera.fieldOfView() * camera.zoom(), MIN_PIXEL_FIELD_OF_VIEW,
                                MAX_PIXEL_FIELD_OF_VIEW);
     const float width = static_cast<float>(layoutWidth > 0 ? layoutWidth : STANDARD_LAYOUT_WIDTH);
-    return camera.aspect() * std::tan(f / 2.0f) * d * 2.0f / width;
+    // The battle trigonometry, as everywhere in battle code: no C library's tangent decides it.
+    const float halfTangent = battleSin(f / 2.0f) / battleCos(f / 2.0f);
+    return camera.aspect() * halfTangent * d * 2.0f / width;
 }
 
 void CharacterLoader::loadSharedSet() {

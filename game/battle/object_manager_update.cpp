@@ -7,6 +7,7 @@
 
 #include "game/battle/battle_app_access.h"
 #include "game/battle/object_table.h"
+#include "platform/float_environment.h"
 
 namespace {
 
@@ -75,6 +76,11 @@ bool stepObjectHitStop(LObject& object, bool freezeTicks, bool countersTick) {
 } // namespace
 
 void ObjectManager::update() {
+#ifndef NDEBUG
+    // Every peer must compute the step with the same rounding: a library or driver that left
+    // the control word changed would make this machine's battle drift from the other's.
+    kq::platform::checkFloatEnvironment("battle logic step");
+#endif
     if (phasesLocked())
         return;
     runEarlyPass(playerEntries);
