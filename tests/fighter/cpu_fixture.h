@@ -69,8 +69,9 @@ inline EntryCalls& recordedCalls() {
 inline void recordAttack(LCharacter& /*fighter*/, std::int32_t strength) {
     recordedCalls().attackStrengths.push_back(strength);
 }
-inline void recordSuper(LCharacter& /*fighter*/) {
+inline bool recordSuper(LCharacter& /*fighter*/) {
     ++recordedCalls().superCalls;
+    return false;
 }
 inline void recordCommonStep(LCharacter& /*fighter*/) {
     ++recordedCalls().commonSteps;
