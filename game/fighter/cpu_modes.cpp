@@ -468,8 +468,7 @@ void cpuTryAttackOrSuper(LCharacter& fighter) {
     const LCharacter* target = cpuLiveTarget(fighter);
     if (!target)
         return;
-    cpuDecisionEntries().trySuper(fighter);
-    if (cpuProducedInput(fighter))
+    if (cpuDecisionEntries().trySuper(fighter))
         return;
     if (cpuAttackHeldBack(fighter, *target))
         return;

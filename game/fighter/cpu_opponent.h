@@ -152,17 +152,44 @@ struct CpuNormalFactors {
     float m1s;
 };
 CpuNormalFactors cpuNormalChanceFactors(LCharacter& fighter, const LCharacter& target);
-// A super move when the moment suits it.
-void cpuTrySuper(LCharacter& fighter);
 // The follow-up inputs of a running move, every step.
 void cpuCommonStep(LCharacter& fighter);
 
-// What the decision modes (and the default hook's jump special) call for the three entry points
-// above. The defaults are those
-// functions; tests put their own in place to record the calls and restore the defaults after.
+// --- Super moves (cpu_try_super.cpp) ---
+
+// A super when the moment suits it: none without a live target, against a target high above
+// the fighter's head or (without trait B) getting up, on both 90 each; then, with gauge 1 at
+// 1000 or more, cpuChanceLevel (gauge 1 / 200 + 20, 40, 70 or 85 by difficulty 1 to 4, + 16 for
+// any other) leads to cpuPressSuper. True when input was produced (cpuProducedInput) after it.
+bool cpuTrySuper(LCharacter& fighter);
+// Marks the chosen super (cpuChooseSuper at |gap|, through cpuPressExtraCommand) on
+// int(r x 10001) < int(reactionChance x 4000 x levelFactor); true then, even when the choice is
+// -1 and nothing is marked. False without a live target, on the gate's failure, or on both 8
+// against a target in a jump or air attack that is not down.
+bool cpuPressSuper(LCharacter& fighter);
+// The two super commands a character offers, far and near (-1 each for none), and whether the
+// pick skips its veto against a recovering target (character 5 with shot slot 6 free).
+struct CpuSuperCandidates {
+    std::int32_t farCommand = -1;
+    std::int32_t nearCommand = -1;
+    bool keepOnRecovery = false;
+};
+// The candidates by character id 1 to 16 (none for any other id) at the absolute gap.
+CpuSuperCandidates cpuSuperCandidates(LCharacter& fighter, const LCharacter& target, float gap);
+// The command of the candidates: a special fighter whose gauge attack is ready takes the super
+// input (MOTION_SUPER) on the ground on 880 of 1001, else holds back on 900 of 1001; a target
+// recovering, or guarding or hit, vetoes on both 90 each; then near 4 times in 5 below gap 1.5,
+// far 4 times in 5 from there. -1 for none.
+std::int32_t cpuPickSuper(LCharacter& fighter, const CpuSuperCandidates& candidates, float gap);
+// cpuPickSuper of cpuSuperCandidates: the super command to mark, -1 for none.
+std::int32_t cpuChooseSuper(LCharacter& fighter, const LCharacter& target, float gap);
+
+// What the decision modes (and the default hook's jump special) call for the attack choice,
+// the super try and the follow-up step. The defaults are those functions; tests of the modes
+// put their own in place to record the calls and restore the defaults after.
 struct CpuDecisionEntries {
     void (*attackDecision)(LCharacter& fighter, std::int32_t strength) = &cpuAttackDecision;
-    void (*trySuper)(LCharacter& fighter) = &cpuTrySuper;
+    bool (*trySuper)(LCharacter& fighter) = &cpuTrySuper;
     void (*commonStep)(LCharacter& fighter) = &cpuCommonStep;
 };
 const CpuDecisionEntries& cpuDecisionEntries();

@@ -88,12 +88,19 @@ void markWhileStanding(LCharacter& fighter) {
     mark.markedAt = mark.step;
 }
 
+// The computer's own supers held back: a long-lived super shot (character 5's maelstrom in
+// slot 6) would keep the dummy from ever standing with its shots gone.
+bool noSuper(LCharacter& /*fighter*/) {
+    return false;
+}
+
 // The action the dummy is in at the end of the step whose decision marked the state; 0 when
 // it never stood still to be marked.
 std::uint16_t actionStartedByMark(std::int32_t character, std::int32_t command, std::int32_t base) {
     theCpuUnitMark = CpuUnitMark{command, base};
     CpuDecisionEntries entries = cpuDecisionEntries();
     entries.commonStep = &markWhileStanding;
+    entries.trySuper = &noSuper;
     setCpuDecisionEntries(entries);
     std::uint16_t started = 0;
     bool seen = false;

@@ -5,8 +5,6 @@
 
 #include <vector>
 
-#include "engine/scene/camera_node.h"
-#include "game/battle/battle_app_access.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
 #include "game/battle/shot.h"
@@ -59,29 +57,8 @@ struct DecisionCase {
     void (*prepare)(LCharacter& fighter, LCharacter& target) = nullptr;
 };
 
-RRef<RCameraNode> decisionCamera;
-
-// A battle camera looking at the origin, so that an owned shot there is in play.
-class CpuAttackDecisionTest : public CpuTest {
+class CpuAttackDecisionTest : public cpu_fixture::CpuCameraTest {
 protected:
-    void SetUp() override {
-        CpuTest::SetUp();
-        savedAccess = battleAppAccess();
-        BattleAppAccess access = savedAccess;
-        decisionCamera = RRef<RCameraNode>(new RCameraNode(RCameraNode::PROJECTION_PERSPECTIVE));
-        decisionCamera->setPosition(Vec3{0.0f, 2.0f, 10.0f});
-        decisionCamera->setTargetPoint(Vec3{0.0f, 2.0f, 0.0f});
-        decisionCamera->setViewportSize(1280, 720);
-        access.middleWorldCamera = [] { return decisionCamera; };
-        setBattleAppAccess(access);
-    }
-    void TearDown() override {
-        setBattleAppAccess(savedAccess);
-        decisionCamera = nullptr;
-        CpuTest::TearDown();
-    }
-    BattleAppAccess savedAccess;
-
     void runTable(std::int32_t id, const std::vector<DecisionCase>& cases) {
         for (const DecisionCase& c : cases) {
             SCOPED_TRACE(testing::Message() << "character " << id << ": " << c.name);
@@ -216,13 +193,7 @@ TEST_F(CpuAttackDecisionTest, Mireth) {
 }
 
 void oswenArrowInSlotOne(LCharacter& fighter, LCharacter& /*target*/) {
-    const std::uint32_t handle = battleObjectManager()->create(
-        OBJTYPE_SHOT, "CpuArrow", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    LShot* shot = LObject::asShot(objectFromHandle(handle));
-    ASSERT_TRUE(shot);
-    shot->position = Vec3{0.0f, 1.0f, 0.0f};
-    fighter.ownedShots[1] = handle;
-    ASSERT_FALSE(fighter.ownedShotDistance(1)) << "the arrow is in play";
+    cpu_fixture::ownShotInPlay(fighter, 1);
 }
 
 TEST_F(CpuAttackDecisionTest, Oswen) {

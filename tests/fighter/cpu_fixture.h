@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/scene/camera_node.h"
+#include "game/battle/battle_app_access.h"
 #include "game/battle/character.h"
+#include "game/battle/object_manager.h"
+#include "game/battle/object_table.h"
+#include "game/battle/shot.h"
 #include "game/fighter/cpu_opponent.h"
 #include "tests/fighter/fighter_phase_fixture.h"
 
@@ -69,8 +74,9 @@ inline EntryCalls& recordedCalls() {
 inline void recordAttack(LCharacter& /*fighter*/, std::int32_t strength) {
     recordedCalls().attackStrengths.push_back(strength);
 }
-inline void recordSuper(LCharacter& /*fighter*/) {
+inline bool recordSuper(LCharacter& /*fighter*/) {
     ++recordedCalls().superCalls;
+    return false;
 }
 inline void recordCommonStep(LCharacter& /*fighter*/) {
     ++recordedCalls().commonSteps;
@@ -117,6 +123,49 @@ protected:
     }
 
     static EntryCalls& calls() { return recordedCalls(); }
+};
+
+// A shot at the origin, put into the fighter's owned shot slot; in play under CpuCameraTest.
+inline void ownShotInPlay(LCharacter& fighter, int slot) {
+    const std::uint32_t handle =
+        battleObjectManager()->create(OBJTYPE_SHOT, "CpuOwnedShot", nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+    LShot* shot = LObject::asShot(objectFromHandle(handle));
+    ASSERT_TRUE(shot);
+    shot->position = Vec3{0.0f, 1.0f, 0.0f};
+    fighter.ownedShots[slot] = handle;
+    ASSERT_FALSE(fighter.ownedShotDistance(slot)) << "the shot is in play";
+}
+
+inline RRef<RCameraNode>& cpuFixtureCamera() {
+    static RRef<RCameraNode> camera;
+    return camera;
+}
+
+// A battle camera looking at the origin, so that an owned shot there is in play (the owned shot
+// slots count a shot off screen as free).
+class CpuCameraTest : public CpuTest {
+protected:
+    void SetUp() override {
+        CpuTest::SetUp();
+        savedAccess = battleAppAccess();
+        BattleAppAccess access = savedAccess;
+        RRef<RCameraNode>& camera = cpuFixtureCamera();
+        camera = RRef<RCameraNode>(new RCameraNode(RCameraNode::PROJECTION_PERSPECTIVE));
+        camera->setPosition(Vec3{0.0f, 2.0f, 10.0f});
+        camera->setTargetPoint(Vec3{0.0f, 2.0f, 0.0f});
+        camera->setViewportSize(1280, 720);
+        access.middleWorldCamera = [] { return cpuFixtureCamera(); };
+        setBattleAppAccess(access);
+    }
+    void TearDown() override {
+        setBattleAppAccess(savedAccess);
+        cpuFixtureCamera() = nullptr;
+        CpuTest::TearDown();
+    }
+
+private:
+    BattleAppAccess savedAccess;
 };
 
 } // namespace cpu_fixture
