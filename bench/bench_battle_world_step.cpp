@@ -6,7 +6,8 @@
 // fighter's box data rewritten so that each key of every motion holds 16 boxes in each of the
 // hurt, guard, push and throw-hurt groups and, where the motion attacks, 16 attack boxes; 40
 // shots of 4 boxes; about 250 effects, among them the digits of 20 four-digit damage popups (a
-// 20-hit combo), so that the attack and hurt registries hold about 240 of their 256 records.
+// 20-hit combo). The hurt registry then holds 240 of its 256 records (16 per fighter, 4 per
+// shot) and the attack registry the shots' 160 and 16 more for each fighter in an attack.
 // Typical: 5 and 8 against 10 and 12 with their own boxes, 5 shots, 30 effects.
 //
 // Both run with the hit-stop step battles use (counted) and with the walk it replaces.
@@ -15,11 +16,14 @@
 // the fight. The time per iteration is the sum of the five calls; the counters give each call
 // in microseconds, pct_of_step the share of the 16,683.33 us logic step, and the load the step
 // ran with (listed objects, shots, effects, popup digits, and each registry's records as the
-// collision pass found them). Goal: the worst case under 2 ms (12 % of the step) on one core.
+// collision pass found them, the attack registry's peak beside its mean), and p99_step_us the
+// 99th percentile of the step. Goal: the worst case under 2 ms (12 % of the step) on one core.
 // Runs from the project root after a build (bench_headless_battle.h).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -188,10 +192,12 @@ WorldStepCensus worldStepCensus(const ObjectManager& objects) {
     return census;
 }
 
-// The five calls of a step, summed over the measured steps, in seconds.
+// Sums over the measured steps: the five calls in seconds, the registries' records and the
+// census; and the most attack records any step registered.
 struct WorldStepTimes {
     double calls[5] = {};
     double registries[WORLD_STEP_COLLISION_GROUPS] = {};
+    std::int32_t attackPeak = 0;
     double listed = 0.0, shots = 0.0, effects = 0.0, popupDigits = 0.0;
 };
 
@@ -301,6 +307,7 @@ public:
         }
         for (int i = 0; i < WORLD_STEP_COLLISION_GROUPS; ++i)
             times.registries[i] += counts[i];
+        times.attackPeak = std::max(times.attackPeak, counts[0]);
         return total;
     }
 
@@ -348,6 +355,8 @@ void measureWorldSteps(benchmark::State& state, GameApp& app, const BattleScript
     }
     WorldStepTimes times;
     double stepShare = 0.0;
+    std::vector<double> stepSeconds;
+    stepSeconds.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         const WorldStepCensus census = bench.topUp();
         times.listed += census.listed;
@@ -356,8 +365,17 @@ void measureWorldSteps(benchmark::State& state, GameApp& app, const BattleScript
         times.popupDigits += census.popupDigits;
         const double seconds = bench.step(times);
         stepShare += seconds * 1e6 / LOGIC_STEP_US * 100.0;
+        stepSeconds.push_back(seconds);
         state.SetIterationTime(seconds);
     }
+    if (stepSeconds.empty())
+        return;
+    // The slow steps (a fighter's attack boxes meeting the full hurt registry) beside the mean;
+    // a step the scheduler interrupted counts too, so this is an upper bound on a busy machine.
+    const auto p99 =
+        stepSeconds.begin() + static_cast<std::ptrdiff_t>(stepSeconds.size() * 99 / 100);
+    std::nth_element(stepSeconds.begin(), p99, stepSeconds.end());
+    state.counters["p99_step_us"] = *p99 * 1e6;
     const auto perStep = [](double sum) {
         return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
     };
@@ -370,6 +388,7 @@ void measureWorldSteps(benchmark::State& state, GameApp& app, const BattleScript
         "attack_records", "hurt_records", "guard_records", "push_records", "throw_hurt_records"};
     for (int i = 0; i < WORLD_STEP_COLLISION_GROUPS; ++i)
         state.counters[REGISTRY_NAMES[i]] = perStep(times.registries[i]);
+    state.counters["attack_records_peak"] = times.attackPeak;
     state.counters["listed"] = perStep(times.listed);
     state.counters["shots"] = perStep(times.shots);
     state.counters["effects"] = perStep(times.effects);
