@@ -240,8 +240,13 @@ public:
                 }
                 const RRef<RMemBlock> full =
                     worldStepFullBoxData(fighter->characterId(), *box, error);
-                if (!full || !box->adoptData(full))
+                if (!full)
                     return false;
+                if (!box->adoptData(full)) {
+                    error = "fighter " + std::to_string(fighter->characterId()) +
+                            " does not take the full box data";
+                    return false;
+                }
             }
         }
         return true;
