@@ -4,18 +4,16 @@
 // it, the state hash alone (hashBattleState over the same battle), which the runner adds to
 // every step. The time per iteration is the time per step or per hash. The program is started
 // headless as `morvane --battle` starts it, so this must run from the project root after a build
-// has written fsroot/.
+// has written fsroot/ (bench_headless_battle.h).
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "engine/core/heap_table.h"
+#include "bench/bench_headless_battle.h"
 #include "game/app/game_app.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/state_hasher.h"
-#include "game/devtools/battle_program.h"
 #include "game/devtools/battle_runner.h"
 #include "game/devtools/battle_script.h"
 
@@ -52,45 +50,10 @@ std::string battleBenchScriptText() {
     return text;
 }
 
-// The battle set up and run past its lead-in; answers false with the reason in error.
-bool startBattle(GameApp& app, const BattleScript& script, std::optional<BattleRunner>& runner,
-                 std::string& error) {
-    BattleRunOptions options;
-    options.hashSteps = false;
-    runner.reset();
-    runner.emplace(app, script, options);
-    if (!runner->start(error))
-        return false;
-    BattleStepResult step;
-    for (int i = 0; i < BATTLE_BENCH_LEAD_IN; ++i)
-        if (!runner->step(step, error))
-            return false;
-    return true;
-}
-
-// Runs measure inside the headless program; the heap table published before it comes back.
-void inHeadlessBattle(benchmark::State& state,
-                      void (*measure)(benchmark::State&, GameApp&, const BattleScript&)) {
-    std::string error;
-    const std::optional<BattleScript> script = parseBattleScript(battleBenchScriptText(), error);
-    if (!script) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    HeapTable* const previousHeaps = heapTable();
-    const int code = runHeadlessProgram([&](GameApp& app) {
-        measure(state, app, *script);
-        return 0;
-    });
-    publishHeapTable(previousHeaps);
-    if (code != 0)
-        state.SkipWithError("the program could not be started");
-}
-
 void measureBattleSteps(benchmark::State& state, GameApp& app, const BattleScript& script) {
     std::optional<BattleRunner> runner;
     std::string error;
-    if (!startBattle(app, script, runner, error)) {
+    if (!startBenchBattle(app, script, runner, BATTLE_BENCH_LEAD_IN, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -98,7 +61,7 @@ void measureBattleSteps(benchmark::State& state, GameApp& app, const BattleScrip
     for (auto _ : state) {
         if (runner->finished()) {
             state.PauseTiming();
-            const bool started = startBattle(app, script, runner, error);
+            const bool started = startBenchBattle(app, script, runner, BATTLE_BENCH_LEAD_IN, error);
             state.ResumeTiming();
             if (!started) {
                 state.SkipWithError(error.c_str());
@@ -114,7 +77,7 @@ void measureBattleSteps(benchmark::State& state, GameApp& app, const BattleScrip
 void measureStateHash(benchmark::State& state, GameApp& app, const BattleScript& script) {
     std::optional<BattleRunner> runner;
     std::string error;
-    if (!startBattle(app, script, runner, error)) {
+    if (!startBenchBattle(app, script, runner, BATTLE_BENCH_LEAD_IN, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -130,14 +93,14 @@ void measureStateHash(benchmark::State& state, GameApp& app, const BattleScript&
 }
 
 void BM_BattleStepFourFighters(benchmark::State& state) {
-    inHeadlessBattle(state, &measureBattleSteps);
+    inHeadlessBattle(state, battleBenchScriptText(), &measureBattleSteps);
 }
 BENCHMARK(BM_BattleStepFourFighters)
     ->Iterations(BATTLE_BENCH_STEP_ITERATIONS)
     ->Unit(benchmark::kNanosecond);
 
 void BM_HashBattleState(benchmark::State& state) {
-    inHeadlessBattle(state, &measureStateHash);
+    inHeadlessBattle(state, battleBenchScriptText(), &measureStateHash);
 }
 BENCHMARK(BM_HashBattleState)
     ->Iterations(BATTLE_BENCH_HASH_ITERATIONS)
