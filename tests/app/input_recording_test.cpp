@@ -8,6 +8,7 @@
 
 #include "engine/core/heap_table.h"
 #include "game/battle/character.h"
+#include "game/battle/state_hasher.h"
 #include "game/fighter/input_log.h"
 #include "tests/app/game_app_fixture.h"
 
@@ -33,7 +34,42 @@ constexpr std::uint32_t REC_LEFT = 0x8000;
 constexpr std::uint32_t REC_RIGHT = 0x10000;
 constexpr std::uint32_t REC_DOWN = 0x4000;
 
+// The recorder's share of the battle hash.
+std::uint64_t recorderGroupHash() {
+    for (const StateHashGroup& group : battleStateGroups(nullptr))
+        if (std::string(group.group) == "training recorder")
+            return group.hash;
+    ADD_FAILURE() << "the battle hash has no recorder group";
+    return 0;
+}
+
 } // namespace
+
+TEST_F(InputRecording, TheBattleHashFollowsTheRecordersStateCursorLoopAndCount) {
+    ASSERT_TRUE(app->recordInputFrame(REC_BUTTON_1, 0, false));
+    ASSERT_TRUE(app->recordInputFrame(REC_BUTTON_2, 0, false));
+    app->setRecordingState(GameApp::RECORDING_HELD);
+    const struct {
+        const char* name;
+        void (*change)(GameApp&);
+    } changes[] = {
+        {"state", [](GameApp& a) { a.setRecordingState(GameApp::RECORDING_PLAYBACK); }},
+        {"cursor",
+         [](GameApp& a) {
+             PlaybackFrame frame;
+             a.playbackInputFrame(frame, 0);
+         }},
+        {"loop flag", [](GameApp& a) { a.setRecordingLoop(true); }},
+        {"count", [](GameApp& a) { a.recordInputFrame(REC_DOWN, 0, false); }},
+    };
+    for (const auto& c : changes) {
+        const std::uint64_t before = recorderGroupHash();
+        c.change(*app);
+        EXPECT_NE(recorderGroupHash(), before) << c.name;
+    }
+    EXPECT_EQ(app->playbackCursor(), 1u);
+    EXPECT_EQ(app->recording().count, 3u);
+}
 
 TEST_F(InputRecording, TheStepThatFillsTheBufferAnswersFalse) {
     EXPECT_EQ(app->recording().capacity, 0u);
