@@ -532,4 +532,47 @@ TEST_F(TrainingPhaseTest, ALoopingPlaybackStartsOverAndPressesStepZerosBitsAgain
     EXPECT_EQ(app().playbackCursor(), 1u);
 }
 
+TEST_F(TrainingPhaseTest, TheRecordingKeepsTheLocalSidesStyleAndPlaybackHandsItToTheDummy) {
+    struct Case {
+        const char* name;
+        bool localEntryActive;
+        std::int32_t localEntryStyle;
+        std::uint32_t playerStyle; // the local fighter's own, taken without an active entry
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"the local entry's style", true, 1, 0, true},
+        {"the local entry's style over the player's", true, 0, 1, false},
+        {"the player's style without a local entry", false, 0, 1, true},
+        {"no style anywhere", false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app().clearRecording();
+        state().entry(0).active = c.localEntryActive ? 1 : 0;
+        state().entry(0).controlWord = c.localEntryStyle;
+        first->inputStyle = c.playerStyle;
+        second->inputStyle = 0;
+        app().setRecordingState(GameApp::RECORDING_ACTIVE);
+        sideInput(0).hold(RIGHT, 2);
+        steps(2);
+        ASSERT_EQ(app().recording().count, 2u);
+        EXPECT_EQ(second->inputStyle, c.recorded ? 1u : 0u) << "the dummy plays in that style";
+        EXPECT_EQ(app().recording().styleAt(0), c.recorded);
+        EXPECT_EQ(app().recording().styleAt(1), c.recorded);
+
+        // Played back, the dummy takes the recorded style whatever it had.
+        app().setRecordingState(GameApp::RECORDING_HELD);
+        second->inputStyle = c.recorded ? 0u : 1u;
+        app().rewindRecording();
+        app().setRecordingState(GameApp::RECORDING_PLAYBACK);
+        step();
+        EXPECT_EQ(second->inputStyle, c.recorded ? 1u : 0u);
+        EXPECT_EQ(second->commandInput.raw[0].held, RIGHT);
+        step();
+        step(); // past the end: the recorder stops
+        EXPECT_EQ(app().recordingState(), GameApp::RECORDING_OFF);
+    }
+}
+
 } // namespace fighter_training_phase_tests
