@@ -355,6 +355,11 @@ void applicationPlaybackInputFrame(PlaybackFrame& out, bool opponentOnLeft) {
         app->playbackInputFrame(out, opponentOnLeft ? 1 : 0);
 }
 
+void applicationHashTrainingRecorder(StateHasher& hasher) {
+    if (const GameApp* app = GameApp::instance())
+        app->hashRecorderInto(hasher);
+}
+
 void applicationShowInputLogs(bool visible) {
     if (GameApp* app = GameApp::instance())
         app->showInputLogs(visible);
@@ -421,6 +426,7 @@ void installBattleAppAccess() {
     access.trainingKeepsAlive = &applicationTrainingKeepsAlive;
     access.sideRoundWins = &applicationSideRoundWins;
     access.roundsToWin = &applicationRoundsToWin;
+    access.hashTrainingRecorder = &applicationHashTrainingRecorder;
     setBattleAppAccess(access);
 }
 

@@ -50,6 +50,7 @@ class LSubMode;
 class NetPlayManager;
 class NetPlaySession;
 class ObjectManager;
+class StateHasher;
 struct BookkeepingRecord;
 struct SystemConfig;
 
@@ -253,21 +254,28 @@ public:
     static constexpr std::int32_t RECORDING_PLAYBACK = 4;
     std::int32_t recordingState() const;
     void setRecordingState(std::int32_t state);
-    // Forgets the recorded steps (the buffer is kept) and turns the recording off.
+    // Forgets the recorded steps (the block is kept), rewinds the playback and turns the
+    // recording off.
     void clearRecording();
     // With the loop flag set, playback wraps from the last recorded step to step 0.
     bool recordingLoop() const;
     void setRecordingLoop(bool loop);
-    // Appends one step, allocating the buffer at the first. side 0 has the opponent on the
-    // fighter's right, 1 on its left; inputStyle is kept as the step's marker. False once the
-    // buffer is full: the call that stores the last step already answers false.
+    // Appends one step, allocating the record's block at the first. side 0 has the opponent on
+    // the fighter's right, 1 on its left; inputStyle is kept as the step's style flag. False
+    // once there is no more room: the call that stores the last step already answers false, and
+    // so does every call while the heap cannot supply the block.
     bool recordInputFrame(std::uint32_t inputWord, std::int32_t side, bool inputStyle);
+    // The playback cursor: the next step playbackInputFrame reads.
     void rewindRecording();
+    std::uint32_t playbackCursor() const;
     // The step at the cursor for side (as recordInputFrame), then the cursor advances. At the
-    // end, or for an empty recording, the cursor goes back to 0 and the frame's step is 0;
-    // without the loop flag the state becomes 0 and the rest of the frame is zero.
+    // end, or for an empty recording, the cursor goes back to 0: with the loop flag the frame is
+    // step 0's, without it the state becomes 0 and the frame is all zero.
     PlaybackFrame& playbackInputFrame(PlaybackFrame& out, std::int32_t side);
     const InputReplay& recording() const { return m_recording; }
+    // The recorder's share of the battle hash: its state, the playback cursor, the loop flag and
+    // the recorded step count.
+    void hashRecorderInto(StateHasher& hasher) const;
     // The two input logs (x 20 and 1020), hidden; their lines come from the fighters'
     // appendInputLog while they exist.
     virtual void createInputLogs();
@@ -476,6 +484,7 @@ private:
     RRef<EventCamera> m_eventCamera;
     mutable kq::platform::RecursiveMutex m_recordingLock;
     InputReplay m_recording;
+    std::uint32_t m_playbackCursor = 0;
     std::int32_t m_recordingState = 0;
     bool m_recordingLoop = false;
     std::unique_ptr<ScreenTextLog> m_inputLogs[2];

@@ -2,6 +2,7 @@
 // input logs that show what each side holds.
 #include "engine/core/call_log.h"
 #include "game/app/game_app.h"
+#include "game/battle/state_hasher.h"
 #include "game/fighter/input_log.h"
 
 namespace {
@@ -34,6 +35,7 @@ void GameApp::setRecordingState(std::int32_t state) {
 void GameApp::clearRecording() {
     kq::platform::RecursiveLock guard(m_recordingLock);
     m_recording.count = 0;
+    m_playbackCursor = 0;
     m_recordingState = RECORDING_OFF;
 }
 
@@ -49,49 +51,61 @@ void GameApp::setRecordingLoop(bool loop) {
 
 bool GameApp::recordInputFrame(std::uint32_t inputWord, std::int32_t side, bool inputStyle) {
     kq::platform::RecursiveLock guard(m_recordingLock);
-    if (m_recording.frames.empty())
-        m_recording.allocate();
-    if (m_recording.count < m_recording.capacity)
-        m_recording.record(inputWord, side != 0, inputStyle);
+    // Without the block (the heap could not supply it) nothing is stored and the recording
+    // counts as full; the next recording asks the heap again.
+    if (!m_recording.frames && !m_recording.allocate())
+        return false;
+    if (!m_recording.record(inputWord, side != 0, inputStyle))
+        return false;
     return m_recording.count < m_recording.capacity;
 }
 
 void GameApp::rewindRecording() {
     kq::platform::RecursiveLock guard(m_recordingLock);
-    m_recording.cursor = 0;
+    m_playbackCursor = 0;
+}
+
+std::uint32_t GameApp::playbackCursor() const {
+    kq::platform::RecursiveLock guard(m_recordingLock);
+    return m_playbackCursor;
 }
 
 PlaybackFrame& GameApp::playbackInputFrame(PlaybackFrame& out, std::int32_t side) {
     kq::platform::RecursiveLock guard(m_recordingLock);
-    out.step = static_cast<std::int32_t>(m_recording.cursor);
-    if (m_recording.cursor >= m_recording.count) {
-        out.step = 0;
-        m_recording.cursor = 0;
+    if (m_playbackCursor >= m_recording.count) {
+        m_playbackCursor = 0;
         if (!m_recordingLoop) {
             m_recordingState = RECORDING_OFF;
-            out.held = 0;
-            out.pressed = 0;
-            out.released = 0;
-            out.marker = false;
+            out = PlaybackFrame{};
             return out;
         }
     }
     const bool opponentOnLeft = side != 0;
-    const std::int32_t step = out.step;
+    const auto step = static_cast<std::int32_t>(m_playbackCursor);
     const std::uint32_t previous = m_recording.frameAt(step - 1, opponentOnLeft);
+    out.step = step;
     out.held = m_recording.frameAt(step, opponentOnLeft);
     out.pressed = out.held & ~previous;
     out.released = previous & ~out.held;
-    // Only a recorded step has a marker: a kept buffer still holds the words of an earlier
+    // Only a recorded step has a style flag: a kept block still holds the words of an earlier
     // recording past the count.
-    out.marker = m_recording.markerAt(step);
-    m_recording.cursor = static_cast<std::uint32_t>(step) + 1;
+    out.style = m_recording.styleAt(step);
+    m_playbackCursor = static_cast<std::uint32_t>(step) + 1;
     return out;
+}
+
+void GameApp::hashRecorderInto(StateHasher& hasher) const {
+    kq::platform::RecursiveLock guard(m_recordingLock);
+    hasher.add(m_recordingState);
+    hasher.add(m_playbackCursor);
+    hasher.add(m_recordingLoop);
+    hasher.add(m_recording.count);
 }
 
 void GameApp::releaseRecording() {
     kq::platform::RecursiveLock guard(m_recordingLock);
     m_recording.clear();
+    m_playbackCursor = 0;
 }
 
 void GameApp::createInputLogs() {

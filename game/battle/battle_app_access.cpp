@@ -128,3 +128,8 @@ std::int32_t battleSideRoundWins(std::int32_t side) {
 std::int32_t battleRoundsToWin() {
     return theBattleAppAccess.roundsToWin ? theBattleAppAccess.roundsToWin() : 1;
 }
+
+void battleHashTrainingRecorder(StateHasher& hasher) {
+    if (theBattleAppAccess.hashTrainingRecorder)
+        theBattleAppAccess.hashTrainingRecorder(hasher);
+}

@@ -18,6 +18,7 @@ class EventCamera;
 class RCameraNode;
 class RCaptureEffectFunc;
 class RNode;
+class StateHasher;
 
 // The battle lock word: 0 free, 1 no move starts, 2 and 3 no input; at 3 the object manager
 // runs no phases.
@@ -81,6 +82,10 @@ struct BattleAppAccess {
     // Null: 0 and 1.
     std::int32_t (*sideRoundWins)(std::int32_t side) = nullptr;
     std::int32_t (*roundsToWin)() = nullptr;
+    // Feeds the training recorder's state into a battle hash (the recorder state, the playback
+    // cursor, the loop flag and the recorded step count), so that a replayed training battle
+    // is compared with what drives its dummy. Null: nothing is fed.
+    void (*hashTrainingRecorder)(StateHasher& hasher) = nullptr;
 };
 
 // Replaces every entry. Main thread only.
@@ -126,3 +131,5 @@ bool battleTrainingKeepsAlive(std::int32_t side);
 // application (the wins also for another side).
 std::int32_t battleSideRoundWins(std::int32_t side);
 std::int32_t battleRoundsToWin();
+// The training recorder into the hasher; nothing without an application.
+void battleHashTrainingRecorder(StateHasher& hasher);

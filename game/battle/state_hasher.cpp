@@ -423,6 +423,8 @@ std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager)
     hashStageAndCamera(hasher);
     hasher.beginGroup(0, "collision world");
     hashCollisionWorld(hasher);
+    hasher.beginGroup(0, "training recorder");
+    battleHashTrainingRecorder(hasher);
     hasher.beginGroup(0, "battle words");
     hasher.add(globalAttackSerial());
     hasher.add(battleLockWord());

@@ -302,6 +302,10 @@ bool BattleRunner::start(std::string& error) {
     }
     fillPlayerEntries();
     applyTraining();
+    // The battle hash covers the training recorder: a run starts it afresh, whatever an
+    // earlier run left in it.
+    m_app.clearRecording();
+    m_app.setRecordingLoop(false);
     m_app.setUpModeScene();
     m_sceneSetUp = true;
     setStageBounds(m_script.stage);

@@ -6,14 +6,14 @@
 // The set-up (start): the battle-mode stand-in is registered; both player entries are filled
 // from the script (device control on input slots 0 and 1, teams 1 and 2, the default button
 // mapping, no button configuration of their own); the training settings the script names are
-// applied; the mode scene is set up and the stage bounds taken from the script's stage; the
-// four participants' assets (main and partner per side, and character 22 after a character 9)
-// are requested and waited for until every one of them and the shared effect set are loaded,
-// so that no step depends on load timing; the preload entry of each side's main and partner
-// character (ids below 21) runs and must answer true; the game generator is seeded; the
-// fighter-creation command is queued. Each step then feeds the script's held words into the two
-// input slots, runs the stage command queue and the battle world's step, and optionally draws
-// the objects.
+// applied; the training recorder is emptied and stopped (its loop flag cleared); the mode scene
+// is set up and the stage bounds taken from the script's stage; the four participants' assets
+// (main and partner per side, and character 22 after a character 9) are requested and waited
+// for until every one of them and the shared effect set are loaded, so that no step depends on
+// load timing; the preload entry of each side's main and partner character (ids below 21) runs
+// and must answer true; the game generator is seeded; the fighter-creation command is queued.
+// Each step then feeds the script's held words into the two input slots, runs the stage command
+// queue and the battle world's step, and optionally draws the objects.
 // The creation command waits out the frame latency, so the fighters exist from step 2 on.
 #pragma once
 

@@ -81,7 +81,7 @@ void runRecorder(LCharacter& fighter, bool local, DeviceWords& words) {
     } else if (state == RECORDER_PLAYBACK) {
         const PlaybackFrame frame = fighterPlaybackInputFrame(opponentOnLeft(fighter));
         words = {frame.held, frame.pressed, frame.released, 0};
-        fighter.inputStyle = frame.marker ? 1 : 0;
+        fighter.inputStyle = frame.style ? 1 : 0;
     }
 }
 

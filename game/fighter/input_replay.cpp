@@ -1,46 +1,64 @@
-// The training recording's packing, mirroring and buffer lifetime.
+// The training recording's packing, mirroring and block lifetime.
 #include "game/fighter/input_replay.h"
 
+#include <cstring>
 #include <iterator>
 
-#include "engine/core/call_log.h"
+namespace {
+
+std::uint32_t packHeld(std::uint32_t held) {
+    std::uint32_t packed = 0;
+    for (std::uint32_t bit = 0; bit < std::size(InputReplay::REPLAY_MASKS); ++bit) {
+        const std::uint32_t mask = InputReplay::REPLAY_MASKS[bit];
+        if ((held & mask) == mask)
+            packed |= 1u << bit;
+    }
+    return packed;
+}
+
+std::uint32_t unpackHeld(std::uint32_t packed) {
+    std::uint32_t word = 0;
+    for (std::uint32_t bit = 0; bit < std::size(InputReplay::REPLAY_MASKS); ++bit) {
+        if (packed & (1u << bit))
+            word |= InputReplay::REPLAY_MASKS[bit];
+    }
+    return word;
+}
+
+} // namespace
 
 bool InputReplay::allocate() {
-    frames.assign(FRAME_CAPACITY, 0u);
+    clear();
+    RRef<RMemBlock> taken = RMemBlock_heap::create(BLOCK_BYTES, BLOCK_ALIGNMENT, BLOCK_HEAP_ID);
+    if (!taken)
+        return false;
+    block = std::move(taken);
+    std::memset(block->data(), 0, BLOCK_BYTES);
+    frames = reinterpret_cast<std::uint32_t*>(block->data());
     capacity = FRAME_CAPACITY;
-    count = 0;
-    cursor = 0;
     return true;
 }
 
 bool InputReplay::record(std::uint32_t held, bool opponentOnLeft, bool inputStyle) {
-    // The fields are public; the buffer's own size bounds the store as well.
-    if (count >= capacity || count >= frames.size())
+    if (!frames || count >= capacity)
         return false;
-    std::uint32_t packed = 0;
-    for (std::uint32_t bit = 0; bit < std::size(REPLAY_MASKS); ++bit) {
-        if ((held & REPLAY_MASKS[bit]) == REPLAY_MASKS[bit])
-            packed |= 1u << bit;
-    }
+    if (marks)
+        marks[count] = 0;
+    std::uint32_t packed = packHeld(held);
     if (!opponentOnLeft)
         packed |= OPPONENT_RIGHT_BIT;
     if (inputStyle)
-        packed |= MARKER_BIT;
+        packed |= STYLE_BIT;
     frames[count] = packed;
     ++count;
     return true;
 }
 
 std::uint32_t InputReplay::frameAt(std::int32_t index, bool opponentOnLeft) const {
-    if (index < 0 || static_cast<std::uint32_t>(index) >= count ||
-        static_cast<std::uint32_t>(index) >= frames.size())
+    if (!frames || index < 0 || static_cast<std::uint32_t>(index) >= count)
         return 0;
-    const std::uint32_t packed = frames[static_cast<std::uint32_t>(index)];
-    std::uint32_t word = 0;
-    for (std::uint32_t bit = 0; bit < std::size(REPLAY_MASKS); ++bit) {
-        if (packed & (1u << bit))
-            word |= REPLAY_MASKS[bit];
-    }
+    const std::uint32_t packed = frames[index];
+    std::uint32_t word = unpackHeld(packed);
     // A step recorded facing the other way plays with left and right exchanged, so a recording
     // made on one side replays correctly on the other.
     const bool recordedOpponentRight = (packed & OPPONENT_RIGHT_BIT) != 0;
@@ -52,17 +70,24 @@ std::uint32_t InputReplay::frameAt(std::int32_t index, bool opponentOnLeft) cons
     return word;
 }
 
-bool InputReplay::markerAt(std::int32_t index) const {
-    if (index < 0 || static_cast<std::uint32_t>(index) >= count ||
-        static_cast<std::uint32_t>(index) >= frames.size())
+bool InputReplay::styleAt(std::int32_t index) const {
+    if (!frames || index < 0 || static_cast<std::uint32_t>(index) >= count)
         return false;
-    return (frames[static_cast<std::uint32_t>(index)] & MARKER_BIT) != 0;
+    return (frames[index] & STYLE_BIT) != 0;
 }
 
 void InputReplay::clear() {
-    recordCall("InputReplay::clear");
-    std::vector<std::uint32_t>().swap(frames);
+    frames = nullptr;
     capacity = 0;
     count = 0;
-    cursor = 0;
+    tailWord = 0;
+    block.reset();
+    marks = nullptr;
+    marksOwner.reset();
+}
+
+void InputReplay::release() {
+    clear();
+    block.reset();
+    marksOwner.reset();
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/heap_table.h"
 #include "game/battle/character.h"
+#include "game/battle/state_hasher.h"
 #include "game/fighter/input_log.h"
 #include "tests/app/game_app_fixture.h"
 
@@ -32,7 +34,42 @@ constexpr std::uint32_t REC_LEFT = 0x8000;
 constexpr std::uint32_t REC_RIGHT = 0x10000;
 constexpr std::uint32_t REC_DOWN = 0x4000;
 
+// The recorder's share of the battle hash.
+std::uint64_t recorderGroupHash() {
+    for (const StateHashGroup& group : battleStateGroups(nullptr))
+        if (std::string(group.group) == "training recorder")
+            return group.hash;
+    ADD_FAILURE() << "the battle hash has no recorder group";
+    return 0;
+}
+
 } // namespace
+
+TEST_F(InputRecording, TheBattleHashFollowsTheRecordersStateCursorLoopAndCount) {
+    ASSERT_TRUE(app->recordInputFrame(REC_BUTTON_1, 0, false));
+    ASSERT_TRUE(app->recordInputFrame(REC_BUTTON_2, 0, false));
+    app->setRecordingState(GameApp::RECORDING_HELD);
+    const struct {
+        const char* name;
+        void (*change)(GameApp&);
+    } changes[] = {
+        {"state", [](GameApp& a) { a.setRecordingState(GameApp::RECORDING_PLAYBACK); }},
+        {"cursor",
+         [](GameApp& a) {
+             PlaybackFrame frame;
+             a.playbackInputFrame(frame, 0);
+         }},
+        {"loop flag", [](GameApp& a) { a.setRecordingLoop(true); }},
+        {"count", [](GameApp& a) { a.recordInputFrame(REC_DOWN, 0, false); }},
+    };
+    for (const auto& c : changes) {
+        const std::uint64_t before = recorderGroupHash();
+        c.change(*app);
+        EXPECT_NE(recorderGroupHash(), before) << c.name;
+    }
+    EXPECT_EQ(app->playbackCursor(), 1u);
+    EXPECT_EQ(app->recording().count, 3u);
+}
 
 TEST_F(InputRecording, TheStepThatFillsTheBufferAnswersFalse) {
     EXPECT_EQ(app->recording().capacity, 0u);
@@ -63,7 +100,7 @@ TEST_F(InputRecording, AnEmptyRecordingPlaysAZeroFrame) {
         EXPECT_EQ(frame.held, 0u) << loop;
         EXPECT_EQ(frame.pressed, 0u) << loop;
         EXPECT_EQ(frame.released, 0u) << loop;
-        EXPECT_FALSE(frame.marker) << loop;
+        EXPECT_FALSE(frame.style) << loop;
         EXPECT_EQ(app->recordingState(),
                   loop ? GameApp::RECORDING_PLAYBACK : GameApp::RECORDING_OFF)
             << loop;
@@ -79,7 +116,7 @@ TEST_F(InputRecording, PlaybackReportsPressesAndReleasesAndWrapsOnlyWhenLooping)
         std::uint32_t held;
         std::uint32_t pressed;
         std::uint32_t released;
-        bool marker;
+        bool style;
     };
     auto check = [&](const Expected& e, const char* when) {
         const PlaybackFrame frame = play();
@@ -87,7 +124,7 @@ TEST_F(InputRecording, PlaybackReportsPressesAndReleasesAndWrapsOnlyWhenLooping)
         EXPECT_EQ(frame.held, e.held) << when;
         EXPECT_EQ(frame.pressed, e.pressed) << when;
         EXPECT_EQ(frame.released, e.released) << when;
-        EXPECT_EQ(frame.marker, e.marker) << when;
+        EXPECT_EQ(frame.style, e.style) << when;
     };
     const Expected first{0, REC_BUTTON_1 | REC_DOWN, REC_BUTTON_1 | REC_DOWN, 0, true};
     const Expected second{1, REC_BUTTON_1 | REC_BUTTON_2, REC_BUTTON_2, REC_DOWN, false};
@@ -120,24 +157,51 @@ TEST_F(InputRecording, TheOtherSidePlaysTheRecordingMirrored) {
     EXPECT_EQ(sideOne, (std::vector<std::uint32_t>{REC_RIGHT | REC_BUTTON_1, REC_LEFT | REC_DOWN}));
 }
 
-TEST_F(InputRecording, ClearingKeepsTheBufferAndShutdownReleasesIt) {
+TEST_F(InputRecording, ClearingKeepsTheBlockRewindsAndShutdownReleasesIt) {
     ASSERT_TRUE(app->recordInputFrame(REC_BUTTON_1, 0, true));
+    ASSERT_TRUE(app->recordInputFrame(REC_BUTTON_2, 0, true));
+    play();
+    EXPECT_EQ(app->playbackCursor(), 1u);
+    const RRef<RMemBlock> block = app->recording().block;
     app->setRecordingState(GameApp::RECORDING_HELD);
     app->clearRecording();
+    EXPECT_EQ(app->playbackCursor(), 0u);
+    EXPECT_EQ(app->recording().block.get(), block.get());
     EXPECT_EQ(app->recordingState(), GameApp::RECORDING_OFF);
     EXPECT_EQ(app->recording().count, 0u);
     EXPECT_EQ(app->recording().capacity, 7200u);
 
-    // The kept buffer's old words are no recorded steps: a looping playback of the now empty
-    // recording shows neither their bits nor their marker.
+    // The kept block's old words are no recorded steps: a looping playback of the now empty
+    // recording shows neither their bits nor their style flag.
     app->setRecordingLoop(true);
     const PlaybackFrame frame = play();
     EXPECT_EQ(frame.held, 0u);
-    EXPECT_FALSE(frame.marker);
+    EXPECT_FALSE(frame.style);
 
     app->term();
     EXPECT_EQ(app->recording().capacity, 0u);
-    EXPECT_EQ(app->recording().frames.capacity(), 0u);
+    EXPECT_EQ(app->recording().frames, nullptr);
+    EXPECT_FALSE(app->recording().block);
+    EXPECT_EQ(block->referenceCount(), 1) << "only this test holds the block now";
+}
+
+TEST_F(InputRecording, WithoutItsBlockTheRecordingIsFullAtOnceAndAsksAgainNextTime) {
+    HeapTable* table = heapTable();
+    ASSERT_TRUE(table);
+    table->active = false; // the heap cannot supply the block
+    EXPECT_FALSE(app->recordInputFrame(REC_BUTTON_1, 0, false));
+    EXPECT_FALSE(app->recordInputFrame(REC_BUTTON_2, 0, false));
+    table->active = true;
+    EXPECT_EQ(app->recording().count, 0u);
+    EXPECT_EQ(app->recording().capacity, 0u);
+    EXPECT_EQ(app->recording().frames, nullptr);
+    app->setRecordingState(GameApp::RECORDING_PLAYBACK);
+    EXPECT_EQ(play().held, 0u);
+    EXPECT_EQ(app->recordingState(), GameApp::RECORDING_OFF);
+
+    ASSERT_TRUE(app->recordInputFrame(REC_DOWN, 0, false));
+    EXPECT_EQ(app->recording().capacity, 7200u);
+    EXPECT_EQ(play().held, REC_DOWN);
 }
 
 TEST_F(InputRecording, FightersAppendTheirHeldInputsToTheirSidesLog) {

@@ -1,9 +1,12 @@
 // The computer opponent playing the character units that have landed: a training battle whose
 // dummy is computer-driven, at difficulties 1 and 4, played twice from one seed through the
 // unit harness, agrees on every step's battle hash (which covers each fighter's computer
-// state); the computer leaves its start-up mode and produces input on the way.
+// state); the computer leaves its start-up mode and produces input on the way. Long battles with
+// the computer on both sides agree as well, on the hashes and on the game generator's draws of
+// every step.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "game/fighter/cpu_opponent.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
+#include "tests/support/battle/seeded_generators.h"
 
 namespace cpu_units_tests {
 
@@ -60,6 +64,90 @@ TEST(CpuUnitBattles, VaskorAgainstTheComputerPlaysAlikeTwice) {
         EXPECT_TRUE(run.computerDriven);
         EXPECT_TRUE(run.leftStartUp);
         EXPECT_TRUE(run.producedInput);
+    }
+}
+
+// Both sides computer-driven: side 1 as the training dummy, side 0 handed to the computer once
+// it exists. The game generator's draws are counted step by step from the step after the seed.
+struct CpuBattleRun {
+    int code = -1;
+    std::string error;
+    std::vector<std::string> lines;
+    std::vector<std::int64_t> draws; // per step from step 1 on; -1: over 100000
+    bool leftStartUp[2] = {false, false};
+    bool producedInput[2] = {false, false};
+};
+
+CpuBattleRun playComputerAgainstComputer(std::int32_t left, std::int32_t right,
+                                         std::int32_t difficulty, int steps) {
+    const std::string text = "seed 41\nstage 1\nplay 4\nmain 0 " + std::to_string(left) +
+                             "\nmain 1 " + std::to_string(right) +
+                             "\ntraining dummy-control 1 cpu-difficulty " +
+                             std::to_string(difficulty) + "\nsteps " + std::to_string(steps) + "\n";
+    CpuBattleRun run;
+    SeededGenerators generators{GeneratorState{}, GeneratorState{}};
+    bool marked = false;
+    const script_run::UnitScriptRun played = script_run::playUnitScript(
+        text, script_run::projectRoot(), BattleRunOptions{},
+        [&](const BattleRunner& runner, std::span<const RecordedSpawn>) {
+            if (marked)
+                run.draws.push_back(generators.secondDrawsSinceMark(100000));
+            for (const std::int32_t side : {0, 1}) {
+                LCharacter* fighter = runner.fighter(side, true);
+                if (!fighter)
+                    continue;
+                if (side == 0)
+                    fighter->controlMode = LCharacter::CONTROL_COMPUTER;
+                const std::size_t s = static_cast<std::size_t>(side);
+                run.leftStartUp[s] =
+                    run.leftStartUp[s] || fighter->cpuState.mode != CpuAiState::MODE_START;
+                run.producedInput[s] = run.producedInput[s] || fighter->commandInput.held != 0 ||
+                                       fighter->commandInput.pressed != 0;
+            }
+            generators.mark();
+            marked = true;
+        });
+    run.code = played.code;
+    run.error = played.error;
+    run.lines = played.lines;
+    return run;
+}
+
+TEST(CpuUnitBattles, ComputerAgainstComputerOverFiveThousandStepsPlaysAlikeTwice) {
+    // Every landed unit fights at the lowest and the highest difficulty. A run of 5000 steps
+    // takes more than a second under the sanitizers, so each unit has one pairing.
+    const struct {
+        std::int32_t left;
+        std::int32_t right;
+    } pairings[] = {{5, 8}, {10, 12}, {14, 5}};
+    constexpr int STEPS = 5000;
+    for (const std::int32_t difficulty : {1, 4}) {
+        for (const auto& pairing : pairings) {
+            SCOPED_TRACE(testing::Message() << "characters " << pairing.left << " and "
+                                            << pairing.right << " at difficulty " << difficulty);
+            const CpuBattleRun once =
+                playComputerAgainstComputer(pairing.left, pairing.right, difficulty, STEPS);
+            const CpuBattleRun again =
+                playComputerAgainstComputer(pairing.left, pairing.right, difficulty, STEPS);
+            ASSERT_EQ(once.code, 0) << once.error;
+            ASSERT_EQ(again.code, 0) << again.error;
+            ASSERT_EQ(once.lines.size(), static_cast<std::size_t>(STEPS));
+            ASSERT_EQ(once.lines.size(), again.lines.size());
+            for (std::size_t i = 0; i < once.lines.size(); ++i)
+                ASSERT_EQ(once.lines[i], again.lines[i]) << "step " << i;
+            ASSERT_EQ(once.draws.size(), static_cast<std::size_t>(STEPS - 1));
+            ASSERT_EQ(once.draws, again.draws);
+            std::int64_t total = 0;
+            for (const std::int64_t n : once.draws) {
+                ASSERT_GE(n, 0);
+                total += n;
+            }
+            EXPECT_GT(total, 0) << "the computers drew from the game generator";
+            for (const int side : {0, 1}) {
+                EXPECT_TRUE(once.leftStartUp[side]) << "side " << side;
+                EXPECT_TRUE(once.producedInput[side]) << "side " << side;
+            }
+        }
     }
 }
 

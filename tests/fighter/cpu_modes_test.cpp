@@ -541,26 +541,12 @@ TEST_F(CpuTest, AtDifficultyOneAFarNeutralFighterPressesButtonFiveThreeStepsOfFo
     EXPECT_EQ(farPressesInTenThousand(*first), presses);
 }
 
-// The draws the game generator took to get from one state to the other (each draw is one step
-// of it); limit + 1 when it does not get there within limit.
-std::size_t gameDrawsBetween(RRandomXor32 from, const RRandomXor32& to, std::size_t limit) {
-    std::uint32_t tw = 0, tx = 0, ty = 0, tz = 0;
-    to.getState(tw, tx, ty, tz);
-    for (std::size_t n = 0; n <= limit; ++n) {
-        std::uint32_t w = 0, x = 0, y = 0, z = 0;
-        from.getState(w, x, y, z);
-        if (w == tw && x == tx && y == ty && z == tz)
-            return n;
-        from.nextInt();
-    }
-    return limit + 1;
-}
-
 class CpuBattleTest : public CpuTest {
 protected:
     struct Run {
         std::vector<std::uint64_t> hashes;
-        std::vector<std::size_t> draws; // the game generator's draws in each step
+        std::vector<std::int64_t>
+            draws; // the game generator's draws in each step (-1: over 100000)
         bool producedInput = false;
         bool leftStartUp = false;
     };
@@ -574,9 +560,9 @@ protected:
         for (LCharacter* fighter : {first, second})
             fighter->controlMode = LCharacter::CONTROL_COMPUTER;
         for (int i = 0; i < 600; ++i) {
-            const RRandomXor32 before = secondGlobalRandom();
+            generators.mark();
             step();
-            run.draws.push_back(gameDrawsBetween(before, secondGlobalRandom(), 100000));
+            run.draws.push_back(generators.secondDrawsSinceMark(100000));
             run.hashes.push_back(battleStateDigest(&objects()).hash);
             for (const LCharacter* fighter : {first, second}) {
                 run.producedInput = run.producedInput || fighter->commandInput.held != 0 ||
@@ -601,12 +587,12 @@ TEST_F(CpuBattleTest, AComputerBattleRunTwiceFromOneSeedHashesAlikeEveryStep) {
         for (std::size_t i = 0; i < once.hashes.size(); ++i) {
             ASSERT_EQ(once.hashes[i], again.hashes[i]) << "step " << i;
             ASSERT_EQ(once.draws[i], again.draws[i]) << "step " << i;
-            ASSERT_LE(once.draws[i], 100000u) << "step " << i;
+            ASSERT_GE(once.draws[i], 0) << "step " << i;
         }
-        std::size_t total = 0;
-        for (const std::size_t n : once.draws)
+        std::int64_t total = 0;
+        for (const std::int64_t n : once.draws)
             total += n;
-        EXPECT_GT(total, 0u) << "the decisions drew from the game generator";
+        EXPECT_GT(total, 0) << "the decisions drew from the game generator";
     }
 }
 

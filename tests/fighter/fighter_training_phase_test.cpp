@@ -2,6 +2,7 @@
 // posture, guard mode and damage display, the round restart, and the dummy's input under the
 // application's recorder.
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "game/app/game_app.h"
@@ -403,6 +404,174 @@ TEST_F(TrainingPhaseTest, PlaybackFeedsTheRecordingToTheDummy) {
         step();
         EXPECT_EQ(app().recordingState(), GameApp::RECORDING_OFF);
         EXPECT_EQ(second->commandInput.held, 0u);
+    }
+}
+
+// Left and right exchanged: what a step played from the other side holds.
+std::uint32_t mirrored(std::uint32_t word) {
+    return (word & ~(LEFT | RIGHT)) | (word & LEFT ? RIGHT : 0u) | (word & RIGHT ? LEFT : 0u);
+}
+
+// The words a step pushed into the dummy's command input.
+struct PushedWords {
+    std::uint32_t held;
+    std::uint32_t pressed;
+    std::uint32_t released;
+    bool operator==(const PushedWords&) const = default;
+};
+
+PushedWords pushedWords(const LCharacter& fighter) {
+    const InputStepEntry& newest = fighter.commandInput.raw[0];
+    return {newest.held, newest.pressed, newest.released};
+}
+
+PushedWords mirrored(const PushedWords& words) {
+    return {mirrored(words.held), mirrored(words.pressed), mirrored(words.released)};
+}
+
+// A player's run of inputs: directions, diagonals and buttons 1 to 5 held for one to eight
+// steps, from a fixed sequence; it opens with a direction, so that the recording starts at once.
+std::vector<std::uint32_t> playerInputs(std::size_t length) {
+    constexpr std::uint32_t DEVICE_BUTTONS[] = {0x10, 0x8, 0x2, 0x4, 0x80};
+    const std::uint32_t words[] = {RIGHT,
+                                   LEFT,
+                                   DOWN | RIGHT,
+                                   UP | LEFT,
+                                   DOWN,
+                                   0,
+                                   DEVICE_BUTTONS[0],
+                                   DEVICE_BUTTONS[1] | RIGHT,
+                                   DEVICE_BUTTONS[2] | DOWN,
+                                   DEVICE_BUTTONS[3],
+                                   DEVICE_BUTTONS[4] | LEFT,
+                                   DOWN | LEFT | DEVICE_BUTTONS[0],
+                                   UP};
+    std::vector<std::uint32_t> inputs{RIGHT};
+    std::uint32_t seed = 12345;
+    while (inputs.size() < length) {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint32_t word = words[(seed >> 16) % std::size(words)];
+        const std::size_t run = 1 + (seed >> 8) % 8;
+        for (std::size_t i = 0; i < run && inputs.size() < length; ++i)
+            inputs.push_back(word);
+    }
+    return inputs;
+}
+
+TEST_F(TrainingPhaseTest, SixHundredStepsRecordedThroughTheDummyPlayMirroredFromTheOtherSide) {
+    constexpr std::size_t LENGTH = 600;
+    const std::vector<std::uint32_t> inputs = playerInputs(LENGTH);
+    app().setRecordingState(GameApp::RECORDING_ARMED);
+    for (const std::uint32_t word : inputs)
+        sideInput(0).hold(word, 1);
+    std::vector<PushedWords> recorded;
+    for (std::size_t i = 0; i < LENGTH; ++i) {
+        // The dummy walks and jumps as the player makes it; it is kept on the player's right.
+        first->position.x = -0.5f;
+        second->position.x = 0.5f;
+        step();
+        recorded.push_back(pushedWords(*second));
+        ASSERT_EQ(first->commandInput.raw[0].held, 0u) << "step " << i;
+    }
+    ASSERT_EQ(app().recordingState(), GameApp::RECORDING_ACTIVE);
+    ASSERT_EQ(app().recording().count, LENGTH);
+    ASSERT_NE(second->facingFlags & LCharacter::FACING_OPPONENT_LEFT, 0)
+        << "the recording was made with the player on the dummy's left";
+
+    app().setRecordingState(GameApp::RECORDING_HELD);
+    first->position.x = 0.5f;
+    second->position.x = -0.5f;
+    step();
+    ASSERT_EQ(second->facingFlags & LCharacter::FACING_OPPONENT_LEFT, 0)
+        << "the dummy now has the player on its right";
+    EXPECT_EQ(second->commandInput.raw[0].held, 0u) << "a held recorder leaves the dummy alone";
+
+    app().rewindRecording();
+    app().setRecordingState(GameApp::RECORDING_PLAYBACK);
+    sideInput(0).hold(DOWN, static_cast<int>(LENGTH));
+    sideInput(1).hold(UP, static_cast<int>(LENGTH));
+    for (std::size_t i = 0; i < LENGTH; ++i) {
+        // Kept on the player's left as it was kept on the right while recording.
+        first->position.x = 0.5f;
+        second->position.x = -0.5f;
+        step();
+        ASSERT_EQ(pushedWords(*second), mirrored(recorded[i])) << "step " << i;
+        ASSERT_EQ(first->commandInput.raw[0].held, DOWN) << "step " << i;
+        EXPECT_EQ(app().playbackCursor(), i + 1);
+    }
+    step();
+    EXPECT_EQ(app().recordingState(), GameApp::RECORDING_OFF);
+    EXPECT_EQ(pushedWords(*second), (PushedWords{0, 0, 0}));
+}
+
+TEST_F(TrainingPhaseTest, ALoopingPlaybackStartsOverAndPressesStepZerosBitsAgain) {
+    // Recorded through the dummy: down with button 1, then down alone for two steps.
+    constexpr std::uint32_t BUTTON_1 = CommandInput::BUTTON_1;
+    app().setRecordingState(GameApp::RECORDING_ARMED);
+    sideInput(0).hold(DOWN | DEVICE_BUTTON_1, 1).hold(DOWN, 2);
+    steps(3);
+    ASSERT_EQ(app().recording().count, 3u);
+    app().setRecordingState(GameApp::RECORDING_HELD);
+    step();
+
+    app().setRecordingLoop(true);
+    app().rewindRecording();
+    app().setRecordingState(GameApp::RECORDING_PLAYBACK);
+    const PushedWords stepZero{DOWN | BUTTON_1, DOWN | BUTTON_1, 0};
+    const PushedWords stepOne{DOWN, 0, BUTTON_1};
+    const PushedWords stepTwo{DOWN, 0, 0};
+    // Step 0 follows the last step as it follows an empty one: down, held all along, is
+    // pressed again.
+    const PushedWords expected[] = {stepZero, stepOne, stepTwo, stepZero,
+                                    stepOne,  stepTwo, stepZero};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        step();
+        EXPECT_EQ(pushedWords(*second), expected[i]) << "step " << i;
+        EXPECT_EQ(app().recordingState(), GameApp::RECORDING_PLAYBACK) << "step " << i;
+    }
+    EXPECT_EQ(app().playbackCursor(), 1u);
+}
+
+TEST_F(TrainingPhaseTest, TheRecordingKeepsTheLocalSidesStyleAndPlaybackHandsItToTheDummy) {
+    struct Case {
+        const char* name;
+        bool localEntryActive;
+        std::int32_t localEntryStyle;
+        std::uint32_t playerStyle; // the local fighter's own, taken without an active entry
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"the local entry's style", true, 1, 0, true},
+        {"the local entry's style over the player's", true, 0, 1, false},
+        {"the player's style without a local entry", false, 0, 1, true},
+        {"no style anywhere", false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app().clearRecording();
+        state().entry(0).active = c.localEntryActive ? 1 : 0;
+        state().entry(0).controlWord = c.localEntryStyle;
+        first->inputStyle = c.playerStyle;
+        second->inputStyle = 0;
+        app().setRecordingState(GameApp::RECORDING_ACTIVE);
+        sideInput(0).hold(RIGHT, 2);
+        steps(2);
+        ASSERT_EQ(app().recording().count, 2u);
+        EXPECT_EQ(second->inputStyle, c.recorded ? 1u : 0u) << "the dummy plays in that style";
+        EXPECT_EQ(app().recording().styleAt(0), c.recorded);
+        EXPECT_EQ(app().recording().styleAt(1), c.recorded);
+
+        // Played back, the dummy takes the recorded style whatever it had.
+        app().setRecordingState(GameApp::RECORDING_HELD);
+        second->inputStyle = c.recorded ? 0u : 1u;
+        app().rewindRecording();
+        app().setRecordingState(GameApp::RECORDING_PLAYBACK);
+        step();
+        EXPECT_EQ(second->inputStyle, c.recorded ? 1u : 0u);
+        EXPECT_EQ(second->commandInput.raw[0].held, RIGHT);
+        step();
+        step(); // past the end: the recorder stops
+        EXPECT_EQ(app().recordingState(), GameApp::RECORDING_OFF);
     }
 }
 

@@ -11,7 +11,6 @@
 #include "game/battle/character_loader.h"
 #include "game/battle/collision_world.h"
 #include "game/battle/object_manager.h"
-#include "game/fighter/input_replay.h"
 #include "game/ui/adv_message_window.h"
 #include "game/ui/behavior_passes.h"
 #include "game/ui/bg_task_gauge_bottom.h"
@@ -100,19 +99,4 @@ TEST(StandInCalls, InterfaceServicesRecordInOrder) {
                                "LBgTask_gaugeBottom::~LBgTask_gaugeBottom",
                                "LBgTask_gaugeUpper::~LBgTask_gaugeUpper",
                            }));
-}
-
-TEST(StandInCalls, InputReplayClearEmptiesAndReleasesItsBuffer) {
-    InputReplay replay;
-    replay.frames.assign(600, 0x10u);
-    replay.capacity = 600;
-    replay.count = 600;
-    replay.cursor = 42;
-    CallLog log;
-    replay.clear();
-    EXPECT_EQ(replay.frames.capacity(), 0u);
-    EXPECT_EQ(replay.capacity, 0u);
-    EXPECT_EQ(replay.count, 0u);
-    EXPECT_EQ(replay.cursor, 0u);
-    EXPECT_EQ(log.calls(), std::vector<std::string>{"InputReplay::clear"});
 }
