@@ -70,10 +70,6 @@ void hashDisplayFields(StateHasher& h, const LDisplay& display) {
     // aura rim, and the voice set of a shot or an effect (a fighter's is its character id).
     h.add(display.boundAssetKind);
     h.add(display.boundAssetIndex);
-    // The scene-pause bits that the sync phase keeps. An effect's change only while it has a
-    // scene, which depends on the files built here, so they stay out like the scene itself.
-    if (const LShot* shot = LObject::asShot(&display))
-        h.add(shot->sceneFlags);
 }
 
 void hashMoveFields(StateHasher& h, const LMove& move) {
@@ -233,6 +229,9 @@ void hashShotFields(StateHasher& h, const LShot& shot) {
     h.add(shot.lifeFrames);
     h.add(shot.shotParam);
     h.add(shot.facingLeft);
+    // The scene-pause bits that the sync phase keeps. An effect's change only while it has a
+    // scene, which depends on the files built here, so they stay out like the scene itself.
+    h.add(shot.sceneFlags);
     h.add(shot.speed);
     h.add(shot.maxSpeed);
     h.add(shot.acceleration);

@@ -22,6 +22,7 @@
 #include "game/battle/stage_bounds.h"
 #include "game/battle/state_hasher.h"
 #include "tests/fighter/fighter_phase_fixture.h"
+#include "tests/support/battle/battle_game_state.h"
 #include "tests/support/battle/seeded_generators.h"
 
 namespace state_hash_coverage_tests {
@@ -39,6 +40,7 @@ struct HashBattle {
     LShot* shot = nullptr;
     LEffect* effect = nullptr;
     EventCamera* camera = nullptr;
+    GameStatManager* state = nullptr;
 };
 
 // Whose group a case changes: a listed object of the battle, or battle-wide state.
@@ -165,6 +167,8 @@ const Case CASES[] = {
     {Owner::SHOT, "hit", "the pending hit-stop",
      [](HashBattle& b) { b.shot->pendingHitStop = 2.0f; }},
     {Owner::SHOT, "shot", "the contacts left", [](HashBattle& b) { ++b.shot->hitsLeft; }},
+    {Owner::SHOT, "shot", "the scene-pause bits",
+     [](HashBattle& b) { b.shot->sceneFlags ^= LShot::SCENE_FRESH; }},
     {Owner::EFFECT, "object", "the flags",
      [](HashBattle& b) { b.effect->objectFlags |= LObject::FLAG_IGNORES_HIT_STOP; }},
     {Owner::EFFECT, "display", "the frame counter",
@@ -190,6 +194,8 @@ const Case CASES[] = {
      }},
     {Owner::BATTLE, "battle words", "the global attack serial",
      [](HashBattle&) { setGlobalAttackSerial(globalAttackSerial() + 1); }},
+    {Owner::BATTLE, "battle words", "the lock word",
+     [](HashBattle& b) { setBattleLockWord(*b.state, 1); }},
     {Owner::BATTLE, "battle words", "the think counter",
      [](HashBattle&) { advanceCpuThinkCounter(); }},
     {Owner::BATTLE, "game generator", "one draw", [](HashBattle&) { randomFloat(); }},
@@ -213,9 +219,11 @@ protected:
         objects().resetForBattle();
         setStageBounds(1);
         battle->camera().resetTracking();
+        setBattleLockWord(state(), 0);
         generators.set({1, 2, 3, 4}, {11, 22, 33, 44});
         HashBattle b;
         b.camera = &battle->camera();
+        b.state = &state();
         b.main0 = spawnCharacter(LCharacter::KIND_MAIN, false, 0, MAIN0_CHARACTER, 0, 0,
                                  LCharacter::CONTROL_DEVICE, nullptr, nullptr, 1);
         b.partner0 = spawnCharacter(LCharacter::KIND_PARTNER, false, 0, PARTNER0_CHARACTER, 0, 4,
