@@ -116,8 +116,11 @@ void EventCamera::init() {
     glideTarget = Vec3{};
 }
 
+// The battle set-up's reset: a glide left running by the battle before (which a preset change
+// keeps) is dropped as well, so that it cannot resume in the next battle.
 void EventCamera::resetTracking() {
     recordCall("EventCamera::resetTracking");
+    glideSteps = 0;
     resetTrackingState();
 }
 

@@ -47,8 +47,10 @@ public:
     void addByte(std::uint8_t byte) {
         m_value ^= byte;
         m_value *= PRIME;
-        m_groupValue ^= byte;
-        m_groupValue *= PRIME;
+        if (m_groups) {
+            m_groupValue ^= byte;
+            m_groupValue *= PRIME;
+        }
     }
     template <std::integral T> void add(T value) {
         if constexpr (std::same_as<T, bool>) {
@@ -72,9 +74,8 @@ public:
 
     // The mismatch report's breakdown: with a sink set, every group the hash code opens is
     // appended to it with its own hash once the next group opens or finishGroups runs. Without
-    // a sink the marks cost nothing and the step's hash is the same either way.
-    // Group marks never feed the hash; the groups' own hashes are kept beside it every byte
-    // (an independent multiply, nearly free), so that no byte tests for the sink.
+    // a sink the marks cost nothing, and the step's hash is the same either way: the marks never
+    // feed it.
     void setGroupSink(std::vector<StateHashGroup>* sink) { m_groups = sink; }
     // A group of battle-wide state (object 0) or of an object of the base classes.
     void beginGroup(std::uint32_t object, const char* group) {
