@@ -1,5 +1,5 @@
 // The fighter's share of the battle state hash: every simulation field of the fighter's own
-// part of the record, fed after its LHit part by hashBattleState.
+// part of the record and its vitals, fed after the rest of its LHit part by hashBattleState.
 #include "game/battle/character.h"
 #include "game/battle/state_hasher.h"
 
@@ -310,11 +310,7 @@ void recordHashStrike(StateHasher& h, const LCharacter& fighter) {
 
 void hashFighterState(const LCharacter& fighter, StateHasher& h) {
     const std::uint32_t id = fighter.handle;
-    StateHashObjectKind kind = StateHashObjectKind::FIGHTER;
-    if (fighter.fighterKind == LCharacter::KIND_PARTNER)
-        kind = StateHashObjectKind::PARTNER;
-    else if (fighter.fighterKind == LCharacter::KIND_OTHER)
-        kind = StateHashObjectKind::FOLLOWER;
+    const StateHashObjectKind kind = stateHashKindOf(fighter);
     h.beginGroup(id, kind, "set-up");
     recordHashSetUp(h, fighter);
     h.beginGroup(id, kind, "action state");

@@ -114,6 +114,10 @@ std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager)
 // "effect"; a fighter's own share in the finer groups of hashFighterState).
 void hashObjectState(StateHasher& hasher, const LObject& object);
 
+// The kind a report names the object by: a fighter by its fighter kind, a shot, an effect, or
+// an object of the base classes.
+StateHashObjectKind stateHashKindOf(const LObject& object);
+
 // The hash of one step with, beside it, the first (engine) generator's four words, which may
 // differ between peers without the battle differing.
 struct BattleStateDigest {
