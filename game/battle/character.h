@@ -736,11 +736,13 @@ public:
 
 static_assert(fitsBattleObjectBlock<LCharacter>);
 
-// Feeds every simulation field of the fighter's own part of the record into the hasher (the
-// LHit part is the caller's): handles and values as they are, references as what they stand
-// for (a presence mark; the asset record by the character id), never as addresses; nodes,
-// textures and colours are presentation and stay out. hashBattleState calls it for every
-// fighter; state that a later change adds to the fighter is added here.
+// Feeds every simulation field of the fighter's own part of the record into the hasher, with
+// the vitals and gauges of its LHit part (the rest of LHit is the caller's), in groups by
+// concern ("action state", "vitals", "CpuAiState", ...): handles and values as they are,
+// references as what they stand for (a presence mark; the asset record by the character id),
+// never as addresses; nodes, textures and colours are presentation and stay out.
+// hashBattleState calls it for every fighter; state that a later change adds to the fighter is
+// added here, to the group it belongs to.
 void hashFighterState(const LCharacter& fighter, StateHasher& hasher);
 
 // Resolves an object handle to the fighter it names; null for a stale handle or an object

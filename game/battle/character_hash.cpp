@@ -1,5 +1,5 @@
 // The fighter's share of the battle state hash: every simulation field of the fighter's own
-// part of the record, fed after its LHit part by hashBattleState.
+// part of the record and its vitals, fed after the rest of its LHit part by hashBattleState.
 #include "game/battle/character.h"
 #include "game/battle/state_hasher.h"
 
@@ -119,19 +119,144 @@ void recordHashHooks(StateHasher& h, const FighterHookBlock& hooks) {
     h.add(stageCollision);
 }
 
-// The fields the collision pass and box registration read and write.
-void recordHashCollisionFields(StateHasher& h, const LCharacter& fighter) {
+// The fighter's groups, in feeding order. Each field is fed once; the groups only name where a
+// report looks first.
+
+// What the fighter is and how it is driven: fixed at spawning or by the battle's set-up.
+void recordHashSetUp(StateHasher& h, const LCharacter& fighter) {
+    recordHashHooks(h, fighter.hooks);
+    h.add(fighter.assetSlot);
+    h.add(fighter.fighterKind);
+    h.add(fighter.characterId());
+    // The record is constant per character, so the character id above names it.
+    h.addPresence(fighter.assetRecord != nullptr);
+    h.add(fighter.colorIndex);
+    h.add(fighter.gravity);
+    h.add(fighter.knockScale);
+    h.add(fighter.side);
+    h.add(fighter.inputSlot);
+    h.add(fighter.controlMode);
+    h.add(fighter.inputStyle);
+    h.addPresence(fighter.inputStyleSource != nullptr);
+    h.addPresence(fighter.buttonConfig != nullptr);
+    h.add(fighter.battleKind);
+    h.add(fighter.cpuFactor);
+    h.add(fighter.trainingMarks);
+    h.add(fighter.inputLogMode);
+}
+
+void recordHashActionState(StateHasher& h, const LCharacter& fighter) {
+    h.add(fighter.actionId);
+    h.add(fighter.prevActionId);
+    h.add(fighter.actionStep);
+    h.add(fighter.actionSubStep);
+    h.add(fighter.strengthVariant);
+    h.add(fighter.updateRate);
+    h.add(fighter.updateClock);
+    h.add(fighter.updateClockNext);
+    h.add(fighter.pendingOffset);
+    h.add(fighter.startedInHitState);
+    h.add(fighter.actionChanged);
+    h.add(fighter.actionUpdatesThisStep);
+    h.add(fighter.actionFrame);
+    h.add(fighter.actionFrameExtra);
+    h.add(fighter.actionFrameSpare);
+    h.add(fighter.boundMotionId);
     h.add(fighter.registeredActionId);
-    h.add(fighter.mainFighter);
+    h.add(fighter.attackOriginAction);
+    h.add(fighter.attackSerial);
+    h.add(fighter.facingFlags);
+    h.add(fighter.collisionKind);
+    h.add(fighter.airborneOverride);
+    h.add(fighter.jumpKind);
+    h.add(fighter.jumpDirection);
+    h.add(fighter.airActionUsed);
+    h.add(fighter.landingRecovery);
+    h.add(fighter.moveTimer);
+    h.add(fighter.guardStance);
+    h.add(fighter.escapeOrigin);
+}
+
+// The vitals of the LHit part and the damage scale that the hit callback restores.
+void recordHashVitals(StateHasher& h, const LCharacter& fighter) {
+    h.add(fighter.hp);
+    h.add(fighter.hpRecoverLimit);
+    h.add(fighter.hpMax);
+    h.add(fighter.damageScale);
+}
+
+void recordHashGauges(StateHasher& h, const LCharacter& fighter) {
+    for (const std::int16_t value : {fighter.gauge1, fighter.gauge2, fighter.gauge3,
+                                     fighter.gauge1Max, fighter.gauge2Max, fighter.gauge3Max})
+        h.add(value);
+    h.add(fighter.gauge1RegenPhase);
+    h.add(fighter.gauge3RegenCountdown);
+    h.add(fighter.refillDelay);
+}
+
+void recordHashFlags(StateHasher& h, const LCharacter& fighter) {
+    h.add(fighter.fighterFlags);
     h.add(fighter.hitStateFlags);
     h.add(fighter.counterFlags);
     h.add(fighter.eventFlags);
-    h.add(fighter.chargeLevel);
-    h.add(fighter.chargeEffect);
-    h.add(fighter.reflectPosition);
-    h.add(fighter.parryPosition);
+    h.add(fighter.throwHoldFlags);
+    h.add(fighter.guardFlags);
+    h.add(fighter.hitSparkMark);
+    h.add(fighter.downHitMark);
+    h.add(fighter.reversalMark);
+    for (const std::uint8_t notice : fighter.noticeBytes)
+        h.add(notice);
+    h.add(fighter.rescueCallFlag);
+    h.add(fighter.firstHitBonusFlag);
+    h.add(fighter.firstComboBonusFlag);
+    h.add(fighter.repeatLimitFlag);
+    for (const std::uint8_t flag : fighter.hitLandedFlags)
+        h.add(flag);
     h.add(fighter.counterHitFlag);
     h.add(fighter.criticalFlag);
+    h.add(fighter.wallPushPending);
+    h.add(fighter.knockFlight);
+    h.add(fighter.quickRiseFlag);
+    for (const bool bit : fighter.hudStateBits)
+        h.add(bit);
+}
+
+// The counts, timers and the values that go with them (the colour state the phases count, the
+// knock-back and lying-down state, the partner call's pair, the HUD's values).
+void recordHashCountersAndTimers(StateHasher& h, const LCharacter& fighter) {
+    h.add(fighter.battleFrames);
+    h.add(fighter.recoveryGrace);
+    h.add(fighter.superFrames);
+    h.add(fighter.superPauseFrames);
+    for (const std::int16_t cooldown : fighter.partnerCallCooldown)
+        h.add(cooldown);
+    h.add(fighter.partnerVariant);
+    h.add(fighter.partnerMode);
+    h.add(fighter.lastFrameSound);
+    h.add(fighter.flashTimer);
+    h.add(fighter.tintKind);
+    h.add(fighter.colorResetCount);
+    h.add(fighter.statusColorStart);
+    h.add(fighter.statusKind);
+    for (const float channel : fighter.fighterTint)
+        h.add(channel);
+    h.add(fighter.holdWindow);
+    h.add(fighter.throwEscapeButton);
+    h.add(fighter.guardAfterHitCount);
+    h.add(fighter.knockFrames);
+    h.add(fighter.knockFramesTotal);
+    h.add(fighter.knockSpeed);
+    h.add(fighter.downTimer);
+    h.add(fighter.downDelay);
+    h.add(fighter.wallPushSpeed);
+    h.add(fighter.levelCountdown);
+    h.add(fighter.mavikTimer);
+    for (const std::uint16_t value : fighter.hudValues)
+        h.add(value);
+}
+
+// The combo the fighter takes and what its last hits and techniques left.
+void recordHashCombo(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.comboCounter);
     h.add(fighter.comboLastAction);
     h.add(fighter.comboLastSerial);
@@ -143,17 +268,38 @@ void recordHashCollisionFields(StateHasher& h, const LCharacter& fighter) {
         h.add(mark);
     h.add(fighter.lastHitDamage);
     h.add(fighter.comboDamage);
-    h.add(fighter.grabTarget);
-    h.add(fighter.speedBuffFlags);
+    h.add(fighter.chargeLevel);
+    h.add(fighter.reflectPosition);
+    h.add(fighter.parryPosition);
     for (const LCharacter::CollectedShot& shot : fighter.collectedShots) {
         h.add(shot.kind);
         h.add(shot.actionId);
         h.add(shot.position);
         h.add(shot.value);
     }
-    h.add(fighter.levelCountdown);
+}
+
+// Every handle the fighter keeps but its follower's, with the owned effects' counts and slots.
+void recordHashOwnedHandles(StateHasher& h, const LCharacter& fighter) {
+    for (const std::uint32_t handle : fighter.ownedEffects)
+        h.add(handle);
+    for (const std::int32_t timer : fighter.ownedEffectTimers)
+        h.add(timer);
+    h.add(fighter.speedBuffFlags);
+    for (const std::uint32_t handle : fighter.ownedShots)
+        h.add(handle);
+    for (const std::uint32_t handle : fighter.ownedEffectList)
+        h.add(handle);
+    for (const std::uint32_t handle :
+         {fighter.auraHandle, fighter.chargeEffect, fighter.escapeEffect, fighter.moveEffect,
+          fighter.heldBy, fighter.partnerTarget, fighter.grabTarget, fighter.wallPushTarget,
+          fighter.mainFighter})
+        h.add(handle);
+}
+
+// Character 12's pending strike.
+void recordHashStrike(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.strikeArmed);
-    h.add(fighter.mavikTimer);
     h.add(fighter.strikeTimer);
     h.add(fighter.strikeVariant);
     h.add(fighter.strikeFacingLeft);
@@ -163,125 +309,41 @@ void recordHashCollisionFields(StateHasher& h, const LCharacter& fighter) {
 } // namespace
 
 void hashFighterState(const LCharacter& fighter, StateHasher& h) {
-    recordHashHooks(h, fighter.hooks);
-    h.add(fighter.assetSlot);
-    h.add(fighter.fighterKind);
-    h.add(fighter.characterId());
-    // The record is constant per character, so the character id above names it.
-    h.addPresence(fighter.assetRecord != nullptr);
-    h.add(fighter.colorIndex);
-    h.add(fighter.gravity);
-    h.add(fighter.knockScale);
-    h.add(fighter.damageScale);
-    h.add(fighter.strengthVariant);
-    h.add(fighter.actionStep);
-    h.add(fighter.actionSubStep);
-    h.add(fighter.actionId);
-    h.add(fighter.prevActionId);
-    h.add(fighter.updateRate);
-    h.add(fighter.updateClock);
-    h.add(fighter.updateClockNext);
-    h.add(fighter.pendingOffset);
-    h.add(fighter.startedInHitState);
-    h.add(fighter.actionChanged);
-    h.add(fighter.facingFlags);
-    h.add(fighter.side);
-    h.add(fighter.inputSlot);
-    h.add(fighter.controlMode);
-    h.add(fighter.inputStyle);
-    h.addPresence(fighter.inputStyleSource != nullptr);
-    h.addPresence(fighter.buttonConfig != nullptr);
-    recordHashCommandInput(h, fighter.commandInput);
-    recordHashMatchStates(h, fighter.matchStates);
-    recordHashMatchStates(h, fighter.savedMatchStates);
-    h.add(fighter.actionFrame);
-    h.add(fighter.actionFrameExtra);
-    h.add(fighter.actionFrameSpare);
+    const std::uint32_t id = fighter.handle;
+    const StateHashObjectKind kind = stateHashKindOf(fighter);
+    h.beginGroup(id, kind, "set-up");
+    recordHashSetUp(h, fighter);
+    h.beginGroup(id, kind, "action state");
+    recordHashActionState(h, fighter);
+    h.beginGroup(id, kind, "actionWords");
     for (const std::int32_t word : fighter.actionWords)
         h.add(word);
+    h.beginGroup(id, kind, "unitBytes");
     for (const std::uint8_t byte : fighter.unitBytes)
         h.add(byte);
-    h.add(fighter.landingRecovery);
-    h.add(fighter.moveTimer);
-    h.add(fighter.jumpKind);
-    h.add(fighter.jumpDirection);
-    h.add(fighter.airActionUsed);
-    h.add(fighter.battleFrames);
-    h.add(fighter.recoveryGrace);
-    h.add(fighter.superFrames);
-    h.add(fighter.superPauseFrames);
-    h.add(fighter.guardStance);
-    h.add(fighter.hitSparkMark);
-    h.add(fighter.downHitMark);
-    for (const std::int16_t cooldown : fighter.partnerCallCooldown)
-        h.add(cooldown);
-    h.add(fighter.gauge1RegenPhase);
-    h.add(fighter.gauge3RegenCountdown);
-    h.add(fighter.lastFrameSound);
-    h.add(fighter.boundMotionId);
-    h.add(fighter.fighterFlags);
-    h.add(fighter.flashTimer);
-    h.add(fighter.tintKind);
-    h.add(fighter.colorResetCount);
-    h.add(fighter.statusColorStart);
-    h.add(fighter.statusKind);
-    h.add(fighter.airborneOverride);
-    h.add(fighter.collisionKind);
-    h.add(fighter.reversalMark);
-    h.add(fighter.escapeOrigin);
-    for (const std::uint8_t notice : fighter.noticeBytes)
-        h.add(notice);
-    h.add(fighter.refillDelay);
-    h.add(fighter.throwHoldFlags);
-    h.add(fighter.holdWindow);
-    h.add(fighter.throwEscapeButton);
-    h.add(fighter.escapeEffect);
-    h.add(fighter.heldBy);
-    h.add(fighter.moveEffect);
-    h.add(fighter.partnerTarget);
-    h.add(fighter.partnerVariant);
-    h.add(fighter.partnerMode);
-    h.add(fighter.rescueCallFlag);
-    h.add(fighter.firstHitBonusFlag);
-    h.add(fighter.firstComboBonusFlag);
-    h.add(fighter.repeatLimitFlag);
-    for (const std::uint8_t flag : fighter.hitLandedFlags)
-        h.add(flag);
-    h.add(fighter.wallPushTarget);
-    h.add(fighter.wallPushPending);
-    h.add(fighter.wallPushSpeed);
-    h.add(fighter.attackSerial);
-    h.add(fighter.attackOriginAction);
-    h.add(fighter.guardFlags);
-    h.add(fighter.guardAfterHitCount);
-    h.add(fighter.knockFrames);
-    h.add(fighter.knockFramesTotal);
-    h.add(fighter.knockSpeed);
-    h.add(fighter.knockFlight);
-    h.add(fighter.downTimer);
-    h.add(fighter.downDelay);
-    h.add(fighter.quickRiseFlag);
-    h.add(fighter.battleKind);
-    for (const std::uint32_t handle : fighter.ownedEffects)
-        h.add(handle);
-    for (const std::int32_t timer : fighter.ownedEffectTimers)
-        h.add(timer);
-    for (const std::uint32_t handle : fighter.ownedShots)
-        h.add(handle);
-    for (const std::uint32_t handle : fighter.ownedEffectList)
-        h.add(handle);
-    h.add(fighter.followerHandle);
-    h.add(fighter.auraHandle);
+    h.beginGroup(id, kind, "match states");
+    recordHashMatchStates(h, fighter.matchStates);
+    recordHashMatchStates(h, fighter.savedMatchStates);
+    h.beginGroup(id, kind, "command input");
+    recordHashCommandInput(h, fighter.commandInput);
+    h.beginGroup(id, kind, "vitals");
+    recordHashVitals(h, fighter);
+    h.beginGroup(id, kind, "gauges");
+    recordHashGauges(h, fighter);
+    h.beginGroup(id, kind, "flags");
+    recordHashFlags(h, fighter);
+    h.beginGroup(id, kind, "counters and timers");
+    recordHashCountersAndTimers(h, fighter);
+    h.beginGroup(id, kind, "combo");
+    recordHashCombo(h, fighter);
+    h.beginGroup(id, kind, "owned handles");
+    recordHashOwnedHandles(h, fighter);
+    h.beginGroup(id, kind, "CpuAiState");
     recordHashCpuState(h, fighter.cpuState);
-    for (const float channel : fighter.fighterTint)
-        h.add(channel);
-    h.add(fighter.trainingMarks);
-    h.add(fighter.cpuFactor);
-    for (const std::uint16_t value : fighter.hudValues)
-        h.add(value);
-    for (const bool bit : fighter.hudStateBits)
-        h.add(bit);
-    h.add(fighter.inputLogMode);
-    h.add(fighter.actionUpdatesThisStep);
-    recordHashCollisionFields(h, fighter);
+    h.beginGroup(id, kind, "strike");
+    recordHashStrike(h, fighter);
+    // The master's side of its follower (character 22 for character 9), whose own state is
+    // hashed as an object of its own and reported as "follower".
+    h.beginGroup(id, kind, "follower");
+    h.add(fighter.followerHandle);
 }

@@ -116,16 +116,23 @@ void EventCamera::init() {
     glideTarget = Vec3{};
 }
 
+// The battle set-up's reset: a glide left running by the battle before (which a preset change
+// keeps) is dropped as well, so that it cannot resume in the next battle.
 void EventCamera::resetTracking() {
     recordCall("EventCamera::resetTracking");
+    glideSteps = 0;
     resetTrackingState();
 }
 
+// Beyond what the tracking reset must clear, it also clears what an ended event, an ended glide
+// and the last tracking step left behind (read by nothing before it is written again), so that
+// a battle set up after another starts from the same camera state as one set up alone.
 void EventCamera::resetTrackingState() {
     eyeLift = defaultEyeLift;
     focus = Vec3{};
     focusOffset = Vec3{};
     zoom = 1.0f;
+    focusVelocity = Vec3{};
     std::fill(std::begin(samples), std::end(samples), Vec3{});
     sampleCount = 0;
     shakeAmplitude = 0.0f;
@@ -133,6 +140,13 @@ void EventCamera::resetTrackingState() {
     eventFrames = 0;
     eventZoomSteps = 0;
     eventObject = 0;
+    eventOffset = Vec3{};
+    eventZoom = 0.0f;
+    if (glideSteps <= 0)
+        glideTarget = Vec3{};
+    trackedPoint = Vec3{};
+    spread = 0.0f;
+    std::fill(std::begin(cameraArea), std::end(cameraArea), 0.0f);
 }
 
 void EventCamera::selectPreset(std::int32_t index) {
@@ -418,15 +432,10 @@ void EventCamera::hashInto(StateHasher& h) const {
     h.add(eventFrames);
     h.add(eventZoomSteps);
     h.add(eventObject);
-    // An ended event's offset and zoom, and an ended glide's target, are left from earlier
-    // battles and read by nothing until the next start rewrites them.
-    if (eventFrames > 0) {
-        h.add(eventOffset);
-        h.add(eventZoom);
-    }
+    h.add(eventOffset);
+    h.add(eventZoom);
     h.add(glideSteps);
-    if (glideSteps > 0)
-        h.add(glideTarget);
+    h.add(glideTarget);
     h.add(trackedPoint);
     h.add(spread);
     for (const float limit : cameraArea)

@@ -44,8 +44,9 @@ public:
     // ready = 1; a tracking reset; preset 2 (fixed) applied to both worlds; one update; then
     // every start value, no shake, no event and no glide.
     void init();
-    // eyeLift back to defaultEyeLift; focus, focusOffset and the samples zeroed; zoom 1; shake,
-    // event frames, event zoom steps and event object cleared.
+    // The battle set-up's reset: eyeLift back to defaultEyeLift; focus, focusOffset and the
+    // samples zeroed; zoom 1; shake, event and glide cleared, with what the last tracking step
+    // left (focus velocity, tracked point, spread, camera area).
     void resetTracking();
     // A tracking reset, then the preset's camera mode and index, the preset applied to both
     // worlds, and one update. An index outside 0..4 keeps the mode and applies nothing.

@@ -54,19 +54,22 @@ void hashDisplayFields(StateHasher& h, const LDisplay& display) {
     for (const std::uint32_t arg : events.holdArgs)
         h.add(arg);
     h.add(display.animationSpeed);
+    // The sync phase runs the draw callback every step, and the sprite callbacks advance the
+    // frame-data player there; which callback it is cannot be fed, whether there is one can.
+    h.addPresence(display.drawCallback != nullptr && display.drawCallback != &noDrawCallback);
     h.add(display.motionId);
     h.add(display.previousMotionId);
     h.addBytes(&display.displayParams, sizeof display.displayParams);
     hashFrameDataPlayer(display.frameDataPlayer, h);
     h.add(display.scale);
-    // The bound data by the cache pair it came from; nodes, colours, trails and the trail
-    // accumulator are visual and stay out.
+    // The facing the pictures are drawn for decides the mirror bit, and so the boxes.
+    h.add(display.baseFacing);
+    // The bound data by the cache pair it came from. Visual and left out: the nodes, the
+    // shadow, the rotation, the colours, the user word, the texture filter, the layer blend,
+    // the draw offsets and node transform, the trails with their switches and accumulator, the
+    // aura rim, and the voice set of a shot or an effect (a fighter's is its character id).
     h.add(display.boundAssetKind);
     h.add(display.boundAssetIndex);
-    // The scene-pause bits that the sync phase keeps. An effect's change only while it has a
-    // scene, which depends on the files built here, so they stay out like the scene itself.
-    if (const LShot* shot = LObject::asShot(&display))
-        h.add(shot->sceneFlags);
 }
 
 void hashMoveFields(StateHasher& h, const LMove& move) {
@@ -121,6 +124,13 @@ void hashFrameBoxes(StateHasher& h, const FrameBoxSet& boxes) {
     }
 }
 
+// A shot's vitals, in its hit share; a fighter's are fed by hashFighterState.
+void hashHitVitals(StateHasher& h, const LHit& hit) {
+    for (const std::int16_t value : {hit.hp, hit.hpRecoverLimit, hit.gauge1, hit.gauge2, hit.gauge3,
+                                     hit.hpMax, hit.gauge1Max, hit.gauge2Max, hit.gauge3Max})
+        h.add(value);
+}
+
 void hashHitFields(StateHasher& h, const LHit& hit) {
     h.addPresence(hit.hitCallback != nullptr);
     hashAttackRecord(h, hit.attack);
@@ -159,12 +169,12 @@ void hashHitFields(StateHasher& h, const LHit& hit) {
     h.add(hit.spawnTeam);
     h.add(hit.takesHitStop);
     h.add(hit.pendingHitStop);
-    for (const std::int16_t value : {hit.hp, hit.hpRecoverLimit, hit.gauge1, hit.gauge2, hit.gauge3,
-                                     hit.hpMax, hit.gauge1Max, hit.gauge2Max, hit.gauge3Max})
-        h.add(value);
     h.add(hit.hitFlags);
     h.add(hit.pushBackVelocity);
     h.add(hit.opponentHandle);
+    // A fighter's vitals and gauges go into groups of their own with its fighter share.
+    if (!LObject::asCharacter(&hit))
+        hashHitVitals(h, hit);
 }
 
 void hashShotRequest(StateHasher& h, const ShotSpawnRequest& request) {
@@ -219,6 +229,9 @@ void hashShotFields(StateHasher& h, const LShot& shot) {
     h.add(shot.lifeFrames);
     h.add(shot.shotParam);
     h.add(shot.facingLeft);
+    // The scene-pause bits that the sync phase keeps. An effect's change only while it has a
+    // scene, which depends on the files built here, so they stay out like the scene itself.
+    h.add(shot.sceneFlags);
     h.add(shot.speed);
     h.add(shot.maxSpeed);
     h.add(shot.acceleration);
@@ -286,9 +299,11 @@ void hashCollisionRegistry(StateHasher& h, const Record* records, std::int32_t c
 }
 
 // The current buffer index and every registry up to its count, the previous step's attack
-// buffer included (the guard queries read it); the pass and the debug drop count stay out.
+// buffer included (the guard queries read it), and whether a pass is installed (the pass a
+// battle installs is always the same one); the debug drop count stays out.
 void hashCollisionWorld(StateHasher& h) {
     const CollisionWorld& world = collisionWorld();
+    h.addPresence(world.pass != nullptr);
     h.add(world.currentBuffer);
     for (int buffer = 0; buffer < 2; ++buffer)
         hashCollisionRegistry(h, world.attackBuffers[buffer], world.attackCounts[buffer],
@@ -323,21 +338,49 @@ void hashEffectFields(StateHasher& h, const LEffect& effect) {
 
 } // namespace
 
+StateHashObjectKind stateHashKindOf(const LObject& object) {
+    if (const LCharacter* fighter = LObject::asCharacter(&object)) {
+        if (fighter->fighterKind == LCharacter::KIND_PARTNER)
+            return StateHashObjectKind::PARTNER;
+        if (fighter->fighterKind == LCharacter::KIND_OTHER)
+            return StateHashObjectKind::FOLLOWER;
+        return StateHashObjectKind::FIGHTER;
+    }
+    if (LObject::asShot(&object))
+        return StateHashObjectKind::SHOT;
+    if (LObject::asEffect(&object))
+        return StateHashObjectKind::EFFECT;
+    return StateHashObjectKind::OBJECT;
+}
+
 // Each class adds its own fields after those of its bases, in the order of the family.
 void hashObjectState(StateHasher& h, const LObject& object) {
+    const std::uint32_t id = object.handle;
+    const StateHashObjectKind kind = stateHashKindOf(object);
+    h.beginGroup(id, kind, "object");
     hashObjectFields(h, object);
-    if (const LMove* move = LObject::asMove(&object))
+    if (const LMove* move = LObject::asMove(&object)) {
+        h.beginGroup(id, kind, "move");
         hashMoveFields(h, *move);
-    if (const LDisplay* display = LObject::asDisplay(&object))
+    }
+    if (const LDisplay* display = LObject::asDisplay(&object)) {
+        h.beginGroup(id, kind, "display");
         hashDisplayFields(h, *display);
-    if (const LHit* hit = LObject::asHit(&object))
+    }
+    if (const LHit* hit = LObject::asHit(&object)) {
+        h.beginGroup(id, kind, "hit");
         hashHitFields(h, *hit);
+    }
     if (const LCharacter* fighter = LObject::asCharacter(&object))
         hashFighterState(*fighter, h);
-    if (const LShot* shot = LObject::asShot(&object))
+    if (const LShot* shot = LObject::asShot(&object)) {
+        h.beginGroup(id, kind, "shot");
         hashShotFields(h, *shot);
-    if (const LEffect* effect = LObject::asEffect(&object))
+    }
+    if (const LEffect* effect = LObject::asEffect(&object)) {
+        h.beginGroup(id, kind, "effect");
         hashEffectFields(h, *effect);
+    }
 }
 
 namespace {
@@ -387,11 +430,9 @@ void StateHasher::addBytes(const void* bytes, std::size_t count) {
         addByte(data[i]);
 }
 
-void StateHasher::beginGroup(std::uint32_t object, const char* group) {
-    if (!m_groups)
-        return;
+void StateHasher::openGroup(std::uint32_t object, StateHashObjectKind kind, const char* group) {
     finishGroups();
-    m_open = StateHashGroup{object, group, 0};
+    m_open = StateHashGroup{object, group, 0, kind};
     m_groupOpen = true;
     m_groupValue = OFFSET_BASIS;
 }
@@ -414,10 +455,8 @@ std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager)
     if (manager)
         manager->hashInto(hasher);
     for (std::uint32_t slot = 0; slot < OBJECT_TABLE_SIZE; ++slot) {
-        if (const LObject* object = objectInSlot(slot)) {
-            hasher.beginGroup(object->handle, "object");
+        if (const LObject* object = objectInSlot(slot))
             hashObjectState(hasher, *object);
-        }
     }
     hasher.beginGroup(0, "stage and camera");
     hashStageAndCamera(hasher);
@@ -447,8 +486,8 @@ std::ptrdiff_t firstDifferingGroup(const std::vector<StateHashGroup>& a,
                                    const std::vector<StateHashGroup>& b) {
     const std::size_t shared = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < shared; ++i) {
-        if (a[i].object != b[i].object || std::string_view(a[i].group) != b[i].group ||
-            a[i].hash != b[i].hash)
+        if (a[i].object != b[i].object || a[i].kind != b[i].kind ||
+            std::string_view(a[i].group) != b[i].group || a[i].hash != b[i].hash)
             return static_cast<std::ptrdiff_t>(i);
     }
     if (a.size() != b.size())
@@ -457,11 +496,32 @@ std::ptrdiff_t firstDifferingGroup(const std::vector<StateHashGroup>& a,
 }
 
 std::string describeStateHashGroup(const StateHashGroup& group) {
-    if (group.object == 0)
+    if (group.kind == StateHashObjectKind::BATTLE && group.object == 0)
         return std::string("battle, ") + group.group;
+    const char* kind = "object";
+    switch (group.kind) {
+    case StateHashObjectKind::FIGHTER:
+        kind = "fighter";
+        break;
+    case StateHashObjectKind::PARTNER:
+        kind = "partner";
+        break;
+    case StateHashObjectKind::FOLLOWER:
+        kind = "follower";
+        break;
+    case StateHashObjectKind::SHOT:
+        kind = "shot";
+        break;
+    case StateHashObjectKind::EFFECT:
+        kind = "effect";
+        break;
+    case StateHashObjectKind::BATTLE:
+    case StateHashObjectKind::OBJECT:
+        break;
+    }
     char handle[16];
     std::snprintf(handle, sizeof handle, "0x%x", group.object);
-    return std::string("object ") + handle + ", " + group.group;
+    return std::string(kind) + " " + handle + ", " + group.group;
 }
 
 BattleStateDigest battleStateDigest(const ObjectManager* manager) {

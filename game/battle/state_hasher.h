@@ -14,6 +14,18 @@
 class LObject;
 class ObjectManager;
 
+// What a group belongs to, so that a report can name it: battle-wide state, or a listed object
+// by its class (a fighter by its kind: main, partner or follower).
+enum class StateHashObjectKind : std::uint8_t {
+    BATTLE,
+    OBJECT, // an object of the base classes (types 0 to 3)
+    FIGHTER,
+    PARTNER,
+    FOLLOWER,
+    SHOT,
+    EFFECT,
+};
+
 // One named part of a step's hash: the bytes fed between one beginGroup and the next, hashed on
 // their own. The object is the handle of the object the group belongs to, 0 for battle-wide
 // state. The name is a string literal of the hash code.
@@ -21,6 +33,7 @@ struct StateHashGroup {
     std::uint32_t object = 0;
     const char* group = "";
     std::uint64_t hash = 0;
+    StateHashObjectKind kind = StateHashObjectKind::BATTLE;
 };
 
 // Integers are fed as their fixed-width little-endian bytes, floats by their bit patterns.
@@ -61,12 +74,25 @@ public:
 
     // The mismatch report's breakdown: with a sink set, every group the hash code opens is
     // appended to it with its own hash once the next group opens or finishGroups runs. Without
-    // a sink the marks cost nothing and the step's hash is the same either way.
+    // a sink the marks cost nothing, and the step's hash is the same either way: the marks never
+    // feed it.
     void setGroupSink(std::vector<StateHashGroup>* sink) { m_groups = sink; }
-    void beginGroup(std::uint32_t object, const char* group);
+    // A group of battle-wide state (object 0) or of an object of the base classes.
+    void beginGroup(std::uint32_t object, const char* group) {
+        if (m_groups)
+            openGroup(object,
+                      object == 0 ? StateHashObjectKind::BATTLE : StateHashObjectKind::OBJECT,
+                      group);
+    }
+    void beginGroup(std::uint32_t object, StateHashObjectKind kind, const char* group) {
+        if (m_groups)
+            openGroup(object, kind, group);
+    }
     void finishGroups();
 
 private:
+    void openGroup(std::uint32_t object, StateHashObjectKind kind, const char* group);
+
     std::uint64_t m_value = OFFSET_BASIS;
     std::vector<StateHashGroup>* m_groups = nullptr;
     StateHashGroup m_open;
@@ -84,8 +110,13 @@ private:
 std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager);
 
 // One live object's share of the battle hash: the fields of each class of its family, its bases
-// first (for a fighter its position, velocities and vitals as well as its own fields).
+// first, each class's share in a group of its own ("object", "move", "display", "hit", "shot",
+// "effect"; a fighter's own share in the finer groups of hashFighterState).
 void hashObjectState(StateHasher& hasher, const LObject& object);
+
+// The kind a report names the object by: a fighter by its fighter kind, a shot, an effect, or
+// an object of the base classes.
+StateHashObjectKind stateHashKindOf(const LObject& object);
 
 // The hash of one step with, beside it, the first (engine) generator's four words, which may
 // differ between peers without the battle differing.
@@ -102,5 +133,6 @@ std::vector<StateHashGroup> battleStateGroups(const ObjectManager* manager);
 // or the shorter length's when one is a prefix of the other; -1 when they are equal.
 std::ptrdiff_t firstDifferingGroup(const std::vector<StateHashGroup>& a,
                                    const std::vector<StateHashGroup>& b);
-// How a report names a group: "object 0x3002, object" or "battle, game generator".
+// How a report names a group: its object's kind and handle, or "battle", then the group's name:
+// "fighter 0x3002, CpuAiState", "shot 0x3007, display", "battle, game generator".
 std::string describeStateHashGroup(const StateHashGroup& group);

@@ -17,6 +17,7 @@
 #include "game/battle/event_camera.h"
 #include "game/battle/object_table.h"
 #include "game/battle/stage_bounds.h"
+#include "game/battle/state_hasher.h"
 #include "tests/support/battle/battle_app_fixture.h"
 #include "tests/support/battle/seeded_generators.h"
 
@@ -257,6 +258,40 @@ TEST_F(BattleCamera, AGlideArrivesExactlyOnItsLastStep) {
     camera().startGlide(100.0f, 0.0f, 0.0f);
     camera().apply();
     EXPECT_EQ(camera().glideSteps, 0);
+}
+
+// What a battle leaves in the camera (an event with its offset and zoom, a glide cut short, a
+// shake, the last tracking step) is gone after the next battle's set-up, which then starts from
+// the camera state of a battle set up first.
+TEST_F(BattleCamera, TheBattleSetUpLeavesNothingOfTheBattleBefore) {
+    const auto setUpHash = [this] {
+        camera().resetTracking();
+        camera().selectPreset(2);
+        StateHasher hasher;
+        camera().hashInto(hasher);
+        return hasher.value();
+    };
+    const std::uint64_t first = setUpHash();
+
+    LCharacter* fighter = addMain(-1.0f);
+    addMain(1.5f);
+    ASSERT_NE(fighter, nullptr);
+    camera().selectPreset(3);
+    camera().startEvent(fighter->handle, Vec3{0.5f, 0.25f, 0.0f}, 4, 10, 1.3f);
+    camera().raiseShake(0.2f, 0.01f);
+    for (int step = 0; step < 12; ++step)
+        camera().update();
+    camera().enterGlideMode();
+    camera().startGlide(500.0f, 2.0f, 1.0f);
+    camera().update();
+    ASSERT_GT(camera().glideSteps, 0);
+
+    EXPECT_EQ(setUpHash(), first);
+    EXPECT_EQ(camera().glideSteps, 0);
+    camera().enterGlideMode();
+    const Vec3 target = camera().cameraTarget;
+    camera().update();
+    EXPECT_EQ(camera().cameraTarget.x, target.x) << "no glide resumes";
 }
 
 TEST_F(BattleCamera, TheShakeDrawsTwiceAStepFromTheGameGenerator) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "game/battle/battle_app_access.h"
@@ -172,6 +174,64 @@ TEST_F(BattleStateHash, TheFirstGeneratorIsReportedBesideTheHash) {
         EXPECT_EQ(after.firstGeneratorWords[i], now[i]);
     }
     firstGlobalRandom().seed(kept[0], kept[1], kept[2], kept[3]);
+}
+
+// The report's two helpers: the first group at which two breakdowns part (a prefix parts at the
+// shorter length), and how a group is named by its object's kind and handle.
+TEST(StateHashGroups, TheFirstDifferenceIsFoundAndNamed) {
+    using Kind = StateHashObjectKind;
+    const std::vector<StateHashGroup> base = {{0, "object table", 1, Kind::BATTLE},
+                                              {0x3002, "CpuAiState", 2, Kind::FIGHTER},
+                                              {0x1007, "display", 3, Kind::SHOT},
+                                              {0, "game generator", 4, Kind::BATTLE}};
+    struct Case {
+        const char* name;
+        void (*change)(std::vector<StateHashGroup>&);
+        std::ptrdiff_t at;
+    } cases[] = {
+        {"equal", [](std::vector<StateHashGroup>&) {}, -1},
+        {"a group's hash", [](std::vector<StateHashGroup>& g) { g[2].hash = 9; }, 2},
+        {"an object's kind", [](std::vector<StateHashGroup>& g) { g[1].kind = Kind::PARTNER; }, 1},
+        {"an object's handle", [](std::vector<StateHashGroup>& g) { g[1].object = 0x3003; }, 1},
+        {"a group's name, by its text",
+         [](std::vector<StateHashGroup>& g) { g[3].group = "battle words"; }, 3},
+        {"one group fewer", [](std::vector<StateHashGroup>& g) { g.pop_back(); }, 3},
+        {"one object more",
+         [](std::vector<StateHashGroup>& g) {
+             g.insert(g.end() - 1, StateHashGroup{0x2008, "effect", 5, Kind::EFFECT});
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        std::vector<StateHashGroup> other = base;
+        c.change(other);
+        EXPECT_EQ(firstDifferingGroup(base, other), c.at) << c.name;
+        EXPECT_EQ(firstDifferingGroup(other, base), c.at) << c.name << ", the other way";
+    }
+
+    const std::pair<StateHashGroup, const char*> names[] = {
+        {{0x3002, "CpuAiState", 0, Kind::FIGHTER}, "fighter 0x3002, CpuAiState"},
+        {{0x4003, "vitals", 0, Kind::PARTNER}, "partner 0x4003, vitals"},
+        {{0x5004, "action state", 0, Kind::FOLLOWER}, "follower 0x5004, action state"},
+        {{0x1007, "display", 0, Kind::SHOT}, "shot 0x1007, display"},
+        {{0x2008, "effect", 0, Kind::EFFECT}, "effect 0x2008, effect"},
+        {{0x6009, "object", 0, Kind::OBJECT}, "object 0x6009, object"},
+        {{0, "game generator", 0, Kind::BATTLE}, "battle, game generator"},
+    };
+    for (const auto& [group, name] : names)
+        EXPECT_EQ(describeStateHashGroup(group), name);
+
+    // A group opened without a kind: battle-wide for object 0, else an object of the base
+    // classes.
+    std::vector<StateHashGroup> sink;
+    StateHasher hasher;
+    hasher.setGroupSink(&sink);
+    hasher.beginGroup(0, "stage and camera");
+    hasher.beginGroup(0x6009, "object");
+    hasher.finishGroups();
+    ASSERT_EQ(sink.size(), 2u);
+    EXPECT_EQ(describeStateHashGroup(sink[0]), "battle, stage and camera");
+    EXPECT_EQ(describeStateHashGroup(sink[1]), "object 0x6009, object");
 }
 
 } // namespace
