@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "game/battle/battle_app_access.h"
 #include "game/battle/collision_world.h"
 #include "game/battle/cpu_think_counter.h"
 #include "game/battle/effect.h"
@@ -95,6 +96,12 @@ std::string expectedDescription(const HashBattle& b, Owner owner, const char* gr
     std::snprintf(handle, sizeof handle, "0x%x", handleOf(b, owner));
     return std::string(kind) + " " + handle + ", " + group;
 }
+
+// The training recorder belongs to the application; here a stand-in entry feeds this word in
+// its place, so that the group is tried like the others.
+std::uint32_t standInRecorderState = 0;
+
+void hashStandInRecorder(StateHasher& hasher) { hasher.add(standInRecorderState); }
 
 struct Case {
     Owner owner;
@@ -198,6 +205,8 @@ const Case CASES[] = {
      [](HashBattle& b) { setBattleLockWord(*b.state, 1); }},
     {Owner::BATTLE, "battle words", "the think counter",
      [](HashBattle&) { advanceCpuThinkCounter(); }},
+    {Owner::BATTLE, "training recorder", "the recorder's state",
+     [](HashBattle&) { standInRecorderState = 2; }},
     {Owner::BATTLE, "game generator", "one draw", [](HashBattle&) { randomFloat(); }},
 };
 
@@ -205,6 +214,9 @@ class StateHashCoverage : public fighter_phase_fixture::FighterPhaseTest {
 protected:
     void SetUp() override {
         FighterPhaseTest::SetUp();
+        BattleAppAccess access = battleAppAccess();
+        access.hashTrainingRecorder = &hashStandInRecorder;
+        setBattleAppAccess(access);
         load(0, MAIN0_CHARACTER);
         load(1, PARTNER0_CHARACTER);
         load(2, MAIN1_CHARACTER);
@@ -220,6 +232,7 @@ protected:
         setStageBounds(1);
         battle->camera().resetTracking();
         setBattleLockWord(state(), 0);
+        standInRecorderState = 0;
         generators.set({1, 2, 3, 4}, {11, 22, 33, 44});
         HashBattle b;
         b.camera = &battle->camera();
