@@ -19,6 +19,17 @@
 //                              dummy-posture (0 to 2), dummy-guard (0 to 4), critical (0 to 2),
 //                              counter (0 to 3), cpu-difficulty (0 to 4, the computer dummy's);
 //                              once
+//   cpu SIDE DIFFICULTY LEVEL  the side's main fighter is driven by the computer at difficulty
+//                              1 to 4 and level 0 to 9; needs play 5, which holds the match's
+//                              own difficulty; the game keeps one difficulty and one level, so
+//                              two cpu lines must agree on both
+//   kind N                     the battle kind of the computer-driven fighters, 0 to 3 (default
+//                              0; kind 3 keeps every gauge full); above 0 needs play 5 and a
+//                              cpu line
+//   rounds N                   the battle ends once N rounds, 1 to 9, have ended (a knock-out
+//                              or a time-out; the next round starts as a battle mode starts it)
+//                              or at the last step, whichever comes first (default: one round
+//                              run to the last step, with no round clock and no restart)
 //   steps N                    the number of logic steps, 1 to 1000000 (required)
 //   FROM[-TO] SIDE TOKENS...   side 0 or 1 holds the tokens on steps FROM to TO (inclusive,
 //                              0-based, below steps); tokens are the directions L R U D and the
@@ -52,6 +63,13 @@ constexpr std::int32_t SCRIPT_MAX_STEPS = 1000000;
 constexpr std::int32_t SCRIPT_FIRST_CHARACTER = 1;
 constexpr std::int32_t SCRIPT_LAST_CHARACTER = 16;
 constexpr std::int32_t SCRIPT_LAST_COLOUR = 6;
+constexpr std::int32_t SCRIPT_FIRST_CPU_DIFFICULTY = 1;
+constexpr std::int32_t SCRIPT_LAST_CPU_DIFFICULTY = 4;
+constexpr std::int32_t SCRIPT_LAST_CPU_LEVEL = 9;
+constexpr std::int32_t SCRIPT_LAST_BATTLE_KIND = 3;
+constexpr std::int32_t SCRIPT_MAX_ROUNDS = 9;
+// The play type whose match holds its own computer difficulty and battle kind.
+constexpr std::int32_t SCRIPT_SPECIAL_PLAY = 5;
 
 // One side's characters; 0 for no character.
 struct BattleScriptSide {
@@ -59,6 +77,7 @@ struct BattleScriptSide {
     std::int32_t mainColour = 0;
     std::int32_t partnerCharacter = 0;
     std::int32_t partnerColour = 0;
+    bool computer = false; // the main fighter is driven by the computer
 };
 
 // A side's training start values; an absent value keeps the game state's own.
@@ -95,6 +114,11 @@ struct BattleScript {
     std::int32_t playType = 3;
     BattleScriptSide sides[2];
     BattleScriptTraining training;
+    // The computer's difficulty and level, set with the first cpu line (0 without one).
+    std::int32_t cpuDifficulty = 0;
+    std::int32_t cpuLevel = 0;
+    std::int32_t battleKind = 0;
+    std::int32_t rounds = 0; // 0: the battle runs to its last step
     std::int32_t steps = 0;
     std::vector<BattleScriptHold> holds;
 
