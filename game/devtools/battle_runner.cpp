@@ -188,6 +188,8 @@ void BattleRunner::applyTraining() {
         to.counterHitSetting = static_cast<std::uint8_t>(*from.counterHits);
     if (from.cpuDifficulty)
         to.cpuDifficulty = static_cast<std::uint8_t>(*from.cpuDifficulty);
+    else if (m_script.playType == SCRIPT_TRAINING_PLAY && m_script.cpuDifficulty != 0)
+        to.cpuDifficulty = static_cast<std::uint8_t>(m_script.cpuDifficulty);
 }
 
 bool BattleRunner::requestAssets(std::string& error) {
@@ -312,6 +314,9 @@ bool BattleRunner::start(std::string& error) {
     }
     fillPlayerEntries();
     applyTraining();
+    // A battle starts with no training recording, whatever an earlier one left.
+    m_app.clearRecording();
+    m_app.setRecordingLoop(false);
     m_app.setUpModeScene();
     m_sceneSetUp = true;
     setStageBounds(m_script.stage);
@@ -415,6 +420,9 @@ bool BattleRunner::step(BattleStepResult& out, std::string& error) {
         m_fightersChecked = true;
         created = checkFightersCreated(error);
     }
+    for (const BattleScriptRecorder& set : m_script.recorder)
+        if (set.step == step)
+            m_app.setRecordingState(set.state);
     if (m_options.beforeStepFault)
         m_options.beforeStepFault(step);
     stepBattleWorld();

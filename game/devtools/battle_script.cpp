@@ -98,6 +98,7 @@ private:
     bool trainingShared(const std::vector<std::string_view>& words);
     bool hold(const std::vector<std::string_view>& words);
     bool computer(const std::vector<std::string_view>& words);
+    bool recorder(const std::vector<std::string_view>& words);
     bool finish();
     bool fail(std::string message);
 
@@ -272,6 +273,32 @@ bool ScriptParser::computer(const std::vector<std::string_view>& words) {
     return true;
 }
 
+// recorder STEP STATE
+bool ScriptParser::recorder(const std::vector<std::string_view>& words) {
+    static constexpr struct {
+        std::string_view name;
+        std::int32_t state;
+    } STATES[] = {{"off", SCRIPT_RECORDER_OFF},
+                  {"arm", SCRIPT_RECORDER_ARMED},
+                  {"hold", SCRIPT_RECORDER_HELD},
+                  {"play", SCRIPT_RECORDER_PLAYBACK}};
+    std::int64_t step = 0;
+    if (!expectCount(words, 3) || !number(words[1], 0, SCRIPT_MAX_STEPS - 1, "the step", step))
+        return false;
+    for (const BattleScriptRecorder& earlier : m_script.recorder)
+        if (earlier.step == step)
+            return fail("the recorder is set twice before step " + std::to_string(step) +
+                        " (line " + std::to_string(earlier.line) + ")");
+    for (const auto& named : STATES) {
+        if (named.name == words[2]) {
+            m_script.recorder.push_back(
+                BattleScriptRecorder{static_cast<std::int32_t>(step), named.state, m_line});
+            return true;
+        }
+    }
+    return fail("unknown recorder state " + quoted(words[2]) + " (off, arm, hold, play)");
+}
+
 // FROM[-TO] SIDE TOKENS...
 bool ScriptParser::hold(const std::vector<std::string_view>& words) {
     if (words.size() < 3)
@@ -345,6 +372,8 @@ bool ScriptParser::statement(const std::vector<std::string_view>& words) {
         m_script.rounds = static_cast<std::int32_t>(value);
     } else if (keyword == "cpu") {
         return computer(words);
+    } else if (keyword == "recorder") {
+        return recorder(words);
     } else if (keyword == "main" || keyword == "partner") {
         return character(words, keyword == "main");
     } else if (keyword == "training") {
@@ -368,15 +397,30 @@ bool ScriptParser::finish() {
     if (!m_seenSteps)
         return fail("the script has no 'steps'");
     const std::int32_t end = m_line;
-    if (m_cpuLine != 0 && m_script.playType != SCRIPT_SPECIAL_PLAY) {
+    if (m_cpuLine != 0 && m_script.playType != SCRIPT_SPECIAL_PLAY &&
+        m_script.playType != SCRIPT_TRAINING_PLAY) {
         m_line = m_cpuLine;
-        return fail("'cpu' needs 'play " + std::to_string(SCRIPT_SPECIAL_PLAY) +
-                    "', whose match holds the computer's difficulty");
+        return fail("'cpu' needs 'play " + std::to_string(SCRIPT_SPECIAL_PLAY) + "' or 'play " +
+                    std::to_string(SCRIPT_TRAINING_PLAY) +
+                    "', which hold the computer's difficulty");
+    }
+    if (m_cpuLine != 0 && m_script.training.cpuDifficulty &&
+        *m_script.training.cpuDifficulty != m_script.cpuDifficulty) {
+        m_line = m_cpuLine;
+        return fail("'cpu' and 'training cpu-difficulty' give two difficulties");
     }
     if (m_script.battleKind != 0 && (m_script.playType != SCRIPT_SPECIAL_PLAY || m_cpuLine == 0)) {
         m_line = m_kindLine;
         return fail("a battle kind above 0 needs 'play " + std::to_string(SCRIPT_SPECIAL_PLAY) +
                     "' and a 'cpu' side, the fighters it is given to");
+    }
+    for (const BattleScriptRecorder& set : m_script.recorder) {
+        m_line = set.line;
+        if (m_script.playType != SCRIPT_TRAINING_PLAY)
+            return fail("'recorder' needs 'play " + std::to_string(SCRIPT_TRAINING_PLAY) + "'");
+        if (set.step >= m_script.steps)
+            return fail("step " + std::to_string(set.step) + " is past the last step " +
+                        std::to_string(m_script.steps - 1));
     }
     m_line = end;
     for (const BattleScriptHold& hold : m_script.holds) {
