@@ -19,10 +19,13 @@
 #include <vector>
 
 #include "engine/app/app_base.h"
+#include "engine/core/call_log.h"
 #include "engine/core/random.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
 #include "game/battle/character.h"
+#include "game/battle/character_assets.h"
+#include "game/battle/character_loader.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
 #include "game/devtools/battle_program.h"
@@ -334,6 +337,54 @@ TEST(SoakTraining, TheRecorderRecordsHoldsAndPlaysBack) {
     EXPECT_EQ(recorded, 1800u);
     // Played back from step 1840, one recorded step a step.
     EXPECT_EQ(cursor, 661u);
+}
+
+// --- Assets --------------------------------------------------------------------------------
+
+// What the runner's assertion before the first step covers is what the battle reads: every
+// animation any object binds in the CI scenarios (fighters, partners, followers, shots and
+// effects, super-move effect sets included) was already loaded when the first step began.
+TEST(SoakAssets, EveryAnimationABattleBindsIsLoadedBeforeItsFirstStep) {
+    std::vector<SoakScenario> scenarios;
+    std::string error;
+    ASSERT_TRUE(readSoakList(SOAK_FOLDER / "ci.list", scenarios, error)) << error;
+    constexpr int KINDS = CharacterLoader::KIND_BY_ASSET + 1;
+    const std::string bind = "LDisplay::bindAnimeData(";
+    inProgram([&](GameApp& app) {
+        for (const SoakScenario& s : scenarios) {
+            bool loadedAtStart[KINDS][CHARACTER_ASSET_COUNT] = {};
+            CallLog calls;
+            {
+                BattleRunner runner(app, s.script);
+                ASSERT_TRUE(runner.start(error)) << s.name << ": " << error;
+                const RRef<CharacterLoader> loader = app.characterLoader();
+                for (int kind = 0; kind < KINDS; ++kind)
+                    for (int asset = 0; asset < CHARACTER_ASSET_COUNT; ++asset) {
+                        const auto anime = loader->animeDataOf(kind, asset);
+                        loadedAtStart[kind][asset] = anime && anime->isLoaded();
+                    }
+                calls.clear();
+                while (!runner.finished()) {
+                    BattleStepResult result;
+                    ASSERT_TRUE(runner.step(result, error)) << s.name << ": " << error;
+                }
+            }
+            int binds = 0;
+            for (const std::string& call : calls.calls()) {
+                if (call.rfind(bind, 0) != 0)
+                    continue;
+                ++binds;
+                int kind = -1;
+                int asset = -1;
+                ASSERT_EQ(std::sscanf(call.c_str() + bind.size(), "%d,%d", &kind, &asset), 2) << call;
+                const bool known = kind >= 0 && kind < KINDS && asset >= 0 &&
+                                   asset < CHARACTER_ASSET_COUNT;
+                EXPECT_TRUE(known && loadedAtStart[kind][asset])
+                    << s.name << ": " << call << " binds an animation not loaded at the start";
+            }
+            EXPECT_GT(binds, 0) << s.name;
+        }
+    });
 }
 
 // --- Injected faults -----------------------------------------------------------------------
