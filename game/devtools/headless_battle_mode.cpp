@@ -4,6 +4,7 @@
 #include "game/app/game_stat_manager.h"
 #include "game/app/stage_command.h"
 #include "game/battle/character.h"
+#include "game/battle/event_camera.h"
 #include "game/battle/object.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
@@ -84,6 +85,19 @@ void HeadlessBattleMode::restartRound() {
     ++m_roundNumber;
 }
 
+// What a battle mode resets when a later round's fighters exist: the fighters are new, so what
+// is left is the camera's event (on side 0's fighter, no offset, zoom 1, both timers 1) and the
+// fighters turned to each other.
+void HeadlessBattleMode::resetLaterRound(std::uint32_t sideZeroFighter) {
+    GameApp* app = GameApp::instance();
+    if (!app)
+        return;
+    if (const RRef<EventCamera> camera = app->eventCamera())
+        camera->startEvent(sideZeroFighter, Vec3{0.0f, 0.0f, 0.0f}, 1, 1, 1.0f);
+    if (const RRef<ObjectManager> objects = app->objectManager())
+        objects->refaceFighters();
+}
+
 void HeadlessBattleMode::endRound(std::int32_t winner) {
     m_roundWinners.push_back(winner);
     GameApp* app = GameApp::instance();
@@ -105,6 +119,8 @@ void HeadlessBattleMode::stepRound(std::int32_t roundsToPlay) {
     switch (m_phase) {
     case RoundPhase::WAITING:
         if (fighters[0] && fighters[1]) {
+            if (m_roundNumber > 0)
+                resetLaterRound(fighters[0]->handle);
             m_phase = RoundPhase::FIGHTING;
             m_clock = roundSteps(*state);
         }

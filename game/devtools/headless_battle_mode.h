@@ -8,7 +8,9 @@
 // clock runs out (a time-out): the fighters still standing enter their round-end states
 // (ObjectManager::releaseFighters), the winner's entry counts the round, and after the end's
 // steps the next round starts as a restart does: every battle object goes and the fighters
-// are created again by the creation command.
+// are created again by the creation command; once they exist, the camera's event is set on
+// side 0's fighter and the fighters turn to each other. The game generator is not seeded
+// again, as in a networked match.
 #pragma once
 
 #include <cstdint>
@@ -72,6 +74,7 @@ public:
 
 private:
     void endRound(std::int32_t winner);
+    void resetLaterRound(std::uint32_t sideZeroFighter);
     void record(RequestKind kind, const LObject* object, std::int32_t frames, float timeScale);
 
     std::int32_t m_currentStep = 0;

@@ -26,6 +26,7 @@
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
 #include "game/battle/character_loader.h"
+#include "game/battle/event_camera.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
 #include "game/devtools/battle_program.h"
@@ -224,8 +225,12 @@ TEST_F(SoakRuns, TheScenarioPlaysTwoRoundsWithARestart) {
     std::int32_t ended = 0;
     std::int32_t restarts = 0;
     bool fightersAfterRestart = false;
+    // When the second round's fight begins, the camera's event is on side 0's new fighter.
+    std::uint32_t cameraEventObject = 0;
+    std::uint32_t sideZeroFighter = 0;
     std::string error;
     inProgram([&](GameApp& app) {
+        HeadlessBattleMode::RoundPhase phase = HeadlessBattleMode::RoundPhase::WAITING;
         EXPECT_TRUE(runBattleScript(
             app, compared->script, {},
             [&](const BattleRunner& runner, const BattleStepResult&) {
@@ -233,6 +238,13 @@ TEST_F(SoakRuns, TheScenarioPlaysTwoRoundsWithARestart) {
                 restarts = runner.mode().roundNumber();
                 if (restarts > 0 && runner.fighter(0, true) && runner.fighter(1, true))
                     fightersAfterRestart = true;
+                const HeadlessBattleMode::RoundPhase now = runner.mode().roundPhase();
+                if (restarts == 1 && phase == HeadlessBattleMode::RoundPhase::WAITING &&
+                    now == HeadlessBattleMode::RoundPhase::FIGHTING) {
+                    cameraEventObject = app.eventCamera()->eventObject;
+                    sideZeroFighter = runner.fighter(0, true)->handle;
+                }
+                phase = now;
             },
             error))
             << error;
@@ -240,6 +252,8 @@ TEST_F(SoakRuns, TheScenarioPlaysTwoRoundsWithARestart) {
     EXPECT_EQ(ended, 2);
     EXPECT_EQ(restarts, 1);
     EXPECT_TRUE(fightersAfterRestart);
+    EXPECT_NE(sideZeroFighter, 0u);
+    EXPECT_EQ(cameraEventObject, sideZeroFighter);
 }
 
 TEST_F(SoakRuns, TwoRunsInOneProcessAgree) {
