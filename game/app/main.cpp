@@ -52,7 +52,7 @@ struct ProgramOptions {
     // A soak mode instead of the game: its two arguments.
     enum class Soak { NONE, WRITE, VERIFY, GROUPS } soak = Soak::NONE;
     std::string soakArguments[2];
-    bool headless = false;        // no display: end in the first frame unless a limit is given
+    bool headless = false; // no display: end in the first frame unless a limit is given
 };
 
 ProgramOptions options;
@@ -172,7 +172,8 @@ bool parseOptions(int argc, char** argv) {
             options.soakArguments[1] = argv[++i];
         }
     }
-    const bool battle = !options.battleScriptPath.empty() || options.soak != ProgramOptions::Soak::NONE;
+    const bool battle =
+        !options.battleScriptPath.empty() || options.soak != ProgramOptions::Soak::NONE;
     if (battle &&
         (options.stepLimit > 0 || options.frameLimit > 0 || !options.screenshotPath.empty())) {
         std::fputs("morvane: --battle and --soak take no --steps, --frames or --screenshot\n",

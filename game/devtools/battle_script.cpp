@@ -257,8 +257,8 @@ bool ScriptParser::computer(const std::vector<std::string_view>& words) {
     BattleScriptSide& entry = m_script.sides[side];
     if (entry.computer)
         return fail("'cpu " + std::to_string(side) + "' is given a second time");
-    if (!number(words[2], SCRIPT_FIRST_CPU_DIFFICULTY, SCRIPT_LAST_CPU_DIFFICULTY,
-                "the difficulty", difficulty) ||
+    if (!number(words[2], SCRIPT_FIRST_CPU_DIFFICULTY, SCRIPT_LAST_CPU_DIFFICULTY, "the difficulty",
+                difficulty) ||
         !number(words[3], 0, SCRIPT_LAST_CPU_LEVEL, "the level", level))
         return false;
     if (m_cpuLine != 0 && (difficulty != m_script.cpuDifficulty || level != m_script.cpuLevel))

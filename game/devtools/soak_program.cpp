@@ -47,8 +47,7 @@ int runSoakWriteProgram(const fs::path& list, const fs::path& logFolder) {
     return inProgram([&](GameApp& app) {
         for (const SoakScenario& scenario : scenarios) {
             HashLog log{{scenario.name, scenario.script.seed, content}, {}};
-            if (!runSoakScenario(app, scenario.script, BattleRunOptions{}, log.stepHashes,
-                                 error)) {
+            if (!runSoakScenario(app, scenario.script, BattleRunOptions{}, log.stepHashes, error)) {
                 complain(scenario.name + ": " + error);
                 return BATTLE_EXIT_FAILED;
             }
@@ -60,8 +59,7 @@ int runSoakWriteProgram(const fs::path& list, const fs::path& logFolder) {
                 complain("cannot write " + path.string());
                 return BATTLE_EXIT_FAILED;
             }
-            std::fprintf(stderr, "%s: %zu steps\n", scenario.name.c_str(),
-                         log.stepHashes.size());
+            std::fprintf(stderr, "%s: %zu steps\n", scenario.name.c_str(), log.stepHashes.size());
         }
         return 0;
     });

@@ -17,7 +17,6 @@ int runSoakWriteProgram(const std::filesystem::path& list, const std::filesystem
 // scenario, "SCENARIO: same N steps" or "SCENARIO: step N, <group>". The writing build's
 // breakdown comes from the program the folder's manifest names. 0 when every log agrees,
 // SOAK_EXIT_DIFFERS when one does not, another failure code when a log or battle fails.
-int runSoakVerifyProgram(const std::filesystem::path& list,
-                         const std::filesystem::path& logFolder);
+int runSoakVerifyProgram(const std::filesystem::path& list, const std::filesystem::path& logFolder);
 // Plays the scenario file to the step and prints the breakdown the step left (formatSoakGroups).
 int runSoakGroupsProgram(const std::filesystem::path& scenario, std::int32_t step);

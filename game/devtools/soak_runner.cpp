@@ -159,9 +159,9 @@ std::uint64_t generatedContentHash(const fs::path& dataRoot) {
         hasher.add(record->dashKind);
         hasher.add(record->backDashKind);
         for (const float value :
-             {record->width, record->height, record->weight, record->jumpSpeedY,
-              record->jumpSpeedX, record->walkSpeed, record->walkBackSpeed, record->dashSpeed,
-              record->backDashSpeedY, record->backDashSpeedX})
+             {record->width, record->height, record->weight, record->jumpSpeedY, record->jumpSpeedX,
+              record->walkSpeed, record->walkBackSpeed, record->dashSpeed, record->backDashSpeedY,
+              record->backDashSpeedX})
             hasher.add(value);
     }
     return hasher.value();

@@ -179,7 +179,7 @@ TEST(BattleScript, ComputerSidesKindRoundsAndRecorder) {
     EXPECT_EQ(training->recorder[1].state, SCRIPT_RECORDER_ARMED);
 
     const std::string head = "seed 7\nstage 1\nmain 0 5\nmain 1 8\n"; // lines 1 to 4
-    const std::string play5 = head + "play 5\n";                       // lines 1 to 5
+    const std::string play5 = head + "play 5\n";                      // lines 1 to 5
     struct Case {
         const char* name;
         std::string script;
@@ -197,8 +197,7 @@ TEST(BattleScript, ComputerSidesKindRoundsAndRecorder) {
          "one difficulty and level"},
         {"cpu in versus", head + "cpu 0 2 1\nsteps 10\n", 5, "'cpu' needs"},
         {"cpu against the training difficulty",
-         head + "play 4\ntraining cpu-difficulty 2\ncpu 0 3 0\nsteps 10\n", 7,
-         "two difficulties"},
+         head + "play 4\ntraining cpu-difficulty 2\ncpu 0 3 0\nsteps 10\n", 7, "two difficulties"},
         {"kind 4", play5 + "kind 4\nsteps 10\n", 6, "the battle kind"},
         {"kind without cpu", play5 + "kind 3\nsteps 10\n", 6, "needs"},
         {"kind twice", play5 + "cpu 0 1 0\nkind 1\nkind 2\nsteps 10\n", 8, "second time"},
@@ -207,8 +206,8 @@ TEST(BattleScript, ComputerSidesKindRoundsAndRecorder) {
         {"recorder outside training", head + "recorder 3 arm\nsteps 10\n", 5, "needs 'play 4'"},
         {"recorder state", head + "play 4\nrecorder 3 record\nsteps 10\n", 6,
          "unknown recorder state"},
-        {"recorder twice a step", head + "play 4\nrecorder 3 arm\nrecorder 3 hold\nsteps 10\n",
-         7, "set twice before step 3"},
+        {"recorder twice a step", head + "play 4\nrecorder 3 arm\nrecorder 3 hold\nsteps 10\n", 7,
+         "set twice before step 3"},
         {"recorder past the end", head + "play 4\nrecorder 10 arm\nsteps 10\n", 6,
          "past the last step 9"},
     };

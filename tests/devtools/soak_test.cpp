@@ -75,7 +75,8 @@ const std::string LOG_HEAD =
     "morvane-hash-log 1\nscenario ci/a.battle\nseed 17\ncontent 00000000deadbeef\n";
 
 TEST(HashLog, WritesAndReadsBack) {
-    const HashLog log{{"ci/a.battle", 17, 0xdeadbeef}, {0, 0xffffffffffffffffu, 0x0123456789abcdef}};
+    const HashLog log{{"ci/a.battle", 17, 0xdeadbeef},
+                      {0, 0xffffffffffffffffu, 0x0123456789abcdef}};
     const std::string text = formatHashLog(log);
     EXPECT_EQ(text, LOG_HEAD + "0 0000000000000000\n1 ffffffffffffffff\n2 0123456789abcdef\n");
     std::string error;
@@ -100,9 +101,9 @@ TEST(HashLog, RefusesAMalformedLogNamingTheLine) {
         {"no steps", LOG_HEAD, 5, "no steps"},
         {"scenario key", "morvane-hash-log 1\nscene a\nseed 1\ncontent 0000000000000000\n" + step0,
          2, "expected 'scenario"},
-        {"scenario name", "morvane-hash-log 1\nscenario a b\nseed 1\ncontent 0000000000000000\n" +
-                              step0,
-         2, "scenario name"},
+        {"scenario name",
+         "morvane-hash-log 1\nscenario a b\nseed 1\ncontent 0000000000000000\n" + step0, 2,
+         "scenario name"},
         {"seed zero", "morvane-hash-log 1\nscenario a\nseed 0\ncontent 0000000000000000\n" + step0,
          3, "the seed"},
         {"seed too large",
@@ -163,8 +164,10 @@ TEST(SoakContent, TheHashFollowsTheGeneratedFilesOnly) {
 // --- The report ----------------------------------------------------------------------------
 
 TEST(SoakReport, NamesTheFirstDifferingGroupAndReadsBreakdownsBack) {
-    const std::vector<StateHashGroup> a = {
-        {0, "object table", 1}, {0x3002, "object", 2}, {0x4003, "object", 3}, {0, "game generator", 4}};
+    const std::vector<StateHashGroup> a = {{0, "object table", 1},
+                                           {0x3002, "object", 2},
+                                           {0x4003, "object", 3},
+                                           {0, "game generator", 4}};
     std::vector<StateHashGroup> b = a;
     EXPECT_EQ(soakMismatchReport(12, a, b), "step 12, no group differs");
     b[2].hash = 9;
@@ -196,9 +199,7 @@ protected:
     static void SetUpTestSuite() {
         alone = new std::vector<std::uint64_t>;
         compared = new SoakScenario(scenario(COMPARED));
-        inProgram([](GameApp& app) {
-            *alone = hashesOf(app, compared->script);
-        });
+        inProgram([](GameApp& app) { *alone = hashesOf(app, compared->script); });
     }
     static void TearDownTestSuite() {
         delete alone;
@@ -211,7 +212,8 @@ protected:
     // group then comes from compareSoakRuns in the test itself.
     static std::string againstAlone(const std::vector<std::uint64_t>& hashes) {
         const std::int32_t step = firstDifferingStep(*alone, hashes);
-        return step < 0 ? std::string() : "differs from the run alone at step " + std::to_string(step);
+        return step < 0 ? std::string()
+                        : "differs from the run alone at step " + std::to_string(step);
     }
 
     static std::vector<std::uint64_t>* alone;
@@ -220,7 +222,7 @@ protected:
 std::vector<std::uint64_t>* SoakRuns::alone = nullptr;
 SoakScenario* SoakRuns::compared = nullptr;
 
-TEST_F(SoakRuns, TheScenarioPlaysTwoRoundsWithARestart) {
+TEST_F(SoakRuns, TheScenarioKeepsGaugesFullAndPlaysTwoRoundsWithARestart) {
     ASSERT_GT(alone->size(), 1000u);
     std::int32_t ended = 0;
     std::int32_t restarts = 0;
@@ -228,6 +230,7 @@ TEST_F(SoakRuns, TheScenarioPlaysTwoRoundsWithARestart) {
     // When the second round's fight begins, the camera's event is on side 0's new fighter.
     std::uint32_t cameraEventObject = 0;
     std::uint32_t sideZeroFighter = 0;
+    int gaugesNotFull = 0;
     std::string error;
     inProgram([&](GameApp& app) {
         HeadlessBattleMode::RoundPhase phase = HeadlessBattleMode::RoundPhase::WAITING;
@@ -238,6 +241,13 @@ TEST_F(SoakRuns, TheScenarioPlaysTwoRoundsWithARestart) {
                 restarts = runner.mode().roundNumber();
                 if (restarts > 0 && runner.fighter(0, true) && runner.fighter(1, true))
                     fightersAfterRestart = true;
+                // Battle kind 3 keeps the computer-driven fighters' gauges full.
+                for (int side = 0; side < 2; ++side)
+                    if (const LCharacter* fighter = runner.fighter(side, true);
+                        fighter &&
+                        (fighter->battleKind != 3 || fighter->gauge1 != fighter->gauge1Max ||
+                         fighter->gauge2 != fighter->gauge2Max))
+                        ++gaugesNotFull;
                 const HeadlessBattleMode::RoundPhase now = runner.mode().roundPhase();
                 if (restarts == 1 && phase == HeadlessBattleMode::RoundPhase::WAITING &&
                     now == HeadlessBattleMode::RoundPhase::FIGHTING) {
@@ -254,6 +264,7 @@ TEST_F(SoakRuns, TheScenarioPlaysTwoRoundsWithARestart) {
     EXPECT_TRUE(fightersAfterRestart);
     EXPECT_NE(sideZeroFighter, 0u);
     EXPECT_EQ(cameraEventObject, sideZeroFighter);
+    EXPECT_EQ(gaugesNotFull, 0);
 }
 
 TEST_F(SoakRuns, TwoRunsInOneProcessAgree) {
@@ -390,9 +401,10 @@ TEST(SoakAssets, EveryAnimationABattleBindsIsLoadedBeforeItsFirstStep) {
                 ++binds;
                 int kind = -1;
                 int asset = -1;
-                ASSERT_EQ(std::sscanf(call.c_str() + bind.size(), "%d,%d", &kind, &asset), 2) << call;
-                const bool known = kind >= 0 && kind < KINDS && asset >= 0 &&
-                                   asset < CHARACTER_ASSET_COUNT;
+                ASSERT_EQ(std::sscanf(call.c_str() + bind.size(), "%d,%d", &kind, &asset), 2)
+                    << call;
+                const bool known =
+                    kind >= 0 && kind < KINDS && asset >= 0 && asset < CHARACTER_ASSET_COUNT;
                 EXPECT_TRUE(known && loadedAtStart[kind][asset])
                     << s.name << ": " << call << " binds an animation not loaded at the start";
             }
@@ -434,7 +446,8 @@ TEST(SoakFaults, ARenderSideWriteIsReportedAtTheObjectItWrote) {
             if (LCharacter* fighter = LObject::asCharacter(objectFromHandle(written)))
                 fighter->position.x += 0.25f;
         };
-        const std::string report = compareSoakRuns(app, compared.script, {}, compared.script, faulty);
+        const std::string report =
+            compareSoakRuns(app, compared.script, {}, compared.script, faulty);
         char object[32];
         std::snprintf(object, sizeof object, "object 0x%x, ", written);
         EXPECT_EQ(report.rfind(std::string("step 1200, ") + object, 0), 0u) << report;
