@@ -354,7 +354,11 @@ bool verifySoakLog(GameApp& app, const SoakScenario& scenario, const HashLog& lo
                  (otherGroups ? why : std::string("no program named")) + ")";
         return true;
     }
-    report = soakMismatchReport(differing, soakGroupsOf(*theirs), ours);
+    const std::vector<StateHashGroup> writer = soakGroupsOf(*theirs);
+    report = soakMismatchReport(differing, writer, ours);
+    if (firstDifferingGroup(writer, ours) < 0)
+        report += ": the writing program's breakdown agrees with this run, so the log is not "
+                  "that program's run (another build or a changed log)";
     return true;
 }
 

@@ -91,7 +91,8 @@ using SoakOtherGroups = std::function<std::optional<std::vector<SoakGroupLine>>(
 // Plays the log's scenario again and compares: empty report when the log's header names this
 // scenario, its seed and this content, and every step agrees; otherwise the report (the header
 // fault, or "step N, <group>" with this run's breakdown at that step against otherGroups'; when
-// that cannot answer, the step and why). False, with error, when the battle itself fails.
+// the breakdowns agree, the step and that the log is not the writer's run; when otherGroups
+// cannot answer, the step and why). False, with error, when the battle itself fails.
 bool verifySoakLog(GameApp& app, const SoakScenario& scenario, const HashLog& log,
                    std::uint64_t contentHash, const SoakOtherGroups& otherGroups,
                    std::string& report, std::string& error);

@@ -34,13 +34,13 @@ file(WRITE ${WORK}/logs/manifest "program ${PROGRAM}\n")
 run_program(code output --soak-verify ${WORK}/soak.list ${WORK}/logs)
 expect("verify" ${code} 0 "${output}" "short.battle: same 300 steps")
 
-# Step 200's hash changed in the log (to zero): the writing
-# program's breakdown at that step agrees with this run's, so no group is to blame.
+# Step 200's hash changed in the log (to zero): the writing program's breakdown at that step
+# agrees with this run's, so the report says the log is not that program's run.
 file(READ ${WORK}/logs/short.battle.log log)
 string(REGEX REPLACE "\n200 [0-9a-f]+\n" "\n200 0000000000000000\n" tampered "${log}")
 file(WRITE ${WORK}/logs/short.battle.log "${tampered}")
 run_program(code output --soak-verify ${WORK}/soak.list ${WORK}/logs)
-expect("tampered step" ${code} 6 "${output}" "short.battle: step 200, no group differs")
+expect("tampered step" ${code} 6 "${output}" "short.battle: step 200, no group differs: the writing program's breakdown agrees")
 
 file(WRITE ${WORK}/logs/short.battle.log "morvane-hash-log 1\nscenario short.battle\nseed 41\n")
 run_program(code output --soak-verify ${WORK}/soak.list ${WORK}/logs)
