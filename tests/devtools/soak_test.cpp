@@ -420,6 +420,7 @@ std::uint32_t mainFighterHandle(GameApp& app, int side) {
     return entry.fighterHandles[entry.mainSlot()];
 }
 
+// The draw comes at the end of the step, so that nothing else of the step has used it yet.
 TEST(SoakFaults, AnExtraGeneratorDrawIsReportedAtItsStep) {
     const SoakScenario compared = scenario(COMPARED);
     BattleRunOptions faulty;
@@ -448,9 +449,11 @@ TEST(SoakFaults, ARenderSideWriteIsReportedAtTheObjectItWrote) {
         };
         const std::string report =
             compareSoakRuns(app, compared.script, {}, compared.script, faulty);
+        // "step 1200, object 0x3002, object" (or a finer group of that fighter).
         char object[32];
-        std::snprintf(object, sizeof object, "object 0x%x, ", written);
-        EXPECT_EQ(report.rfind(std::string("step 1200, ") + object, 0), 0u) << report;
+        std::snprintf(object, sizeof object, " 0x%x, ", written);
+        EXPECT_EQ(report.rfind("step 1200, ", 0), 0u) << report;
+        EXPECT_NE(report.find(object), std::string::npos) << report;
     });
     EXPECT_NE(written, 0u);
 }
