@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,8 +41,13 @@ namespace fs = std::filesystem;
 
 const fs::path SOAK_FOLDER = fs::path(MORVANE_SOURCE_DIR) / "game/devtools/scripts/soak";
 // The scenario most comparisons play: two rounds at battle kind 3, so that supers, the gauge
-// attack, a knock-out and a round restart all come in its 5000 steps.
-const char* const COMPARED = "ci/pair_05_10.battle";
+// attack, a knock-out and a round restart all come in its 5000 steps. By hand, the comparisons
+// run over another scenario of the soak folder with MORVANE_SOAK_COMPARED=NAME (the round
+// test expects what this one does).
+std::string comparedName() {
+    const char* name = std::getenv("MORVANE_SOAK_COMPARED");
+    return name && *name ? name : "ci/pair_05_10.battle";
+}
 
 SoakScenario scenario(const std::string& name) {
     SoakScenario read;
@@ -198,7 +204,7 @@ class SoakRuns : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         alone = new std::vector<std::uint64_t>;
-        compared = new SoakScenario(scenario(COMPARED));
+        compared = new SoakScenario(scenario(comparedName()));
         inProgram([](GameApp& app) { *alone = hashesOf(app, compared->script); });
     }
     static void TearDownTestSuite() {
@@ -422,7 +428,7 @@ std::uint32_t mainFighterHandle(GameApp& app, int side) {
 
 // The draw comes at the end of the step, so that nothing else of the step has used it yet.
 TEST(SoakFaults, AnExtraGeneratorDrawIsReportedAtItsStep) {
-    const SoakScenario compared = scenario(COMPARED);
+    const SoakScenario compared = scenario(comparedName());
     BattleRunOptions faulty;
     faulty.afterRenderFault = [](std::int32_t step) {
         if (step == 1000)
@@ -435,7 +441,7 @@ TEST(SoakFaults, AnExtraGeneratorDrawIsReportedAtItsStep) {
 }
 
 TEST(SoakFaults, ARenderSideWriteIsReportedAtTheObjectItWrote) {
-    const SoakScenario compared = scenario(COMPARED);
+    const SoakScenario compared = scenario(comparedName());
     std::uint32_t written = 0;
     inProgram([&](GameApp& app) {
         BattleRunOptions faulty;
@@ -463,7 +469,7 @@ TEST(SoakFaults, ARenderSideWriteIsReportedAtTheObjectItWrote) {
 // A short stretch of the compared scenario, its log written and then checked against runs of
 // this build: the header's faults, a tampered step with the writer's breakdown at hand or not.
 TEST(SoakVerify, ReportsTheHeaderOrTheFirstDifferingStepAndGroup) {
-    SoakScenario shortRun = scenario(COMPARED);
+    SoakScenario shortRun = scenario(comparedName());
     shortRun.script.steps = 400;
     inProgram([&](GameApp& app) {
         const std::uint64_t content = generatedContentHash("fsroot");
