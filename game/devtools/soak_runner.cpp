@@ -13,6 +13,7 @@
 #include "engine/core/utf.h"
 #include "game/app/game_app.h"
 #include "game/battle/character_assets.h"
+#include "game/battle/effect_table.h"
 #include "game/battle/object_manager.h"
 
 namespace fs = std::filesystem;
@@ -163,6 +164,15 @@ std::uint64_t generatedContentHash(const fs::path& dataRoot) {
               record->walkSpeed, record->walkBackSpeed, record->dashSpeed, record->backDashSpeedY,
               record->backDashSpeedX})
             hasher.add(value);
+    }
+    // The effect table: each row's scene key and default lifetime.
+    for (std::int32_t effect = 1; effect <= LAST_TABLE_EFFECT_ID; ++effect) {
+        const EffectTableRow* row = effectTableRow(effect);
+        hasher.addPresence(row != nullptr);
+        if (!row)
+            continue;
+        addText(hasher, row->key ? row->key : "");
+        hasher.add(row->lifetime);
     }
     return hasher.value();
 }

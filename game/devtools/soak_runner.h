@@ -40,7 +40,8 @@ bool readSoakScenario(const std::filesystem::path& folder, const std::string& na
 // The hash of the generated content a battle reads, from the data root's files: every .rani,
 // .rbox, .rscn, .rson, .bin and .memfs file by its path relative to the root, in byte order of
 // those paths, path and bytes fed; then the character asset table's rows (paths and physical
-// values). Logs made from different content never compare equal.
+// values) and the effect table's rows (scene keys and lifetimes). Logs made from different
+// content never compare equal.
 std::uint64_t generatedContentHash(const std::filesystem::path& dataRoot);
 
 // The log file of a scenario in a folder: its name with '/' turned into '_', and ".log".
