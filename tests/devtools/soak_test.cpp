@@ -550,7 +550,10 @@ TEST(SoakCrossBuild, TheFuzzBuildsLogsVerifyHere) {
             }
             std::string report;
             EXPECT_TRUE(verifySoakLog(app, s, *log, content, otherGroups, report, error)) << error;
-            EXPECT_EQ(report, "") << s.name << " against the log of " << writer->string();
+            EXPECT_EQ(report, "") << s.name << " against the log of " << writer->string()
+                                  << " (logs of an older build are stale: tools/test.sh writes "
+                                     "them again, or remove "
+                                  << logs.string() << ")";
         }
     });
 }
