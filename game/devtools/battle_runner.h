@@ -12,8 +12,9 @@
 // so that no step depends on load timing; the preload entry of each side's main and partner
 // character (ids below 21) runs and must answer true; the game generator is seeded; the
 // fighter-creation command is queued. Each step then feeds the script's held words into the two
-// input slots, runs the stage command queue and the battle world's step, then the stand-in
-// battle mode's round step when the script asks for rounds, and optionally draws the objects.
+// input slots, runs the stage command queue, sets the training recorder where the script says
+// so, runs the battle world's step, then the stand-in battle mode's round step when the script
+// asks for rounds, and optionally draws the objects.
 // The creation command waits out the frame latency, so the fighters exist from step 2 on.
 #pragma once
 
@@ -54,8 +55,9 @@ struct BattleRunOptions {
     // the application's start-up installed (a test's own character unit); the previous rows
     // come back when the runner goes. None keeps the application's rows.
     std::optional<CharacterInstallerTable> characterInstallers;
-    // Test builds' fault injection, run in the step they name: before the step's logic, and
-    // after the step's drawing (a render-side write). The runner itself never writes state.
+    // Test builds' fault injection, run in every step with its number: before the step's
+    // logic, and at its end after any drawing (a render-side write), before the hash. The
+    // runner itself never writes state.
     std::function<void(std::int32_t step)> beforeStepFault;
     std::function<void(std::int32_t step)> afterRenderFault;
 };
