@@ -1,7 +1,9 @@
 // Fuzz target: arbitrary bytes read as a battle script. A refused script has a message that
 // names its line; an accepted one has what the runner relies on: its sides' characters and
 // colours in range, at least one step, every input line inside the steps and holding only the
-// token bits, and held words that agree with the lines on their first and last steps.
+// token bits, held words that agree with the lines on their first and last steps, the
+// computer's difficulty and level, the battle kind and the rounds in range, and at most one
+// recorder line a step, inside the steps.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +45,24 @@ void checkAccepted(const BattleScript& script) {
     }
     if (script.heldWord(0, script.steps) != 0 || script.heldWord(1, -1) != 0)
         std::abort();
+    // The computer's sides, the battle kind, the rounds and the recorder lines.
+    const bool computer = script.sides[0].computer || script.sides[1].computer;
+    if (computer != (script.cpuDifficulty != 0) ||
+        (computer && (script.cpuDifficulty < SCRIPT_FIRST_CPU_DIFFICULTY ||
+                      script.cpuDifficulty > SCRIPT_LAST_CPU_DIFFICULTY || script.cpuLevel < 0 ||
+                      script.cpuLevel > SCRIPT_LAST_CPU_LEVEL)) ||
+        script.battleKind < 0 || script.battleKind > SCRIPT_LAST_BATTLE_KIND ||
+        (script.battleKind != 0 && !computer) || script.rounds < 0 ||
+        script.rounds > SCRIPT_MAX_ROUNDS)
+        std::abort();
+    for (std::size_t i = 0; i < script.recorder.size(); ++i) {
+        const BattleScriptRecorder& set = script.recorder[i];
+        if (set.step < 0 || set.step >= script.steps || set.line < 1)
+            std::abort();
+        for (std::size_t j = 0; j < i; ++j)
+            if (script.recorder[j].step == set.step)
+                std::abort();
+    }
 }
 
 } // namespace

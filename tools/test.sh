@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sanitizer test configuration (benchmarks included, not
-# run) and the fuzz configuration, runs every fuzz target briefly on its seed corpus, then runs
-# every test, the threaded suites also under ThreadSanitizer. Exits non-zero on any failure.
+# run) and the fuzz configuration, runs every fuzz target briefly on its seed corpus, writes the
+# soak's hash logs with the fuzz build's program, then runs every test (the soak's verify of
+# those logs among them), the threaded suites also under ThreadSanitizer. Exits non-zero on any
+# failure.
 # Every run ends with a table of its phases and the seconds each took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -134,6 +136,16 @@ tsan_tests() {
   done
 }
 
+# The lockstep soak's CI list played by the fuzz configuration's program (clang, -O2) into hash
+# logs; a test of the test configuration (gcc, sanitizers) plays the same list against them.
+# The manifest names the writing program, which answers the verify's breakdown at a mismatch.
+soak_logs=build/soak-logs
+soak_write() {
+  rm -rf "$soak_logs"
+  build/fuzz/game/app/morvane --soak game/devtools/scripts/soak/ci.list "$soak_logs" || return 1
+  echo "program $PWD/build/fuzz/game/app/morvane" >"$soak_logs/manifest"
+}
+
 # GL tests need a display: every test runs under a virtual X server.
 all_tests() {
   rm -rf build/test/test-results
@@ -157,5 +169,7 @@ phase "build tsan" cmake --build --preset tsan -j "$jobs" --target "${tsan_suite
 phase "ThreadSanitizer suites" tsan_tests
 
 phase "fuzz runs (${fuzz_seconds}s a target, $jobs at once)" fuzz_all
+
+phase "soak logs (fuzz build)" soak_write
 
 phase "tests" all_tests

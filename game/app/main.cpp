@@ -6,6 +6,13 @@
 //   --screenshot FILE  save the last presented frame as a PNG file at exit (needs a display)
 //   --battle SCRIPT    play a battle script headless, print each step's number and state hash,
 //                      then exit (game/devtools/battle_script.h describes the script)
+//   --soak LIST DIR    play every scenario of a soak list headless and write one hash log per
+//                      scenario into DIR (game/devtools/soak_runner.h describes the soak)
+//   --soak-verify LIST DIR
+//                      play them again against DIR's logs and report the first differing step
+//                      and hash group of each; exits with 6 when one differs
+//   --soak-groups SCENARIO STEP
+//                      play a scenario to STEP and print the state hash broken down by group
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +33,7 @@
 #include "game/app/startup_initialisers.h"
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_script.h"
+#include "game/devtools/soak_program.h"
 #include "platform/audio_backend.h"
 #include "platform/sdl_input.h"
 
@@ -41,7 +49,10 @@ struct ProgramOptions {
     int frameLimit = 0; // 0: no frame limit
     std::string screenshotPath;
     std::string battleScriptPath; // a battle script to play instead of the game
-    bool headless = false;        // no display: end in the first frame unless a limit is given
+    // A soak mode instead of the game: its two arguments.
+    enum class Soak { NONE, WRITE, VERIFY, GROUPS } soak = Soak::NONE;
+    std::string soakArguments[2];
+    bool headless = false; // no display: end in the first frame unless a limit is given
 };
 
 ProgramOptions options;
@@ -120,6 +131,16 @@ bool readCount(int argc, char** argv, int i, int& count) {
     return true;
 }
 
+std::optional<ProgramOptions::Soak> soakOption(const char* argument) {
+    if (std::strcmp(argument, "--soak") == 0)
+        return ProgramOptions::Soak::WRITE;
+    if (std::strcmp(argument, "--soak-verify") == 0)
+        return ProgramOptions::Soak::VERIFY;
+    if (std::strcmp(argument, "--soak-groups") == 0)
+        return ProgramOptions::Soak::GROUPS;
+    return std::nullopt;
+}
+
 // Reads the program's own options; other arguments are left to the application.
 bool parseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -141,14 +162,53 @@ bool parseOptions(int argc, char** argv) {
                 return false;
             }
             options.battleScriptPath = argv[++i];
+        } else if (const std::optional<ProgramOptions::Soak> soak = soakOption(argv[i])) {
+            if (i + 2 >= argc || argv[i + 1][0] == '\0' || argv[i + 2][0] == '\0') {
+                std::fprintf(stderr, "morvane: %s needs two arguments\n", argv[i]);
+                return false;
+            }
+            options.soak = *soak;
+            options.soakArguments[0] = argv[++i];
+            options.soakArguments[1] = argv[++i];
         }
     }
-    if (!options.battleScriptPath.empty() &&
+    const bool battle =
+        !options.battleScriptPath.empty() || options.soak != ProgramOptions::Soak::NONE;
+    if (battle &&
         (options.stepLimit > 0 || options.frameLimit > 0 || !options.screenshotPath.empty())) {
-        std::fputs("morvane: --battle takes no --steps, --frames or --screenshot\n", stderr);
+        std::fputs("morvane: --battle and --soak take no --steps, --frames or --screenshot\n",
+                   stderr);
+        return false;
+    }
+    if (!options.battleScriptPath.empty() && options.soak != ProgramOptions::Soak::NONE) {
+        std::fputs("morvane: --battle and --soak go alone\n", stderr);
         return false;
     }
     return true;
+}
+
+// The soak's modes: the step of --soak-groups is checked here, the rest by the soak itself.
+int runSoakMode() {
+    const std::string* args = options.soakArguments;
+    switch (options.soak) {
+    case ProgramOptions::Soak::WRITE:
+        return runSoakWriteProgram(args[0], args[1]);
+    case ProgramOptions::Soak::VERIFY:
+        return runSoakVerifyProgram(args[0], args[1]);
+    case ProgramOptions::Soak::GROUPS: {
+        char* end = nullptr;
+        const long step = std::strtol(args[1].c_str(), &end, 10);
+        if (*end != '\0' || step < 0 || step >= MAX_COUNT) {
+            std::fprintf(stderr, "morvane: --soak-groups needs a step from 0 to %ld\n",
+                         MAX_COUNT - 1);
+            return EXIT_BAD_OPTIONS;
+        }
+        return runSoakGroupsProgram(args[0], static_cast<std::int32_t>(step));
+    }
+    case ProgramOptions::Soak::NONE:
+        break;
+    }
+    return EXIT_BAD_OPTIONS;
 }
 
 // The battle option: the script read and checked before anything starts, then played in the
@@ -183,6 +243,8 @@ int runGame(int argc, char** argv) {
         return EXIT_BAD_OPTIONS;
     if (!options.battleScriptPath.empty())
         return runBattleScriptFile(options.battleScriptPath);
+    if (options.soak != ProgramOptions::Soak::NONE)
+        return runSoakMode();
     ProgramConfig config;
     config.hooks.isJapaneseLanguage = &isJapaneseLanguage;
     config.hooks.createApplication = &createProgramApp;

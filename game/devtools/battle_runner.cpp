@@ -22,6 +22,7 @@
 #include "game/battle/object_table.h"
 #include "game/battle/stage_bounds.h"
 #include "game/characters/preload_table.h"
+#include "game/devtools/hash_log.h"
 #include "platform/clock.h"
 
 namespace {
@@ -34,6 +35,8 @@ constexpr int PARTICIPANT_LEVEL = 0;
 // How long the loads may take, in polls one millisecond apart (a minute, for slow machines
 // running the sanitizers).
 constexpr int LOAD_POLL_LIMIT = 60000;
+// The special match that gives play 5's computer-driven fighters battle kind 0 to 3.
+constexpr std::int32_t SPECIAL_MATCH_OF_KIND[SCRIPT_LAST_BATTLE_KIND + 1] = {0, 21, 27, 30};
 
 } // namespace
 
@@ -74,9 +77,7 @@ void feedSlot(RInput& input, std::uint32_t held) {
 } // namespace
 
 std::string formatBattleStepLine(const BattleStepResult& result) {
-    char line[48];
-    std::snprintf(line, sizeof line, "%" PRId32 " %016" PRIx64, result.step, result.digest.hash);
-    return line;
+    return formatHashLogStep(result.step, result.digest.hash);
 }
 
 BattleRunner::BattleRunner(GameApp& app, const BattleScript& script,
@@ -147,8 +148,17 @@ void BattleRunner::fillPlayerEntries() {
         entry.characterIds[1] = static_cast<std::uint8_t>(s.partnerCharacter);
         entry.colourIds[1] = static_cast<std::uint8_t>(s.partnerColour);
         entry.buttonMap = ConfigKeyData();
+        if (s.computer)
+            entry.controlKind = static_cast<std::int32_t>(LCharacter::CONTROL_COMPUTER);
         m_state->setInputDevice(side, static_cast<std::int16_t>(side));
     }
+    // The computer reads its difficulty from the match in play 5 and its level from the arcade
+    // stage; the special match number gives the computer-driven fighters their battle kind.
+    MatchState& match = m_state->match();
+    match.playCpuDifficulty =
+        m_script.cpuDifficulty != 0 ? m_script.cpuDifficulty : MatchState{}.playCpuDifficulty;
+    match.specialMatchNumber = SPECIAL_MATCH_OF_KIND[m_script.battleKind];
+    m_state->setArcadeStage(m_script.cpuLevel);
 }
 
 void BattleRunner::applyTraining() {
@@ -178,6 +188,8 @@ void BattleRunner::applyTraining() {
         to.counterHitSetting = static_cast<std::uint8_t>(*from.counterHits);
     if (from.cpuDifficulty)
         to.cpuDifficulty = static_cast<std::uint8_t>(*from.cpuDifficulty);
+    else if (m_script.playType == SCRIPT_TRAINING_PLAY && m_script.cpuDifficulty != 0)
+        to.cpuDifficulty = static_cast<std::uint8_t>(m_script.cpuDifficulty);
 }
 
 bool BattleRunner::requestAssets(std::string& error) {
@@ -329,6 +341,12 @@ bool BattleRunner::start(std::string& error) {
             m_held[hold.side][static_cast<std::size_t>(step)] |= hold.bits;
     }
     clearInputSlots();
+    if (m_options.pacingSeed) {
+        // A zero state would stay zero; the first frame's length comes from the pattern.
+        m_pacingState = *m_options.pacingSeed != 0 ? *m_options.pacingSeed : 1u;
+        while ((m_frameStepsLeft = nextFrameSteps()) == 0)
+            m_objects->render();
+    }
     m_started = true;
     return true;
 }
@@ -364,6 +382,30 @@ bool BattleRunner::checkFightersCreated(std::string& error) {
     return true;
 }
 
+// The pattern's next frame: 0 to 3 steps, from a xorshift generator of the runner's own.
+std::int32_t BattleRunner::nextFrameSteps() {
+    std::uint32_t x = m_pacingState;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    m_pacingState = x;
+    return static_cast<std::int32_t>(x >> 30);
+}
+
+// Without pacing a frame ends with every step; with it, the frames of the pattern that end
+// here are drawn: the one this step ends, then every frame that carries no step.
+void BattleRunner::drawFrames() {
+    if (!m_options.pacingSeed) {
+        m_objects->render();
+        return;
+    }
+    if (--m_frameStepsLeft > 0)
+        return;
+    m_objects->render();
+    while ((m_frameStepsLeft = nextFrameSteps()) == 0)
+        m_objects->render();
+}
+
 bool BattleRunner::step(BattleStepResult& out, std::string& error) {
     const std::int32_t step = m_nextStep++;
     m_mode->setCurrentStep(step);
@@ -371,13 +413,26 @@ bool BattleRunner::step(BattleStepResult& out, std::string& error) {
     m_app.runCommandQueue();
     // The fighters exist once the creation command has left the queue.
     bool created = true;
+    if (m_checkedRound != m_mode->roundNumber()) {
+        m_checkedRound = m_mode->roundNumber();
+        m_fightersChecked = false;
+    }
     if (!m_fightersChecked && m_app.commandQueue().empty()) {
         m_fightersChecked = true;
         created = checkFightersCreated(error);
     }
+    for (const BattleScriptRecorder& set : m_script.recorder)
+        if (set.step == step)
+            m_app.setRecordingState(set.state);
+    if (m_options.beforeStepFault)
+        m_options.beforeStepFault(step);
     stepBattleWorld();
+    if (m_script.rounds > 0)
+        m_mode->stepRound(m_script.rounds);
     if (m_options.render)
-        m_objects->render();
+        drawFrames();
+    if (m_options.afterRenderFault)
+        m_options.afterRenderFault(step);
     out.step = step;
     out.digest = m_options.hashSteps ? battleStateDigest(m_objects.get()) : BattleStateDigest{};
     return created;

@@ -13,7 +13,9 @@
 // load timing; the preload entry of each side's main and partner character (ids below 21) runs
 // and must answer true; the game generator is seeded; the fighter-creation command is queued.
 // Each step then feeds the script's held words into the two input slots, runs the stage command
-// queue and the battle world's step, and optionally draws the objects.
+// queue, sets the training recorder where the script says so, runs the battle world's step,
+// then the stand-in battle mode's round step when the script asks for rounds, and optionally
+// draws the objects.
 // The creation command waits out the frame latency, so the fighters exist from step 2 on.
 #pragma once
 
@@ -40,6 +42,10 @@ struct BattleRunOptions {
     // ObjectManager::render after every step, as the frame's late update does; drawing never
     // feeds battle state, so the hashes stay the same.
     bool render = false;
+    // With render: the frames carry 0 to 3 logic steps each in a pattern drawn from this seed
+    // (a generator of the runner's own, not the game's), and a frame is drawn only when it
+    // ends; a frame of 0 steps draws again with no step between. None: a frame every step.
+    std::optional<std::uint32_t> pacingSeed;
     // Seeds the first (engine) generator just before step 0; none keeps the seed the
     // application's start-up took from the clock. The first generator feeds no battle state.
     std::optional<std::uint32_t> firstGeneratorSeed;
@@ -50,6 +56,11 @@ struct BattleRunOptions {
     // the application's start-up installed (a test's own character unit); the previous rows
     // come back when the runner goes. None keeps the application's rows.
     std::optional<CharacterInstallerTable> characterInstallers;
+    // Test builds' fault injection, run in every step with its number: before the step's
+    // logic, and at its end after any drawing (a render-side write), before the hash. The
+    // runner itself never writes state.
+    std::function<void(std::int32_t step)> beforeStepFault;
+    std::function<void(std::int32_t step)> afterRenderFault;
 };
 
 // What one step left: its number and the state digest after it.
@@ -77,8 +88,10 @@ public:
     // battle singleton or the input slots, or an asset the battle needs (a participant's or
     // one its character's preload names) cannot be loaded ("missing content: ..."). Called once.
     bool start(std::string& error);
-    // Whether every step of the script has run.
-    bool finished() const { return m_nextStep >= m_script.steps; }
+    // Whether every step of the script has run, or every round it asks for.
+    bool finished() const {
+        return m_nextStep >= m_script.steps || (m_mode && m_mode->roundsDone(m_script.rounds));
+    }
     std::int32_t nextStep() const { return m_nextStep; }
     // Runs the next step (after a successful start, before finished). False, with the reason
     // on error, when the fighter-creation command ended in this step without creating a fighter
@@ -105,6 +118,8 @@ private:
     bool checkFightersCreated(std::string& error);
     void feedInputs(std::int32_t step);
     void clearInputSlots();
+    void drawFrames();
+    std::int32_t nextFrameSteps();
 
     GameApp& m_app;
     BattleScript m_script;
@@ -118,7 +133,11 @@ private:
     bool m_started = false;
     bool m_sceneSetUp = false;
     bool m_fightersChecked = false;
+    std::int32_t m_checkedRound = 0; // the round whose fighters were checked
     std::int32_t m_nextStep = 0;
+    // Paced drawing: the pattern generator's state and the steps left in the current frame.
+    std::uint32_t m_pacingState = 0;
+    std::int32_t m_frameStepsLeft = 0;
     // The rows in place before the options' rows replaced them.
     std::optional<CharacterInstallerTable> m_previousInstallers;
 };

@@ -97,6 +97,8 @@ private:
     bool trainingSide(const std::vector<std::string_view>& words, std::int32_t side);
     bool trainingShared(const std::vector<std::string_view>& words);
     bool hold(const std::vector<std::string_view>& words);
+    bool computer(const std::vector<std::string_view>& words);
+    bool recorder(const std::vector<std::string_view>& words);
     bool finish();
     bool fail(std::string message);
 
@@ -111,6 +113,10 @@ private:
     bool m_seenPartner[2] = {};
     bool m_seenTrainingSide[2] = {};
     bool m_seenTrainingShared = false;
+    bool m_seenKind = false;
+    bool m_seenRounds = false;
+    std::int32_t m_kindLine = 0;
+    std::int32_t m_cpuLine = 0;
 };
 
 bool ScriptParser::fail(std::string message) {
@@ -239,6 +245,60 @@ bool ScriptParser::training(const std::vector<std::string_view>& words) {
     return sideNumber(words[1], side) && trainingSide(words, side);
 }
 
+// cpu SIDE DIFFICULTY LEVEL
+bool ScriptParser::computer(const std::vector<std::string_view>& words) {
+    if (!expectCount(words, 4))
+        return false;
+    std::int32_t side = 0;
+    std::int64_t difficulty = 0;
+    std::int64_t level = 0;
+    if (!sideNumber(words[1], side))
+        return false;
+    BattleScriptSide& entry = m_script.sides[side];
+    if (entry.computer)
+        return fail("'cpu " + std::to_string(side) + "' is given a second time");
+    if (!number(words[2], SCRIPT_FIRST_CPU_DIFFICULTY, SCRIPT_LAST_CPU_DIFFICULTY, "the difficulty",
+                difficulty) ||
+        !number(words[3], 0, SCRIPT_LAST_CPU_LEVEL, "the level", level))
+        return false;
+    if (m_cpuLine != 0 && (difficulty != m_script.cpuDifficulty || level != m_script.cpuLevel))
+        return fail("the computer plays both sides at one difficulty and level (line " +
+                    std::to_string(m_cpuLine) + " gave " + std::to_string(m_script.cpuDifficulty) +
+                    " " + std::to_string(m_script.cpuLevel) + ")");
+    entry.computer = true;
+    m_script.cpuDifficulty = static_cast<std::int32_t>(difficulty);
+    m_script.cpuLevel = static_cast<std::int32_t>(level);
+    if (m_cpuLine == 0)
+        m_cpuLine = m_line;
+    return true;
+}
+
+// recorder STEP STATE
+bool ScriptParser::recorder(const std::vector<std::string_view>& words) {
+    static constexpr struct {
+        std::string_view name;
+        std::int32_t state;
+    } STATES[] = {{"off", SCRIPT_RECORDER_OFF},
+                  {"arm", SCRIPT_RECORDER_ARMED},
+                  {"hold", SCRIPT_RECORDER_HELD},
+                  {"play", SCRIPT_RECORDER_PLAYBACK}};
+    std::int64_t step = 0;
+    if (!expectCount(words, 3) || !number(words[1], 0, SCRIPT_MAX_STEPS - 1, "the step", step))
+        return false;
+    for (const BattleScriptRecorder& earlier : m_script.recorder)
+        if (earlier.step == step)
+            return fail("the recorder is set twice before step " + std::to_string(step) +
+                        " (line " + std::to_string(earlier.line) + ")");
+    for (const auto& named : STATES) {
+        if (named.name == words[2]) {
+            m_script.recorder.push_back(
+                BattleScriptRecorder{static_cast<std::int32_t>(step), named.state, m_line});
+            return true;
+        }
+    }
+    return fail("unknown recorder state " + quoted(words[2]) + " (off, arm, hold, play)");
+}
+
 // FROM[-TO] SIDE TOKENS...
 bool ScriptParser::hold(const std::vector<std::string_view>& words) {
     if (words.size() < 3)
@@ -299,6 +359,21 @@ bool ScriptParser::statement(const std::vector<std::string_view>& words) {
             !number(words[1], 1, SCRIPT_MAX_STEPS, "the number of steps", value))
             return false;
         m_script.steps = static_cast<std::int32_t>(value);
+    } else if (keyword == "kind") {
+        if (!once(m_seenKind, keyword) || !expectCount(words, 2) ||
+            !number(words[1], 0, SCRIPT_LAST_BATTLE_KIND, "the battle kind", value))
+            return false;
+        m_script.battleKind = static_cast<std::int32_t>(value);
+        m_kindLine = m_line;
+    } else if (keyword == "rounds") {
+        if (!once(m_seenRounds, keyword) || !expectCount(words, 2) ||
+            !number(words[1], 1, SCRIPT_MAX_ROUNDS, "the number of rounds", value))
+            return false;
+        m_script.rounds = static_cast<std::int32_t>(value);
+    } else if (keyword == "cpu") {
+        return computer(words);
+    } else if (keyword == "recorder") {
+        return recorder(words);
     } else if (keyword == "main" || keyword == "partner") {
         return character(words, keyword == "main");
     } else if (keyword == "training") {
@@ -321,6 +396,33 @@ bool ScriptParser::finish() {
             return fail("the script has no 'main " + std::to_string(side) + "'");
     if (!m_seenSteps)
         return fail("the script has no 'steps'");
+    const std::int32_t end = m_line;
+    if (m_cpuLine != 0 && m_script.playType != SCRIPT_SPECIAL_PLAY &&
+        m_script.playType != SCRIPT_TRAINING_PLAY) {
+        m_line = m_cpuLine;
+        return fail("'cpu' needs 'play " + std::to_string(SCRIPT_SPECIAL_PLAY) + "' or 'play " +
+                    std::to_string(SCRIPT_TRAINING_PLAY) +
+                    "', which hold the computer's difficulty");
+    }
+    if (m_cpuLine != 0 && m_script.training.cpuDifficulty &&
+        *m_script.training.cpuDifficulty != m_script.cpuDifficulty) {
+        m_line = m_cpuLine;
+        return fail("'cpu' and 'training cpu-difficulty' give two difficulties");
+    }
+    if (m_script.battleKind != 0 && (m_script.playType != SCRIPT_SPECIAL_PLAY || m_cpuLine == 0)) {
+        m_line = m_kindLine;
+        return fail("a battle kind above 0 needs 'play " + std::to_string(SCRIPT_SPECIAL_PLAY) +
+                    "' and a 'cpu' side, the fighters it is given to");
+    }
+    for (const BattleScriptRecorder& set : m_script.recorder) {
+        m_line = set.line;
+        if (m_script.playType != SCRIPT_TRAINING_PLAY)
+            return fail("'recorder' needs 'play " + std::to_string(SCRIPT_TRAINING_PLAY) + "'");
+        if (set.step >= m_script.steps)
+            return fail("step " + std::to_string(set.step) + " is past the last step " +
+                        std::to_string(m_script.steps - 1));
+    }
+    m_line = end;
     for (const BattleScriptHold& hold : m_script.holds) {
         if (hold.last >= m_script.steps) {
             m_line = hold.line;

@@ -19,6 +19,23 @@
 //                              dummy-posture (0 to 2), dummy-guard (0 to 4), critical (0 to 2),
 //                              counter (0 to 3), cpu-difficulty (0 to 4, the computer dummy's);
 //                              once
+//   cpu SIDE DIFFICULTY LEVEL  the side's main fighter is driven by the computer at difficulty
+//                              1 to 4 and level 0 to 9; needs play 5, whose match holds its own
+//                              difficulty, or play 4, where it is the training difficulty and
+//                              the game fixes the level; the game keeps one difficulty and one
+//                              level, so two cpu lines must agree on both
+//   kind N                     the battle kind of the computer-driven fighters, 0 to 3 (default
+//                              0; kind 3 keeps every gauge full); above 0 needs play 5 and a
+//                              cpu line
+//   rounds N                   the battle ends once N rounds, 1 to 9, have ended (a knock-out
+//                              or a time-out; the next round starts as a battle mode starts it)
+//                              or at the last step, whichever comes first (default: one round
+//                              run to the last step, with no round clock and no restart)
+//   recorder STEP STATE        before step STEP the training recorder is set to STATE, one of
+//                              off, arm (the dummy's next input starts the recording), hold
+//                              (what was recorded is kept) and play (it is played back on the
+//                              dummy), as the training menu sets it; needs play 4; any number
+//                              of lines, at most one a step
 //   steps N                    the number of logic steps, 1 to 1000000 (required)
 //   FROM[-TO] SIDE TOKENS...   side 0 or 1 holds the tokens on steps FROM to TO (inclusive,
 //                              0-based, below steps); tokens are the directions L R U D and the
@@ -52,6 +69,13 @@ constexpr std::int32_t SCRIPT_MAX_STEPS = 1000000;
 constexpr std::int32_t SCRIPT_FIRST_CHARACTER = 1;
 constexpr std::int32_t SCRIPT_LAST_CHARACTER = 16;
 constexpr std::int32_t SCRIPT_LAST_COLOUR = 6;
+constexpr std::int32_t SCRIPT_FIRST_CPU_DIFFICULTY = 1;
+constexpr std::int32_t SCRIPT_LAST_CPU_DIFFICULTY = 4;
+constexpr std::int32_t SCRIPT_LAST_CPU_LEVEL = 9;
+constexpr std::int32_t SCRIPT_LAST_BATTLE_KIND = 3;
+constexpr std::int32_t SCRIPT_MAX_ROUNDS = 9;
+// The play type whose match holds its own computer difficulty and battle kind.
+constexpr std::int32_t SCRIPT_SPECIAL_PLAY = 5;
 
 // One side's characters; 0 for no character.
 struct BattleScriptSide {
@@ -59,6 +83,7 @@ struct BattleScriptSide {
     std::int32_t mainColour = 0;
     std::int32_t partnerCharacter = 0;
     std::int32_t partnerColour = 0;
+    bool computer = false; // the main fighter is driven by the computer
 };
 
 // A side's training start values; an absent value keeps the game state's own.
@@ -80,6 +105,20 @@ struct BattleScriptTraining {
     std::optional<std::int32_t> cpuDifficulty;
 };
 
+// The training recorder's states as the game application numbers them.
+constexpr std::int32_t SCRIPT_RECORDER_OFF = 0;
+constexpr std::int32_t SCRIPT_RECORDER_ARMED = 1;
+constexpr std::int32_t SCRIPT_RECORDER_HELD = 3;
+constexpr std::int32_t SCRIPT_RECORDER_PLAYBACK = 4;
+constexpr std::int32_t SCRIPT_TRAINING_PLAY = 4;
+
+// One recorder line: before step, the recorder goes to state.
+struct BattleScriptRecorder {
+    std::int32_t step = 0;
+    std::int32_t state = 0;
+    std::int32_t line = 0;
+};
+
 // One input line: side holds bits on steps first to last.
 struct BattleScriptHold {
     std::int32_t first = 0;
@@ -95,8 +134,14 @@ struct BattleScript {
     std::int32_t playType = 3;
     BattleScriptSide sides[2];
     BattleScriptTraining training;
+    // The computer's difficulty and level, set with the first cpu line (0 without one).
+    std::int32_t cpuDifficulty = 0;
+    std::int32_t cpuLevel = 0;
+    std::int32_t battleKind = 0;
+    std::int32_t rounds = 0; // 0: the battle runs to its last step
     std::int32_t steps = 0;
     std::vector<BattleScriptHold> holds;
+    std::vector<BattleScriptRecorder> recorder; // in the order written
 
     // The held word of side 0 or 1 on step (0 for a step outside 0..steps-1 or another side).
     std::uint32_t heldWord(std::int32_t side, std::int32_t step) const;

@@ -151,4 +151,72 @@ TEST(BattleScript, ErrorsNameTheLine) {
     }
 }
 
+// The soak's statements: both sides driven by the computer, the battle kind, rounds and the
+// training recorder; and the combinations the game cannot hold, refused at the line that asks.
+TEST(BattleScript, ComputerSidesKindRoundsAndRecorder) {
+    std::string error;
+    const auto special = parseBattleScript("seed 7\nstage 1\nplay 5\nmain 0 5\nmain 1 8\n"
+                                           "cpu 0 4 9\ncpu 1 4 9\nkind 3\nrounds 3\nsteps 50\n",
+                                           error);
+    ASSERT_TRUE(special) << error;
+    EXPECT_TRUE(special->sides[0].computer);
+    EXPECT_TRUE(special->sides[1].computer);
+    EXPECT_EQ(special->cpuDifficulty, 4);
+    EXPECT_EQ(special->cpuLevel, 9);
+    EXPECT_EQ(special->battleKind, 3);
+    EXPECT_EQ(special->rounds, 3);
+
+    const auto training = parseBattleScript("seed 7\nstage 1\nplay 4\nmain 0 5\nmain 1 8\n"
+                                            "cpu 0 2 0\nrecorder 40 play\nrecorder 3 arm\n"
+                                            "steps 50\n",
+                                            error);
+    ASSERT_TRUE(training) << error;
+    EXPECT_TRUE(training->sides[0].computer);
+    EXPECT_FALSE(training->sides[1].computer);
+    ASSERT_EQ(training->recorder.size(), 2u);
+    EXPECT_EQ(training->recorder[0].step, 40);
+    EXPECT_EQ(training->recorder[0].state, SCRIPT_RECORDER_PLAYBACK);
+    EXPECT_EQ(training->recorder[1].state, SCRIPT_RECORDER_ARMED);
+
+    const std::string head = "seed 7\nstage 1\nmain 0 5\nmain 1 8\n"; // lines 1 to 4
+    const std::string play5 = head + "play 5\n";                      // lines 1 to 5
+    struct Case {
+        const char* name;
+        std::string script;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"difficulty 0", play5 + "cpu 0 0 3\nsteps 10\n", 6, "the difficulty"},
+        {"difficulty 5", play5 + "cpu 0 5 3\nsteps 10\n", 6, "the difficulty"},
+        {"level 10", play5 + "cpu 1 2 10\nsteps 10\n", 6, "the level"},
+        {"cpu side", play5 + "cpu 2 2 1\nsteps 10\n", 6, "the side"},
+        {"cpu values", play5 + "cpu 0 2\nsteps 10\n", 6, "takes 3 values"},
+        {"cpu twice", play5 + "cpu 0 2 1\ncpu 0 2 1\nsteps 10\n", 7, "second time"},
+        {"two difficulties", play5 + "cpu 0 2 1\ncpu 1 3 1\nsteps 10\n", 7,
+         "one difficulty and level"},
+        {"cpu in versus", head + "cpu 0 2 1\nsteps 10\n", 5, "'cpu' needs"},
+        {"cpu against the training difficulty",
+         head + "play 4\ntraining cpu-difficulty 2\ncpu 0 3 0\nsteps 10\n", 7, "two difficulties"},
+        {"kind 4", play5 + "kind 4\nsteps 10\n", 6, "the battle kind"},
+        {"kind without cpu", play5 + "kind 3\nsteps 10\n", 6, "needs"},
+        {"kind twice", play5 + "cpu 0 1 0\nkind 1\nkind 2\nsteps 10\n", 8, "second time"},
+        {"rounds 0", head + "rounds 0\nsteps 10\n", 5, "the number of rounds"},
+        {"rounds 10", head + "rounds 10\nsteps 10\n", 5, "the number of rounds"},
+        {"recorder outside training", head + "recorder 3 arm\nsteps 10\n", 5, "needs 'play 4'"},
+        {"recorder state", head + "play 4\nrecorder 3 record\nsteps 10\n", 6,
+         "unknown recorder state"},
+        {"recorder twice a step", head + "play 4\nrecorder 3 arm\nrecorder 3 hold\nsteps 10\n", 7,
+         "set twice before step 3"},
+        {"recorder past the end", head + "play 4\nrecorder 10 arm\nsteps 10\n", 6,
+         "past the last step 9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(parseBattleScript(c.script, error)) << c.name;
+        const std::string line = "line " + std::to_string(c.line) + ": ";
+        EXPECT_EQ(error.rfind(line, 0), 0u) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+    }
+}
+
 } // namespace battle_script_tests
