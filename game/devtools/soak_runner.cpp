@@ -15,6 +15,7 @@
 #include "game/battle/character_assets.h"
 #include "game/battle/effect_table.h"
 #include "game/battle/object_manager.h"
+#include "platform/child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -58,13 +59,6 @@ bool runSteps(GameApp& app, const BattleScript& script, const BattleRunOptions& 
             break;
     }
     return true;
-}
-
-std::string quotedForShell(const std::string& text) {
-    std::string out = "'";
-    for (const char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
 }
 
 } // namespace
@@ -377,14 +371,15 @@ SoakOtherGroups soakGroupsFromProgram(const fs::path& program, const fs::path& s
     return [=](const SoakScenario& scenario, std::int32_t step,
                std::string& why) -> std::optional<std::vector<SoakGroupLine>> {
         const fs::path output = scratch / "soak_groups.txt";
-        const std::string command = quotedForShell(program.string()) + " --soak-groups " +
-                                    quotedForShell((scenarioFolder / scenario.name).string()) +
-                                    " " + std::to_string(step) + " >" +
-                                    quotedForShell(output.string()) + " 2>/dev/null";
-        const int code = std::system(command.c_str());
+        const kq::platform::ChildProcessResult run = kq::platform::runChildProcess(
+            program,
+            {"--soak-groups", (scenarioFolder / scenario.name).string(), std::to_string(step)},
+            output);
         std::string text;
-        if (code != 0 || !readWhole(output, text)) {
-            why = program.string() + " --soak-groups failed (" + std::to_string(code) + ")";
+        if (!run.started || run.exitCode != 0 || !readWhole(output, text)) {
+            why = program.string() + " --soak-groups failed (" +
+                  (run.started && run.error.empty() ? std::to_string(run.exitCode) : run.error) +
+                  ")";
             return std::nullopt;
         }
         std::optional<std::vector<SoakGroupLine>> lines = parseSoakGroups(text, why);

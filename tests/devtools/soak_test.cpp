@@ -353,7 +353,7 @@ TEST(SoakTraining, TheRecorderRecordsHoldsAndPlaysBack) {
                     stateAt[1] = app.recordingState();
                 if (step.step == 2500) {
                     stateAt[2] = app.recordingState();
-                    cursor = app.recording().cursor;
+                    cursor = app.playbackCursor();
                 }
                 recorded = app.recording().count;
             },
