@@ -263,7 +263,8 @@ std::string compareSoakRuns(GameApp& app, const BattleScript& first,
 std::string formatSoakGroups(const std::vector<StateHashGroup>& groups) {
     std::string out;
     for (const StateHashGroup& group : groups)
-        out += hex(group.object, 1) + " " + hex(group.hash, 16) + " " + group.group + "\n";
+        out += hex(group.object, 1) + " " + std::to_string(static_cast<int>(group.kind)) + " " +
+               hex(group.hash, 16) + " " + group.group + "\n";
     return out;
 }
 
@@ -280,15 +281,21 @@ std::optional<std::vector<SoakGroupLine>> parseSoakGroups(const std::string& tex
         start = end + 1;
         ++number;
         unsigned object = 0;
+        unsigned kind = 0;
         unsigned long long hash = 0;
         int used = 0;
-        if (std::sscanf(line.c_str(), "%x %16llx %n", &object, &hash, &used) != 2 || used <= 0 ||
-            static_cast<std::size_t>(used) >= line.size()) {
+        if (std::sscanf(line.c_str(), "%x %u %16llx %n", &object, &kind, &hash, &used) != 3 ||
+            used <= 0 || static_cast<std::size_t>(used) >= line.size()) {
             error = "line " + std::to_string(number) + ": not a group line: '" + line + "'";
             return std::nullopt;
         }
+        if (kind > static_cast<unsigned>(StateHashObjectKind::EFFECT)) {
+            error = "line " + std::to_string(number) + ": no object kind " + std::to_string(kind);
+            return std::nullopt;
+        }
         lines.push_back(SoakGroupLine{object, line.substr(static_cast<std::size_t>(used)),
-                                      static_cast<std::uint64_t>(hash)});
+                                      static_cast<std::uint64_t>(hash),
+                                      static_cast<StateHashObjectKind>(kind)});
     }
     if (lines.empty()) {
         error = "no group lines";
@@ -301,7 +308,7 @@ std::vector<StateHashGroup> soakGroupsOf(const std::vector<SoakGroupLine>& lines
     std::vector<StateHashGroup> groups;
     groups.reserve(lines.size());
     for (const SoakGroupLine& line : lines)
-        groups.push_back(StateHashGroup{line.object, line.group.c_str(), line.hash});
+        groups.push_back(StateHashGroup{line.object, line.group.c_str(), line.hash, line.kind});
     return groups;
 }
 

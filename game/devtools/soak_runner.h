@@ -70,13 +70,15 @@ std::string compareSoakRuns(GameApp& app, const BattleScript& first,
                             const BattleRunOptions& firstOptions, const BattleScript& second,
                             const BattleRunOptions& secondOptions);
 
-// A breakdown as text, one group a line: "HANDLE HASH NAME", the handle and hash in hex (the
-// handle 0 for battle-wide groups), the name the rest of the line. The writing build's runner
+// A breakdown as text, one group a line: "HANDLE KIND HASH NAME", the handle and hash in hex
+// (the handle 0 for battle-wide groups), the object's kind as its StateHashObjectKind number,
+// the name the rest of the line. The writing build's runner
 // prints it (morvane --soak-groups) for a verify in another build.
 struct SoakGroupLine {
     std::uint32_t object = 0;
     std::string group;
     std::uint64_t hash = 0;
+    StateHashObjectKind kind = StateHashObjectKind::BATTLE;
 };
 std::string formatSoakGroups(const std::vector<StateHashGroup>& groups);
 std::optional<std::vector<SoakGroupLine>> parseSoakGroups(const std::string& text,

@@ -171,7 +171,7 @@ TEST(SoakContent, TheHashFollowsTheGeneratedFilesOnly) {
 
 TEST(SoakReport, NamesTheFirstDifferingGroupAndReadsBreakdownsBack) {
     const std::vector<StateHashGroup> a = {{0, "object table", 1},
-                                           {0x3002, "object", 2},
+                                           {0x3002, "object", 2, StateHashObjectKind::FIGHTER},
                                            {0x4003, "object", 3},
                                            {0, "game generator", 4}};
     std::vector<StateHashGroup> b = a;
@@ -192,8 +192,11 @@ TEST(SoakReport, NamesTheFirstDifferingGroupAndReadsBreakdownsBack) {
     ASSERT_TRUE(lines) << error;
     b = a;
     b[1].hash = 9;
-    EXPECT_EQ(soakMismatchReport(3, soakGroupsOf(*lines), b), "step 3, object 0x3002, object");
-    for (const char* bad : {"", "3002 0000000000000002\n", "zz 0000000000000002 object\n"})
+    // The kind comes back too: it names the object, and a kind that differs is a difference.
+    EXPECT_EQ(soakMismatchReport(3, soakGroupsOf(*lines), b), "step 3, fighter 0x3002, object");
+    EXPECT_EQ(soakMismatchReport(3, soakGroupsOf(*lines), a), "step 3, no group differs");
+    for (const char* bad : {"", "3002 2 0000000000000002\n", "zz 2 0000000000000002 object\n",
+                            "3002 0000000000000002 object\n", "3002 7 0000000000000002 object\n"})
         EXPECT_FALSE(parseSoakGroups(bad, error)) << bad;
 }
 
@@ -236,7 +239,10 @@ TEST_F(SoakRuns, TheScenarioKeepsGaugesFullAndPlaysTwoRoundsWithARestart) {
     // When the second round's fight begins, the camera's event is on side 0's new fighter.
     std::uint32_t cameraEventObject = 0;
     std::uint32_t sideZeroFighter = 0;
-    int gaugesNotFull = 0;
+    int gaugeSpends = 0;
+    int gaugesNotRefilled = 0;
+    bool fullBefore[2] = {true, true};
+    bool attackOpenBefore[2] = {false, false};
     std::string error;
     inProgram([&](GameApp& app) {
         HeadlessBattleMode::RoundPhase phase = HeadlessBattleMode::RoundPhase::WAITING;
@@ -247,13 +253,22 @@ TEST_F(SoakRuns, TheScenarioKeepsGaugesFullAndPlaysTwoRoundsWithARestart) {
                 restarts = runner.mode().roundNumber();
                 if (restarts > 0 && runner.fighter(0, true) && runner.fighter(1, true))
                     fightersAfterRestart = true;
-                // Battle kind 3 keeps the computer-driven fighters' gauges full.
-                for (int side = 0; side < 2; ++side)
-                    if (const LCharacter* fighter = runner.fighter(side, true);
-                        fighter &&
-                        (fighter->battleKind != 3 || fighter->gauge1 != fighter->gauge1Max ||
-                         fighter->gauge2 != fighter->gauge2Max))
-                        ++gaugesNotFull;
+                // Battle kind 3 keeps the computer-driven fighters' gauges full: a gauge a step
+                // spends (a super, a partner call) is full again by the next step's end, unless
+                // the fighter's attack is open then, which holds every refill back.
+                for (int side = 0; side < 2; ++side) {
+                    const LCharacter* fighter = runner.fighter(side, true);
+                    const bool full = fighter && fighter->battleKind == 3 &&
+                                      fighter->gauge1 == fighter->gauge1Max &&
+                                      fighter->gauge2 == fighter->gauge2Max;
+                    if (fighter && !full) {
+                        ++gaugeSpends;
+                        if (!fullBefore[side] && !attackOpenBefore[side])
+                            ++gaugesNotRefilled;
+                    }
+                    fullBefore[side] = full || !fighter;
+                    attackOpenBefore[side] = fighter && (fighter->counterFlags & 0x40) != 0;
+                }
                 const HeadlessBattleMode::RoundPhase now = runner.mode().roundPhase();
                 if (restarts == 1 && phase == HeadlessBattleMode::RoundPhase::WAITING &&
                     now == HeadlessBattleMode::RoundPhase::FIGHTING) {
@@ -270,7 +285,8 @@ TEST_F(SoakRuns, TheScenarioKeepsGaugesFullAndPlaysTwoRoundsWithARestart) {
     EXPECT_TRUE(fightersAfterRestart);
     EXPECT_NE(sideZeroFighter, 0u);
     EXPECT_EQ(cameraEventObject, sideZeroFighter);
-    EXPECT_EQ(gaugesNotFull, 0);
+    EXPECT_GT(gaugeSpends, 0) << "full gauges let the computer take supers";
+    EXPECT_EQ(gaugesNotRefilled, 0);
 }
 
 TEST_F(SoakRuns, TwoRunsInOneProcessAgree) {
@@ -440,25 +456,36 @@ TEST(SoakFaults, AnExtraGeneratorDrawIsReportedAtItsStep) {
     });
 }
 
+// The write comes at step 1200, or at the first step after it at which side 1's main fighter
+// exists (between rounds there is none).
 TEST(SoakFaults, ARenderSideWriteIsReportedAtTheObjectItWrote) {
     const SoakScenario compared = scenario(comparedName());
     std::uint32_t written = 0;
+    std::int32_t writtenAt = -1;
     inProgram([&](GameApp& app) {
         BattleRunOptions faulty;
         faulty.render = true;
+        // The compare plays the faulty run again for its breakdown: every run writes once.
+        bool armed = false;
         faulty.afterRenderFault = [&](std::int32_t step) {
-            if (step != 1200)
+            if (step == 0)
+                armed = true;
+            if (step < 1200 || !armed)
                 return;
-            written = mainFighterHandle(app, 1);
-            if (LCharacter* fighter = LObject::asCharacter(objectFromHandle(written)))
+            const std::uint32_t handle = mainFighterHandle(app, 1);
+            if (LCharacter* fighter = LObject::asCharacter(objectFromHandle(handle))) {
                 fighter->position.x += 0.25f;
+                armed = false;
+                written = handle;
+                writtenAt = step;
+            }
         };
         const std::string report =
             compareSoakRuns(app, compared.script, {}, compared.script, faulty);
-        // "step 1200, object 0x3002, object" (or a finer group of that fighter).
+        // "step 1200, fighter 0x3002, move" (the group of that fighter the write changed).
         char object[32];
-        std::snprintf(object, sizeof object, " 0x%x, ", written);
-        EXPECT_EQ(report.rfind("step 1200, ", 0), 0u) << report;
+        std::snprintf(object, sizeof object, "fighter 0x%x, ", written);
+        EXPECT_EQ(report.rfind("step " + std::to_string(writtenAt) + ", ", 0), 0u) << report;
         EXPECT_NE(report.find(object), std::string::npos) << report;
     });
     EXPECT_NE(written, 0u);
