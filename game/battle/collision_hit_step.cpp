@@ -369,11 +369,12 @@ void hitStepPair(HitBoxRecord& attack, const CollisionOwner& x, const BodyBoxRec
     LCharacter* attacker = x.attacker;
     LCharacter* defender = y.fighter;
     if (defender) {
-        if (hitStepIsPartner(attacker) &&
-            (defender->counterFlags & LCharacter::COUNTER_PARTNER_IMMUNE))
-            return;
+        // A called partner cannot hit a fighter that is protected from it, held, or in the
+        // reel of action 282; the holder's own attacks land on the fighter it holds.
         const std::uint16_t defenderAction = defender->registeredActionId;
-        if (defenderAction == 299 || defenderAction == 300 || defenderAction == 282)
+        if (hitStepIsPartner(attacker) &&
+            ((defender->counterFlags & LCharacter::COUNTER_PARTNER_IMMUNE) ||
+             defenderAction == 299 || defenderAction == 300 || defenderAction == 282))
             return;
         if (x.shot && !(defender->hitStateFlags & LCharacter::HIT_STATE_SHOT_HITTABLE))
             return;

@@ -133,9 +133,21 @@ TEST_F(CollisionHitTest, DefenderTestsKeepThePairOut) {
              d.hitStateFlags &= static_cast<std::uint8_t>(~LCharacter::HIT_STATE_HITTABLE);
          }},
         {"notHittable", [](LCharacter&, LCharacter& d) { d.notHittable = 1; }},
-        {"registered 299", [](LCharacter&, LCharacter& d) { d.registeredActionId = 299; }},
-        {"registered 300", [](LCharacter&, LCharacter& d) { d.registeredActionId = 300; }},
-        {"registered 282", [](LCharacter&, LCharacter& d) { d.registeredActionId = 282; }},
+        {"partner against registered 299",
+         [](LCharacter& a, LCharacter& d) {
+             a.fighterFlags = LCharacter::FIGHTER_REGISTERED_PARTNER;
+             d.registeredActionId = 299;
+         }},
+        {"partner against registered 300",
+         [](LCharacter& a, LCharacter& d) {
+             a.fighterFlags = LCharacter::FIGHTER_REGISTERED_PARTNER;
+             d.registeredActionId = 300;
+         }},
+        {"partner against registered 282",
+         [](LCharacter& a, LCharacter& d) {
+             a.fighterFlags = LCharacter::FIGHTER_REGISTERED_PARTNER;
+             d.registeredActionId = 282;
+         }},
         {"partner against immune",
          [](LCharacter& a, LCharacter& d) {
              a.fighterFlags = LCharacter::FIGHTER_REGISTERED_PARTNER;
@@ -161,6 +173,28 @@ TEST_F(CollisionHitTest, DefenderTestsKeepThePairOut) {
         EXPECT_EQ(defender->damagedBy, 0u);
         EXPECT_EQ(defender->damage, 0);
         defender->position.x = 0.4f;
+    }
+}
+
+// Held (299, 300) or in the timed stun (282), a fighter keeps out only a called partner's
+// attacks: the main fighter that holds it hits it, and so does that fighter's shot.
+TEST_F(CollisionHitTest, AMainFightersAttackLandsOnAHeldOrStunnedDefender) {
+    for (const std::uint16_t action : {299, 300, 282}) {
+        for (const bool byShot : {false, true}) {
+            SCOPED_TRACE(std::to_string(action) + (byShot ? " by a shot" : " by the fighter"));
+            again();
+            defender->registeredActionId = action;
+            defender->damagedBy = 0;
+            attacker->fighterFlags = LCharacter::FIGHTER_REGISTERED_PLAYER;
+            const LHit* hitter = attacker;
+            if (byShot)
+                hitter = &shot(0, 0.0f, attacker->handle, 5);
+            attack(*hitter, 0.0f);
+            hurt(*defender, 0.4f);
+            runHitStep();
+            EXPECT_EQ(defender->damagedBy, hitter->handle);
+            EXPECT_EQ(hitter->damagedTarget, defender->handle);
+        }
     }
 }
 
