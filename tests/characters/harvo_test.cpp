@@ -2,9 +2,9 @@
 // (character 10) against a fighter whose unit is not built (character 1) or against Vaskor.
 // Each step the test records both fighters, the spawns and the sounds the step made, and reads
 // the moves frame by frame from those records; every battle is played twice with the same hash
-// lines. The routines that need a held or hit opponent the harness cannot give them (the
-// re-catch's window, the grab super's later stages, the partner attacks) are also driven frame
-// by frame on two fixture fighters.
+// lines. The routines whose corners a battle reaches only by chance (the re-catch's window, the
+// grab super's later stages, the partner attacks) are also driven frame by frame on two fixture
+// fighters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1708,6 +1708,40 @@ TEST(HarvoRunningGrab, TheFollowUpButtonIsTheLastChosenAndStartsTheReCatchOnFram
     }
 }
 
+// In a whole battle the standing grab's throw chains into the re-catch on frame 16 of the throw:
+// the thrown opponent stays held through the change of action, 2700's reach catches it again,
+// and after 4 held frames the chosen button's follow-up starts with the opponent still held.
+TEST(HarvoRunningGrab, TheThrowChainsThroughTheReCatchIntoEachFollowUpInABattle) {
+    struct FollowUpCase {
+        const char* button;
+        std::uint16_t action;
+        std::uint16_t motion;
+    };
+    const FollowUpCase cases[] = {{"1", 120, 2740}, {"2", 121, 2750}, {"3", 122, 2760}};
+    for (const FollowUpCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        const HarvoRun run =
+            playTwice(head(220) + walkUp() + halfCircleBack(84, "1") + at(117, c.button));
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int recatch = run.firstIn(119);
+        ASSERT_GT(recatch, 0) << "the throw did not chain";
+        int caught = -1;
+        for (int i = recatch; i < recatch + 12 && run.at(i).actionId == 119; ++i)
+            if (run.at(i).throwTarget != 0) {
+                caught = i;
+                break;
+            }
+        ASSERT_GT(caught, 0) << "2700 caught nothing";
+        EXPECT_EQ(run.at(caught).throwTarget, run.opponentAt(caught).handle);
+        const int followUp = run.firstIn(c.action, recatch);
+        EXPECT_EQ(followUp, caught + 4) << "the window counts 4 held frames";
+        ASSERT_GT(followUp, 0);
+        EXPECT_EQ(run.at(followUp).motionId, c.motion);
+        for (int i = recatch - 1; i <= followUp; ++i)
+            EXPECT_EQ(run.opponentAt(i).actionId, 299) << "let go on step " << i;
+    }
+}
+
 // The special hook puts the running grab in front of the dash: with both matched, the running
 // grab wins; input style 1 takes back + 3 for its button-2 version.
 TEST_F(HarvoRoutineFixture, TheRunningGrabWinsOverTheDashAndBackThreeIsItsSimpleInput) {
@@ -1752,7 +1786,11 @@ TEST(HarvoSupers, TheGrabSuperPaysOnceForItsReachAndThePistolSuperFiresWithMoveT
     EXPECT_EQ(caught.at(posed).gauge1, 2000);
     EXPECT_EQ(caught.at(posed).moveTimer, 0);
     EXPECT_GT(caught.firstMotion(3130, start), posed + 50) << "the pose holds to actionFrame 64";
-    for (int i = caught.firstMotion(3130, start); i <= last; ++i)
+    // Held, the opponent is protected from partner attacks on every step up to the first punch;
+    // a punch's hit reaction clears the mark until his next frame of the hold sets it again.
+    const int firstPunch = caught.firstMotion(3131, start);
+    ASSERT_GT(firstPunch, 0);
+    for (int i = caught.firstMotion(3130, start); i <= firstPunch; ++i)
         EXPECT_NE(caught.opponentAt(i).counterFlags & 0x10, 0) << "step " << i;
     EXPECT_EQ(caught.at(last + 1).actionId, 1);
 
@@ -1772,6 +1810,35 @@ TEST(HarvoSupers, TheGrabSuperPaysOnceForItsReachAndThePistolSuperFiresWithMoveT
     ASSERT_EQ(shots.size(), 1u);
     EXPECT_EQ(shots[0].first, fired);
     EXPECT_NEAR(shots[0].second.shot.position.x, pistol.at(fired).x + 0.6f, 1e-5f);
+}
+
+// In a whole battle the flurry's punches land on the opponent he holds, so the continuation
+// entered in each flurry leads on: the second stage (3140) and the third (3143, then the cannon
+// 3150 firing shot 62), each paid 1000 of gauge 1 on entering.
+TEST(HarvoSupers, TheGrabSuperReachesItsSecondAndThirdStagesInABattle) {
+    PlayOptions options;
+    options.simpleInputs = true;
+    const HarvoRun run = playTwice(
+        head(420) + walkUp() + at(84, "1 2 3") + at(180, "1 2 3") + at(216, "1 2 3"), options);
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int flurry = run.firstMotion(3131);
+    ASSERT_GT(flurry, 0) << "the reach caught nothing";
+    const int second = run.firstMotion(3140, flurry);
+    ASSERT_GT(second, flurry) << "the first flurry never led on";
+    EXPECT_EQ(run.at(second).actionStep, 50);
+    const int secondFlurry = run.firstMotion(3141, second);
+    const int third = run.firstMotion(3143, secondFlurry);
+    ASSERT_GT(third, secondFlurry) << "the second flurry never led on";
+    EXPECT_EQ(run.at(third).actionStep, 80);
+    const int cannon = run.firstMotion(3150, third);
+    ASSERT_GT(cannon, third);
+    EXPECT_EQ(run.at(second - 1).gauge1, 2000);
+    EXPECT_EQ(run.at(cannon - 1).gauge1, 1000);
+    EXPECT_EQ(run.at(cannon + 1).gauge1, 0) << "paid on its first frame";
+    EXPECT_LT(run.at(secondFlurry).gauge1, 2000) << "the second stage was paid";
+    const auto shots = run.spawnsOf(SpawnCall::SHOT, 62);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_GT(shots[0].first, cannon);
 }
 
 // With the opponent already 0.1 behind him, the button runs stop on their first running frame;

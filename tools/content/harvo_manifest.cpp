@@ -18,6 +18,9 @@ namespace {
 constexpr std::uint8_t HARVO_GROUND_THROW_CLASS = 0x10;
 // The held opponent's pose and place before him while he holds it.
 constexpr UnitHoldPoint HARVO_HOLD{5010, 1.2f, 0.0f};
+// While the re-catch reaches for it, the opponent stands up at the reach's distance (0.8 ahead),
+// in a pose its reach can catch again.
+constexpr UnitHoldPoint HARVO_RECATCH_HOLD{110, 1.6f, 0.0f};
 
 constexpr ManifestBox HARVO_REACH_NEAR{1.1f, 0.6f, 0.7f, 0.2f};
 constexpr ManifestBox HARVO_REACH_LOW{1.2f, 0.15f, 0.8f, 0.15f};
@@ -118,7 +121,7 @@ std::vector<UnitMotionRow> harvoMotionRows() {
         // follow-ups: the dash chain (to frame 32), the throw and its end, the launch (frame 22)
         // and the slide.
         {2700, 30, true, false, P::GRAB, S::HOLDING,
-         {{1, 12, HARVO_REACH_RUN, grab, throwing, throwBox}}, &HARVO_HOLD},
+         {{1, 12, HARVO_REACH_RUN, grab, throwing, throwBox}}, &HARVO_RECATCH_HOLD},
         {2730, 16, false, false, P::LANDING, S::HOLDING, {}},
         {2740, 40, true, false, P::THROW, S::HOLDING, {}, &HARVO_HOLD},
         {2750, 30, true, false, P::THROW, S::HOLDING, {}, &HARVO_HOLD},

@@ -1032,7 +1032,11 @@ void harvoMove119(LCharacter& fighter) {
         if (motionEnded(fighter)) {
             fighter.motionId = HARVO_MOTION_RECATCH_MISSED;
             fighter.actionStep = HARVO_RECATCH_STEP_MISSED;
+            return;
         }
+        // Starting 119 let go of the opponent the throw held, and a let-go opponent escapes at
+        // once: until the reach catches it again it is kept held where the throw left it.
+        fighter.holdOpponent();
         return;
     }
     fighter.counterFlags |= UNIT_COUNTER_SUPER_UNDER_WAY;
