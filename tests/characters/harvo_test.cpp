@@ -151,6 +151,10 @@ struct PlayOptions {
     int harvoSide = 0;
     bool simpleInputs = false;
     bool harvoPartner = false; // Harvo is the side's partner, not its main fighter
+    // Gauges 1 and 2 of the side's main fighter once it stands (step 2), so that versus play,
+    // where both start at 0 and neither is refilled, can pay for supers and partner calls.
+    std::int16_t gauge1AtStart = -1;
+    std::int16_t gauge2AtStart = -1;
     std::filesystem::path folder;
 };
 
@@ -164,6 +168,11 @@ HarvoRun playHarvo(const std::string& text, const PlayOptions& options = {}) {
             LCharacter* harvo = runner.fighter(options.harvoSide, !options.harvoPartner);
             if (harvo && options.simpleInputs)
                 harvo->inputStyleSource = &SIMPLE_INPUT_STYLE;
+            LCharacter* main = runner.fighter(options.harvoSide, true);
+            if (main && run.steps.size() == 2) {
+                main->gauge1 = options.gauge1AtStart >= 0 ? options.gauge1AtStart : main->gauge1;
+                main->gauge2 = options.gauge2AtStart >= 0 ? options.gauge2AtStart : main->gauge2;
+            }
             StepRecord step;
             step.harvo = snapOf(harvo);
             step.opponent = snapOf(runner.fighter(1 - options.harvoSide, true));
@@ -1919,6 +1928,119 @@ TEST(HarvoDeterminism, TheThrowChainBothSupersAndThePartnerAttacksPlayAlike) {
         EXPECT_GT(attack, 0) << "the partner attack never started";
         EXPECT_GT(run.firstIn(314, attack), attack) << "it leaves";
     }
+}
+
+// The second half in versus play against Vaskor, with Harvo on either side, one battle a case:
+// the throw chain through the re-catch into the dash throw and, forward held in its window, the
+// dash; each super, the grab super through its second stage to the cannon; and each of his four
+// partner attacks called by Vaskor, the fourth as the follow-up of Vaskor's landed rush super.
+// Versus play never refills the gauges, so the side's main fighter is given them once at the
+// start. Each battle plays twice with the same hash lines and reaches its actions in order.
+struct Reached {
+    const char* name;
+    std::uint16_t action;
+    int actionStep;          // -1: any
+    bool straightOn = false; // the step before it is still in the previous action
+};
+
+struct SecondHalfCase {
+    const char* name;
+    bool harvoPartner; // Vaskor leads the side and calls Harvo in
+    bool simpleInputs;
+    std::string inputs; // side 0's; mirrored for side 1
+    std::vector<Reached> reached;
+};
+
+std::string secondHalfHead(int side, bool harvoPartner) {
+    const std::string own = std::to_string(side);
+    const std::string other = std::to_string(1 - side);
+    const std::string mains =
+        harvoPartner ? "main " + own + " 8\npartner " + own + " 10\n" : "main " + own + " 10\n";
+    return "seed 47\nstage 1\nplay 3\n" + mains + "main " + other + " 8\nsteps 420\n";
+}
+
+int firstInStep(const HarvoRun& run, const Reached& r, int start) {
+    for (int i = run.firstIn(r.action, start); i >= 0; i = run.firstIn(r.action, i + 1))
+        if (r.actionStep < 0 || run.at(i).actionStep == r.actionStep)
+            return i;
+    return -1;
+}
+
+TEST(HarvoDeterminism, TheSecondHalfPlaysAlikeWithHarvoOnEitherSide) {
+    const std::string rushSuper = at(90, "D") + at(91, "D R") + at(92, "R") + at(93, "D") +
+                                  at(94, "D R") + during(95, 96, "R 3");
+    const SecondHalfCase cases[] = {
+        {"the throw chain into the dash",
+         false,
+         false,
+         walkUp() + halfCircleBack(84, "1") + at(117, "1") + during(135, 175, "R"),
+         {{"the standing grab", 113, -1},
+          {"the re-catch", 119, -1, true},
+          {"the dash throw", 120, -1, true},
+          {"the dash out of the dash throw", 87, -1, true}}},
+        {"the pistol super",
+         false,
+         true,
+         during(38, 41, "D") + at(40, "D 1 2 3"),
+         {{"the pistol super", 197, -1}, {"its shot fired", 197, 10}}},
+        {"the grab super's three stages",
+         false,
+         true,
+         walkUp() + at(84, "1 2 3") + at(180, "1 2 3") + at(216, "1 2 3"),
+         {{"the grab super", 208, -1},
+          {"its catch", 208, 20},
+          {"its second stage", 208, 50},
+          {"its third stage", 208, 80},
+          {"the cannon", 208, 100},
+          {"the cannon fired", 208, 110}}},
+        {"partner attack 1",
+         true,
+         false,
+         at(40, "4"),
+         {{"attack 1", 307, -1}, {"its exit", 314, -1}}},
+        {"partner attack 2",
+         true,
+         false,
+         at(40, "1") + at(45, "4"),
+         {{"attack 2", 308, -1}, {"its exit", 314, -1}}},
+        {"partner attack 3",
+         true,
+         false,
+         at(40, "3 4"),
+         {{"attack 3", 309, -1}, {"its exit", 314, -1}}},
+        {"partner attack 4",
+         true,
+         false,
+         walkUp() + rushSuper + at(175, "4"),
+         {{"attack 4", 311, -1}, {"its exit", 314, -1}}},
+    };
+    for (const SecondHalfCase& c : cases)
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(std::string(c.name) + ", side " + std::to_string(side));
+            PlayOptions options;
+            options.harvoSide = side;
+            options.harvoPartner = c.harvoPartner;
+            options.simpleInputs = c.simpleInputs;
+            options.gauge1AtStart = 3000;
+            options.gauge2AtStart = 4000;
+            const HarvoRun run =
+                playTwice(secondHalfHead(side, c.harvoPartner) + mirrored(c.inputs, side), options);
+            ASSERT_EQ(run.code, 0) << run.error;
+            int from = 0;
+            std::uint16_t previous = 0;
+            for (const Reached& r : c.reached) {
+                const int step = firstInStep(run, r, from);
+                EXPECT_GT(step, 0) << r.name << " (" << r.action << ") never started";
+                if (step <= 0)
+                    break;
+                if (r.straightOn) {
+                    EXPECT_EQ(run.at(step - 1).actionId, previous)
+                        << r.name << " did not follow straight on";
+                }
+                from = step;
+                previous = r.action;
+            }
+        }
 }
 
 // Every frame of both supers and of partner attack 4 switches the first after-image trail on in
