@@ -1746,8 +1746,15 @@ TEST(HarvoRunningGrab, TheThrowChainsThroughTheReCatchIntoEachFollowUpInABattle)
         EXPECT_EQ(followUp, caught + 4) << "the window counts 4 held frames";
         ASSERT_GT(followUp, 0);
         EXPECT_EQ(run.at(followUp).motionId, c.motion);
-        for (int i = recatch - 1; i <= followUp; ++i)
+        // Held all along, and so still immune to partner attacks from the throw's protection.
+        for (int i = recatch - 1; i <= followUp; ++i) {
             EXPECT_EQ(run.opponentAt(i).actionId, 299) << "let go on step " << i;
+            EXPECT_NE(run.opponentAt(i).counterFlags & 0x10, 0) << "unprotected on step " << i;
+        }
+        for (int i = followUp; i < followUp + 20 && run.at(i).actionId == c.action &&
+                               run.opponentAt(i).actionId == 299;
+             ++i)
+            EXPECT_NE(run.opponentAt(i).counterFlags & 0x10, 0) << "unprotected on step " << i;
     }
 }
 
