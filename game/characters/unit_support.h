@@ -166,6 +166,11 @@ struct UnitCommandRow {
     const MotionCommandStep* table = nullptr;
 };
 void unitMatchCommandRows(LCharacter& fighter, std::span<const UnitCommandRow> rows);
+// A command by facing: the match state read when facing right and the one read facing left.
+struct UnitCommandPair {
+    std::uint8_t stateRight = 0;
+    std::uint8_t stateLeft = 0;
+};
 
 // A unit word read and written as the type its move keeps there: a float, a signed 16-bit count
 // (the low half of the word) or a byte (its low byte).

@@ -233,13 +233,8 @@ std::string head(int steps, int side = 0, int playType = 0) {
            std::to_string(side) + " gauge1 6\nsteps " + std::to_string(steps) + "\n";
 }
 
-std::string at(int step, const std::string& tokens, int side = 0) {
-    return std::to_string(step) + " " + std::to_string(side) + " " + tokens + "\n";
-}
-std::string during(int first, int last, const std::string& tokens, int side = 0) {
-    return std::to_string(first) + "-" + std::to_string(last) + " " + std::to_string(side) + " " +
-           tokens + "\n";
-}
+using script_run::at;
+using script_run::during;
 
 // The shot in an owned slot, moved far off the stage or ended.
 Tweak atStep(int when, std::function<void(LCharacter&)> change) {

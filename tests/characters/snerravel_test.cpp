@@ -202,13 +202,8 @@ std::string head(int steps, int gauge1Choice = 6, int playType = 4, int opponent
 }
 constexpr int VERSUS_PLAY = 3;
 
-std::string at(int step, const std::string& tokens, int side = 0) {
-    return std::to_string(step) + " " + std::to_string(side) + " " + tokens + "\n";
-}
-std::string during(int first, int last, const std::string& tokens, int side = 0) {
-    return std::to_string(first) + "-" + std::to_string(last) + " " + std::to_string(side) + " " +
-           tokens + "\n";
-}
+using script_run::at;
+using script_run::during;
 std::string walkUp() {
     return during(4, 80, "R");
 }

@@ -156,13 +156,8 @@ std::string head(int steps, int gauge1Choice = 6, int playType = 4) {
            "\nmain 0 12\nmain 1 8\ntraining 0 gauge1 " + std::to_string(gauge1Choice) + "\nsteps " +
            std::to_string(steps) + "\n";
 }
-std::string at(int step, const std::string& tokens, int side = 0) {
-    return std::to_string(step) + " " + std::to_string(side) + " " + tokens + "\n";
-}
-std::string during(int first, int last, const std::string& tokens, int side = 0) {
-    return std::to_string(first) + "-" + std::to_string(last) + " " + std::to_string(side) + " " +
-           tokens + "\n";
-}
+using script_run::at;
+using script_run::during;
 // The commands facing right, entered from step t (the buttons on the last two steps).
 std::string downNeutralDown(int t, const std::string& buttons) {
     return at(t, "D") + during(t + 2, t + 3, "D") + during(t + 4, t + 5, "D " + buttons);

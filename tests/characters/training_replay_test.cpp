@@ -98,12 +98,8 @@ ReplayRun playReplayTwice(const std::string& inputs, int steps,
     return script_run::playTwiceAlike([&] { return playReplay(inputs, steps, events); });
 }
 
-std::string at(int step, const std::string& tokens) {
-    return std::to_string(step) + " 0 " + tokens + "\n";
-}
-std::string during(int first, int last, const std::string& tokens) {
-    return std::to_string(first) + "-" + std::to_string(last) + " 0 " + tokens + "\n";
-}
+using script_run::at;
+using script_run::during;
 // A quarter circle toward `forward` (the screen's L or R) with button 1, entered from step t.
 std::string quarterCircle(int t, const std::string& forward) {
     return at(t, "D") + at(t + 1, "D " + forward) + at(t + 2, forward) +

@@ -152,12 +152,8 @@ std::string head(int steps, int gauge1Choice = 6, int playType = 4) {
 }
 constexpr int VERSUS_PLAY = 3;
 
-std::string at(int step, const std::string& tokens) {
-    return std::to_string(step) + " 0 " + tokens + "\n";
-}
-std::string during(int first, int last, const std::string& tokens) {
-    return std::to_string(first) + "-" + std::to_string(last) + " 0 " + tokens + "\n";
-}
+using script_run::at;
+using script_run::during;
 
 // Side 0 walks up to the placeholder first.
 std::string walkUp() {

@@ -127,4 +127,13 @@ inline UnitScriptRun playUnitScript(const std::string& text, const std::filesyst
     return run;
 }
 
+// Script lines: the side holds the tokens on one step, or on steps first to last.
+inline std::string at(int step, const std::string& tokens, int side = 0) {
+    return std::to_string(step) + " " + std::to_string(side) + " " + tokens + "\n";
+}
+inline std::string during(int first, int last, const std::string& tokens, int side = 0) {
+    return std::to_string(first) + "-" + std::to_string(last) + " " + std::to_string(side) + " " +
+           tokens + "\n";
+}
+
 } // namespace script_run

@@ -113,7 +113,7 @@ bool harvoTryGroundSpecial(LCharacter& f, bool ex) {
 bool harvoTryAirSpecial(LCharacter& f, bool ex) {
     std::array<UnitMoveCandidate, HARVO_VARIANT_COUNT> candidates;
     for (int i = 0; i < HARVO_VARIANT_COUNT; ++i) {
-        const HarvoCommandPair& pair = HARVO_DIVE_COMMANDS[UNIT_EX_VARIANT - i];
+        const UnitCommandPair& pair = HARVO_DIVE_COMMANDS[UNIT_EX_VARIANT - i];
         UnitMoveCandidate& candidate = candidates[static_cast<std::size_t>(i)];
         candidate.command = MoveCommandRef{&f, pair.stateRight, pair.stateLeft};
         candidate.ready = candidate.command.isMatched() && (i != 0 || ex);

@@ -257,11 +257,7 @@ inline constexpr int HARVO_SIMPLE_BACK_CANDIDATE =
 static_assert(HARVO_SIMPLE_DOWN_CANDIDATE >= 0 && HARVO_SIMPLE_FORWARD_CANDIDATE >= 0 &&
               HARVO_SIMPLE_BACK_CANDIDATE >= 0);
 // The air candidates, down, down-back, back (the dive), EX version first.
-struct HarvoCommandPair {
-    std::uint8_t stateRight = 0;
-    std::uint8_t stateLeft = 0;
-};
-inline constexpr HarvoCommandPair HARVO_DIVE_COMMANDS[HARVO_VARIANT_COUNT] = {
+inline constexpr UnitCommandPair HARVO_DIVE_COMMANDS[HARVO_VARIANT_COUNT] = {
     {16, 8}, {17, 9}, {18, 10}, {19, 11}};
 inline constexpr std::uint8_t HARVO_SIMPLE_DIVE_VARIANT = 2;
 inline constexpr std::int8_t HARVO_BACKWARD_JUMP = -1;
@@ -354,11 +350,11 @@ inline constexpr std::uint8_t HARVO_122_STEP_SLIDE = 10;
 
 // The supers: 197 (the pistol super, down-forward twice) and 208 (the grab super, a half circle
 // each way), as (state facing right, state facing left); input style 1 takes buttons 1 to 3.
-inline constexpr HarvoCommandPair HARVO_PISTOL_SUPER_COMMAND{84, 85};
-inline constexpr HarvoCommandPair HARVO_GRAB_SUPER_COMMAND{87, 86};
+inline constexpr UnitCommandPair HARVO_PISTOL_SUPER_COMMAND{84, 85};
+inline constexpr UnitCommandPair HARVO_GRAB_SUPER_COMMAND{87, 86};
 inline constexpr std::uint32_t HARVO_SUPER_SIMPLE_BUTTONS = 0x7;
 // The grab super's continuation: down, down-forward, forward + 3.
-inline constexpr HarvoCommandPair HARVO_CONTINUATION_COMMAND{10, 18};
+inline constexpr UnitCommandPair HARVO_CONTINUATION_COMMAND{10, 18};
 
 inline constexpr std::uint16_t HARVO_ACTION_PISTOL_SUPER = 197;
 inline constexpr std::uint16_t HARVO_MOTION_PISTOL_SUPER = 3010;

@@ -167,9 +167,7 @@ void oswenCommandCheck(LCharacter* fighter) {
     if (!fighter)
         return;
     LCharacter::matchCommonCommands(fighter);
-    for (const OswenCommandRow& row : OSWEN_COMMAND_ROWS)
-        matchMotionCommand(fighter->commandInput, fighter->characterMatchState(row.state),
-                           row.table);
+    unitMatchCommandRows(*fighter, OSWEN_COMMAND_ROWS);
 }
 
 bool oswenTryAttack3(LCharacter* fighter) {

@@ -79,23 +79,15 @@ inline constexpr int OSWEN_SIMPLE_BACK_CANDIDATE = 10;
 
 // The supers' commands: the double quarter circle forward (spiral shot) and back (maelstrom)
 // with button 3; input style 1 takes buttons 1, 2 and 3 together.
-struct OswenCommandPair {
-    std::uint8_t stateRight = 0;
-    std::uint8_t stateLeft = 0;
-};
-inline constexpr OswenCommandPair OSWEN_SPIRAL_COMMAND{MATCH_D_DR_R_D_R_3, MATCH_D_DL_L_D_L_3};
-inline constexpr OswenCommandPair OSWEN_MAELSTROM_COMMAND{MATCH_D_DL_L_D_L_3, MATCH_D_DR_R_D_R_3};
+inline constexpr UnitCommandPair OSWEN_SPIRAL_COMMAND{MATCH_D_DR_R_D_R_3, MATCH_D_DL_L_D_L_3};
+inline constexpr UnitCommandPair OSWEN_MAELSTROM_COMMAND{MATCH_D_DL_L_D_L_3, MATCH_D_DR_R_D_R_3};
 inline constexpr std::uint32_t OSWEN_SUPER_SIMPLE_BUTTONS = 0x7;
 
 // The per-character match states the command check runs, in its order, with their tables. Her
 // charges are the 30-frame ones. Only 8-11, 16-19, 52-63, 84 and 85 start her moves; the others
 // are matched and never read.
-struct OswenCommandRow {
-    std::uint8_t state = 0;
-    const MotionCommandStep* table = nullptr;
-};
 // clang-format off
-inline constexpr OswenCommandRow OSWEN_COMMAND_ROWS[] = {
+inline constexpr UnitCommandRow OSWEN_COMMAND_ROWS[] = {
     {8, MOTION_D_DR_R_1}, {9, MOTION_D_DR_R_2}, {10, MOTION_D_DR_R_3}, {11, MOTION_D_DR_R_23},
     {16, MOTION_D_DL_L_1}, {17, MOTION_D_DL_L_2}, {18, MOTION_D_DL_L_3}, {19, MOTION_D_DL_L_23},
     {40, MOTION_R_D_DR_1}, {41, MOTION_R_D_DR_2}, {42, MOTION_R_D_DR_3}, {43, MOTION_R_D_DR_23},

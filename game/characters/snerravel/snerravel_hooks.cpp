@@ -177,9 +177,7 @@ void snerravelCommandCheck(LCharacter* fighter) {
     if (!fighter)
         return;
     LCharacter::matchCommonCommands(fighter);
-    for (const SnerravelCommandRow& row : SNERRAVEL_COMMAND_ROWS)
-        matchMotionCommand(fighter->commandInput, fighter->characterMatchState(row.state),
-                           row.table);
+    unitMatchCommandRows(*fighter, SNERRAVEL_COMMAND_ROWS);
 }
 
 // Grounded, down not held: forward + button 3 (41), forward + button 2 (38), back + button 2

@@ -97,25 +97,17 @@ inline constexpr int SNERRAVEL_SIMPLE_AIR_DOWN_CANDIDATE = 5;
 
 // The supers' commands (state facing right, state facing left): the double quarter circle back
 // (counter) and forward (grab) + button 3; under input style 1 buttons 1, 2 and 3 together.
-struct SnerravelCommandPair {
-    std::uint8_t stateRight = 0;
-    std::uint8_t stateLeft = 0;
-};
-inline constexpr SnerravelCommandPair SNERRAVEL_COUNTER_COMMAND{MATCH_D_DL_L_D_L_3,
+inline constexpr UnitCommandPair SNERRAVEL_COUNTER_COMMAND{MATCH_D_DL_L_D_L_3,
                                                                 MATCH_D_DR_R_D_R_3};
-inline constexpr SnerravelCommandPair SNERRAVEL_GRAB_COMMAND{MATCH_D_DR_R_D_R_3,
+inline constexpr UnitCommandPair SNERRAVEL_GRAB_COMMAND{MATCH_D_DR_R_D_R_3,
                                                              MATCH_D_DL_L_D_L_3};
 inline constexpr std::uint32_t SNERRAVEL_SUPER_SIMPLE_BUTTONS = 0x7;
 
 // The per-character match states the command check runs, in its order, with their tables.
 // Only 0 to 39, 84 and 85 start her moves; the others are matched for the units that share
 // the state layout.
-struct SnerravelCommandRow {
-    std::uint8_t state = 0;
-    const MotionCommandStep* table = nullptr;
-};
 // clang-format off
-inline constexpr SnerravelCommandRow SNERRAVEL_COMMAND_ROWS[] = {
+inline constexpr UnitCommandRow SNERRAVEL_COMMAND_ROWS[] = {
     {0, MOTION_D_N_D_1}, {1, MOTION_D_N_D_2}, {2, MOTION_D_N_D_3}, {3, MOTION_D_N_D_23},
     {4, MOTION_D_N_D_FAST_1}, {5, MOTION_D_N_D_FAST_2},
     {6, MOTION_D_N_D_FAST_3}, {7, MOTION_D_N_D_FAST_23},

@@ -82,13 +82,9 @@ inline constexpr int VASKOR_RESET_CANDIDATE = 0;
 
 // The supers' commands (state facing right, state facing left): the double quarter circle
 // back (grab) and forward (rush) + button 3.
-struct VaskorCommandPair {
-    std::uint8_t stateRight = 0;
-    std::uint8_t stateLeft = 0;
-};
-inline constexpr VaskorCommandPair VASKOR_GRAB_SUPER_COMMAND{MATCH_D_DL_L_D_L_3,
+inline constexpr UnitCommandPair VASKOR_GRAB_SUPER_COMMAND{MATCH_D_DL_L_D_L_3,
                                                              MATCH_D_DR_R_D_R_3};
-inline constexpr VaskorCommandPair VASKOR_RUSH_SUPER_COMMAND{MATCH_D_DR_R_D_R_3,
+inline constexpr UnitCommandPair VASKOR_RUSH_SUPER_COMMAND{MATCH_D_DR_R_D_R_3,
                                                              MATCH_D_DL_L_D_L_3};
 // The simple input of the supers under input style 1: buttons 1, 2 and 3 together.
 inline constexpr std::uint32_t VASKOR_SUPER_SIMPLE_BUTTONS = 0x7;
