@@ -1,8 +1,8 @@
-# Run by morvane_forbid_includes: fails when a .h or .cpp file of FOLDER includes a header under
-# one of PREFIXES (comma-separated), else touches STAMP.
+# Run by morvane_forbid_includes: fails when a .h or .cpp file of FOLDER (or of a folder below
+# it) includes a header under one of PREFIXES (comma-separated), else touches STAMP.
 # A failed check leaves no stamp, so the next build checks again.
 file(REMOVE ${STAMP})
-file(GLOB files ${FOLDER}/*.h ${FOLDER}/*.cpp)
+file(GLOB_RECURSE files ${FOLDER}/*.h ${FOLDER}/*.cpp)
 string(REPLACE "," ";" prefixes "${PREFIXES}")
 set(hits "")
 foreach(file IN LISTS files)

@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --preset release
 cmake --build --preset release
-exec build/release/game/app/morvane "$@"
+exec build/release/game/main/morvane "$@"

@@ -142,8 +142,8 @@ tsan_tests() {
 soak_logs=build/soak-logs
 soak_write() {
   rm -rf "$soak_logs"
-  build/fuzz/game/app/morvane --soak game/devtools/scripts/soak/ci.list "$soak_logs" || return 1
-  echo "program $PWD/build/fuzz/game/app/morvane" >"$soak_logs/manifest"
+  build/fuzz/game/main/morvane --soak game/devtools/scripts/soak/ci.list "$soak_logs" || return 1
+  echo "program $PWD/build/fuzz/game/main/morvane" >"$soak_logs/manifest"
 }
 
 # GL tests need a display: every test runs under a virtual X server.

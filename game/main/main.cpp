@@ -1,0 +1,78 @@
+// Program entry: the engine's start-up and teardown around the application. With a display the
+// game window opens and the frame loop runs until it is closed; without one the program runs
+// headless. The developer modes (a battle script, the soak) run instead of the game when asked
+// for; program_options.cpp lists every option.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/app/program_entry.h"
+#include "engine/app/window_adapter_factory.h"
+#include "engine/core/exit_list.h"
+#include "game/app/language.h"
+#include "game/app/startup_initialisers.h"
+#include "game/main/program_app.h"
+#include "game/main/program_modes.h"
+#include "game/main/program_options.h"
+#include "platform/audio_backend.h"
+#include "platform/sdl_input.h"
+
+namespace {
+
+constexpr int EXIT_SCREENSHOT_FAILED = 3;
+constexpr int EXIT_STARTUP_FAILED = 4;
+
+ProgramOptions options;
+
+int runGame(int argc, char** argv) {
+    if (!parseProgramOptions(argc, argv, options))
+        return PROGRAM_EXIT_BAD_OPTIONS;
+    if (!options.battleScriptPath.empty())
+        return runBattleScriptFile(options.battleScriptPath);
+    if (options.soak != ProgramOptions::Soak::NONE)
+        return runSoakMode(options);
+    ProgramConfig config;
+    config.hooks.isJapaneseLanguage = &isJapaneseLanguage;
+    config.hooks.createApplication = &createProgramApp;
+    if (windowSystemAvailable()) {
+        config.hooks.installMessageBox = &installWindowMessageBox;
+        config.adapter = windowAdapterFactory(!options.screenshotPath.empty());
+    } else {
+        if (!options.screenshotPath.empty()) {
+            std::fputs("morvane: --screenshot needs a display\n", stderr);
+            return PROGRAM_EXIT_BAD_OPTIONS;
+        }
+        options.headless = true;
+    }
+    setProgramAppOptions(options);
+    // Sound goes through FAudio; without a sound device the game runs silent.
+    const std::unique_ptr<kq::platform::AudioBackend> audio = kq::platform::createFAudioBackend();
+    config.audio = audio.get();
+    // Keyboard and joysticks come through SDL; without its joystick service the game still
+    // runs, reading nothing.
+    std::string inputError;
+    const std::unique_ptr<kq::platform::SdlInputPlatform> input =
+        kq::platform::SdlInputPlatform::create(inputError);
+    if (input) {
+        // Captured runs under a display without a window manager may never get the focus.
+        input->setAssumeFocused(!options.screenshotPath.empty());
+        kq::platform::setInputPlatform(input.get());
+    } else {
+        std::fprintf(stderr, "morvane: no joystick input: %s\n", inputError.c_str());
+    }
+    const int code = runProgram(argc, argv, config);
+    if (code == PROGRAM_EXIT_OK && programScreenshotFailed())
+        return EXIT_SCREENSHOT_FAILED;
+    return code;
+}
+
+} // namespace
+
+// Every process-wide object gets its starting state before anything else runs, and what the
+// initialisers set up is torn down in reverse once the game has shut down.
+int main(int argc, char** argv) {
+    const bool started = runStartupInitialisers();
+    const int code = started ? runGame(argc, argv) : EXIT_STARTUP_FAILED;
+    runExitList();
+    return code;
+}

@@ -1,0 +1,19 @@
+// The game application as the program runs it: the start-up report, the step and frame limits
+// and the screenshot at exit.
+#pragma once
+
+#include <memory>
+
+#include "game/main/program_options.h"
+
+class RAppBase;
+
+// The application the program entry creates, reading the limits and the screenshot path from
+// options, which must outlive the run.
+void setProgramAppOptions(const ProgramOptions& options);
+
+// The program entry's creation hook: a new application for the options set last.
+std::unique_ptr<RAppBase> createProgramApp();
+
+// Whether the screenshot asked for could not be saved at exit.
+bool programScreenshotFailed();

@@ -1,0 +1,62 @@
+// The battle-script and soak modes of the program.
+#include "game/main/program_modes.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "engine/app/program_entry.h"
+#include "game/devtools/battle_program.h"
+#include "game/devtools/battle_script.h"
+#include "game/devtools/soak_program.h"
+
+int runSoakMode(const ProgramOptions& options) {
+    const std::string* args = options.soakArguments;
+    switch (options.soak) {
+    case ProgramOptions::Soak::WRITE:
+        return runSoakWriteProgram(args[0], args[1]);
+    case ProgramOptions::Soak::VERIFY:
+        return runSoakVerifyProgram(args[0], args[1]);
+    case ProgramOptions::Soak::GROUPS: {
+        char* end = nullptr;
+        const long step = std::strtol(args[1].c_str(), &end, 10);
+        if (*end != '\0' || step < 0 || step >= PROGRAM_MAX_COUNT) {
+            std::fprintf(stderr, "morvane: --soak-groups needs a step from 0 to %ld\n",
+                         PROGRAM_MAX_COUNT - 1);
+            return PROGRAM_EXIT_BAD_OPTIONS;
+        }
+        return runSoakGroupsProgram(args[0], static_cast<std::int32_t>(step));
+    }
+    case ProgramOptions::Soak::NONE:
+        break;
+    }
+    return PROGRAM_EXIT_BAD_OPTIONS;
+}
+
+int runBattleScriptFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "morvane: cannot read the battle script %s\n", path.c_str());
+        return PROGRAM_EXIT_BAD_OPTIONS;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const std::optional<BattleScript> script = parseBattleScript(text, error);
+    if (!script) {
+        std::fprintf(stderr, "morvane: %s: %s\n", path.c_str(), error.c_str());
+        return PROGRAM_EXIT_BAD_OPTIONS;
+    }
+    const int code = runBattleProgram(
+        *script, BattleRunOptions{},
+        [](const BattleRunner&, const BattleStepResult& step) {
+            std::puts(formatBattleStepLine(step).c_str());
+        },
+        error);
+    std::fflush(stdout);
+    if (code != PROGRAM_EXIT_OK)
+        std::fprintf(stderr, "morvane: %s: %s\n", path.c_str(), error.c_str());
+    return code;
+}

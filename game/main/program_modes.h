@@ -1,0 +1,18 @@
+// The program's developer modes, run instead of the game: a battle script played headless and
+// the lockstep soak's three modes (game/devtools has the work itself).
+#pragma once
+
+#include <string>
+
+#include "game/main/program_options.h"
+
+// The program's exit code for options or a script that cannot be used.
+constexpr int PROGRAM_EXIT_BAD_OPTIONS = 2;
+
+// The battle option: the script read and checked before anything starts, then played in the
+// headless program, one line a step on standard output. Answers the program's exit code.
+int runBattleScriptFile(const std::string& path);
+
+// The soak mode options ask for; the step of --soak-groups is checked here, the rest by the
+// soak itself. Answers the program's exit code.
+int runSoakMode(const ProgramOptions& options);

@@ -1,0 +1,40 @@
+// The program's command-line options: what a run asks for, and the one table every option is
+// read from (its name, its arguments and the line that describes it).
+#pragma once
+
+#include <span>
+#include <string>
+
+// A count option's largest value (steps, frames), and one past the largest soak step.
+constexpr long PROGRAM_MAX_COUNT = 1000000;
+
+struct ProgramOptions {
+    int stepLimit = 0;  // 0: no step limit
+    int frameLimit = 0; // 0: no frame limit
+    std::string screenshotPath;
+    std::string battleScriptPath; // a battle script to play instead of the game
+    // A soak mode instead of the game: its two arguments.
+    enum class Soak { NONE, WRITE, VERIFY, GROUPS } soak = Soak::NONE;
+    std::string soakArguments[2];
+    bool headless = false; // no display: end in the first frame unless a limit is given
+};
+
+// One option of the table. read gets the option's name and the arguments that follow it on
+// the command line (as many as there are, up to argumentCount; fewer when the line ends
+// early), stores what they say and answers false, having printed the refusal, when they do
+// not fit.
+struct ProgramOption {
+    const char* name;
+    int argumentCount;
+    const char* argumentNames; // "N", "LIST DIR", "" for none
+    const char* description;
+    bool (*read)(ProgramOptions& options, const char* name, std::span<char* const> arguments);
+};
+
+// Every option the program reads, in the order a usage text lists them.
+std::span<const ProgramOption> programOptionTable();
+
+// Reads the program's own options from the command line into options; other arguments are
+// left to the application. False, with a one-line message on standard error, when an option's
+// arguments are missing or wrong or two options do not go together.
+bool parseProgramOptions(int argc, char** argv, ProgramOptions& options);
