@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "engine/core/utf.h"
+#include "game/battle/battle_app_access.h"
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
 #include "game/battle/collision_world.h"
+#include "game/battle/object_manager.h"
 #include "game/battle/shot_factory.h"
 #include "game/battle/spawn_requests.h"
 #include "game/characters/harvo/harvo.h"
@@ -67,6 +69,7 @@ struct StepRecord {
     FighterSnap opponent; // the other side's main fighter
     std::vector<RecordedSpawn> spawns;
     std::vector<std::int64_t> sounds; // the playSe ids of the step
+    std::uint32_t firstNext = 0;      // the player entry whose phases run first in the next step
 };
 
 struct HarvoRun {
@@ -115,6 +118,10 @@ struct HarvoRun {
         for (int i = start; i < static_cast<int>(steps.size()) && at(i).actionId == action; ++i)
             last = i;
         return last;
+    }
+    // Whether Harvo ran his phases before the other player in the step.
+    bool harvoRanFirst(int step) const {
+        return step > 0 && steps[static_cast<std::size_t>(step - 1)].firstNext == at(step).handle;
     }
 };
 
@@ -182,6 +189,8 @@ HarvoRun playHarvo(const std::string& text, const PlayOptions& options = {}) {
                 if (calls[i].name == "playSe" && !calls[i].arguments.empty())
                     step.sounds.push_back(calls[i].arguments[0]);
             soundsSeen = calls.size();
+            if (const RRef<ObjectManager> objects = battleObjectManager())
+                step.firstNext = objects->playerEntries[objects->frameToggle != 0 ? 1 : 0];
             run.steps.push_back(step);
         });
     run.code = played.code;
@@ -2043,6 +2052,75 @@ TEST(HarvoDeterminism, TheSecondHalfPlaysAlikeWithHarvoOnEitherSide) {
                 previous = r.action;
             }
         }
+}
+
+// The player whose phases run first changes every step (it stays while a hit-stop source is
+// recorded) and is the same entry on the same step whichever side Harvo plays, so the throw
+// chain's two mirrored battles are not mirror images of each other. The held opponent takes Harvo's
+// hold point in its own action update, and Harvo binds a new motion's hold point in his: when he
+// ran first, the opponent follows the change in the same step, otherwise one step later. That
+// happens at the catch (2620 holds it 0.6 ahead), at the re-catch (2700 holds it 0.8 ahead, and the
+// approach aims at where it sees the opponent, so Harvo backs off further when it saw the old
+// place) and on the dash's first step, which lets go.
+TEST(HarvoDeterminism, TheHeldOpponentFollowsAHoldChangeInItsStepOnlyWhenHarvoRanFirst) {
+    struct SideFigures {
+        int side;
+        bool firstAtCatch;
+        float aheadAtCatch; // the opponent ahead of Harvo on the catch's step
+        bool firstAtReCatch;
+        float aheadAtReCatch; // on the re-catch's first step
+        float backOff;        // how far the approach has taken Harvo back after two steps
+        bool firstAtDash;
+        std::uint16_t opponentAtDash; // the opponent's action on the dash's first step
+    };
+    const SideFigures sides[] = {
+        {0, false, 0.70f, true, 0.80f, 0.02f, true, 10},
+        {1, true, 0.60f, false, 0.62f, 0.04f, false, 299},
+    };
+    const std::string inputs =
+        walkUp() + halfCircleBack(84, "1") + at(117, "1") + during(135, 175, "R");
+    int steps[3] = {-1, -1, -1};
+    for (const SideFigures& f : sides) {
+        SCOPED_TRACE("side " + std::to_string(f.side));
+        PlayOptions options;
+        options.harvoSide = f.side;
+        const HarvoRun run =
+            playTwice(secondHalfHead(f.side, false) + mirrored(inputs, f.side), options);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int caught = run.firstMotion(2620);
+        const int reCaught = run.firstIn(119, caught);
+        const int dash = run.firstIn(87, reCaught);
+        ASSERT_GT(caught, 0);
+        ASSERT_GT(reCaught, caught);
+        ASSERT_GT(dash, reCaught);
+        if (f.side == 0) {
+            steps[0] = caught;
+            steps[1] = reCaught;
+            steps[2] = dash;
+        }
+        EXPECT_EQ(caught, steps[0]) << "the catch on another step";
+        EXPECT_EQ(reCaught, steps[1]) << "the re-catch on another step";
+        EXPECT_EQ(dash, steps[2]) << "the dash on another step";
+
+        const auto ahead = [&](int step) {
+            const float forward = facesLeftIn(run.at(step)) ? -1.0f : 1.0f;
+            return (run.opponentAt(step).x - run.at(step).x) * forward;
+        };
+        EXPECT_EQ(run.harvoRanFirst(caught), f.firstAtCatch);
+        EXPECT_NEAR(ahead(caught), f.aheadAtCatch, 1e-4f);
+        EXPECT_NEAR(ahead(caught + 1), 0.60f, 1e-4f);
+
+        EXPECT_EQ(run.harvoRanFirst(reCaught), f.firstAtReCatch);
+        EXPECT_NEAR(ahead(reCaught), f.aheadAtReCatch, 1e-4f);
+        EXPECT_NEAR(ahead(reCaught + 1), 0.80f, 1e-4f);
+        const float forward = facesLeftIn(run.at(reCaught)) ? -1.0f : 1.0f;
+        EXPECT_NEAR((run.at(reCaught - 1).x - run.at(reCaught + 1).x) * forward, f.backOff, 1e-4f);
+
+        EXPECT_EQ(run.harvoRanFirst(dash), f.firstAtDash);
+        EXPECT_EQ(run.opponentAt(dash - 1).actionId, 299);
+        EXPECT_EQ(run.opponentAt(dash).actionId, f.opponentAtDash);
+        EXPECT_EQ(run.opponentAt(dash + 1).actionId, 10) << "left the hold a step later";
+    }
 }
 
 // Every frame of both supers and of partner attack 4 switches the first after-image trail on in
