@@ -294,11 +294,6 @@ std::uint32_t applicationActiveFighterOfSide(std::int32_t side) {
     return entry.fighterHandles[entry.mainSlot()];
 }
 
-std::int32_t applicationArcadeStage() {
-    const GameStatManager* state = applicationState();
-    return state ? state->arcadeStage() : 0;
-}
-
 // A net match plays at the difficulty of a fresh system save on both peers, whatever each
 // machine's own setting: what a difficulty scales must come out alike on both.
 std::int32_t applicationBattleDifficulty() {
@@ -387,7 +382,6 @@ void installFighterAppAccess() {
     access.partnerFighterOfSide = &applicationPartnerFighterOfSide;
     access.battleDifficulty = &applicationBattleDifficulty;
     access.activeFighterOfSide = &applicationActiveFighterOfSide;
-    access.arcadeStage = &applicationArcadeStage;
     access.setSideInputDevice = &applicationSetSideInputDevice;
     access.takeRestartRequest = &applicationTakeRestartRequest;
     access.recordingState = &applicationRecordingState;

@@ -252,6 +252,7 @@ void GameStatManager::resetMatchState() {
     m_match.specialMatchNumber = 0;
     m_match.word2 = 0;
     m_match.playCpuDifficulty = 2;
+    m_match.cpuLevel = 0;
     m_match.word3 = 0;
 }
 

@@ -55,9 +55,9 @@ struct TrainingState {
     std::uint8_t sharedFlag = 0; // while set, new fighters get no training options
     std::int32_t mode = 2;
     std::int32_t word = 0;
-    std::int32_t guardWord = 0;   // the guard setting of new fighters in training play
-    std::uint16_t shortValue = 0; // the dummy's throw-escape setting
-    std::uint8_t byteValue = 0;   // the dummy's wake-up setting (0 off, 1 always, 2 at random)
+    std::int32_t guardWord = 0;     // the guard setting of new fighters in training play
+    std::uint16_t shortValue = 0;   // the dummy's throw-escape setting
+    std::uint8_t byteValue = 0;     // the dummy's wake-up setting (0 off, 1 always, 2 at random)
     std::uint8_t cpuDifficulty = 2; // the computer's difficulty in training play
     std::int32_t word2 = 7;
     std::int32_t words[2] = {};
@@ -76,6 +76,11 @@ struct MatchState {
     std::uint8_t matchFlag = 0;
     std::int32_t specialMatchNumber = 0; // play type 5 and the online versus screen
     std::int32_t playCpuDifficulty = 2;  // the CPU difficulty of play type 5
+    // The computer opponent's level in this match, 0 to 12: the arcade stage in story play, set
+    // by the screen that starts the stage, else 0. Set with the other match words before the
+    // battle so that both peers of a net match hold the same; the fighter creation hands it to
+    // every fighter, and the battle never reads the arcade stage counter itself.
+    std::int32_t cpuLevel = 0;
     std::int32_t word2 = 0;
     std::int32_t word3 = 0;
     std::int32_t lockWord = 0; // stored by the lock stage command

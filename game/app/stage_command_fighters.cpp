@@ -1,6 +1,9 @@
 // The fighter-creation command: waits out the frame latency, then creates, places and links the
 // fighters of both sides from their player entries.
+#include <algorithm>
+
 #include "engine/render/graphics_system.h"
+#include "game/app/arcade_ladder.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/stage_command.h"
@@ -13,6 +16,7 @@ namespace {
 constexpr float SIDE_BASE_X[2] = {-1.5f, 1.5f};
 constexpr float PARTNER_OFFSET_X[2] = {-60.0f, 60.0f};
 constexpr float FIGHTER_CPU_FACTOR = 0.1254902f; // 32/255
+constexpr std::int32_t LAST_CPU_LEVEL = ARCADE_LADDER_STEP_COUNT - 1;
 constexpr std::int32_t PARTNER_CONTROL_KIND = 2;
 constexpr std::int32_t SPECIAL_LEVEL_CONTROL_KIND = 1;
 constexpr std::int32_t COMPANION_MASTER_ID = 9;
@@ -128,6 +132,8 @@ void createPosition(SideFighters& objects, PlayerEntry& entry, const GameStatMan
     if (entry.controlKind == SPECIAL_LEVEL_CONTROL_KIND && state.playType() == PLAY_TYPE_SPECIAL)
         applySpecialLevel(*fighter, state.match().specialMatchNumber);
     fighter->cpuFactor = FIGHTER_CPU_FACTOR;
+    fighter->cpuLevel =
+        static_cast<std::uint8_t>(std::clamp(state.match().cpuLevel, 0, LAST_CPU_LEVEL));
     if (characterId == COMPANION_MASTER_ID)
         objects.companions[position] = spawnCompanion(*fighter, entry, side, colour);
 }

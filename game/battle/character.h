@@ -605,6 +605,9 @@ public:
     std::int32_t battleKind = 0;
     // The computer opponent's strength factor, 0 to 1.
     float cpuFactor = 0.0f;
+    // The computer opponent's level, 0 to 12, from the match's set-up (the arcade stage in
+    // story play), so that both peers of a net match play the computer alike.
+    std::uint8_t cpuLevel = 0;
     // The follower of kind 3 (character 22 for character 9).
     std::uint32_t followerHandle = 0;
 

@@ -141,6 +141,7 @@ void recordHashSetUp(StateHasher& h, const LCharacter& fighter) {
     h.addPresence(fighter.buttonConfig != nullptr);
     h.add(fighter.battleKind);
     h.add(fighter.cpuFactor);
+    h.add(fighter.cpuLevel);
     h.add(fighter.trainingMarks);
     h.add(fighter.inputLogMode);
 }

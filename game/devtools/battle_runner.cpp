@@ -152,13 +152,13 @@ void BattleRunner::fillPlayerEntries() {
             entry.controlKind = static_cast<std::int32_t>(LCharacter::CONTROL_COMPUTER);
         m_state->setInputDevice(side, static_cast<std::int16_t>(side));
     }
-    // The computer reads its difficulty from the match in play 5 and its level from the arcade
-    // stage; the special match number gives the computer-driven fighters their battle kind.
+    // The computer reads its difficulty and its level from the match in play 5; the special
+    // match number gives the computer-driven fighters their battle kind.
     MatchState& match = m_state->match();
     match.playCpuDifficulty =
         m_script.cpuDifficulty != 0 ? m_script.cpuDifficulty : MatchState{}.playCpuDifficulty;
     match.specialMatchNumber = SPECIAL_MATCH_OF_KIND[m_script.battleKind];
-    m_state->setArcadeStage(m_script.cpuLevel);
+    match.cpuLevel = m_script.cpuLevel;
 }
 
 void BattleRunner::applyTraining() {

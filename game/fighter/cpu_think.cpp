@@ -138,7 +138,9 @@ void cpuMeasureIncomingShots(LCharacter& fighter, const LCharacter& target) {
 void cpuReadDifficulty(LCharacter& fighter) {
     CpuAiState& cpu = fighter.cpuState;
     const std::int32_t playType = battlePlayType();
-    cpu.level = static_cast<std::uint8_t>(fighterArcadeStage());
+    // The level the match set up, not the arcade stage counter of this machine's game state,
+    // which the other peer of a net match need not share.
+    cpu.level = fighter.cpuLevel;
     cpu.difficulty = static_cast<std::uint8_t>(fighterBattleDifficulty());
     if (playType == CPU_PLAY_TRAINING) {
         cpu.level = CPU_FIXED_LEVEL;

@@ -126,10 +126,6 @@ std::uint32_t fighterActiveOfSide(std::int32_t side) {
                : 0;
 }
 
-std::int32_t fighterArcadeStage() {
-    return theFighterAppAccess.arcadeStage ? theFighterAppAccess.arcadeStage() : 0;
-}
-
 std::int32_t fighterTrainingDummyInputDevice() {
     return theFighterAppAccess.trainingDummyInputDevice
                ? theFighterAppAccess.trainingDummyInputDevice()

@@ -75,8 +75,6 @@ struct FighterAppAccess {
     std::int32_t (*battleDifficulty)() = nullptr;
     // The handle of side 0 or 1's active fighter (the one the entry's selector picks). Null: 0.
     std::uint32_t (*activeFighterOfSide)(std::int32_t side) = nullptr;
-    // The arcade stage counter (0 to 12), the computer opponent's level. Null: 0.
-    std::int32_t (*arcadeStage)() = nullptr;
     // The input device of side 0 or 1 in the game state. Null: nothing.
     void (*setSideInputDevice)(std::int32_t side, std::int32_t device) = nullptr;
     // The round restart request of the training menu: answers whether it was set and clears
@@ -128,7 +126,6 @@ std::int32_t fighterTrainingThrowEscapeOption();
 std::uint32_t fighterPartnerOfSide(std::int32_t side);
 std::int32_t fighterBattleDifficulty();
 std::uint32_t fighterActiveOfSide(std::int32_t side);
-std::int32_t fighterArcadeStage();
 void fighterSetSideInputDevice(std::int32_t side, std::int32_t device);
 bool fighterTakeRestartRequest();
 std::int32_t fighterRecordingState();

@@ -586,6 +586,28 @@ TEST_F(StageCommands, SpecialPlayTakesTheSpecialLevelFromTheSpecialMatchNumber) 
     }
 }
 
+// The level comes from the match record, held to 0..12, whatever this machine's arcade stage.
+TEST_F(StageCommands, EveryFighterTakesTheComputerLevelOfTheMatch) {
+    const std::pair<std::int32_t, std::uint8_t> cases[] = {{0, 0},   {7, 7},  {12, 12},
+                                                           {13, 12}, {-4, 0}, {1000, 12}};
+    for (const auto& [matchLevel, level] : cases) {
+        StageCmdSpawner::reset();
+        prepareSide(0, 1, 2);
+        prepareSide(1, 3, 4);
+        state->setArcadeStage(5);
+        state->match().cpuLevel = matchLevel;
+        createFighters();
+        for (const std::int32_t kind : {1, 2})
+            for (int side = 0; side < 2; ++side) {
+                const LCharacter* fighter = StageCmdSpawner::fighter(kind, side);
+                ASSERT_TRUE(fighter);
+                EXPECT_EQ(fighter->cpuLevel, level) << matchLevel << " kind " << kind;
+            }
+    }
+    state->resetMatchState();
+    EXPECT_EQ(state->match().cpuLevel, 0);
+}
+
 TEST_F(StageCommands, AFighterThatCannotBeCreatedLeavesItsPositionEmpty) {
     prepareSide(0, 1, 2);
     prepareSide(1, 3, 4);

@@ -491,6 +491,32 @@ TEST(SoakFaults, ARenderSideWriteIsReportedAtTheObjectItWrote) {
     EXPECT_NE(written, 0u);
 }
 
+// The computer's level comes from the match, which both peers of a net match set up from the
+// same settings, and never from one machine's arcade stage counter: rewriting the counter before
+// every step changes no hash, while another level in the match gives the fighters another set-up
+// from the step that creates them.
+TEST(SoakLevel, TheMatchGivesTheLevelAndTheArcadeCounterDoesNot) {
+    SoakScenario shortRun = scenario(comparedName());
+    shortRun.script.steps = 600;
+    const auto arcadeCounterAt = [](std::int32_t stage) {
+        BattleRunOptions options;
+        options.beforeStepFault = [stage](std::int32_t) {
+            GameApp::instance()->gameStatManager()->setArcadeStage(stage);
+        };
+        return options;
+    };
+    BattleScript otherLevel = shortRun.script;
+    otherLevel.cpuLevel = shortRun.script.cpuLevel == 4 ? 5 : 4;
+    inProgram([&](GameApp& app) {
+        EXPECT_EQ(compareSoakRuns(app, shortRun.script, arcadeCounterAt(0), shortRun.script,
+                                  arcadeCounterAt(7)),
+                  "");
+        const std::string report = compareSoakRuns(app, shortRun.script, {}, otherLevel, {});
+        EXPECT_EQ(report.rfind("step 2, fighter 0x", 0), 0u) << report;
+        EXPECT_NE(report.find(", set-up"), std::string::npos) << report;
+    });
+}
+
 // --- Verifying a log -----------------------------------------------------------------------
 
 // A short stretch of the compared scenario, its log written and then checked against runs of

@@ -104,7 +104,8 @@ TEST_F(CpuTest, ThePlayTypeFixesLevelAndDifficulty) {
         {"training at difficulty 4", PLAY_TYPE_TRAINING, 4, 9, 4, 1.0f, 1.0f},
         {"attract demo: difficulty 3 at level 9", PLAY_TYPE_DEMO, 1, 9, 3, 1.0f, 0.49f},
     };
-    state().setArcadeStage(3);
+    first->cpuLevel = 3;
+    state().setArcadeStage(7);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         state().setPlayType(c.playType);
@@ -118,7 +119,8 @@ TEST_F(CpuTest, ThePlayTypeFixesLevelAndDifficulty) {
     }
     state().setPlayType(PLAY_TYPE_VERSUS);
     first->cpuThink();
-    EXPECT_EQ(first->cpuState.level, 3) << "elsewhere the arcade stage is the level";
+    EXPECT_EQ(first->cpuState.level, 3)
+        << "elsewhere the fighter's level from the match, not this machine's arcade stage";
     EXPECT_EQ(first->cpuState.levelFactor, 0.55f);
 }
 

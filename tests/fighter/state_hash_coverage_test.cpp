@@ -101,7 +101,9 @@ std::string expectedDescription(const HashBattle& b, Owner owner, const char* gr
 // its place, so that the group is tried like the others.
 std::uint32_t standInRecorderState = 0;
 
-void hashStandInRecorder(StateHasher& hasher) { hasher.add(standInRecorderState); }
+void hashStandInRecorder(StateHasher& hasher) {
+    hasher.add(standInRecorderState);
+}
 
 struct Case {
     Owner owner;
@@ -134,6 +136,7 @@ const Case CASES[] = {
      [](HashBattle& b) { b.main0->frameBoxes.groups[BOX_GROUP_HURT].boxes[0].centre[1] += 0.1f; }},
     {Owner::MAIN0, "hit", "the attack record", [](HashBattle& b) { b.main0->attack.damage = 77; }},
     {Owner::MAIN0, "set-up", "the battle kind", [](HashBattle& b) { b.main0->battleKind = 3; }},
+    {Owner::MAIN0, "set-up", "the computer's level", [](HashBattle& b) { b.main0->cpuLevel ^= 1; }},
     {Owner::MAIN0, "action state", "the action frame",
      [](HashBattle& b) { ++b.main0->actionFrame; }},
     {Owner::MAIN0, "actionWords", "word 8", [](HashBattle& b) { b.main0->actionWords[8] ^= 1; }},
