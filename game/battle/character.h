@@ -618,7 +618,8 @@ public:
 
     // 0 logs the held inputs, 1 logs them padded to 5 characters, other values log nothing.
     std::uint8_t inputLogMode = 0;
-    // Action updates run in this step (phases 6 and 10); phase 13 resets it. While it is not 0
+    // Action updates run in this step (phases 6 and 10); phase 13 resets it. Counted once an
+    // update has run, so an action hook reads 0 in the step's first update. While it is not 0
     // a stopped fighter's anime holds instead of counting as stopped.
     std::uint8_t actionUpdatesThisStep = 0;
     // The fighter's row of the character asset table (body size, speeds); null before spawning.

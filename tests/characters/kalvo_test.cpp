@@ -330,6 +330,46 @@ TEST(KalvoFollower, TheFollowStepClosesASixtiethOrAQuarterAndSnapsZ) {
     }
 }
 
+// The follower three units behind its place, step by step: each step's gap in x is the last
+// one less a sixtieth, whether the master stands or crouches. A crouching master keeps the
+// follower in action 6, which its default movement hook (no down held) stands up every step, so
+// its action hook runs a second time in that step; the follower still moves only once.
+TEST(KalvoFollower, TheGapToThePlaceBesideTheMasterClosesBySixtiethsStepByStep) {
+    struct PaceCase {
+        const char* name;
+        std::uint16_t masterAction;
+        std::uint16_t followerAction;
+    };
+    const PaceCase cases[] = {{"the master stands", 1, 1}, {"the master crouches", 5, 6}};
+    constexpr int PACED_STEPS = 120;
+    for (const PaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KalvoRun run = playTwice(DRIVE_FROM + PACED_STEPS + 1, [&](int step, Scene& s) {
+            s.master.actionId = c.masterAction;
+            if (step == DRIVE_FROM)
+                s.follower.position.x = s.master.position.x - 3.5f;
+        });
+        expectPlayed(run);
+        // The gap from the follower to its place: the master's x plus the offset of the
+        // follower's action, turned with the master.
+        const auto gap = [&](int i) {
+            const Snap& m = run.master(i);
+            float offset = kalvoFollowOffset(run.follower(i).actionId).x;
+            if (m.facingFlags & LCharacter::FACING_LEFT)
+                offset = -offset;
+            return run.follower(i).position.x - (m.position.x + offset);
+        };
+        const int last = static_cast<int>(run.steps.size()) - 1;
+        ASSERT_GT(std::fabs(gap(DRIVE_FROM + 1)), 2.9f);
+        for (int i = DRIVE_FROM + 2; i <= last; ++i) {
+            ASSERT_EQ(run.follower(i).actionId, c.followerAction) << "step " << i;
+            ASSERT_NEAR(gap(i), gap(i - 1) * (59.0f / 60.0f), 1e-4f) << "step " << i;
+        }
+        // Still well short of its place after two seconds: about 0.4 units away.
+        EXPECT_NEAR(std::fabs(gap(last)), 3.0f * std::pow(59.0f / 60.0f, PACED_STEPS), 0.01f);
+    }
+}
+
 // Side 1's character-9 master with its follower, both walking and crouching from the script:
 // two plays give the same hash lines.
 TEST(KalvoDeterminism, ABattleWithAFollowerOnSideOnePlaysAlikeTwice) {

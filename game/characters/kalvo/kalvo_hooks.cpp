@@ -94,6 +94,15 @@ void kalvoCopyStep(LCharacter& follower, const LCharacter& master) {
     }
 }
 
+// The follower moves on the step's first action update only. A move or a guard started after
+// the input phase runs the hook again in the same step: with no input of its own the follower
+// is stood up out of a copied crouch by its default movement hook on every step its master
+// crouches. That run copies the master and picks the motion again, but a second move would
+// close the gap at twice the pace.
+bool kalvoMovedThisStep(const LCharacter& follower) {
+    return follower.actionUpdatesThisStep != 0;
+}
+
 void kalvoThrowStep(LCharacter& follower, const LCharacter& master) {
     follower.applyFacing();
     if (follower.actionStep == 0) {
@@ -132,7 +141,12 @@ void kalvoSink(LCharacter& follower, float rate, std::uint8_t nextStep, std::uin
     }
 }
 
+// The sinking is the follower's movement in this action, so it too runs once a step.
 void kalvoDownStep(LCharacter& follower) {
+    if (kalvoMovedThisStep(follower)) {
+        follower.velocity = Vec3{};
+        return;
+    }
     switch (follower.actionStep) {
     case 0:
         if (motionEnded(follower)) {
@@ -258,5 +272,6 @@ void kalvoActionUpdate(LCharacter* follower) {
     } else {
         kalvoWalkStep(f, dx);
     }
-    kalvoFollowStep(f, *master, c, divisor);
+    if (!kalvoMovedThisStep(f))
+        kalvoFollowStep(f, *master, c, divisor);
 }
