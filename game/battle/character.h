@@ -326,7 +326,9 @@ public:
     // Whether the fighter may guard in its current action.
     bool canGuard() const;
     // The received hit (game/fighter): the reactions the default hit hook runs in order, the
-    // gauges a hit or guard awards, the draw order after a hit and the colour flash.
+    // gauges a hit or guard awards, the draw order after a hit and the colour flash. A reaction
+    // runs on every step while its confirmation handle is set, but takes the damage, awards the
+    // gauges and pushes back only on the step whose pass wrote it (confirmedThisStep).
     static void guardReaction(LCharacter* fighter);
     static void throwReaction(LCharacter* fighter);
     static void damageReaction(LCharacter* fighter);

@@ -121,4 +121,5 @@ void LCharacter::registerBoxes(LCharacter* fighter) {
     f.damageGaugeGain = 0;
     f.hitActionId = 0;
     f.hitAttackSerial = 0;
+    f.confirmedThisStep = 0;
 }

@@ -99,6 +99,8 @@ void guardContact(GuardPair& p) {
     clearObjectBit(x.hitMask, objectSlotOfHandle(p.guard.owner));
     x.guardedTarget = p.guard.owner;
     p.y.guardedBy = p.attack.owner;
+    x.confirmedThisStep |= LHit::CONFIRMED_GUARD;
+    p.y.confirmedThisStep |= LHit::CONFIRMED_GUARD;
     const float stop = p.takesStop ? static_cast<float>(p.attack.hitStop) : 0.0f;
     x.pendingHitStop = stop;
     p.y.pendingHitStop = stop;

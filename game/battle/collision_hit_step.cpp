@@ -412,6 +412,7 @@ void hitStepPair(HitBoxRecord& attack, const CollisionOwner& x, const BodyBoxRec
 
     owner.damagedTarget = target.handle;
     target.damagedBy = owner.handle;
+    target.confirmedThisStep |= LHit::CONFIRMED_DAMAGE;
 
     if (attacker)
         hitStepApplyAttackerExceptions(attack, *attacker, defender, target, special);

@@ -73,6 +73,7 @@ void throwStepPair(HitBoxRecord& attack, const CollisionOwner& x, const BodyBoxR
     clearObjectBit(owner.hitMask, victimSlot);
     owner.throwTarget = victim->handle;
     victim->thrownBy = owner.handle;
+    victim->confirmedThisStep |= LHit::CONFIRMED_THROW;
     const float stop = victim->takesHitStop ? static_cast<float>(attack.hitStop) : 0.0f;
     owner.pendingHitStop = victim->pendingHitStop = stop;
     victim->contactCentre = attack.centre;

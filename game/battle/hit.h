@@ -54,6 +54,15 @@ public:
     std::int16_t hitAttackSerial = 0;
     std::uint8_t guardLayer = 0;
     std::uint8_t hitsThisStep = 0; // counts up to 255
+    // Which handles of the confirmation block below this step's pass wrote (CONFIRMED_*),
+    // cleared with the other per-step results at registration. The handles themselves stay
+    // until the next action starts, so a reaction that changes no action sees them again on
+    // later steps; what a contact gives once (damage, gauges, the push-back) it gives only on
+    // the step its bit is set.
+    std::uint8_t confirmedThisStep = 0;
+    static constexpr std::uint8_t CONFIRMED_GUARD = 0x01;  // guardedTarget or guardedBy
+    static constexpr std::uint8_t CONFIRMED_DAMAGE = 0x02; // damagedBy
+    static constexpr std::uint8_t CONFIRMED_THROW = 0x04;  // thrownBy
     // The hit-confirmation block: handles of the last party of each kind of contact.
     std::uint32_t clashPartner = 0;
     std::uint32_t guardedTarget = 0;

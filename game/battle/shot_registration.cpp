@@ -66,6 +66,7 @@ void shotRegisterGroups(LShot& shot, bool mirrored, bool refillsHitMask) {
     shot.damageGaugeGain = 0;
     shot.hitActionId = 0;
     shot.hitAttackSerial = 0;
+    shot.confirmedThisStep = 0;
 }
 
 } // namespace

@@ -158,6 +158,7 @@ void hashHitFields(StateHasher& h, const LHit& hit) {
     h.add(hit.hitAttackSerial);
     h.add(hit.guardLayer);
     h.add(hit.hitsThisStep);
+    h.add(hit.confirmedThisStep);
     for (const std::uint32_t handle :
          {hit.clashPartner, hit.guardedTarget, hit.guardedBy, hit.damagedTarget, hit.damagedBy,
           hit.throwTarget, hit.thrownBy, hit.pushPartner})

@@ -29,6 +29,15 @@ LCharacter* receivedHitFighterOf(std::uint32_t handle) {
     return LObject::asCharacter(objectFromHandle(handle));
 }
 
+// Whether this step's collision pass wrote the confirmation a reaction acts on. The handles
+// outlive the step when the reaction enters no action; on those later steps the reaction runs
+// again for its action and hold, but its damage, gauges and push-back were given already: a
+// second gauge award of zero would restart the training refill delay every step, and a second
+// push would keep re-arming the wall push or pushing the attacker off the wall.
+bool receivedHitConfirmedNow(const LCharacter& fighter, std::uint8_t confirmation) {
+    return (fighter.confirmedThisStep & confirmation) != 0;
+}
+
 // The damage of a blow or a throw: hit points never stay below 0, the limit follows them down.
 void receivedHitTakeDamage(LCharacter& fighter, std::int32_t damage, std::int32_t limitDamage) {
     LCharacter::addHp(fighter, -damage);
@@ -261,7 +270,9 @@ void LCharacter::guardReaction(LCharacter* fighter) {
     if (!fighter || (fighter->guardedTarget == 0 && fighter->guardedBy == 0))
         return;
     LCharacter& f = *fighter;
-    if (LHit* attacker = LObject::asHit(objectFromHandle(f.guardedBy))) {
+    const bool now = receivedHitConfirmedNow(f, CONFIRMED_GUARD);
+    LHit* attacker = now ? LObject::asHit(objectFromHandle(f.guardedBy)) : nullptr;
+    if (attacker) {
         const float x = std::clamp(f.hitKnockSpeed * f.hitDirection.x, -RECEIVED_HIT_PUSH_LIMIT,
                                    RECEIVED_HIT_PUSH_LIMIT);
         applyStageCollision(&f);
@@ -273,15 +284,18 @@ void LCharacter::guardReaction(LCharacter* fighter) {
     case RECEIVED_HIT_GUARDED:
         if (receivedHitGuardStunMotion(f.motionId))
             f.applyFacing();
-        receivedHitGuardDamage(f);
+        if (now)
+            receivedHitGuardDamage(f);
         f.enterGuardStun(f.stunFrames, f.hitKnockSpeed, f.hitDirection.x, f.guardFreezeFrames);
         break;
     case RECEIVED_HIT_PARRIED:
-        awardHitGauges(&f);
+        if (now)
+            awardHitGauges(&f);
         f.enterParryEnd();
         break;
     case RECEIVED_HIT_GUARD_NO_STUN:
-        receivedHitGuardDamage(f);
+        if (now)
+            receivedHitGuardDamage(f);
         break;
     default:
         break;
@@ -301,18 +315,19 @@ void LCharacter::throwReaction(LCharacter* fighter) {
         return;
     f.wallPushTarget = f.thrownBy;
     applyHitSortBias(receivedHitFighterOf(f.opponentHandle));
-    if (battleLockWord() == 0 && (f.hitStateFlags & HIT_STATE_TAKES_DAMAGE))
-        receivedHitTakeDamage(f, f.throwDamage, f.throwLimitDamage);
-
-    // A throw pushes by its speed alone, away from the wall the fighter stands at.
-    const float push = std::min(f.hitKnockSpeed, RECEIVED_HIT_PUSH_LIMIT);
-    if (f.contactFlags & CONTACT_RIGHT_WALL) {
-        thrower->pushBackVelocity = push / RECEIVED_HIT_PUSH_DIVISOR;
-    } else if (f.contactFlags & CONTACT_LEFT_WALL) {
-        thrower->pushBackVelocity = push / -RECEIVED_HIT_PUSH_DIVISOR;
-    } else {
-        f.wallPushPending = 1;
-        f.wallPushSpeed = f.hitKnockSpeed / RECEIVED_HIT_PUSH_DIVISOR;
+    if (receivedHitConfirmedNow(f, CONFIRMED_THROW)) {
+        if (battleLockWord() == 0 && (f.hitStateFlags & HIT_STATE_TAKES_DAMAGE))
+            receivedHitTakeDamage(f, f.throwDamage, f.throwLimitDamage);
+        // A throw pushes by its speed alone, away from the wall the fighter stands at.
+        const float push = std::min(f.hitKnockSpeed, RECEIVED_HIT_PUSH_LIMIT);
+        if (f.contactFlags & CONTACT_RIGHT_WALL) {
+            thrower->pushBackVelocity = push / RECEIVED_HIT_PUSH_DIVISOR;
+        } else if (f.contactFlags & CONTACT_LEFT_WALL) {
+            thrower->pushBackVelocity = push / -RECEIVED_HIT_PUSH_DIVISOR;
+        } else {
+            f.wallPushPending = 1;
+            f.wallPushSpeed = f.hitKnockSpeed / RECEIVED_HIT_PUSH_DIVISOR;
+        }
     }
 
     if (f.resultKind != 0)
@@ -335,8 +350,9 @@ void LCharacter::damageReaction(LCharacter* fighter) {
     f.wallPushTarget = f.damagedBy;
     LCharacter* opponent = receivedHitFighterOf(f.opponentHandle);
     applyHitSortBias(opponent);
+    const bool now = receivedHitConfirmedNow(f, CONFIRMED_DAMAGE);
 
-    if (battleLockWord() == 0 && (f.hitStateFlags & HIT_STATE_TAKES_DAMAGE)) {
+    if (now && battleLockWord() == 0 && (f.hitStateFlags & HIT_STATE_TAKES_DAMAGE)) {
         receivedHitTakeDamage(f, f.damage, f.limitDamage);
         awardHitGauges(&f);
     }
@@ -345,12 +361,14 @@ void LCharacter::damageReaction(LCharacter* fighter) {
         std::clamp(f.hitDirection.x * std::min(f.hitKnockSpeed, RECEIVED_HIT_PUSH_LIMIT),
                    -RECEIVED_HIT_PUSH_LIMIT, RECEIVED_HIT_PUSH_LIMIT);
     applyStageCollision(&f);
-    receivedHitWallPush(f, *attacker, x);
-    // A charging opponent, a hit that does not knock back and an airborne fighter push no
-    // attacker back.
-    if ((opponent && (opponent->actionId == 34 || opponent->actionId == 59)) || f.resultKind != 0 ||
-        !isGrounded(f))
-        attacker->pushBackVelocity = 0.0f;
+    if (now) {
+        receivedHitWallPush(f, *attacker, x);
+        // A charging opponent, a hit that does not knock back and an airborne fighter push no
+        // attacker back.
+        if ((opponent && (opponent->actionId == 34 || opponent->actionId == 59)) ||
+            f.resultKind != 0 || !isGrounded(f))
+            attacker->pushBackVelocity = 0.0f;
+    }
 
     receivedHitReaction(f);
 

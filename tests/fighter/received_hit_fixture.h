@@ -47,6 +47,7 @@ protected:
         defender->velocity = Vec3{};
         defender->contactFlags = LMove::CONTACT_GROUNDED;
         LCharacter::clearHitHistory(*defender);
+        defender->confirmedThisStep = 0;
         defender->resultKind = 0;
         defender->hitType = 0;
         defender->guardLayer = 0;
@@ -67,16 +68,27 @@ protected:
     void landHit(std::uint8_t kind) {
         attacker->damagedTarget = defender->handle;
         defender->damagedBy = attacker->handle;
+        defender->confirmedThisStep |= LHit::CONFIRMED_DAMAGE;
         defender->resultKind = kind;
         defender->stunFrames = STUN;
         defender->hitDirection = Vec3{DIRECTION_X, DIRECTION_Y, 0.0f};
         defender->hitKnockSpeed = KNOCK_SPEED;
     }
 
+    // The hit result of a throw of the attacker's.
+    void throwHit(std::uint8_t kind) {
+        attacker->throwTarget = defender->handle;
+        defender->thrownBy = attacker->handle;
+        defender->confirmedThisStep |= LHit::CONFIRMED_THROW;
+        defender->resultKind = kind;
+    }
+
     // The hit result of a guarded attack of the attacker's (result kind 4 unless changed).
     void guardHit(std::uint8_t kind = 4) {
         attacker->guardedTarget = defender->handle;
         defender->guardedBy = attacker->handle;
+        attacker->confirmedThisStep |= LHit::CONFIRMED_GUARD;
+        defender->confirmedThisStep |= LHit::CONFIRMED_GUARD;
         defender->resultKind = kind;
         defender->stunFrames = STUN;
         defender->hitDirection = Vec3{1.0f, 0.0f, 0.0f};

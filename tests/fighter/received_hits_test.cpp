@@ -258,6 +258,31 @@ TEST_F(ReceivedHitTest, AParryEndsTheParryWithGaugesAndKind12ChipsWithoutAnActio
     EXPECT_EQ(defender->hp, hp - 25);
 }
 
+// A hit of a kind that entered no reaction stays confirmed on the later steps; a guard of the
+// same step as a later one is then taken once, by the guard, and not a second time by the
+// damage reaction that runs again for the old hit.
+TEST_F(ReceivedHitTest, AGuardWhileAnEarlierHitIsStillConfirmedChipsAndGainsOnce) {
+    landHit(15);
+    LCharacter::applyReceivedHit(defender);
+    ASSERT_EQ(defender->actionId, 1);
+    ASSERT_EQ(defender->damagedBy, attacker->handle);
+    // The next step's registration.
+    defender->confirmedThisStep = 0;
+    LCharacter::setGauge1(*defender, 0);
+    LCharacter::setGauge2(*defender, 0);
+    guardHit(12);
+    defender->hitType = 1;
+    defender->damage = defender->limitDamage = 25;
+    defender->gaugeGain = 40;
+    defender->damageGaugeGain = 50;
+    const std::int16_t hp = defender->hp;
+    LCharacter::applyReceivedHit(defender);
+    EXPECT_EQ(defender->actionId, 1);
+    EXPECT_EQ(defender->hp, hp - 25);
+    EXPECT_EQ(defender->gauge1, 20);
+    EXPECT_EQ(defender->gauge2, 50);
+}
+
 TEST_F(ReceivedHitTest, AGuardPushAtAWallPushesTheAttackerUnlessItLeadsAwayFromThatWall) {
     const float left = settledX(-100.0f);
     const float right = settledX(100.0f);
@@ -509,10 +534,8 @@ TEST_F(ReceivedHitTest, ThrowBoxKinds2And7HoldTheVictimInTheThrowersHoldMotion) 
                                         << ", kind " << int{c.kind});
         resetDefender();
         defender->actionId = c.action;
-        attacker->throwTarget = defender->handle;
-        defender->thrownBy = attacker->handle;
+        throwHit(c.kind);
         defender->hitBoxKind = c.boxKind;
-        defender->resultKind = c.kind;
         LCharacter::applyReceivedHit(defender);
         EXPECT_EQ(defender->actionId, c.actionAfter);
         EXPECT_EQ(defender->motionId, c.motionAfter);
@@ -543,8 +566,7 @@ TEST_F(ReceivedHitTest, AThrowDamagesOutsideTheLockAndPushesByItsSpeedAlone) {
             defender->hitStateFlags &=
                 static_cast<std::uint8_t>(~LCharacter::HIT_STATE_TAKES_DAMAGE);
         setBattleLockWord(state(), c.lock);
-        defender->thrownBy = attacker->handle;
-        defender->resultKind = 3;
+        throwHit(3);
         defender->throwDamage = 40;
         defender->throwLimitDamage = 20;
         LCharacter::throwReaction(defender);
@@ -570,8 +592,7 @@ TEST_F(ReceivedHitTest, AThrowDamagesOutsideTheLockAndPushesByItsSpeedAlone) {
         resetDefender();
         defender->contactFlags = c.contact;
         attacker->pushBackVelocity = 0.77f;
-        defender->thrownBy = attacker->handle;
-        defender->resultKind = 3;
+        throwHit(3);
         defender->hitKnockSpeed = 3.0f;
         LCharacter::throwReaction(defender);
         EXPECT_EQ(defender->wallPushPending, c.pending ? 1 : 0);
