@@ -1,6 +1,7 @@
 // Fuzzes the sound containers: every reader parseSoundData reaches (RIFF WAVE, ATRAC9, XWMA with
-// its WMA decode, VAG, CWAV, HCA), then checks that what the record describes lies inside its
-// blocks and that a playable loop lies inside the data.
+// its WMA decode, VAG, CWAV, HCA), and the tools' conversion of wide and extensible WAVE
+// encodings, then checks that what the record describes lies inside its blocks and that a
+// playable loop lies inside the data.
 #include <cstdint>
 #include <cstring>
 
@@ -41,6 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkRecord(record, file);
         else if (record.data || record.file || message.empty())
             __builtin_trap();
+        SoundSourceInfo converted;
+        if (parseSoundDataForConversion(file, converted, hint, &message)) {
+            checkRecord(converted, file);
+            // Converted samples are whole 16-bit frames.
+            if (converted.kind == SOUND_KIND_DECODED_PCM16 &&
+                (converted.channels == 0 || converted.data->size() % (2u * converted.channels)))
+                __builtin_trap();
+        } else if (converted.data || converted.file || message.empty()) {
+            __builtin_trap();
+        }
     }
     const std::uint8_t* start = file->data();
     findRiffChunk(start, start + file->size(), "data");

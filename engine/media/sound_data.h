@@ -89,6 +89,16 @@ std::int32_t formatCodeFromPath(std::u16string_view path);
 bool parseSoundData(const RRef<RMemBlock>& block, SoundSourceInfo& record, std::int32_t hint,
                     std::u16string* message = nullptr);
 
+// parseSoundData for the tools that convert sounds other programs write: a RIFF WAVE of 24- or
+// 32-bit integer PCM, 32-bit float PCM (tag 3), or WAVE_FORMAT_EXTENSIBLE with the PCM (8, 16,
+// 24 or 32 bits) or IEEE float (32 bits) sub-format, none of which a voice takes, has its
+// samples converted into 16-bit PCM (kind 12, code 2): integers rounded to their top 16 bits,
+// floats scaled by 32768, both clamped. Its header passes the PCM checks (channels 1 to 8, the
+// rate, block align and byte rate of the encoding), its "smpl" or "wsmp" loop is kept as for
+// PCM. Every other block goes to parseSoundData. The game's own loads do not use this.
+bool parseSoundDataForConversion(const RRef<RMemBlock>& block, SoundSourceInfo& record,
+                                 std::int32_t hint, std::u16string* message = nullptr);
+
 // A chunk of a RIFF file: its body and the body's size, cut at the walk's end.
 struct RiffChunk {
     const std::uint8_t* body = nullptr;

@@ -1,10 +1,15 @@
 // The sound containers: names to format hints, and the readers of RIFF WAVE (PCM, MS ADPCM,
 // ATRAC9), XWMA, VAG, CWAV and HCA headers. Every field is read only after its bytes were found
 // inside the block, and the formats a voice is made from are checked before they are accepted.
+// Also the converter of the WAVE encodings other programs write that no voice takes.
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/byte_order.h"
 #include "engine/core/format.h"
+#include "engine/core/heap_table.h"
 #include "engine/media/ogg_vorbis.h"
 #include "engine/media/sound_data.h"
 #include "engine/media/xwma_decoder.h"
@@ -44,6 +49,7 @@ constexpr std::uint32_t VOICE_MAX_RATE = 200000;
 
 constexpr std::uint16_t RIFF_TAG_PCM = 1;
 constexpr std::uint16_t RIFF_TAG_MS_ADPCM = 2;
+constexpr std::uint16_t RIFF_TAG_FLOAT = 3;
 constexpr std::uint16_t RIFF_TAG_17 = 17;
 constexpr std::uint16_t RIFF_TAG_100 = 100;
 constexpr std::uint16_t RIFF_TAG_WMA2 = 0x0161;
@@ -51,6 +57,15 @@ constexpr std::uint16_t RIFF_TAG_WMA_PRO = 0x0162;
 constexpr std::uint16_t RIFF_TAG_EXTENSIBLE = 0xFFFE;
 
 constexpr std::uint32_t FMT_BASE_SIZE = 16;
+// WAVE_FORMAT_EXTENSIBLE: the base fields, the extension size and 22 bytes of extension (valid
+// bits, channel mask, sub-format GUID).
+constexpr std::uint32_t FMT_EXTENSIBLE_SIZE = 40;
+constexpr std::uint32_t EXTENSIBLE_EXTENSION_SIZE = 22;
+constexpr std::uint32_t EXTENSIBLE_VALID_BITS_AT = 18;
+constexpr std::uint32_t EXTENSIBLE_SUBFORMAT_AT = 24;
+// The sub-format GUID of a standard encoding: its format tag in the first two bytes, then this.
+constexpr std::uint8_t STANDARD_SUBFORMAT_TAIL[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 constexpr std::uint32_t VAG_HEADER_SIZE = 48;
 constexpr std::uint32_t VAG_FRAME_SIZE = 16;
 constexpr std::uint8_t VAG_LOOP_START_FLAG = 6;
@@ -391,6 +406,128 @@ bool parseContainer(const RRef<RMemBlock>& file, SoundSourceInfo& record, std::i
     return soundRefuse(message, u"not a sound container this engine reads");
 }
 
+// A WAVE encoding the converter turns into 16-bit PCM: integer samples of 8 to 32 bits (8
+// unsigned, the others signed) or IEEE floats, as many bits as the "fmt " chunk states.
+struct ConvertedEncoding {
+    bool floats = false;
+    std::uint16_t bits = 0;
+};
+
+// The encoding of a WAVE the converter reads rather than parseSoundData: tag 1 with a sample
+// size other than 8 and 16 bits, tag 3, or WAVE_FORMAT_EXTENSIBLE with the PCM or the float
+// sub-format. Anything else is left to parseSoundData.
+std::optional<ConvertedEncoding> convertedEncoding(const RiffChunk& fmt, const FmtFields& f) {
+    if (f.tag == RIFF_TAG_PCM)
+        return f.bitsPerSample == 8 || f.bitsPerSample == 16
+                   ? std::nullopt
+                   : std::optional(ConvertedEncoding{false, f.bitsPerSample});
+    if (f.tag == RIFF_TAG_FLOAT)
+        return ConvertedEncoding{true, f.bitsPerSample};
+    if (f.tag != RIFF_TAG_EXTENSIBLE || fmt.size < FMT_EXTENSIBLE_SIZE ||
+        readLe16(fmt.body + FMT_BASE_SIZE) < EXTENSIBLE_EXTENSION_SIZE)
+        return std::nullopt;
+    const std::uint8_t* guid = fmt.body + EXTENSIBLE_SUBFORMAT_AT;
+    if (std::memcmp(guid + 2, STANDARD_SUBFORMAT_TAIL, sizeof STANDARD_SUBFORMAT_TAIL) != 0)
+        return std::nullopt;
+    const std::uint16_t subTag = readLe16(guid);
+    if (subTag != RIFF_TAG_PCM && subTag != RIFF_TAG_FLOAT)
+        return std::nullopt;
+    return ConvertedEncoding{subTag == RIFF_TAG_FLOAT, f.bitsPerSample};
+}
+
+// One sample at p as 16-bit PCM: integers keep their top 16 bits, rounded to the nearest
+// value; floats are scaled by 32768 (so -1.0 is -32768) and rounded; both clamp at full scale,
+// and a NaN becomes silence.
+std::int16_t convertedSample(const std::uint8_t* p, ConvertedEncoding encoding) {
+    if (encoding.floats) {
+        const double scaled = std::floor(double(std::bit_cast<float>(readLe32(p))) * 32768.0 + 0.5);
+        if (std::isnan(scaled))
+            return 0;
+        return static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
+    }
+    std::int64_t value = 0;
+    switch (encoding.bits) {
+    case 8:
+        return static_cast<std::int16_t>((p[0] - 128) * 256);
+    case 16:
+        return static_cast<std::int16_t>(readLe16(p));
+    case 24:
+        value = static_cast<std::int32_t>(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 |
+                                          std::uint32_t(p[2]) << 24) >>
+                8;
+        value = (value + 0x80) >> 8;
+        break;
+    default:
+        value = (std::int64_t{static_cast<std::int32_t>(readLe32(p))} + 0x8000) >> 16;
+        break;
+    }
+    return static_cast<std::int16_t>(std::min<std::int64_t>(value, 32767));
+}
+
+bool checkConvertedFormat(const RiffChunk& fmt, const FmtFields& f, ConvertedEncoding encoding,
+                          std::u16string* message) {
+    if (encoding.floats && encoding.bits != 32)
+        return soundRefuse(message, formatString(u"%u-bit float PCM; 32-bit floats can be "
+                                                 u"converted",
+                                                 encoding.bits));
+    if (!encoding.floats && encoding.bits != 8 && encoding.bits != 16 && encoding.bits != 24 &&
+        encoding.bits != 32)
+        return soundRefuse(message, formatString(u"%u-bit PCM; 8, 16, 24 and 32 bits can be "
+                                                 u"converted",
+                                                 encoding.bits));
+    if (f.tag == RIFF_TAG_EXTENSIBLE) {
+        const std::uint16_t validBits = readLe16(fmt.body + EXTENSIBLE_VALID_BITS_AT);
+        if (validBits > encoding.bits)
+            return soundRefuse(message, formatString(u"\"fmt \": %u valid bits in %u-bit samples",
+                                                     validBits, encoding.bits));
+    }
+    return checkPcmFormat(fmt, f, message);
+}
+
+// The samples of a WAVE of a converted encoding as 16-bit PCM in a block of the device heap
+// (kind 12, code 2), with its loop as parseSoundData reads a PCM file's.
+bool convertWave(const RRef<RMemBlock>& file, const RiffChunk& fmt, const FmtFields& f,
+                 ConvertedEncoding encoding, SoundSourceInfo& record, std::u16string* message) {
+    const std::uint8_t* start = file->data();
+    const std::uint8_t* end = start + file->size();
+    const auto data = findRiffChunk(start, end, "data");
+    if (!data)
+        return soundRefuse(message, u"no \"data\" chunk before the walk ended");
+    if (!checkConvertedFormat(fmt, f, encoding, message))
+        return false;
+    const std::uint32_t frames = data->size / f.blockAlign;
+    if (frames == 0)
+        return soundRefuse(message, formatString(u"a \"data\" chunk of %u bytes holds no "
+                                                 u"%u-byte frame",
+                                                 data->size, f.blockAlign));
+    const std::uint64_t samples = std::uint64_t(frames) * f.channels;
+    if (samples * 2 > UINT32_MAX)
+        return soundRefuse(message, u"the converted sound does not fit in one block");
+    RRef<RMemBlock> pcm =
+        RMemBlock_heap::create(static_cast<std::uint32_t>(samples * 2), 4, DEVICE_HEAP_ID);
+    if (!pcm)
+        return soundRefuse(message, formatString(u"heap %d cannot hold the %llu bytes of PCM",
+                                                 DEVICE_HEAP_ID,
+                                                 static_cast<unsigned long long>(samples * 2)));
+    const std::uint32_t sampleBytes = encoding.bits / 8u;
+    std::uint8_t* out = pcm->data();
+    for (std::uint64_t i = 0; i < samples; ++i) {
+        const auto sample =
+            static_cast<std::uint16_t>(convertedSample(data->body + i * sampleBytes, encoding));
+        *out++ = static_cast<std::uint8_t>(sample);
+        *out++ = static_cast<std::uint8_t>(sample >> 8);
+    }
+    record.kind = SOUND_KIND_DECODED_PCM16;
+    record.formatCode = SOUND_FORMAT_PCM16;
+    record.sampleRate = static_cast<std::int32_t>(f.sampleRate);
+    record.channels = static_cast<std::uint8_t>(f.channels);
+    readLoopChunks(start, end, RIFF_TAG_PCM, record);
+    if (!checkLoopInData(record, frames, message))
+        return false;
+    record.data = pcm;
+    return true;
+}
+
 } // namespace
 
 std::int32_t typeFromExtension(std::u16string_view path) {
@@ -452,6 +589,32 @@ bool parseSoundData(const RRef<RMemBlock>& block, SoundSourceInfo& record, std::
     record.formatCode = hint;
     record.hasLoop = 0;
     if (parseContainer(block, record, hint, message))
+        return true;
+    record.reset();
+    if (message && message->empty())
+        *message = u"the sound's blocks cannot be made";
+    return false;
+}
+
+bool parseSoundDataForConversion(const RRef<RMemBlock>& block, SoundSourceInfo& record,
+                                 std::int32_t hint, std::u16string* message) {
+    kq::platform::RecursiveLock guard(soundDataLock());
+    if (!block || hint == SOUND_FORMAT_OGG_VORBIS || block->size() < 12 ||
+        !startsWith(*block, "RIFF", 4) || std::memcmp(block->data() + 8, "WAVE", 4) != 0)
+        return parseSoundData(block, record, hint, message);
+    const std::uint8_t* start = block->data();
+    const auto fmt = findRiffChunk(start, start + block->size(), "fmt ");
+    if (!fmt || fmt->size < FMT_BASE_SIZE)
+        return parseSoundData(block, record, hint, message);
+    const FmtFields f = readFmtFields(*fmt);
+    const std::optional<ConvertedEncoding> encoding = convertedEncoding(*fmt, f);
+    if (!encoding)
+        return parseSoundData(block, record, hint, message);
+    record.reset();
+    if (message)
+        message->clear();
+    record.file = block;
+    if (convertWave(block, *fmt, f, *encoding, record, message))
         return true;
     record.reset();
     if (message && message->empty())

@@ -161,7 +161,7 @@ RLwoReader::RLwoReader(ModelData& model) : m_model(model) {}
 
 bool RLwoReader::read(const std::uint8_t* data, std::size_t size, std::uint32_t flags) {
     m_log.clear();
-    log(u"LWO読み取り開始：\n");
+    log(LWO_LOG_START);
     m_flags = flags;
     m_keepV = (flags & 0x1) != 0;
     m_negateX = (flags & 0x2) != 0;

@@ -14,6 +14,9 @@
 
 #include "engine/scene/model_data.h"
 
+// The line every read's message log starts with; the lines after it report on the read.
+inline constexpr char16_t LWO_LOG_START[] = u"LWO読み取り開始：\n";
+
 // The tag of a surface's specularity sub-chunk, spelt out by its letters.
 inline constexpr char LWO_SPECULARITY_TAG[5] = {'S', 'P', 'E', 'C', '\0'};
 

@@ -32,10 +32,13 @@ struct LoadSource {
 };
 
 struct TextureOptions {
-    std::u16string folder;
+    std::u16string folder; // of the model file
     std::uint32_t flags;
     int formatIndex;
     bool directDecode;
+    // Of an OBJ file's material library, whose "map_Kd" paths are written relative to it;
+    // empty for the other formats.
+    std::u16string libraryFolder;
 };
 
 bool loadRmdl(std::u16string_view path, RNode& parent, const TextureOptions& options,
@@ -53,10 +56,12 @@ bool loadRmdl(std::u16string_view path, RNode& parent, const TextureOptions& opt
 }
 
 // Runs the reader of the extension over the file into model. An unreadable ".rxmodel" or
-// ".lwo" file leaves the model empty and succeeds.
+// ".lwo" file leaves the model empty and succeeds. An OBJ file's material library leaves its
+// folder in libraryFolder.
 bool readForeignModel(const std::u16string& extension, std::u16string_view path,
                       std::uint32_t flags, const LoadSource& source,
-                      const ModelReaderTable& readers, ModelDataInterface& model) {
+                      const ModelReaderTable& readers, ModelDataInterface& model,
+                      std::u16string& libraryFolder) {
     if (extension == u".rxmodel") {
         const RRef<RMemBlock> block = source.read(path);
         if (!block)
@@ -84,27 +89,44 @@ bool readForeignModel(const std::u16string& extension, std::u16string_view path,
     if (!mtl || !readers.readMtl)
         return false;
     readers.readMtl(model, mtl->data(), mtl->size());
+    libraryFolder = directoryOf(libraryPath);
     return true;
 }
 
-// The texture of one record: black for an empty path, else the picture (or, with the ".rtx"
-// flag, the ".rtx" file beside it); null when it cannot be had or its path is refused.
+// The picture at path (or, with the ".rtx" flag, the ".rtx" file beside it); null when it
+// cannot be had.
+RRef<RTexture> loadTextureFile(std::u16string path, const TextureOptions& options,
+                               const LoadSource& source) {
+    int formatIndex = options.formatIndex;
+    if (options.flags & MODEL_LOAD_RTX_TEXTURES) {
+        path = joinPath(directoryOf(path), fileStem(path) + u".rtx", u"/");
+        formatIndex = TEXTURE_FORMAT_INDEX_OWN;
+    }
+    return loadTexture(path, formatIndex, options.directDecode, source.openMode, source.archive,
+                       source.body);
+}
+
+// The texture of one record: black for an empty path, else its picture, looked for beside the
+// material library first when there is one, then beside the model; null when it cannot be had
+// or its path is refused in both.
 RRef<RTexture> loadRecordTexture(const ModelTextureRecord& record, const TextureOptions& options,
                                  const LoadSource& source) {
     if (record.path.empty()) {
         RGraphicsSystem* graphics = graphicsSystem();
         return graphics ? graphics->blackTexture() : nullptr;
     }
-    std::u16string path = resolveResourcePath(options.folder, record.path);
-    if (path.empty())
-        return nullptr;
-    int formatIndex = options.formatIndex;
-    if (options.flags & MODEL_LOAD_RTX_TEXTURES) {
-        path = joinPath(directoryOf(path), fileStem(path) + u".rtx", u"/");
-        formatIndex = TEXTURE_FORMAT_INDEX_OWN;
+    RRef<RTexture> texture;
+    std::u16string tried;
+    if (!options.libraryFolder.empty()) {
+        tried = resolveResourcePath(options.libraryFolder, record.path);
+        if (!tried.empty())
+            texture = loadTextureFile(tried, options, source);
     }
-    RRef<RTexture> texture = loadTexture(path, formatIndex, options.directDecode, source.openMode,
-                                         source.archive, source.body);
+    if (!texture) {
+        const std::u16string path = resolveResourcePath(options.folder, record.path);
+        if (!path.empty() && path != tried)
+            texture = loadTextureFile(path, options, source);
+    }
     if (texture) {
         std::lock_guard<kq::platform::RecursiveMutex> guard(textureLock());
         texture->setFilter(record.filter);
@@ -147,7 +169,7 @@ bool loadModel(std::u16string_view path, std::uint32_t flags, RNode& parent, int
                int forcedShaderSlot, int heapId, RTextureServer* cache, RFile* body) {
     const std::u16string extension = lowerFileExtension(path);
     const LoadSource source{openMode, archive, body, heapId};
-    const TextureOptions options{directoryOf(path), flags, formatIndex, directDecode};
+    TextureOptions options{directoryOf(path), flags, formatIndex, directDecode, {}};
     if (extension == u".rmdl")
         return loadRmdl(path, parent, options, source, forcedShaderSlot, cache);
     if (extension != u".rxmodel" && extension != u".lwo" && extension != u".obj")
@@ -155,7 +177,8 @@ bool loadModel(std::u16string_view path, std::uint32_t flags, RNode& parent, int
     const ModelReaderTable readers = registeredModelReaders();
     std::unique_ptr<ModelDataInterface> model =
         readers.createModelData ? readers.createModelData() : nullptr;
-    if (!model || !readForeignModel(extension, path, flags, source, readers, *model))
+    if (!model ||
+        !readForeignModel(extension, path, flags, source, readers, *model, options.libraryFolder))
         return false;
     buildForeignNodes(*model, parent, options, source, forcedShaderSlot);
     return true;

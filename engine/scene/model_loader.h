@@ -28,11 +28,12 @@ int alphaPresetFromFlags(std::uint32_t flags);
 
 // Adds the model's mesh nodes under parent. Paths are virtual paths, or entries of archive
 // when one is given; the file bytes go to heapId. Texture paths inside a model are resolved
-// against the model file's folder (resolveResourcePath). Only ".rmdl" texture descriptions
-// share textures through cache (may be null). False for an unknown extension, a missing
-// ".rmdl" or ".obj" file (or its material library), a document that is not one, a reader that
-// refuses the file or is not registered; an ".rxmodel" or ".lwo" file that cannot be read
-// loads nothing and answers true.
+// against the model file's folder (resolveResourcePath); those of an OBJ file's material
+// library against the library's folder first, then the model's. Only ".rmdl" texture
+// descriptions share textures through cache (may be null). False for an unknown extension, a
+// missing ".rmdl" or ".obj" file (or its material library), a document that is not one, a
+// reader that refuses the file or is not registered; an ".rxmodel" or ".lwo" file that cannot
+// be read loads nothing and answers true.
 bool loadModel(std::u16string_view path, std::uint32_t flags, RNode& parent, int formatIndex,
                bool directDecode, std::uint32_t openMode, const RRef<RMemBlock>& archive,
                int forcedShaderSlot, int heapId, RTextureServer* cache, RFile* body = nullptr);

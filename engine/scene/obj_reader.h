@@ -37,8 +37,9 @@ public:
     std::u16string readObj(const std::uint8_t* bytes, std::size_t count, std::u16string_view path,
                            std::uint32_t flags);
     // Reads MTL text: materials by "newmtl", their colours, shininess and "map_Kd" texture
-    // (the path as the file gives it, decoded); then every group whose "usemtl" names a
-    // material takes its index, and groups are merged by material.
+    // (the path as the file gives it, decoded; the loader looks for it beside the library
+    // first); then every group whose "usemtl" names a material takes its index, and groups
+    // are merged by material.
     void readMtl(const std::uint8_t* bytes, std::size_t count);
 
     const std::u16string& materialLibraryPath() const { return m_libraryPath; }

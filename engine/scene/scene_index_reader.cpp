@@ -2,7 +2,6 @@
 // built mesh and texture owns a copy of its data, so the block may go once the build is done.
 #include "engine/scene/scene_index_reader.h"
 
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -248,12 +247,13 @@ RRef<RTexture> SceneIndexReader::buildTexture(const std::uint8_t* r, bool mipmap
     // The source descriptor is not const, but conversion only reads it.
     std::uint8_t* pixels = const_cast<std::uint8_t*>(m_bytes) + pixelOffset;
     if (texture->pixelFormat() == format) {
-        // Never more than the pixel buffer holds; a short record leaves the rest black.
+        // The record must fill the whole buffer: a short one would leave part of the picture
+        // undefined. Bytes past the buffer are not read.
         const std::uint32_t capacity = static_cast<std::uint32_t>(texture->bufferSize());
-        const std::uint32_t copied = std::min(pixelBytes, capacity);
+        if (pixelBytes < capacity)
+            return nullptr;
         std::lock_guard<kq::platform::RecursiveMutex> guard(textureLock());
-        std::memcpy(texture->pixelBuffer(), pixels, copied);
-        std::memset(texture->pixelBuffer() + copied, 0, capacity - copied);
+        std::memcpy(texture->pixelBuffer(), pixels, capacity);
         texture->setUploadPending(true);
         return texture;
     }

@@ -3,7 +3,10 @@
 // decoder, and the sound object's record and file reads.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <ogg/ogg.h>
@@ -394,6 +397,81 @@ TEST_F(SoundDataTest, EachHeaderCheckFailsItsFile) {
     }
     // The loop end may be the data's last frame.
     EXPECT_TRUE(parse(pcmWave(WaveExtras().withSmpl(SamplerLoop{100, 999, 0}))).ok);
+}
+
+// The tools' conversion reads the WAVE encodings no voice takes into 16-bit PCM of their own
+// block, and leaves every other file to parseSoundData: the game's loads still refuse them.
+TEST_F(SoundDataTest, ConversionTakesOnlyTheEncodingsNoVoiceTakes) {
+    const SoundBytes pcm24 = waveFile(pcmFormat(2, 24), pcmIntegerBytes({0x123456, -129}, 3));
+    struct Case {
+        const char* name;
+        SoundBytes bytes;
+        bool engineReads;
+        std::int32_t kind;
+        std::int32_t formatCode;
+    };
+    const Case cases[] = {
+        {"16-bit PCM", pcmWave({}), true, SOUND_KIND_RIFF_FORMAT, SOUND_FORMAT_PCM16},
+        {"MS ADPCM", adpcmWave({}), true, SOUND_KIND_RIFF_FORMAT, SOUND_FORMAT_MS_ADPCM},
+        {"ATRAC9",
+         waveFile(atrac9Format(2, 48000, 256), SoundBytes(1024, 0x5A),
+                  WaveExtras().withFact(factBody(4096))),
+         true, SOUND_KIND_ATRAC9, SOUND_FORMAT_ATRAC9},
+        {"24-bit PCM", pcm24, false, SOUND_KIND_DECODED_PCM16, SOUND_FORMAT_PCM16},
+        {"float", waveFile(floatFormat(1, 8000), float32Bytes({0.25f})), false,
+         SOUND_KIND_DECODED_PCM16, SOUND_FORMAT_PCM16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parse(c.bytes, 0).ok, c.engineReads);
+        const RRef<RMemBlock> file = soundBlock(c.bytes);
+        SoundSourceInfo record;
+        std::u16string message;
+        ASSERT_TRUE(parseSoundDataForConversion(file, record, 0, &message)) << utf16ToUtf8(message);
+        EXPECT_EQ(record.kind, c.kind);
+        EXPECT_EQ(record.formatCode, c.formatCode);
+        EXPECT_EQ(record.file.get(), file.get());
+        const bool inFile = record.data->data() >= file->data() &&
+                            record.data->data() < file->data() + file->size();
+        EXPECT_EQ(inFile, c.engineReads) << "converted samples have a block of their own";
+    }
+    const RRef<RMemBlock> file = soundBlock(pcm24);
+    SoundSourceInfo record;
+    ASSERT_TRUE(parseSoundDataForConversion(file, record, 0));
+    EXPECT_EQ(record.channels, 2);
+    EXPECT_EQ(record.sampleRate, 22050);
+    EXPECT_EQ(record.hasLoop, 0);
+    EXPECT_EQ(record.data->heapId(), DEVICE_HEAP_ID);
+    ASSERT_EQ(record.data->size(), 4u);
+    EXPECT_EQ(readLe16(record.data->data()), 0x1234);
+    EXPECT_EQ(static_cast<std::int16_t>(readLe16(record.data->data() + 2)), -1);
+}
+
+// With MORVANE_WRITE_FUZZ_SEEDS=<fuzz/corpus folder> this writes the converted encodings as
+// seeds of the sound-data target (fuzz/corpus/sound_data/<name>); otherwise it does nothing.
+TEST_F(SoundDataTest, WritesConversionFuzzSeedsWhenAsked) {
+    const char* folder = std::getenv("MORVANE_WRITE_FUZZ_SEEDS");
+    if (!folder)
+        GTEST_SKIP() << "MORVANE_WRITE_FUZZ_SEEDS is not set";
+    const std::vector<std::int32_t> samples = {0, 0x123456, -0x800000, 0x7FFFFF, -129, 128};
+    const struct Seed {
+        const char* name;
+        SoundBytes bytes;
+    } seeds[] = {
+        {"pcm24_extensible_smpl.wav",
+         waveFile(extensibleFormat(2, 48000, 24, false), pcmIntegerBytes(samples, 3),
+                  WaveExtras().withFact(factBody(3)).withSmpl(SamplerLoop{0, 2, 0}))},
+        {"float32.wav", waveFile(floatFormat(1, 8000), float32Bytes({0.0f, 0.5f, -1.0f, 2.0f}),
+                                 WaveExtras().withFact(factBody(4)))},
+    };
+    namespace fs = std::filesystem;
+    for (const Seed& seed : seeds) {
+        const fs::path path = fs::path(folder) / "sound_data" / seed.name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(seed.bytes.data()),
+                   static_cast<std::streamsize>(seed.bytes.size()));
+    }
 }
 
 TEST_F(SoundDataTest, OggVorbisDecodesAtLoadLikeVorbisfile) {

@@ -26,8 +26,8 @@ namespace {
 using LwoPointList = std::vector<std::array<float, 3>>;
 using LwoPolygonList = std::vector<std::vector<std::uint32_t>>;
 
-const std::u16string LWO_LOG_START = u"LWO読み取り開始：\n";
-const std::u16string LWO_LOG_END = u"読み取り終了\n";
+const std::u16string LOG_START = u"LWO読み取り開始：\n";
+const std::u16string LOG_END = u"読み取り終了\n";
 
 std::u16string lwoTagLine(const char16_t* id) {
     return std::u16string(u"タグ'") + id + u"'の読み取り中にエラーが発生しました\n";
@@ -96,7 +96,7 @@ TEST(LwoReader, FlagWordDecidesAxesVFlipAndWinding) {
         ModelData model;
         const LwoResult result = readLwo(file.bytes(), model, c.flags);
         ASSERT_TRUE(result.read) << std::string(result.log.begin(), result.log.end());
-        EXPECT_EQ(result.log, LWO_LOG_START + LWO_LOG_END);
+        EXPECT_EQ(result.log, LOG_START + LOG_END);
         ASSERT_EQ(model.groupCount(), 1);
         const ModelData::Group& group = *model.groupAt(0);
         EXPECT_EQ(group.positions[0], c.point);
@@ -208,7 +208,7 @@ TEST(LwoReader, ImageMapsGiveTexturesByOrdinalWithWrapAndBlend) {
     ASSERT_TRUE(result.read);
     const std::u16string wrapLine =
         u"画像マップの回り込み設定は縦横で同一にしてください（横設定が使われます）\n";
-    EXPECT_EQ(result.log, LWO_LOG_START + wrapLine + LWO_LOG_END);
+    EXPECT_EQ(result.log, LOG_START + wrapLine + LOG_END);
     const ModelData::Group& group = *model.groupAt(0);
     EXPECT_EQ(group.blendMode, 1); // the last block in file order: alpha
     const ModelData::Material& material = *model.materialAt(group.materialIndex);
@@ -362,8 +362,8 @@ TEST(LwoReader, BrokenFilesFailWithTheirLogLines) {
         ModelData model;
         const LwoResult result = readLwo(c.bytes, model);
         EXPECT_FALSE(result.read);
-        ASSERT_GE(result.log.size(), LWO_LOG_START.size() + c.lastLines.size());
-        EXPECT_EQ(result.log.substr(0, LWO_LOG_START.size()), LWO_LOG_START);
+        ASSERT_GE(result.log.size(), LOG_START.size() + c.lastLines.size());
+        EXPECT_EQ(result.log.substr(0, LOG_START.size()), LOG_START);
         EXPECT_EQ(result.log.substr(result.log.size() - c.lastLines.size()), c.lastLines);
     }
 }
@@ -378,8 +378,8 @@ TEST(LwoReader, UnsupportedPolygonAndColourMapsAreSkippedWithTheirLine) {
     ModelData model;
     const LwoResult result = readLwo(file.bytes(), model);
     ASSERT_TRUE(result.read);
-    EXPECT_EQ(result.log, LWO_LOG_START + u"POLS-MBAL:メタボールのポリゴンは非対応です\n" +
-                              u"VMAD-RGB :頂点カラーの頂点共有は非対応です\n" + LWO_LOG_END);
+    EXPECT_EQ(result.log, LOG_START + u"POLS-MBAL:メタボールのポリゴンは非対応です\n" +
+                              u"VMAD-RGB :頂点カラーの頂点共有は非対応です\n" + LOG_END);
     EXPECT_EQ(model.groupAt(0)->indices.size(), 3u);
 }
 

@@ -233,6 +233,39 @@ TEST_F(ModelLoader, ObjReadsTheMaterialLibraryItNames) {
     EXPECT_TRUE(load(u"/models/m.obj"));
 }
 
+// An MTL file names its textures relative to its own folder; a texture not found there is
+// looked for beside the OBJ file.
+TEST_F(ModelLoader, ObjTexturesAreFoundBesideTheLibraryThenTheModel) {
+    putData("models/m.obj", "obj");
+    putData("models/mat/m.mtl", "mtl");
+    putData("models/mat/a.png", pngFile(4, 4));
+    putData("models/a.png", pngFile(8, 8));
+    putData("models/b.png", pngFile(2, 2));
+    library = u"mat/m.mtl";
+    prepared.records = {{u"a.png", nullptr, 1, 0},
+                        {u"b.png", nullptr, 1, 0},
+                        {u"../a.png", nullptr, 1, 0},
+                        {u"../../../x.png", nullptr, 1, 0}};
+    prepared.groupRecord = {0, 1, 2, 3};
+    ASSERT_TRUE(load(u"/models/m.obj"));
+    ASSERT_EQ(calls.builds.size(), 4u);
+    const auto width = [](const BuildCall& build) {
+        return build.texture ? int(build.texture->imageWidth()) : -1;
+    };
+    EXPECT_EQ(width(calls.builds[0]), 4) << "beside the library, not beside the model";
+    EXPECT_EQ(width(calls.builds[1]), 2) << "only beside the model";
+    EXPECT_EQ(width(calls.builds[2]), 8) << "relative to the library's folder";
+    EXPECT_EQ(width(calls.builds[3]), -1) << "refused from either folder";
+
+    // Other formats name their textures relative to the model file.
+    putData("models/m.lwo", "lwo");
+    calls = {};
+    prepared.records = {{u"a.png", nullptr, 1, 0}};
+    prepared.groupRecord = {0};
+    ASSERT_TRUE(load(u"/models/m.lwo"));
+    EXPECT_EQ(width(calls.builds.at(0)), 8);
+}
+
 TEST_F(ModelLoader, ForeignModelsLoadTheirTexturesOncePerRecord) {
     putData("models/m.lwo", "lwo");
     putData("models/tex/a.png", pngFile(4, 4));

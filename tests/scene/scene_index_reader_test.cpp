@@ -257,15 +257,35 @@ TEST_F(SceneIndexBuild, BlockCompressedTextureFailsItsEntryAndStopsTheGroup) {
     EXPECT_EQ(reader.textureCache().count(), 1u);
 }
 
-TEST_F(SceneIndexBuild, ShortPixelDataIsCopiedAndTheRestCleared) {
-    SceneIndexDesc d = oneEntryScene();
-    d.textures[0].pixels.resize(4);
-    EXPECT_EQ(buildAll(encodeSceneIndex(d)), std::vector<bool>{true});
-    const RTexture& t = *builtNodes(root).at(0)->texture();
-    const std::vector<std::uint8_t> pixels(t.pixelBuffer(), t.pixelBuffer() + 16);
-    std::vector<std::uint8_t> expected(16, 0);
-    std::copy(d.textures[0].pixels.begin(), d.textures[0].pixels.end(), expected.begin());
-    EXPECT_EQ(pixels, expected);
+// A texture stored in the record's own format takes the record's bytes as they are: a record
+// short of the 16 bytes of a 2 x 2 RGBA picture fails its entry (and the rest of its group),
+// a longer one gives its first 16 bytes.
+TEST_F(SceneIndexBuild, DirectCopyNeedsTheWholePicture) {
+    struct Case {
+        const char* what;
+        std::size_t bytes;
+        bool built;
+    };
+    for (const Case c :
+         {Case{"one byte short", 15, false}, Case{"a quarter of it", 4, false},
+          Case{"empty", 0, false}, Case{"exact", 16, true}, Case{"four bytes over", 20, true}}) {
+        SCOPED_TRACE(c.what);
+        SceneIndexDesc d = oneEntryScene();
+        d.textures[0].pixels.resize(c.bytes, 0xEE);
+        d.entries.push_back(SceneIndexEntryDesc{.texture = NO_TEXTURE});
+        d.groups = {SceneIndexGroupDesc{{0, 1}}};
+        reader.clear();
+        root = RRef<RNode>(new RNode);
+        EXPECT_EQ(buildAll(encodeSceneIndex(d)), std::vector<bool>{c.built});
+        const auto nodes = builtNodes(root);
+        ASSERT_EQ(nodes.size(), c.built ? 2u : 0u);
+        EXPECT_EQ(reader.textureCache().count(), c.built ? 1u : 0u);
+        if (!c.built)
+            continue;
+        const RTexture& t = *nodes[0]->texture();
+        ASSERT_EQ(t.bufferSize(), 16);
+        EXPECT_EQ(std::memcmp(t.pixelBuffer(), rgbaTexture().pixels.data(), 16), 0);
+    }
 }
 
 TEST(SceneIndexCaches, BucketHashAndFrontInsertion) {

@@ -97,6 +97,7 @@ protected:
         writeFixtureBytes(folder / "tri.lwo", lwo.data(), lwo.size());
         const std::vector<std::uint8_t> badLwo = triangleLwo(7);
         writeFixtureBytes(folder / "bad.lwo", badLwo.data(), badLwo.size());
+        writeFixtureText(folder / "text.lwo", "FORM but not an object");
         writeFixtureBlock(folder / "square.rxmodel", squareModel());
 
         sd::Builder scene;
@@ -186,7 +187,9 @@ TEST_F(KqtoolModel, RefusedFilesExitWithTheReason) {
     const Case cases[] = {
         {"drive.obj", "material library"},
         {"sub/climb.obj", "material library"},
-        {"bad.lwo", "refused"},
+        // The LightWave reader's own message, without its opening line.
+        {"bad.lwo", "LightWave object: タグ'POLS'の読み取り中にエラーが発生しました\n"},
+        {"text.lwo", "LightWave object: 有効なLWO2ファイルではありません\n"},
         {"short.bin", "not a scene index"},
         {"missing.obj", "no such file"},
     };
@@ -194,6 +197,7 @@ TEST_F(KqtoolModel, RefusedFilesExitWithTheReason) {
         EXPECT_EQ(run(c.file), 1) << c.file;
         EXPECT_EQ(out.str(), "") << c.file;
         EXPECT_NE(err.str().find(c.reason), std::string::npos) << c.file << ": " << err.str();
+        EXPECT_EQ(err.str().find("LWO読み取り開始"), std::string::npos) << c.file;
     }
 }
 

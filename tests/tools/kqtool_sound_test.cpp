@@ -13,6 +13,7 @@
 #include "tools/kqtool/kqtool.h"
 #include "tools/kqtool/sound_command.h"
 #include "tools/writers/ogg_vorbis_writer.h"
+#include "tools/writers/sound_bank_writer.h"
 #include "tools/writers/sound_writer.h"
 
 namespace {
@@ -50,10 +51,17 @@ std::vector<std::int16_t> rampSamples(std::size_t frames, int channels) {
     return samples;
 }
 
-WaveFormat pcmFormat9Channels() {
+WaveFormat pcmFormat(std::uint16_t channels, std::uint16_t bits) {
     WaveFormat format;
-    format.channels = 9;
+    format.channels = channels;
+    format.bitsPerSample = bits;
     return format;
+}
+
+// The first line kqtool prints for a sound: frames, channels, rate and any loop.
+std::string soundLine(std::size_t frames, int channels, std::uint32_t rate) {
+    return std::to_string(frames) + " frames, " + std::to_string(channels) + " channels, " +
+           std::to_string(rate) + " Hz";
 }
 
 class KqtoolSoundTest : public ::testing::Test {
@@ -156,12 +164,70 @@ TEST_F(KqtoolSoundTest, XwmaAndMsAdpcmAreDecoded) {
     EXPECT_EQ(wave.samples.back(), 1000);
 }
 
-TEST_F(KqtoolSoundTest, RefusedFilesGiveTheReadersMessage) {
-    WaveFormat pcm24;
-    pcm24.bitsPerSample = 24;
-    WaveFormat floats;
-    floats.tag = WAVE_TAG_FLOAT;
-    floats.bitsPerSample = 32;
+// The encodings other programs write (sox writes every one of these headers: extensible for
+// more than 16 bits or 2 channels, float as tag 3 with a "fact" chunk): integers keep their top
+// 16 bits, rounded, floats are scaled by 32768, and both clamp at full scale.
+TEST_F(KqtoolSoundTest, WideAndExtensibleWavesAreConverted) {
+    const std::vector<std::int32_t> int24 = {0,        127,      128,      -129,
+                                             0x123456, 0x1234C0, 0x7FFFFF, -0x800000};
+    const std::vector<std::int32_t> int32 = {0,          0x7FFF,     0x8000,    -0x8001,
+                                             0x12345678, 0x12348000, INT32_MAX, INT32_MIN};
+    const std::vector<std::int16_t> topBits = {0, 0, 1, -1, 0x1234, 0x1235, 32767, -32768};
+    const std::vector<float> floats = {0.0f, 0.5f,  -1.0f,         1.0f,
+                                       2.0f, -3.0f, std::nanf(""), 100.7f / 32768};
+    const std::vector<std::int16_t> scaled = {0, 16384, -32768, 32767, 32767, -32768, 0, 101};
+    const std::vector<std::int32_t> int8 = {-128, -64, -1, 0, 1, 64, 100, 127};
+    const std::vector<std::int16_t> int8Widened = {-32768, -16384, -256,  0,
+                                                   256,    16384,  25600, 32512};
+    const std::vector<std::int16_t> ramp = rampSamples(4, 3);
+    struct Case {
+        const char* name;
+        WaveFormat format;
+        SoundBytes data;
+        std::vector<std::int16_t> expected;
+    };
+    const Case cases[] = {
+        {"24-bit PCM", pcmFormat(1, 24), pcmIntegerBytes(int24, 3), topBits},
+        {"32-bit PCM", pcmFormat(2, 32), pcmIntegerBytes(int32, 4), topBits},
+        {"float", floatFormat(1, 22050), float32Bytes(floats), scaled},
+        {"extensible 24-bit", extensibleFormat(2, 22050, 24, false), pcmIntegerBytes(int24, 3),
+         topBits},
+        {"extensible 32-bit", extensibleFormat(1, 22050, 32, false), pcmIntegerBytes(int32, 4),
+         topBits},
+        {"extensible float", extensibleFormat(2, 22050, 32, true), float32Bytes(floats), scaled},
+        {"extensible 8-bit", extensibleFormat(1, 22050, 8, false), pcmIntegerBytes(int8, 1),
+         int8Widened},
+        {"extensible 16-bit, 3 channels", extensibleFormat(3, 22050, 16, false), pcm16Bytes(ramp),
+         ramp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t frames = c.expected.size() / c.format.channels;
+        const SoundBytes file =
+            waveFile(c.format, c.data, WaveExtras{}.withFact(factBody(std::uint32_t(frames))));
+        ASSERT_EQ(run(file, "in.wav"), 0) << err.str();
+        EXPECT_EQ(out.str(), soundLine(frames, c.format.channels, 22050) + "\n");
+        WrittenWave wave;
+        ASSERT_TRUE(readWrittenWave(folder / "out.wav", wave));
+        EXPECT_EQ(wave.channels, c.format.channels);
+        EXPECT_EQ(wave.rate, 22050u);
+        EXPECT_EQ(wave.samples, c.expected);
+    }
+
+    // A loop is kept as in a PCM file; one past the data is refused.
+    const SoundBytes looped = waveFile(pcmFormat(1, 24), pcmIntegerBytes(int24, 3),
+                                       WaveExtras{}.withSmpl(SamplerLoop{2, 6}));
+    ASSERT_EQ(run(looped, "in.wav"), 0) << err.str();
+    EXPECT_EQ(out.str(), soundLine(8, 1, 22050) + ", loop 2 to 6\n");
+}
+
+TEST_F(KqtoolSoundTest, RefusedFilesNameTheReason) {
+    WaveFormat double64 = floatFormat(1, 22050);
+    double64.bitsPerSample = 64;
+    WaveFormat misaligned = pcmFormat(2, 24);
+    misaligned.blockAlign = 8;
+    WaveFormat overValid = extensibleFormat(1, 22050, 16, false);
+    (*overValid.extension)[0] = 24; // valid bits
     struct Case {
         const char* name;
         SoundBytes bytes;
@@ -169,14 +235,26 @@ TEST_F(KqtoolSoundTest, RefusedFilesGiveTheReadersMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {"24-bit PCM", waveFile(pcm24, SoundBytes(300, 0)), "in.wav", "24-bit PCM"},
-        {"float samples", waveFile(floats, SoundBytes(400, 0)), "in.wav", "format tag 3"},
-        {"extensible header", waveFile(extensibleFormat(2, 48000, 16, false), SoundBytes(400, 0)),
-         "in.wav", "sub-format"},
+        {"64-bit float", waveFile(double64, SoundBytes(64, 0)), "in.wav",
+         "64-bit float PCM; 32-bit floats can be converted"},
+        {"20-bit PCM", waveFile(pcmFormat(1, 20), SoundBytes(60, 0)), "in.wav",
+         "20-bit PCM; 8, 16, 24 and 32 bits can be converted"},
+        {"9 channels of 24 bits",
+         waveFile(extensibleFormat(9, 22050, 24, false), SoundBytes(270, 0)), "in.wav",
+         "9 channels; 1 to 8 can play"},
+        {"valid bits past the sample", waveFile(overValid, SoundBytes(40, 0)), "in.wav",
+         "24 valid bits in 16-bit samples"},
+        {"block align", waveFile(misaligned, SoundBytes(48, 0)), "in.wav",
+         "block align 8; 2 channels of 24 bits need 6"},
+        {"less than a frame", waveFile(pcmFormat(2, 32), SoundBytes(6, 0)), "in.wav",
+         "holds no 8-byte frame"},
+        {"loop past the data",
+         waveFile(pcmFormat(1, 24), SoundBytes(30, 0), WaveExtras{}.withSmpl(SamplerLoop{2, 10})),
+         "in.wav", "the loop 2 to 10 does not lie inside the 10 frames"},
         {"Ogg under a WAVE name", encodeOggVorbis(sound_files::sineWave(4000, 1, 22050), 1, 22050),
          "in.wav", "not a sound container"},
         {"recognised only", vagFile(22050, false, vagFrame(0)), "in.vag", "cannot play"},
-        {"bad header check", waveFile(pcmFormat9Channels(), SoundBytes(18 * 10, 0)), "in.wav",
+        {"9 channels of 16 bits", waveFile(pcmFormat(9, 16), SoundBytes(18 * 10, 0)), "in.wav",
          "9 channels"},
     };
     for (const Case& c : cases) {
@@ -185,10 +263,59 @@ TEST_F(KqtoolSoundTest, RefusedFilesGiveTheReadersMessage) {
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
         EXPECT_FALSE(fs::exists(folder / "out.wav"));
     }
-    out.str("");
-    err.str("");
-    EXPECT_EQ(runKqtool({"sound", "voice.rarc:3", (folder / "out.wav").string()}, out, err), 1);
-    EXPECT_NE(err.str().find("bank reader"), std::string::npos);
+}
+
+// BANK.rarc:N is member N of the bank, parsed from its bytes as the game parses members.
+TEST_F(KqtoolSoundTest, BankMembersAreNamedByNumber) {
+    const std::vector<std::int16_t> samples = rampSamples(500, 2);
+    WaveFormat stereo = pcmFormat(2, 16);
+    const SoundBytes bank = soundBankFile({
+        waveFile(stereo, pcm16Bytes(samples)),
+        SoundBytes{},
+        waveFile(extensibleFormat(1, 22050, 24, false), pcmIntegerBytes({0x123456, -129}, 3)),
+        encodeOggVorbis(sound_files::sineWave(4000, 1, 22050), 1, 22050),
+    });
+    std::ofstream(folder / "Voice.RARC", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
+    const std::string path = (folder / "Voice.RARC").string();
+    const auto convert = [&](const std::string& input) {
+        out.str("");
+        err.str("");
+        fs::remove(folder / "out.wav");
+        return runKqtool({"sound", input, (folder / "out.wav").string()}, out, err);
+    };
+
+    WrittenWave wave;
+    ASSERT_EQ(convert(path + ":0"), 0) << err.str();
+    ASSERT_TRUE(readWrittenWave(folder / "out.wav", wave));
+    EXPECT_EQ(wave.channels, 2);
+    EXPECT_EQ(wave.samples, samples);
+    ASSERT_EQ(convert(path + ":2"), 0) << err.str();
+    ASSERT_TRUE(readWrittenWave(folder / "out.wav", wave));
+    EXPECT_EQ(wave.samples, (std::vector<std::int16_t>{0x1234, -1}));
+
+    struct Case {
+        std::string input;
+        std::string message;
+    };
+    const Case refused[] = {
+        {path + ":1", "member 1 is empty or lies outside the bank"},
+        {path + ":4", "no member 4; the bank holds 4 members"},
+        {path + ":3", "not a sound container"}, // no name, so no Ogg hint
+        {path + ":-1", "BANK.rarc:N"},
+        {path + ":", "BANK.rarc:N"},
+        {path + ":1x", "BANK.rarc:N"},
+        {path, "a sound bank of 4 members; name one of its sounds as " + path + ":N"},
+        {(folder / "none.rarc").string() + ":0", "cannot read the bank"},
+        {(folder / "none.wav").string(), "cannot read the file"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(convert(c.input), 1);
+        EXPECT_EQ(err.str().rfind("kqtool sound: " + c.input + ": ", 0), 0u) << err.str();
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_FALSE(fs::exists(folder / "out.wav"));
+    }
 }
 
 TEST(MsAdpcmDecode, RefusesUnknownPredictorsAndShortPieces) {

@@ -43,7 +43,7 @@ constexpr const char* USAGE =
     "       kqtool image IN OUT.png    (IN: RTEX, BMP, TGA, PNG or JPEG)\n"
     "       kqtool font FONT.ttf OUT.fnt PAGE.png|PAGE.rtex --chars TEXT [--chars-file FILE]\n"
     "                   [--cell WxH] [--per-column K] [--size PX] [--fixed]\n"
-    "       kqtool sound IN OUT.wav    (IN: WAVE, Ogg Vorbis or XWMA; OUT: 16-bit PCM)\n"
+    "       kqtool sound IN OUT.wav    (IN: WAVE, Ogg, XWMA or BANK.rarc:N; OUT: 16-bit PCM)\n"
     "       kqtool movie IN OUT_FOLDER [--frames N]    (IN: WebM or IVF; frames as PNG)\n"
     "       kqtool save IN OUT    (a save file to its JSON document when OUT is .json, else back)\n"
     "       kqtool save --new system|game|profile OUT    (the save a fresh game starts from)\n"

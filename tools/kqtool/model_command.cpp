@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/file_system.h"
 #include "engine/core/mem_block.h"
@@ -16,6 +19,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "engine/render/vertex_buffer.h"
+#include "engine/scene/lwo_reader.h"
 #include "engine/scene/mesh_node.h"
 #include "engine/scene/model_loader.h"
 #include "engine/scene/model_readers.h"
@@ -152,6 +156,29 @@ RRef<RMemBlock> readModelInput(const fs::path& path) {
     return block;
 }
 
+// What the LightWave reader reports on a file it refuses, one message a line (its log after
+// the opening line); empty when it reads the file after all or the file cannot be read.
+std::vector<std::string> lightWaveRefusal(const fs::path& path) {
+    const RRef<RMemBlock> block = readModelInput(path);
+    if (!block)
+        return {};
+    ModelData model;
+    RLwoReader reader(model);
+    if (reader.read(block->data(), block->size(), 0))
+        return {};
+    std::u16string_view log = reader.messageLog();
+    if (log.starts_with(LWO_LOG_START))
+        log.remove_prefix(std::char_traits<char16_t>::length(LWO_LOG_START));
+    std::vector<std::string> lines;
+    while (!log.empty()) {
+        const std::size_t end = std::min(log.find(u'\n'), log.size());
+        if (end > 0)
+            lines.push_back(utf16ToUtf8(log.substr(0, end)));
+        log.remove_prefix(std::min(end + 1, log.size()));
+    }
+    return lines;
+}
+
 // Builds every group of a scene index under root; false for a block the reader refuses.
 bool loadSceneIndex(const fs::path& path, const RRef<RNode>& root, bool& incomplete,
                     std::string& why) {
@@ -193,6 +220,7 @@ int runModelCommand(const std::vector<std::string>& arguments, std::ostream& out
     bool incomplete = false;
     std::string kind;
     std::string why;
+    std::vector<std::string> reasons; // the reader's own messages, when it gives them
     if (extension == ".obj" || extension == ".lwo" || extension == ".rmdl" ||
         extension == ".rxmodel") {
         kind = extension == ".obj"    ? "OBJ model"
@@ -204,6 +232,8 @@ int runModelCommand(const std::vector<std::string>& arguments, std::ostream& out
                        nullptr, 0, 0, nullptr)) {
             why = extension == ".obj" ? "the OBJ reader or its material library refused it"
                                       : "the reader refused it";
+            if (extension == ".lwo")
+                reasons = lightWaveRefusal(input);
             root.reset();
         }
     } else if (extension == ".rxscene" || extension == ".rscn") {
@@ -219,7 +249,10 @@ int runModelCommand(const std::vector<std::string>& arguments, std::ostream& out
             root.reset();
     }
     if (!root) {
-        err << "kqtool model: " << input.string() << ": " << kind << ": " << why << "\n";
+        if (reasons.empty())
+            reasons.push_back(why);
+        for (const std::string& reason : reasons)
+            err << "kqtool model: " << input.string() << ": " << kind << ": " << reason << "\n";
         return 1;
     }
     TreeTotals totals;

@@ -1,13 +1,18 @@
 #include "tools/kqtool/sound_command.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <string_view>
+#include <system_error>
 
 #include "engine/core/byte_order.h"
 #include "engine/core/heap_table.h"
 #include "engine/core/utf.h"
+#include "engine/media/sound_bank.h"
 #include "engine/media/sound_data.h"
 #include "tools/kqtool/kqtool.h"
 #include "tools/writers/sound_writer.h"
@@ -27,11 +32,14 @@ constexpr int MS_ADPCM_ADAPTATION[16] = {230, 230, 230, 230, 307, 409, 512, 614,
 
 // The input in the music heap, where the engine reads sound files.
 RRef<RMemBlock> readSoundInput(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        return nullptr;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return nullptr;
-    const auto size = fs::file_size(path);
-    if (size > UINT32_MAX)
+    const auto size = fs::file_size(path, error);
+    if (error || size > UINT32_MAX)
         return nullptr;
     RRef<RMemBlock> block = RMemBlock_heap::create(static_cast<std::uint32_t>(size),
                                                    SOUND_INPUT_ALIGNMENT, BGM_HEAP_ID);
@@ -95,6 +103,72 @@ bool decodeMsAdpcmBlock(const std::uint8_t* block, std::uint32_t size, int chann
     return true;
 }
 
+// The bytes of a sound to convert and the format hint they are parsed with; on failure the
+// block is null and error says why.
+struct SoundInput {
+    RRef<RMemBlock> block;
+    std::int32_t hint = 0;
+    std::string error;
+};
+
+bool isBankName(std::string_view name) {
+    constexpr std::string_view extension = ".rarc";
+    if (name.size() < extension.size())
+        return false;
+    const std::string_view tail = name.substr(name.size() - extension.size());
+    return std::equal(tail.begin(), tail.end(), extension.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+}
+
+// Member number of the bank at bankPath, parsed as the game parses a bank's members: from the
+// bytes alone (hint 0), so an Ogg Vorbis member is not recognised.
+SoundInput readBankMember(const std::string& bankPath, std::string_view number) {
+    SoundInput input;
+    std::uint32_t index = 0;
+    const char* end = number.data() + number.size();
+    const auto [last, error] = std::from_chars(number.data(), end, index);
+    if (number.empty() || error != std::errc() || last != end) {
+        input.error = "a bank's sound is named BANK.rarc:N, N a member number from 0";
+        return input;
+    }
+    const RRef<RMemBlock> bank = readSoundInput(bankPath);
+    if (!bank) {
+        input.error = "cannot read the bank " + bankPath;
+        return input;
+    }
+    const std::uint32_t count = bankMemberCount(bank);
+    if (index >= count) {
+        input.error = "no member " + std::to_string(index) + "; the bank holds " +
+                      std::to_string(count) + (count == 1 ? " member" : " members");
+        return input;
+    }
+    input.block = bankMember(bank, index);
+    if (!input.block)
+        input.error = "member " + std::to_string(index) + " is empty or lies outside the bank";
+    return input;
+}
+
+// A file, or "BANK.rarc:N" (when no file has that name) for member N of a sound bank.
+SoundInput readSound(const std::string& name) {
+    std::error_code error;
+    const std::size_t colon = name.rfind(':');
+    if (!fs::is_regular_file(name, error) && colon != std::string::npos &&
+        isBankName(std::string_view(name).substr(0, colon)))
+        return readBankMember(name.substr(0, colon), std::string_view(name).substr(colon + 1));
+    SoundInput input;
+    input.block = readSoundInput(name);
+    if (!input.block) {
+        input.error = "cannot read the file";
+    } else if (isBankName(name)) {
+        input.error = "a sound bank of " + std::to_string(bankMemberCount(input.block)) +
+                      " members; name one of its sounds as " + name + ":N";
+        input.block.reset();
+    }
+    input.hint = formatCodeFromPath(utf8ToUtf16(name));
+    return input;
+}
+
 // The engine's record as 16-bit PCM samples; false, with the reason in message, for a format
 // the output cannot play.
 bool pcm16Samples(const SoundSourceInfo& record, std::vector<std::int16_t>& samples,
@@ -148,24 +222,17 @@ int runSoundCommand(const std::vector<std::string>& arguments, std::ostream& out
                     std::ostream& err) {
     const std::string& input = arguments[1];
     const fs::path output = arguments[2];
-    if (input.find(".rarc:") != std::string::npos) {
-        err << "kqtool sound: " << input
-            << ": sound bank entries need the bank reader, which this build does not have\n";
+    const SoundInput sound = readSound(input);
+    if (!sound.block) {
+        err << "kqtool sound: " << input << ": " << sound.error << "\n";
         return 1;
     }
-    RRef<RMemBlock> file = readSoundInput(input);
-    if (!file) {
-        err << "kqtool sound: cannot read " << input << "\n";
-        return 1;
-    }
-    RRef<RSoundData> sound(new RSoundData);
+    SoundSourceInfo record;
     std::u16string message;
-    if (!sound ||
-        !sound->loadFromMemBlock(file, formatCodeFromPath(utf8ToUtf16(input)), &message)) {
+    if (!parseSoundDataForConversion(sound.block, record, sound.hint, &message)) {
         err << "kqtool sound: " << input << ": " << utf16ToUtf8(message) << "\n";
         return 1;
     }
-    const SoundSourceInfo record = sound->source();
     std::vector<std::int16_t> samples;
     std::string refusal;
     if (!pcm16Samples(record, samples, refusal)) {

@@ -1,6 +1,8 @@
-// kqtool sound: decodes a sound file the way the engine loads it (the same container readers
-// and header checks, Ogg Vorbis and XWMA decoded at load) and writes it as a 16-bit PCM WAVE
-// file at its own rate and channel count.
+// kqtool sound: decodes a sound file, or one sound of a sound bank, the way the engine loads it
+// (the same container readers and header checks, Ogg Vorbis and XWMA decoded at load), and the
+// WAVE encodings other programs write that the engine does not play (24- and 32-bit integer,
+// 32-bit float, WAVE_FORMAT_EXTENSIBLE), and writes it as a 16-bit PCM WAVE file at its own
+// rate and channel count.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +12,12 @@
 
 #include "engine/core/mem_block.h"
 
-// arguments: "sound", the input file, the output WAVE file. The input's name gives the engine's
-// format hint (".ogg" is decoded as Ogg Vorbis). Answers 0 on success; 1, with the reader's
-// message, for a file the engine refuses or cannot play, or when the output cannot be written.
+// arguments: "sound", the input, the output WAVE file. The input is a file, whose name gives the
+// engine's format hint (".ogg" is decoded as Ogg Vorbis), or "BANK.rarc:N" (when no file has
+// that name) for member N of the bank, parsed from its bytes alone as the game parses bank
+// members. Answers 0 on success; 1, with the reason, for an input that cannot be read, a bank
+// member that is not there, a sound the readers refuse or one the engine cannot play, or when
+// the output cannot be written.
 int runSoundCommand(const std::vector<std::string>& arguments, std::ostream& out,
                     std::ostream& err);
 

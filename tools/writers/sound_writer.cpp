@@ -241,6 +241,39 @@ SoundBytes pcm16Bytes(const std::vector<std::int16_t>& samples) {
     return bytes;
 }
 
+SoundBytes pcmIntegerBytes(const std::vector<std::int32_t>& samples, int bytesPerSample) {
+    SoundBytes bytes;
+    bytes.reserve(samples.size() * static_cast<std::size_t>(bytesPerSample));
+    for (std::int32_t sample : samples) {
+        const std::uint32_t value = bytesPerSample == 1 ? static_cast<std::uint32_t>(sample + 128)
+                                                        : static_cast<std::uint32_t>(sample);
+        for (int i = 0; i < bytesPerSample; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+    return bytes;
+}
+
+SoundBytes float32Bytes(const std::vector<float>& samples) {
+    SoundBytes bytes;
+    bytes.reserve(samples.size() * 4);
+    for (float sample : samples) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, &sample, sizeof value);
+        putLe32(bytes, value);
+    }
+    return bytes;
+}
+
+WaveFormat floatFormat(std::uint16_t channels, std::uint32_t sampleRate) {
+    WaveFormat format;
+    format.tag = WAVE_TAG_FLOAT;
+    format.channels = channels;
+    format.sampleRate = sampleRate;
+    format.bitsPerSample = 32;
+    format.extension = SoundBytes{};
+    return format;
+}
+
 SoundBytes xwmaFile(const WaveFormat& format, const std::optional<std::vector<std::uint32_t>>& dpds,
                     const SoundBytes& data) {
     RiffWriter riff("XWMA");

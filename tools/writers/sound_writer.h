@@ -1,7 +1,8 @@
-// Sound files as the engine reads them: RIFF files built chunk by chunk (WAVE with PCM, MS ADPCM,
-// extensible and ATRAC9 headers, XWMA with its packet table), the "smpl" and "wsmp" loop
-// chunks, and the headers of the console containers (VAG, CWAV, HCA). Tests, the benchmarks and
-// the content generator share them; every field is written little-endian unless said otherwise.
+// Sound files as the engine and kqtool read them: RIFF files built chunk by chunk (WAVE with PCM
+// of 8 to 32 bits, float, MS ADPCM, extensible and ATRAC9 headers, XWMA with its packet table),
+// the "smpl" and "wsmp" loop chunks, and the headers of the console containers (VAG, CWAV,
+// HCA). Tests, the benchmarks and the content generator share them; every field is written
+// little-endian unless said otherwise.
 #pragma once
 
 #include <array>
@@ -58,7 +59,9 @@ std::uint16_t msAdpcmSamplesPerBlock(std::uint16_t channels, std::uint16_t block
 // MS ADPCM blocks that encode silence for frames frames (the last block cut to what it holds).
 SoundBytes msAdpcmSilence(std::uint16_t channels, std::uint16_t blockAlign, std::uint32_t frames);
 
-// WAVE_FORMAT_EXTENSIBLE with the PCM (or IEEE float) sub-format.
+// IEEE float samples (tag 3, 32 bits) with an extension size of 0, as sox writes them.
+WaveFormat floatFormat(std::uint16_t channels, std::uint32_t sampleRate);
+// WAVE_FORMAT_EXTENSIBLE with the PCM (or IEEE float) sub-format; valid bits are all the bits.
 WaveFormat extensibleFormat(std::uint16_t channels, std::uint32_t sampleRate,
                             std::uint16_t bitsPerSample, bool floatSamples);
 // The ATRAC9 sub-format {47E142D2-36BA-4D8D-88FC-61654F8C836C} with a 34-byte extension.
@@ -101,6 +104,11 @@ SoundBytes waveFile(const WaveFormat& format, const SoundBytes& data,
                     const WaveExtras& extras = {});
 // 16-bit samples as little-endian bytes.
 SoundBytes pcm16Bytes(const std::vector<std::int16_t>& samples);
+// Integer samples of bytesPerSample bytes (1 to 4) each, little-endian: the low bytes of each
+// value; 1-byte samples are stored unsigned (value + 128), as WAVE keeps them.
+SoundBytes pcmIntegerBytes(const std::vector<std::int32_t>& samples, int bytesPerSample);
+// 32-bit IEEE float samples as little-endian bytes.
+SoundBytes float32Bytes(const std::vector<float>& samples);
 
 // An XWMA file: "fmt " (WMA v2 by default), "dpds" with one cumulative decoded byte count per
 // packet, then "data". dpds absent leaves the chunk out.
