@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 
 #include "engine/core/byte_order.h"
@@ -24,21 +23,6 @@ constexpr int MS_ADPCM_COEFFICIENT_2[MS_ADPCM_PREDICTORS] = {0, -256, 0, 64, 0, 
 constexpr int MS_ADPCM_MAX_DELTA = 1 << 20;
 constexpr int MS_ADPCM_ADAPTATION[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                          768, 614, 512, 409, 307, 230, 230, 230};
-
-// The input in the music heap, where the engine reads sound files.
-RRef<RMemBlock> readSoundInput(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    const auto size = fs::file_size(path);
-    if (size > UINT32_MAX)
-        return nullptr;
-    RRef<RMemBlock> block = RMemBlock_heap::create(static_cast<std::uint32_t>(size),
-                                                   SOUND_INPUT_ALIGNMENT, BGM_HEAP_ID);
-    if (block && size && !in.read(reinterpret_cast<char*>(block->data()), size))
-        return nullptr;
-    return block;
-}
 
 struct MsAdpcmChannel {
     int coefficient1 = 0;
@@ -153,9 +137,12 @@ int runSoundCommand(const std::vector<std::string>& arguments, std::ostream& out
             << ": sound bank entries need the bank reader, which this build does not have\n";
         return 1;
     }
-    RRef<RMemBlock> file = readSoundInput(input);
+    // The input goes into the music heap, where the engine reads sound files.
+    std::string problem;
+    RRef<RMemBlock> file =
+        readHostInput(input, SOUND_INPUT_ALIGNMENT, BGM_HEAP_ID, UINT32_MAX, problem);
     if (!file) {
-        err << "kqtool sound: cannot read " << input << "\n";
+        err << "kqtool sound: " << problem << "\n";
         return 1;
     }
     RRef<RSoundData> sound(new RSoundData);
