@@ -20,8 +20,8 @@
 #include "engine/scene/model_readers.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene_index_reader.h"
-#include "tools/kqtool/kqtool.h"
 #include "platform/native_file.h"
+#include "tools/kqtool/kqtool.h"
 
 namespace {
 
