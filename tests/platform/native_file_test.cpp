@@ -196,27 +196,27 @@ TEST_F(NativeFileTest, InputChecksNameThePathAndTheFault) {
     fs::create_directories(folder / "closed");
     fs::permissions(folder / "locked", fs::perms::none);
     fs::permissions(folder / "closed", fs::perms::none);
-    constexpr NativePathKind FILE = NativePathKind::regular;
-    constexpr NativePathKind FOLDER = NativePathKind::folder;
+    constexpr NativePathKind AS_FILE = NativePathKind::regular;
+    constexpr NativePathKind AS_FOLDER = NativePathKind::folder;
     struct Case {
         std::string path;
         NativePathKind wanted;
         std::string problem; // after the path
         bool asRoot = true;  // the case holds for root too
     } cases[] = {
-        {at("plain"), FILE, ""},
-        {at("link"), FILE, ""},
-        {at("sub"), FOLDER, ""},
-        {at("sub"), FILE, ": is a folder, not a file"},
-        {at("pipe"), FILE, ": is a FIFO, not a file"},
-        {"/dev/null", FILE, ": is a character device, not a file"},
-        {at("missing"), FILE, ": no such file"},
-        {at("plain/below"), FILE, ": no such file"},
-        {at("plain"), FOLDER, ": is a file, not a folder"},
-        {at("pipe"), FOLDER, ": is a FIFO, not a folder"},
-        {at("missing"), FOLDER, ": no such folder"},
-        {at("locked"), FILE, ": cannot be read: Permission denied", false},
-        {at("closed"), FOLDER, ": cannot be listed: Permission denied", false},
+        {at("plain"), AS_FILE, ""},
+        {at("link"), AS_FILE, ""},
+        {at("sub"), AS_FOLDER, ""},
+        {at("sub"), AS_FILE, ": is a folder, not a file"},
+        {at("pipe"), AS_FILE, ": is a FIFO, not a file"},
+        {"/dev/null", AS_FILE, ": is a character device, not a file"},
+        {at("missing"), AS_FILE, ": no such file"},
+        {at("plain/below"), AS_FILE, ": no such file"},
+        {at("plain"), AS_FOLDER, ": is a file, not a folder"},
+        {at("pipe"), AS_FOLDER, ": is a FIFO, not a folder"},
+        {at("missing"), AS_FOLDER, ": no such folder"},
+        {at("locked"), AS_FILE, ": cannot be read: Permission denied", false},
+        {at("closed"), AS_FOLDER, ": cannot be listed: Permission denied", false},
     };
     for (const Case& c : cases) {
         if (root && !c.asRoot)
@@ -224,7 +224,7 @@ TEST_F(NativeFileTest, InputChecksNameThePathAndTheFault) {
         SCOPED_TRACE(c.path);
         const std::string expected = c.problem.empty() ? "" : c.path + c.problem;
         EXPECT_EQ(nativeInputProblem(c.path, c.wanted), expected);
-        if (c.wanted != FILE)
+        if (c.wanted != AS_FILE)
             continue;
         std::string bytes = "old";
         std::string problem;
@@ -232,7 +232,7 @@ TEST_F(NativeFileTest, InputChecksNameThePathAndTheFault) {
         EXPECT_EQ(problem, expected);
         EXPECT_EQ(bytes, expected.empty() ? "four" : "");
     }
-    EXPECT_EQ(nativeInputProblem("", FILE), "an empty path names no file");
+    EXPECT_EQ(nativeInputProblem("", AS_FILE), "an empty path names no file");
     std::string bytes;
     std::string problem;
     EXPECT_FALSE(readNativeInputFile(at("plain"), bytes, problem, 3));
