@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -36,6 +37,10 @@ int openFlags(unsigned access) {
     const bool read = access & NATIVE_READ;
     const bool write = access & NATIVE_WRITE;
     int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+    // A reader never waits for a FIFO's writer nor takes a terminal as its own; the status
+    // check after the open refuses both.
+    if (!write)
+        flags |= O_NONBLOCK | O_NOCTTY;
     if (write && (access & NATIVE_CREATE)) {
         flags |= O_CREAT;
         flags |= (access & NATIVE_EXCLUSIVE) ? O_EXCL : O_TRUNC;
@@ -49,6 +54,24 @@ int openRetrying(const std::string& path, int flags, mode_t permissions) {
         if (descriptor >= 0 || errno != EINTR)
             return descriptor;
     }
+}
+
+// The error an opened descriptor is refused with (0 for none): a folder is never a file, and a
+// read-only open takes only a regular file, whose reads then block as usual.
+int refusalOfOpened(int descriptor, bool readOnly) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0)
+        return errno;
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    if (!readOnly)
+        return 0;
+    if (!S_ISREG(info.st_mode))
+        return EINVAL;
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return errno;
+    return 0;
 }
 
 std::string folderOf(const std::string& path) {
@@ -190,9 +213,8 @@ bool NativeFile::open(const std::string& path, unsigned access) {
     const int descriptor = openRetrying(path, openFlags(access), 0666);
     if (descriptor < 0)
         return failWithErrno();
-    struct stat info {};
-    if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    const int error = refusalOfOpened(descriptor, !(access & NATIVE_WRITE));
+    if (error != 0) {
         ::close(descriptor);
         return fail(error);
     }
@@ -315,6 +337,91 @@ NativePathKind nativePathKind(const std::string& path) {
     if (S_ISREG(info.st_mode))
         return NativePathKind::regular;
     return S_ISDIR(info.st_mode) ? NativePathKind::folder : NativePathKind::other;
+}
+
+namespace {
+
+const char* kindName(mode_t mode) {
+    if (S_ISREG(mode))
+        return "a file";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    return S_ISSOCK(mode) ? "a socket" : "neither a file nor a folder";
+}
+
+// What the path's status says against wanted (a regular file unless folder); empty when it is
+// of that kind.
+std::string statusProblem(const std::string& path, NativePathKind wanted) {
+    const bool folder = wanted == NativePathKind::folder;
+    if (path.empty())
+        return folder ? "an empty path names no folder" : "an empty path names no file";
+    struct stat info {};
+    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0) {
+        const int error = path.find('\0') != std::string::npos ? ENOENT : errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return path + (folder ? ": no such folder" : ": no such file");
+        return path + ": cannot be read: " + std::strerror(error);
+    }
+    if (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))
+        return path + ": is " + kindName(info.st_mode) +
+               (folder ? ", not a folder" : ", not a file");
+    return {};
+}
+
+} // namespace
+
+bool openNativeInputFile(NativeFile& file, const std::string& path, std::string& problem) {
+    file.close();
+    problem = statusProblem(path, NativePathKind::regular);
+    if (problem.empty() && !file.open(path, NATIVE_READ))
+        problem = path + ": cannot be read: " + std::strerror(lastNativeError());
+    return problem.empty();
+}
+
+std::string nativeInputProblem(const std::string& path, NativePathKind wanted) {
+    if (wanted != NativePathKind::folder) {
+        NativeFile file;
+        std::string problem;
+        openNativeInputFile(file, path, problem);
+        return problem;
+    }
+    std::string problem = statusProblem(path, wanted);
+    if (!problem.empty())
+        return problem;
+    DIR* folder = ::opendir(path.c_str());
+    if (!folder)
+        return path + ": cannot be listed: " + std::strerror(errno);
+    ::closedir(folder);
+    return {};
+}
+
+bool readNativeInputFile(const std::string& path, std::string& bytes, std::string& problem,
+                         std::size_t limit) {
+    bytes.clear();
+    NativeFile file;
+    if (!openNativeInputFile(file, path, problem))
+        return false;
+    const std::int64_t size = file.size();
+    if (size >= 0 && static_cast<std::uint64_t>(size) > limit) {
+        problem = path + ": is larger than " + std::to_string(limit) + " bytes";
+        return false;
+    }
+    bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    const std::int64_t got = size < 0 ? -1 : file.read(bytes.data(), bytes.size());
+    if (got < 0) {
+        problem = path + ": cannot be read: " + std::strerror(lastNativeError());
+        bytes.clear();
+        return false;
+    }
+    // A file that shrank while it was read gives what it still had.
+    bytes.resize(static_cast<std::size_t>(got));
+    return true;
 }
 
 std::string resolvedNativePath(const std::string& path) {

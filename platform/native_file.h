@@ -38,7 +38,9 @@ public:
     NativeFile& operator=(const NativeFile&) = delete;
 
     // Opens close-on-exec; a created file gets 0666 less the umask. A folder is refused
-    // (EISDIR), and so is an access without the read or write bit (EINVAL). Closes first.
+    // (EISDIR), and so is an access without the read or write bit (EINVAL). A read-only open
+    // takes regular files only and never blocks: a FIFO, a device or a socket is refused
+    // (EINVAL) without waiting for a writer. Closes first.
     bool open(const std::string& path, unsigned access);
     // Creates a new, empty file for writing (reading too with readable) beside target under a
     // unique hidden name, with the permission bits of target when it exists. The name is
@@ -71,6 +73,21 @@ private:
 enum class NativePathKind { missing, regular, folder, other };
 // Follows links; a path that cannot be examined counts as missing.
 NativePathKind nativePathKind(const std::string& path);
+// Why path is not what a program was asked to read, for wanted regular (a file) or folder:
+// empty when it names a regular file this process can open for reading, or a folder it can
+// list (links followed). Otherwise one line naming the path: "PATH: no such file" (or
+// folder), "PATH: is a folder, not a file", "PATH: is a FIFO, not a file", "PATH: is a file,
+// not a folder", "PATH: cannot be read: <the system's reason>". Never blocks: a FIFO or a
+// device is named from its status, never opened.
+std::string nativeInputProblem(const std::string& path, NativePathKind wanted);
+// Opens path for reading when nativeInputProblem finds nothing against it as a file (closing
+// what file had open); false with that problem otherwise.
+bool openNativeInputFile(NativeFile& file, const std::string& path, std::string& problem);
+// The whole regular file at path into bytes (replacing them). False, with problem (the lines
+// of nativeInputProblem, "PATH: is larger than N bytes", "PATH: cannot be read: <reason>" for
+// a read that fails), for anything else; bytes are then empty.
+bool readNativeInputFile(const std::string& path, std::string& bytes, std::string& problem,
+                         std::size_t limit = std::size_t{1} << 31);
 // The absolute path with every link resolved; empty when it cannot be resolved.
 std::string resolvedNativePath(const std::string& path);
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/event_pump.h"
 #include "platform/sdl_input.h"
@@ -66,6 +67,28 @@ void keepGlDriverLoaded() {
             return 0;
         },
         nullptr);
+}
+
+// The reason to refuse the video driver SDL started, empty to take it. When no display
+// answers, SDL falls back to a driver that shows nothing ("offscreen", "dummy") and a window
+// opened there runs on invisibly; a window is asked for to be seen, so that fallback fails
+// unless SDL_VIDEODRIVER names the driver.
+std::string invisibleDriverRefusal() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return {};
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && std::strstr(asked, driver))
+        return {};
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string named;
+    if (display && *display)
+        named += std::string(" DISPLAY=") + display;
+    if (wayland && *wayland)
+        named += std::string(" WAYLAND_DISPLAY=") + wayland;
+    return "no window can be opened: the display" + named + " does not answer, and SDL's \"" +
+           driver + "\" video driver shows nothing";
 }
 
 GLint glInteger(GLenum name, GLint fallback) {
@@ -153,6 +176,9 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, std::int3
         error = std::string("the video system could not start: ") + SDL_GetError();
         return nullptr;
     }
+    error = invisibleDriverRefusal();
+    if (!error.empty())
+        return nullptr;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);

@@ -55,7 +55,9 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // A hidden, resizable window with that title (UTF-8) and client size, its context current
-    // and the GL entry points loaded; text input is off. Null with the reason in error.
+    // and the GL entry points loaded; text input is off. Null with the reason in error, also
+    // when no display answers and SDL could start only a driver that shows nothing (unless
+    // SDL_VIDEODRIVER asks for it by name).
     static std::unique_ptr<SdlWindow> create(const std::string& title, std::int32_t width,
                                              std::int32_t height, std::string& error);
 

@@ -106,8 +106,10 @@ bool CharacterLoader::startSlot(int index, int assetId, const CharacterAssetReco
     Slot& slot = m_slots[index];
     if (!slot.anime || !slot.box)
         return false;
+    slot.assetId = assetId;
+    slot.colour = colour;
     if (!slot.anime->open(record.animePaths[colour], VOXA_RRaniLoader8888::CHARACTER_HEAP)) {
-        slot.error = slot.anime->errorCode();
+        failSlot(slot, SlotFile::ANIMATION, slot.anime->errorCode());
         return false;
     }
     if (!record.boxPath.empty())
@@ -133,18 +135,19 @@ bool CharacterLoader::startSlot(int index, int assetId, const CharacterAssetReco
 void CharacterLoader::startVoiceRead(Slot& slot, int assetId, const std::u16string& path) {
     RFile* file = new (std::nothrow) RFile;
     if (!file) {
-        slot.error = FILE_ERROR_OTHER;
+        failSlot(slot, SlotFile::VOICES, FILE_ERROR_OTHER);
         return;
     }
     if (!file->open(path, FILE_MODE_READ_DATA)) {
-        slot.error = file->errorCode() != 0 ? file->errorCode() : FILE_ERROR_OTHER;
+        failSlot(slot, SlotFile::VOICES,
+                 file->errorCode() != 0 ? file->errorCode() : FILE_ERROR_OTHER);
         delete file;
         return;
     }
     const std::uint32_t size = file->size();
     RRef<RMemBlock> archive = RMemBlock_heap::create(size, VOICE_ALIGNMENT, VOICE_HEAP);
     if (!archive || (size != 0 && !file->readAsync(archive->data(), size, 0, FILE_ORIGIN_BEGIN))) {
-        slot.error = FILE_ERROR_OTHER;
+        failSlot(slot, SlotFile::VOICES, FILE_ERROR_OTHER);
         delete file;
         return;
     }
@@ -188,6 +191,11 @@ void CharacterLoader::dropVoiceArchive(const RRef<RMemBlock>& archive) {
     }
 }
 
+void CharacterLoader::failSlot(Slot& slot, SlotFile file, std::int32_t error) {
+    slot.error = error;
+    slot.failedFile = file;
+}
+
 // True once all three parts of the slot have ended; each error is taken once.
 bool CharacterLoader::pollSlot(Slot& slot) {
     std::int32_t error = 0;
@@ -195,11 +203,11 @@ bool CharacterLoader::pollSlot(Slot& slot) {
     if (!slot.anime->poll(&error))
         done = false;
     else if (error != 0)
-        slot.error = error;
+        failSlot(slot, SlotFile::ANIMATION, error);
     if (!slot.box->poll(&error))
         done = false;
     else if (error != 0)
-        slot.error = error;
+        failSlot(slot, SlotFile::BOX_DATA, error);
     if (slot.voiceFile) {
         if (!slot.voiceFile->isFinished()) {
             done = false;
@@ -207,8 +215,9 @@ bool CharacterLoader::pollSlot(Slot& slot) {
             const bool read =
                 slot.voiceFile->state() == RFile::STATE_DONE && slot.voiceFile->errorCode() == 0;
             if (!read) {
-                slot.error = slot.voiceFile->errorCode() != 0 ? slot.voiceFile->errorCode()
-                                                              : FILE_ERROR_OTHER;
+                failSlot(slot, SlotFile::VOICES,
+                         slot.voiceFile->errorCode() != 0 ? slot.voiceFile->errorCode()
+                                                          : FILE_ERROR_OTHER);
                 closeVoiceFile(slot);
                 dropVoiceArchive(slot.voiceArchive);
             } else {
@@ -273,6 +282,9 @@ void CharacterLoader::freeSlot(int index) {
     slot.voiceArchive.reset();
     slot.key = 0;
     slot.error = 0;
+    slot.assetId = -1;
+    slot.colour = 0;
+    slot.failedFile = SlotFile::NONE;
     slot.inUse = false;
     slot.pending = false;
 }
@@ -323,6 +335,26 @@ bool CharacterLoader::slotInUse(int slot) const {
 
 std::int32_t CharacterLoader::slotError(int slot) const {
     return slot >= 0 && slot < SLOT_COUNT ? m_slots[slot].error : 0;
+}
+
+std::u16string CharacterLoader::slotFailedPath(int slot) const {
+    if (slot < 0 || slot >= SLOT_COUNT)
+        return {};
+    const Slot& s = m_slots[slot];
+    const CharacterAssetRecord* record = characterAssetRecord(s.assetId);
+    if (!record)
+        return {};
+    switch (s.failedFile) {
+    case SlotFile::ANIMATION:
+        return record->animePaths[s.colour];
+    case SlotFile::BOX_DATA:
+        return record->boxPath;
+    case SlotFile::VOICES:
+        return record->voicePath;
+    case SlotFile::NONE:
+        break;
+    }
+    return {};
 }
 
 std::int32_t CharacterLoader::slotKey(int slot) const {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "engine/core/file.h"
 #include "engine/core/mem_block.h"
@@ -94,10 +95,15 @@ public:
     bool slotInUse(int slot) const;
     // The last error of the slot's loads (animation, box data or voice archive); 0 for none.
     std::int32_t slotError(int slot) const;
+    // The virtual path of the file whose load gave slotError (the .rani, the .rbox or the
+    // voice archive of the slot's asset and colour); empty when none failed.
+    std::u16string slotFailedPath(int slot) const;
     std::int32_t slotKey(int slot) const;
     RRef<RMemBlock> slotVoiceArchive(int slot) const;
 
 protected:
+    // The files of a slot, for naming the one that failed.
+    enum class SlotFile : std::uint8_t { NONE, ANIMATION, BOX_DATA, VOICES };
     struct Slot {
         bool inUse = false;
         bool pending = false; // started in the current batch and not finished yet
@@ -107,6 +113,9 @@ protected:
         RFile* voiceFile = nullptr; // open while the archive is read
         std::int32_t key = 0;
         std::int32_t error = 0;
+        std::int32_t assetId = -1; // what was started in the slot: the asset and its file colour
+        std::int32_t colour = 0;
+        SlotFile failedFile = SlotFile::NONE; // the file error came from
     };
     // Tests reach the slot limit through a subclass; the public operations cannot fill more
     // slots than there are table entries.
@@ -119,6 +128,7 @@ private:
                    const RRef<RMemBlock>& sharedArchive);
     void startVoiceRead(Slot& slot, int assetId, const std::u16string& path);
     bool pollSlot(Slot& slot);
+    static void failSlot(Slot& slot, SlotFile file, std::int32_t error);
     void dropVoiceArchive(const RRef<RMemBlock>& archive);
     void closeVoiceFile(Slot& slot);
     void loadSharedSet();

@@ -5,6 +5,7 @@
 // tests and the battle benchmark start battles through it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -12,8 +13,12 @@
 
 class GameApp;
 
+// The exit code of a script, soak list or hash log that cannot be read or has a bad line.
+constexpr int BATTLE_EXIT_BAD_INPUT = 2;
 // The exit code of a battle that could not run (a missing asset, a fighter not created).
 constexpr int BATTLE_EXIT_FAILED = 5;
+// The largest script, soak list or hash log read (a log of a million steps is about 25 MB).
+constexpr std::size_t SCRIPT_FILE_LIMIT = std::size_t{64} << 20;
 
 // Runs work once, in the first frame, on the initialised application; answers its result, or
 // the program entry's failure code when the program could not start (work then never runs).

@@ -229,10 +229,8 @@ bool BattleRunner::checkLoaded(std::string& error) {
         const bool voiceLoaded =
             !record || record->voicePath.empty() || (slot >= 0 && m_loader->slotVoiceArchive(slot));
         if (slot < 0 || !anime || !anime->isLoaded() || !box || !box->hasData() || !voiceLoaded) {
-            const std::int32_t code = slot >= 0 ? m_loader->slotError(slot) : 0;
             error = "missing content: " + p.role + " did not load (" +
-                    animationPath(p.assetId, p.colour) +
-                    ", its box data or its voices; file error " + std::to_string(code) + ")";
+                    unloadedFile(p.kind, p.assetId, p.colour) + ")";
             return false;
         }
     }
@@ -244,6 +242,30 @@ bool BattleRunner::checkLoaded(std::string& error) {
         return false;
     }
     return true;
+}
+
+// The file of a participant kind's (or an asset's) slot that did not load, "PATH: file error
+// N": the file whose load failed, else the first one not in memory (the animation when no slot
+// was started: its open is what fails a start).
+std::string BattleRunner::unloadedFile(int kind, std::int32_t assetId, std::int32_t colour) const {
+    const int slot = kind == CharacterLoader::KIND_BY_ASSET ? m_loader->slotOfAsset(assetId)
+                                                            : m_loader->slotOfPlayer(kind);
+    const std::int32_t code = slot >= 0 ? m_loader->slotError(slot) : 0;
+    std::string path = slot >= 0 ? utf16ToUtf8(m_loader->slotFailedPath(slot)) : std::string();
+    if (path.empty()) {
+        const CharacterAssetRecord* record = characterAssetRecord(assetId);
+        const RRef<VOXA_RRaniLoader8888> anime = m_loader->animeDataOf(kind, assetId);
+        const RRef<VOXA_RRboxLoader> box = m_loader->boxDataOf(kind, assetId);
+        if (slot < 0 || !record || !anime || !anime->isLoaded())
+            path = animationPath(assetId, colour);
+        else if (!box || !box->hasData())
+            path = utf16ToUtf8(record->boxPath);
+        else
+            path = utf16ToUtf8(record->voicePath);
+    }
+    if (code != 0)
+        return path + ": file error " + std::to_string(code);
+    return path + (slot < 0 ? ": not opened" : ": empty");
 }
 
 // The asset of a preload that is not in memory after the preload ran: the first one with no
@@ -274,7 +296,7 @@ bool BattleRunner::runPreloads(std::string& error) {
         error = "missing content: " + p.role + "'s preload did not load";
         if (missing >= 0)
             error += " (character asset " + std::to_string(missing) + ", " +
-                     animationPath(missing, 0) + " or its box data)";
+                     unloadedFile(CharacterLoader::KIND_BY_ASSET, missing, 0) + ")";
         return false;
     }
     return true;

@@ -115,6 +115,7 @@ private:
     bool checkLoaded(std::string& error);
     bool runPreloads(std::string& error);
     std::int32_t firstPreloadMissing(std::int32_t character) const;
+    std::string unloadedFile(int kind, std::int32_t assetId, std::int32_t colour) const;
     bool checkFightersCreated(std::string& error);
     void feedInputs(std::int32_t step);
     void clearInputSlots();

@@ -1,8 +1,9 @@
+// The soak's program modes: the list, the log folder and the logs checked before the headless
+// program starts, then the battles played in it.
 #include "game/devtools/soak_program.h"
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "game/app/game_app.h"
 #include "game/devtools/battle_program.h"
 #include "game/devtools/soak_runner.h"
+#include "platform/native_file.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +34,67 @@ int inProgram(const std::function<int(GameApp&)>& work) {
     return code;
 }
 
+// The log folder of a write: made when missing; false, with the reason, when a file or
+// anything else is in its place or it cannot be made.
+bool prepareLogFolder(const fs::path& folder) {
+    using kq::platform::NativePathKind;
+    const NativePathKind kind = kq::platform::nativePathKind(folder.string());
+    if (kind == NativePathKind::missing && !kq::platform::createNativeFolders(folder.string())) {
+        complain(
+            folder.string() + ": cannot be made: " +
+            std::error_code(kq::platform::lastNativeError(), std::generic_category()).message());
+        return false;
+    }
+    if (kind != NativePathKind::missing && kind != NativePathKind::folder) {
+        complain(kq::platform::nativeInputProblem(folder.string(), NativePathKind::folder));
+        return false;
+    }
+    return true;
+}
+
+// Every log a write replaces is a file or missing: a folder or a FIFO in a log's place is
+// refused before the first battle rather than after it.
+bool logPathsWritable(const fs::path& folder, const std::vector<SoakScenario>& scenarios) {
+    using kq::platform::NativePathKind;
+    for (const SoakScenario& scenario : scenarios) {
+        const std::string path = soakLogPath(folder, scenario.name).string();
+        const NativePathKind kind = kq::platform::nativePathKind(path);
+        if (kind != NativePathKind::missing && kind != NativePathKind::regular) {
+            complain(kq::platform::nativeInputProblem(path, NativePathKind::regular));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every scenario's log out of the folder; false, with the reason, for a log that is not a
+// readable file or does not parse.
+bool readLogs(const fs::path& folder, const std::vector<SoakScenario>& scenarios,
+              std::vector<HashLog>& logs) {
+    const std::string problem =
+        kq::platform::nativeInputProblem(folder.string(), kq::platform::NativePathKind::folder);
+    if (!problem.empty()) {
+        complain(problem);
+        return false;
+    }
+    for (const SoakScenario& scenario : scenarios) {
+        const std::string path = soakLogPath(folder, scenario.name).string();
+        std::string text;
+        std::string error;
+        if (!kq::platform::readNativeInputFile(path, text, error, SCRIPT_FILE_LIMIT)) {
+            complain(error);
+            return false;
+        }
+        std::optional<HashLog> log = parseHashLog(text, error);
+        if (!log) {
+            complain(path + ": " + error);
+            return false;
+        }
+        logs.push_back(std::move(*log));
+    }
+    return true;
+}
+
 } // namespace
 
 int runSoakWriteProgram(const fs::path& list, const fs::path& logFolder) {
@@ -39,16 +102,16 @@ int runSoakWriteProgram(const fs::path& list, const fs::path& logFolder) {
     std::string error;
     if (!readSoakList(list, scenarios, error)) {
         complain(error);
-        return BATTLE_EXIT_FAILED;
+        return BATTLE_EXIT_BAD_INPUT;
     }
-    std::error_code made;
-    fs::create_directories(logFolder, made);
+    if (!prepareLogFolder(logFolder) || !logPathsWritable(logFolder, scenarios))
+        return BATTLE_EXIT_BAD_INPUT;
     const std::uint64_t content = generatedContentHash(SOAK_DATA_ROOT);
     return inProgram([&](GameApp& app) {
         for (const SoakScenario& scenario : scenarios) {
             HashLog log{{scenario.name, scenario.script.seed, content}, {}};
             if (!runSoakScenario(app, scenario.script, BattleRunOptions{}, log.stepHashes, error)) {
-                complain(scenario.name + ": " + error);
+                complain(scenario.path.string() + ": " + error);
                 return BATTLE_EXIT_FAILED;
             }
             const fs::path path = soakLogPath(logFolder, scenario.name);
@@ -59,7 +122,8 @@ int runSoakWriteProgram(const fs::path& list, const fs::path& logFolder) {
                 complain("cannot write " + path.string());
                 return BATTLE_EXIT_FAILED;
             }
-            std::fprintf(stderr, "%s: %zu steps\n", scenario.name.c_str(), log.stepHashes.size());
+            std::fprintf(stderr, "%s: %zu steps\n", scenario.path.string().c_str(),
+                         log.stepHashes.size());
         }
         return 0;
     });
@@ -70,21 +134,11 @@ int runSoakVerifyProgram(const fs::path& list, const fs::path& logFolder) {
     std::string error;
     if (!readSoakList(list, scenarios, error)) {
         complain(error);
-        return BATTLE_EXIT_FAILED;
+        return BATTLE_EXIT_BAD_INPUT;
     }
     std::vector<HashLog> logs;
-    for (const SoakScenario& scenario : scenarios) {
-        const fs::path path = soakLogPath(logFolder, scenario.name);
-        std::ifstream in(path, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        std::optional<HashLog> log = in ? parseHashLog(text, error) : std::nullopt;
-        if (!log) {
-            complain(path.string() + ": " + (in ? error : std::string("cannot be read")));
-            return BATTLE_EXIT_FAILED;
-        }
-        logs.push_back(std::move(*log));
-    }
+    if (!readLogs(logFolder, scenarios, logs))
+        return BATTLE_EXIT_BAD_INPUT;
     const std::optional<fs::path> writer = soakManifestProgram(logFolder);
     const SoakOtherGroups otherGroups =
         writer ? soakGroupsFromProgram(*writer, list.parent_path(), fs::temp_directory_path())
@@ -93,16 +147,16 @@ int runSoakVerifyProgram(const fs::path& list, const fs::path& logFolder) {
     return inProgram([&](GameApp& app) {
         int code = 0;
         for (std::size_t i = 0; i < scenarios.size(); ++i) {
+            const std::string where = scenarios[i].path.string();
             std::string report;
             if (!verifySoakLog(app, scenarios[i], logs[i], content, otherGroups, report, error)) {
-                complain(scenarios[i].name + ": " + error);
+                complain(where + ": " + error);
                 return BATTLE_EXIT_FAILED;
             }
             if (report.empty())
-                std::printf("%s: same %zu steps\n", scenarios[i].name.c_str(),
-                            logs[i].stepHashes.size());
+                std::printf("%s: same %zu steps\n", where.c_str(), logs[i].stepHashes.size());
             else
-                std::printf("%s: %s\n", scenarios[i].name.c_str(), report.c_str());
+                std::printf("%s: %s\n", where.c_str(), report.c_str());
             code = report.empty() ? code : SOAK_EXIT_DIFFERS;
         }
         std::fflush(stdout);
@@ -115,7 +169,7 @@ int runSoakGroupsProgram(const fs::path& scenario, std::int32_t step) {
     std::string error;
     if (!readSoakScenario(scenario.parent_path(), scenario.filename().string(), read, error)) {
         complain(error);
-        return BATTLE_EXIT_FAILED;
+        return BATTLE_EXIT_BAD_INPUT;
     }
     return inProgram([&](GameApp& app) {
         std::vector<StateHashGroup> groups;

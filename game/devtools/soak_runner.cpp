@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -15,7 +14,9 @@
 #include "game/battle/character_assets.h"
 #include "game/battle/effect_table.h"
 #include "game/battle/object_manager.h"
+#include "game/devtools/battle_program.h"
 #include "platform/child_process.h"
+#include "platform/native_file.h"
 
 namespace fs = std::filesystem;
 
@@ -25,11 +26,8 @@ namespace {
 constexpr const char* CONTENT_EXTENSIONS[] = {".rani", ".rbox", ".rscn", ".rson", ".bin", ".memfs"};
 
 bool readWhole(const fs::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string problem;
+    return kq::platform::readNativeInputFile(path.string(), text, problem);
 }
 
 void addText(StateHasher& hasher, const std::string& text) {
@@ -71,26 +69,22 @@ bool readSoakScenario(const fs::path& folder, const std::string& name, SoakScena
     }
     const fs::path path = folder / name;
     std::string text;
-    if (!readWhole(path, text)) {
-        error = path.string() + ": cannot be read";
+    if (!kq::platform::readNativeInputFile(path.string(), text, error, SCRIPT_FILE_LIMIT))
         return false;
-    }
     std::string why;
     std::optional<BattleScript> script = parseBattleScript(text, why);
     if (!script) {
         error = path.string() + ": " + why;
         return false;
     }
-    out = SoakScenario{name, std::move(*script)};
+    out = SoakScenario{name, std::move(*script), path};
     return true;
 }
 
 bool readSoakList(const fs::path& list, std::vector<SoakScenario>& out, std::string& error) {
     std::string text;
-    if (!readWhole(list, text)) {
-        error = list.string() + ": cannot be read";
+    if (!kq::platform::readNativeInputFile(list.string(), text, error, SCRIPT_FILE_LIMIT))
         return false;
-    }
     out.clear();
     std::size_t start = 0;
     int lineNumber = 0;

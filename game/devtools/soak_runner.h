@@ -23,15 +23,19 @@
 
 class GameApp;
 
-// One scenario of a list: its name (its path relative to the list's folder) and its script.
+// One scenario of a list: its name (its path relative to the list's folder, which its log
+// carries), its script, and its file as the list's path leads to it (the path --soak-groups
+// takes from where the list was given, which the reports name).
 struct SoakScenario {
     std::string name;
     BattleScript script;
+    std::filesystem::path path;
 };
 
 // A list: one scenario file a line, relative to the list's folder; '#' starts a comment and
-// blank lines are skipped. False, with the reason ("FILE: line N: ..."), when the list or a
-// scenario cannot be read or parsed, or a name is not one a log can carry.
+// blank lines are skipped. False, with the reason ("FILE: line N: ..."; "FILE: is a folder,
+// not a file" and the like for a list or scenario that is not a readable file), when the list
+// or a scenario cannot be read or parsed, or a name is not one a log can carry.
 bool readSoakList(const std::filesystem::path& list, std::vector<SoakScenario>& out,
                   std::string& error);
 bool readSoakScenario(const std::filesystem::path& folder, const std::string& name,

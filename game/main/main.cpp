@@ -15,6 +15,7 @@
 #include "game/main/program_modes.h"
 #include "game/main/program_options.h"
 #include "platform/audio_backend.h"
+#include "platform/native_file.h"
 #include "platform/sdl_input.h"
 
 namespace {
@@ -24,9 +25,25 @@ constexpr int EXIT_STARTUP_FAILED = 4;
 
 ProgramOptions options;
 
+// The screenshot replaces a file or makes one: a folder, a FIFO or a device in its place is
+// refused before the game starts rather than after its last frame.
+bool screenshotTargetUsable(const std::string& path) {
+    using kq::platform::NativePathKind;
+    const NativePathKind kind = kq::platform::nativePathKind(path);
+    if (path.empty() || kind == NativePathKind::missing || kind == NativePathKind::regular)
+        return true;
+    std::fprintf(stderr, "morvane: --screenshot %s\n",
+                 kq::platform::nativeInputProblem(path, NativePathKind::regular).c_str());
+    return false;
+}
+
 int runGame(int argc, char** argv) {
     if (!parseProgramOptions(argc, argv, options))
         return PROGRAM_EXIT_BAD_OPTIONS;
+    if (options.help) {
+        std::fputs(programUsage().c_str(), stdout);
+        return PROGRAM_EXIT_OK;
+    }
     if (!options.battleScriptPath.empty())
         return runBattleScriptFile(options.battleScriptPath);
     if (options.soak != ProgramOptions::Soak::NONE)
@@ -35,6 +52,8 @@ int runGame(int argc, char** argv) {
     config.hooks.isJapaneseLanguage = &isJapaneseLanguage;
     config.hooks.createApplication = &createProgramApp;
     if (windowSystemAvailable()) {
+        if (!screenshotTargetUsable(options.screenshotPath))
+            return PROGRAM_EXIT_BAD_OPTIONS;
         config.hooks.installMessageBox = &installWindowMessageBox;
         config.adapter = windowAdapterFactory(!options.screenshotPath.empty());
     } else {

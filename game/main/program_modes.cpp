@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "engine/app/program_entry.h"
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_script.h"
 #include "game/devtools/soak_program.h"
+#include "platform/native_file.h"
 
 int runSoakMode(const ProgramOptions& options) {
     const std::string* args = options.soakArguments;
@@ -37,12 +36,12 @@ int runSoakMode(const ProgramOptions& options) {
 }
 
 int runBattleScriptFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "morvane: cannot read the battle script %s\n", path.c_str());
+    std::string text;
+    std::string problem;
+    if (!kq::platform::readNativeInputFile(path, text, problem, SCRIPT_FILE_LIMIT)) {
+        std::fprintf(stderr, "morvane: %s\n", problem.c_str());
         return PROGRAM_EXIT_BAD_OPTIONS;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
     const std::optional<BattleScript> script = parseBattleScript(text, error);
     if (!script) {

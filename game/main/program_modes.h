@@ -4,10 +4,11 @@
 
 #include <string>
 
+#include "game/devtools/battle_program.h"
 #include "game/main/program_options.h"
 
-// The program's exit code for options or a script that cannot be used.
-constexpr int PROGRAM_EXIT_BAD_OPTIONS = 2;
+// The program's exit code for options, or a script, list or log they name, that cannot be used.
+constexpr int PROGRAM_EXIT_BAD_OPTIONS = BATTLE_EXIT_BAD_INPUT;
 
 // The battle option: the script read and checked before anything starts, then played in the
 // headless program, one line a step on standard output. Answers the program's exit code.

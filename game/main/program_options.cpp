@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -45,6 +46,11 @@ bool readSoak(ProgramOptions& options, ProgramOptions::Soak soak, const char* na
 }
 
 constexpr std::array OPTIONS{
+    ProgramOption{"--help", 0, "", "print these options and exit",
+                  [](ProgramOptions& o, const char*, std::span<char* const>) {
+                      o.help = true;
+                      return true;
+                  }},
     ProgramOption{"--steps", 1, "N", "run N logic steps, report the frames and pacing, then exit",
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
                       return readCount(name, a, o.stepLimit);
@@ -54,29 +60,27 @@ constexpr std::array OPTIONS{
                       return readCount(name, a, o.frameLimit);
                   }},
     ProgramOption{"--screenshot", 1, "FILE",
-                  "save the last presented frame as a PNG file at exit (needs a display)",
+                  "save the last frame as a PNG file at exit (needs a display)",
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
                       return readText(name, a, "a file name", o.screenshotPath);
                   }},
     ProgramOption{"--battle", 1, "SCRIPT",
-                  "play a battle script headless and print each step's number and state hash",
+                  "play a battle script headless, one step number and hash a line",
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
                       return readText(name, a, "a script file", o.battleScriptPath);
                   }},
     ProgramOption{"--soak", 2, "LIST DIR",
-                  "play every scenario of a soak list headless and write one hash log per "
-                  "scenario into DIR",
+                  "play a soak list's scenarios headless, one hash log each into DIR",
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
                       return readSoak(o, ProgramOptions::Soak::WRITE, name, a);
                   }},
     ProgramOption{"--soak-verify", 2, "LIST DIR",
-                  "play them again against DIR's logs and report the first differing step and "
-                  "hash group of each; exits with 6 when one differs",
+                  "play them again against DIR's logs, exit 6 when one differs",
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
                       return readSoak(o, ProgramOptions::Soak::VERIFY, name, a);
                   }},
     ProgramOption{"--soak-groups", 2, "SCENARIO STEP",
-                  "play a scenario to STEP and print the state hash by group and object",
+                  "play a scenario to STEP, print its state hash by group and object",
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
                       return readSoak(o, ProgramOptions::Soak::GROUPS, name, a);
                   }},
@@ -90,34 +94,67 @@ const ProgramOption* findOption(const char* argument) {
     return nullptr;
 }
 
+std::string optionSynopsis(const ProgramOption& option) {
+    std::string synopsis = option.name;
+    if (option.argumentNames[0] != '\0')
+        synopsis += std::string(" ") + option.argumentNames;
+    return synopsis;
+}
+
+// A refusal: its line, then the usage, both on standard error.
+bool refuse(const std::string& message) {
+    std::fprintf(stderr, "morvane: %s\n%s", message.c_str(), programUsage().c_str());
+    return false;
+}
+
+// The options that go together; false, refused, otherwise.
+bool checkCombination(const ProgramOptions& options) {
+    const bool battle =
+        !options.battleScriptPath.empty() || options.soak != ProgramOptions::Soak::NONE;
+    if (battle &&
+        (options.stepLimit > 0 || options.frameLimit > 0 || !options.screenshotPath.empty()))
+        return refuse("--battle and --soak take no --steps, --frames or --screenshot");
+    if (!options.battleScriptPath.empty() && options.soak != ProgramOptions::Soak::NONE)
+        return refuse("--battle and --soak go alone");
+    return true;
+}
+
 } // namespace
 
 std::span<const ProgramOption> programOptionTable() {
     return OPTIONS;
 }
 
+std::string programUsage() {
+    std::size_t column = 0;
+    for (const ProgramOption& option : OPTIONS)
+        column = std::max(column, optionSynopsis(option).size());
+    std::string usage = "usage: morvane [OPTION]...\n";
+    for (const ProgramOption& option : OPTIONS) {
+        const std::string synopsis = optionSynopsis(option);
+        usage += "    " + synopsis + std::string(column + 2 - synopsis.size(), ' ') +
+                 option.description + "\n";
+    }
+    return usage;
+}
+
 bool parseProgramOptions(int argc, char** argv, ProgramOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const ProgramOption* option = findOption(argv[i]);
         if (option == nullptr)
-            continue;
+            return refuse(
+                std::string(argv[i][0] == '-' ? "unknown option '" : "unexpected argument '") +
+                argv[i] + "'");
         const int available = std::min(option->argumentCount, argc - i - 1);
+        if (available < option->argumentCount)
+            return refuse(std::string(option->name) + " needs " + option->argumentNames);
+        // The reader prints its own line; the usage follows it.
         if (!option->read(options, option->name,
-                          std::span<char* const>(argv + i + 1, static_cast<size_t>(available))))
+                          std::span<char* const>(argv + i + 1, static_cast<size_t>(available)))) {
+            std::fputs(programUsage().c_str(), stderr);
             return false;
+        }
         i += available;
     }
-    const bool battle =
-        !options.battleScriptPath.empty() || options.soak != ProgramOptions::Soak::NONE;
-    if (battle &&
-        (options.stepLimit > 0 || options.frameLimit > 0 || !options.screenshotPath.empty())) {
-        std::fputs("morvane: --battle and --soak take no --steps, --frames or --screenshot\n",
-                   stderr);
-        return false;
-    }
-    if (!options.battleScriptPath.empty() && options.soak != ProgramOptions::Soak::NONE) {
-        std::fputs("morvane: --battle and --soak go alone\n", stderr);
-        return false;
-    }
-    return true;
+    return checkCombination(options);
 }

@@ -17,12 +17,13 @@ struct ProgramOptions {
     enum class Soak { NONE, WRITE, VERIFY, GROUPS } soak = Soak::NONE;
     std::string soakArguments[2];
     bool headless = false; // no display: end in the first frame unless a limit is given
+    bool help = false;     // print the options and exit instead of running
 };
 
-// One option of the table. read gets the option's name and the arguments that follow it on
-// the command line (as many as there are, up to argumentCount; fewer when the line ends
-// early), stores what they say and answers false, having printed the refusal, when they do
-// not fit.
+// One option of the table. read gets the option's name and the argumentCount arguments that
+// follow it on the command line (a line that ends before them is refused before read is
+// called), stores what they say and answers false, having printed its one-line refusal, when
+// they do not fit.
 struct ProgramOption {
     const char* name;
     int argumentCount;
@@ -34,7 +35,12 @@ struct ProgramOption {
 // Every option the program reads, in the order a usage text lists them.
 std::span<const ProgramOption> programOptionTable();
 
-// Reads the program's own options from the command line into options; other arguments are
-// left to the application. False, with a one-line message on standard error, when an option's
-// arguments are missing or wrong or two options do not go together.
+// The usage text from the table: a first line, then one line an option, "    NAME ARGUMENTS",
+// the descriptions in one column.
+std::string programUsage();
+
+// Reads the command line into options; every argument belongs to an option of the table.
+// False, with a one-line message and the usage on standard error, for an unknown option or
+// argument, an option whose arguments are missing or wrong, or two options that do not go
+// together.
 bool parseProgramOptions(int argc, char** argv, ProgramOptions& options);

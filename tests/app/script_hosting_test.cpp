@@ -2,6 +2,7 @@
 // stack reset and release, the story constants, the script-event request and the script
 // message buffer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -166,8 +167,11 @@ TEST_F(ScriptHosting, WithoutAnArchiveOnlyPlainScriptFilesUnderTheEnglishFolderS
     EXPECT_EQ(scriptEventPath(), u"/script_tat/en/event/prologue.txt");
     EXPECT_EQ(scriptEventReturnMode(), 10);
 
-    // A script missing under the folder, or a path that climbs above the data root.
-    for (const char16_t* refused : {u"/event/missing.txt", u"/../../../../etc/passwd"}) {
+    // A script missing under the folder, a folder or a FIFO in a script's place (refused without
+    // waiting for a writer), or a path that climbs above the data root.
+    ASSERT_EQ(::mkfifo((folder / "fsroot/script_tat/en/event/pipe.txt").c_str(), 0600), 0);
+    for (const char16_t* refused :
+         {u"/event/missing.txt", u"/event", u"/event/pipe.txt", u"/../../../../etc/passwd"}) {
         SCOPED_TRACE(utf16ToUtf8(refused));
         EXPECT_FALSE(app->startTatEvent(refused, 3));
         EXPECT_EQ(scriptEventPath(), u"/script_tat/en/event/prologue.txt") << "nothing stored";

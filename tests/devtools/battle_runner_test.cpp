@@ -257,7 +257,39 @@ TEST(BattleRunnerPreloads, AMissingPreloadAssetStopsTheStartNamingIt) {
     EXPECT_EQ(playFrom(root.folder(), sidesScript({5, 8, 8, 4}), error), BATTLE_EXIT_FAILED);
     EXPECT_EQ(error, "missing content: side 1's partner character 4's preload did not load "
                      "(character asset 26, " +
-                         utf16ToUtf8(lost) + " or its box data)");
+                         utf16ToUtf8(lost) + ": not opened)");
+}
+
+// Whichever of a fighter's files fails, the message names that file: a corrupt animation or box
+// data file (file error 7, the readers' refusal), an empty box data file, a missing voice archive.
+TEST(BattleRunnerContent, AFighterThatDoesNotLoadNamesTheFileThatFailed) {
+    const CharacterAssetRecord& record = *characterAssetRecord(5);
+    ASSERT_FALSE(record.voicePath.empty());
+    const std::string corrupt = "not a file of its kind, far too short for any header";
+    struct Case {
+        const char* name;
+        const std::u16string& file;
+        std::optional<std::string> bytes; // none: the file is missing
+        std::string fault;
+    } cases[] = {
+        {"corrupt box data", record.boxPath, corrupt, ": file error 7"},
+        {"empty box data", record.boxPath, std::string(), ": empty"},
+        {"corrupt animation", record.animePaths[0], corrupt, ": file error 7"},
+        {"missing voices", record.voicePath, std::nullopt, ": file error "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path relative = script_run::underDataRoot(c.file);
+        script_run::MirroredDataRoot root({relative});
+        if (c.bytes)
+            std::ofstream(root.dataRoot() / relative, std::ios::binary) << *c.bytes;
+        ASSERT_TRUE(root.failure().empty()) << root.failure();
+        std::string error;
+        EXPECT_EQ(playFrom(root.folder(), sidesScript({5, 8, 8, 6}), error), BATTLE_EXIT_FAILED);
+        const std::string named = "missing content: side 0's main character 5 did not load (" +
+                                  utf16ToUtf8(c.file) + c.fault;
+        EXPECT_EQ(error.substr(0, named.size()), named) << error;
+    }
 }
 
 } // namespace battle_runner_tests

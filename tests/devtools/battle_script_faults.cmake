@@ -25,7 +25,7 @@ fault_case("bad line" ${WORK} "bad_line.battle: line 6: unknown input token 'Q'"
            --battle ${WORK}/bad_line.battle)
 fault_case("unknown character" ${WORK} "unknown_character.battle: line 5: unknown character '40'"
            --battle ${WORK}/unknown_character.battle)
-fault_case("missing script" ${WORK} "cannot read the battle script"
+fault_case("missing script" ${WORK} "${WORK}/no_such.battle: no such file"
            --battle ${WORK}/no_such.battle)
 fault_case("missing content" ${WORK}/empty "missing content: side 0's main character"
            --battle ${SCRIPT})

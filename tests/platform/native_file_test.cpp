@@ -1,6 +1,7 @@
 // Native files: whole-buffer transfers, seeks, errors by number, the write seam, the
 // temporaries beside a file, folder creation and the sweep of dead writers' temporaries.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,9 +75,12 @@ TEST_F(NativeFileTest, WriteSeekReadAndSizeRoundTrip) {
     EXPECT_EQ(file.size(), 0) << "create truncates";
 }
 
+// A read-only open takes regular files only: a FIFO without a writer would block it, a
+// device is no data file.
 TEST_F(NativeFileTest, OpenFailuresKeepTheirErrorNumber) {
     fs::create_directories(folder / "sub");
     std::ofstream(folder / "plain") << "x";
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
     struct Case {
         std::string path;
         unsigned access;
@@ -89,6 +93,8 @@ TEST_F(NativeFileTest, OpenFailuresKeepTheirErrorNumber) {
         {at("plain"), NATIVE_CREATE, EINVAL},
         {at("plain"), NATIVE_WRITE | NATIVE_CREATE | NATIVE_EXCLUSIVE, EEXIST},
         {at("plain") + std::string(1, '\0') + "x", NATIVE_READ, ENOENT},
+        {at("pipe"), NATIVE_READ, EINVAL},
+        {"/dev/null", NATIVE_READ, EINVAL},
     };
     for (const Case& c : cases) {
         NativeFile file;
@@ -176,6 +182,63 @@ TEST_F(NativeFileTest, FoldersAreCreatedWithTheirParents) {
     EXPECT_FALSE(createNativeFolders(at("file")));
     EXPECT_EQ(lastNativeError(), ENOTDIR);
     EXPECT_FALSE(createNativeFolders(at("file/below")));
+}
+
+// What a program is given to read is checked without blocking, and the line names the path and
+// what is wrong with it; the whole-file read answers the same line.
+TEST_F(NativeFileTest, InputChecksNameThePathAndTheFault) {
+    std::ofstream(folder / "plain") << "four";
+    fs::create_directories(folder / "sub");
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+    fs::create_symlink(folder / "plain", folder / "link");
+    const bool root = ::geteuid() == 0; // root reads what its modes forbid
+    std::ofstream(folder / "locked") << "x";
+    fs::create_directories(folder / "closed");
+    fs::permissions(folder / "locked", fs::perms::none);
+    fs::permissions(folder / "closed", fs::perms::none);
+    constexpr NativePathKind AS_FILE = NativePathKind::regular;
+    constexpr NativePathKind AS_FOLDER = NativePathKind::folder;
+    struct Case {
+        std::string path;
+        NativePathKind wanted;
+        std::string problem; // after the path
+        bool asRoot = true;  // the case holds for root too
+    } cases[] = {
+        {at("plain"), AS_FILE, ""},
+        {at("link"), AS_FILE, ""},
+        {at("sub"), AS_FOLDER, ""},
+        {at("sub"), AS_FILE, ": is a folder, not a file"},
+        {at("pipe"), AS_FILE, ": is a FIFO, not a file"},
+        {"/dev/null", AS_FILE, ": is a character device, not a file"},
+        {at("missing"), AS_FILE, ": no such file"},
+        {at("plain/below"), AS_FILE, ": no such file"},
+        {at("plain"), AS_FOLDER, ": is a file, not a folder"},
+        {at("pipe"), AS_FOLDER, ": is a FIFO, not a folder"},
+        {at("missing"), AS_FOLDER, ": no such folder"},
+        {at("locked"), AS_FILE, ": cannot be read: Permission denied", false},
+        {at("closed"), AS_FOLDER, ": cannot be listed: Permission denied", false},
+    };
+    for (const Case& c : cases) {
+        if (root && !c.asRoot)
+            continue;
+        SCOPED_TRACE(c.path);
+        const std::string expected = c.problem.empty() ? "" : c.path + c.problem;
+        EXPECT_EQ(nativeInputProblem(c.path, c.wanted), expected);
+        if (c.wanted != AS_FILE)
+            continue;
+        std::string bytes = "old";
+        std::string problem;
+        EXPECT_EQ(readNativeInputFile(c.path, bytes, problem), expected.empty());
+        EXPECT_EQ(problem, expected);
+        EXPECT_EQ(bytes, expected.empty() ? "four" : "");
+    }
+    EXPECT_EQ(nativeInputProblem("", AS_FILE), "an empty path names no file");
+    std::string bytes;
+    std::string problem;
+    EXPECT_FALSE(readNativeInputFile(at("plain"), bytes, problem, 3));
+    EXPECT_EQ(problem, at("plain") + ": is larger than 3 bytes");
+    EXPECT_TRUE(readNativeInputFile(at("plain"), bytes, problem, 4)) << problem;
+    fs::permissions(folder / "closed", fs::perms::owner_all);
 }
 
 // Only temporaries of processes that no longer run go; a process id above the kernel's limit

@@ -119,6 +119,50 @@ TEST_F(KqtoolImageTest, SixteenBitRtexFormatsConvert) {
     }
 }
 
+// The output's name picks its format where the tool has a writer for it; any other name is
+// refused before anything is read or written. An RTEX file written reads back to the pixels.
+TEST_F(KqtoolImageTest, WritesTheFormatTheOutputNameAsks) {
+    const Bytes pixels = {10, 20, 30, 40, 200, 150, 100, 255};
+    writeBytes(folder / "in.png", image_fixtures::encodePngRgba(2, 1, pixels));
+    struct Case {
+        const char* name;
+        const char* magic; // the file's first bytes; null for a refused name
+    } cases[] = {
+        {"out.png", "\x89PNG"}, {"OUT.PNG", "\x89PNG"}, {"out.rtex", "RTEX"}, {"out.RTX", "RTEX"},
+        {"out.bmp", nullptr},   {"out.jpg", nullptr},   {"out", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        err.str("");
+        const fs::path output = folder / c.name;
+        const int code =
+            runKqtool({"image", (folder / "in.png").string(), output.string()}, out, err);
+        if (!c.magic) {
+            EXPECT_EQ(code, 1);
+            EXPECT_NE(err.str().find("written as a .png or .rtex file, not " + output.string()),
+                      std::string::npos)
+                << err.str();
+            EXPECT_FALSE(fs::exists(output));
+            continue;
+        }
+        ASSERT_EQ(code, 0) << err.str();
+        std::ifstream in(output, std::ios::binary);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        EXPECT_EQ(head, c.magic);
+        // Read back through the tool's own readers, as a PNG.
+        ASSERT_EQ(runKqtool({"image", output.string(), (folder / "back.png").string()}, out, err),
+                  0)
+            << err.str();
+        int width = 0, height = 0;
+        Bytes rgba;
+        ASSERT_TRUE(image_fixtures::readPngFile(folder / "back.png", width, height, rgba));
+        EXPECT_EQ(width, 2);
+        EXPECT_EQ(height, 1);
+        EXPECT_EQ(rgba, pixels);
+    }
+}
+
 TEST_F(KqtoolImageTest, RefusalsAreReported) {
     EXPECT_EQ(run(Bytes(64, 'x'), "noise.bin"), 1);
     EXPECT_NE(err.str().find("not a readable"), std::string::npos) << err.str();

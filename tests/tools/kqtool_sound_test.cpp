@@ -307,7 +307,7 @@ TEST_F(KqtoolSoundTest, BankMembersAreNamedByNumber) {
         {path + ":1x", "BANK.rarc:N"},
         {path, "a sound bank of 4 members; name one of its sounds as " + path + ":N"},
         {(folder / "none.rarc").string() + ":0", "cannot read the bank"},
-        {(folder / "none.wav").string(), "cannot read the file"},
+        {(folder / "none.wav").string(), "no such file"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.input);

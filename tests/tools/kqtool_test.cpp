@@ -1,6 +1,9 @@
 // kqtool round trips: pack a folder, list, unpack and compare; documents JSON → RSON → JSON.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -132,6 +135,76 @@ TEST_F(KqtoolTest, BadInputIsReportedWithANonZeroExit) {
     EXPECT_NE(run({"pack", (folder / "missing").string(), (folder / "y.memfs").string()}), 0);
     EXPECT_EQ(run({"frobnicate"}), 2);
     EXPECT_NE(err.str().find("usage:"), std::string::npos);
+}
+
+// Every path a verb reads, given as a folder, a missing file, a FIFO or an unreadable file (not
+// as root, who reads what modes forbid), and every folder it reads or writes given as a file or
+// a FIFO, ends with exit 1 and the line naming the path and the fault; nothing waits on the
+// FIFO, nothing throws and nothing is written.
+TEST_F(KqtoolTest, EveryPathAVerbReadsIsCheckedFirst) {
+    fs::create_directories(folder / "a_folder");
+    writeBytes(folder / "plain.txt", "plain\n");
+    writeBytes(folder / "locked", "x");
+    fs::create_directories(folder / "locked_folder");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    fs::permissions(folder / "locked", fs::perms::none);
+    fs::permissions(folder / "locked_folder", fs::perms::none);
+    const bool root = ::geteuid() == 0;
+    const std::string out = (folder / "out").string();
+    const std::string plain = (folder / "plain.txt").string();
+    // Each verb with IN standing for the path under test.
+    const std::vector<std::vector<std::string>> fileVerbs = {
+        {"list", "IN"},
+        {"unpack", "IN", out},
+        {"doc", "IN", out + ".json"},
+        {"image", "IN", out + ".png"},
+        {"sound", "IN", out + ".wav"},
+        {"movie", "IN", out},
+        {"save", "IN", out + ".json"},
+        {"model", "IN"},
+        {"font", "IN", out + ".fnt", out + ".png", "--chars", "A"},
+        {"font", (folder / "none.ttf").string(), out + ".fnt", out + ".png", "--chars-file", "IN"},
+    };
+    struct Fault {
+        std::string path;
+        std::string fault;
+        bool asRoot;
+    };
+    const Fault fileFaults[] = {
+        {(folder / "a_folder").string(), ": is a folder, not a file", true},
+        {(folder / "missing").string(), ": no such file", true},
+        {(folder / "fifo").string(), ": is a FIFO, not a file", true},
+        {(folder / "locked").string(), ": cannot be read: Permission denied", false},
+    };
+    const auto check = [&](std::vector<std::string> arguments, const std::string& path,
+                           const std::string& expected) {
+        std::replace(arguments.begin(), arguments.end(), std::string("IN"), path);
+        SCOPED_TRACE(arguments[0] + " " + arguments[1] + " " + arguments.back());
+        EXPECT_EQ(run(arguments), 1);
+        EXPECT_NE(err.str().find(expected), std::string::npos) << err.str();
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5)
+            << "something was written";
+    };
+    for (const std::vector<std::string>& verb : fileVerbs)
+        for (const Fault& f : fileFaults)
+            if (f.asRoot || !root)
+                check(verb, f.path, f.path + f.fault);
+    const Fault folderFaults[] = {
+        {plain, ": is a file, not a folder", true},
+        {(folder / "missing").string(), ": no such folder", true},
+        {(folder / "fifo").string(), ": is a FIFO, not a folder", true},
+        {(folder / "locked_folder").string(), ": cannot be listed: Permission denied", false},
+    };
+    for (const Fault& f : folderFaults)
+        if (f.asRoot || !root)
+            check({"pack", "IN", out + ".memfs"}, f.path, f.path + f.fault);
+    // The output folders of unpack and movie: a file or a FIFO in their place.
+    for (const char* verb : {"unpack", "movie"}) {
+        check({verb, plain, "IN"}, plain, plain + ": is a file, not a folder");
+        check({verb, plain, "IN"}, (folder / "fifo").string(),
+              (folder / "fifo").string() + ": is a FIFO, not a folder");
+    }
+    fs::permissions(folder / "locked_folder", fs::perms::owner_all);
 }
 
 } // namespace

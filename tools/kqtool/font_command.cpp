@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <ostream>
 
@@ -16,6 +14,7 @@
 #include "engine/render/font_writer.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/rtex_writer.h"
+#include "platform/native_file.h"
 #include "tools/kqtool/kqtool.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint32_t PAGE_FORMAT_BGRA = 1; // texture pixel format of RTEX pages
+constexpr std::size_t CHARACTER_FILE_LIMIT = std::size_t{16} << 20;
 // The largest page made: 32767 pixels a side (the PNG writer's limit) and 64 Mi pixels in
 // all (256 MiB of RGBA), so an oversized cell or glyph count is refused, not allocated.
 constexpr std::size_t MAX_PAGE_SIDE = 0x7FFF;
@@ -63,20 +63,23 @@ bool parseCellSize(const std::string& text, BitmapFontRequest& options) {
            parseCount(text.substr(x + 1), 0x7FFF, options.cellHeight);
 }
 
-bool readCharacterFile(const fs::path& path, std::u16string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+// The characters of a text file; false, with the reason naming the file, when it is not a
+// readable file.
+bool readCharacterFile(const fs::path& path, std::u16string& out, std::string& problem) {
+    std::string bytes;
+    if (!kq::platform::readNativeInputFile(path.string(), bytes, problem, CHARACTER_FILE_LIMIT))
         return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     out += utf8ToUtf16(bytes);
     // Line breaks separate lines of characters; they are not glyphs.
     std::erase_if(out, [](char16_t c) { return c == u'\n' || c == u'\r'; });
     return true;
 }
 
-// Options after "font TTF OUT.fnt PAGE"; false (message in err) for an unknown or bad one.
-bool parseOptions(const std::vector<std::string>& arguments, FontOptions& options,
-                  std::ostream& err) {
+// Options after "font TTF OUT.fnt PAGE": 0 when they are good, otherwise the exit code with
+// the message in err (2 for an unknown or bad option, 1 for a character file that cannot be
+// read).
+int parseOptions(const std::vector<std::string>& arguments, FontOptions& options,
+                 std::ostream& err) {
     bool haveCharacters = false;
     for (std::size_t i = 4; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
@@ -87,11 +90,11 @@ bool parseOptions(const std::vector<std::string>& arguments, FontOptions& option
         if (option != "--chars" && option != "--chars-file" && option != "--cell" &&
             option != "--per-column" && option != "--size") {
             err << "kqtool font: unknown option " << option << "\n";
-            return false;
+            return 2;
         }
         if (i + 1 >= arguments.size()) {
             err << "kqtool font: " << option << " needs a value\n";
-            return false;
+            return 2;
         }
         const std::string& value = arguments[++i];
         bool good = true;
@@ -99,7 +102,11 @@ bool parseOptions(const std::vector<std::string>& arguments, FontOptions& option
             options.characters += utf8ToUtf16(value);
             haveCharacters = true;
         } else if (option == "--chars-file") {
-            good = readCharacterFile(value, options.characters);
+            std::string problem;
+            if (!readCharacterFile(value, options.characters, problem)) {
+                err << "kqtool font: --chars-file " << problem << "\n";
+                return 1;
+            }
             haveCharacters = true;
         } else if (option == "--cell") {
             good = parseCellSize(value, options);
@@ -110,14 +117,14 @@ bool parseOptions(const std::vector<std::string>& arguments, FontOptions& option
         }
         if (!good) {
             err << "kqtool font: bad value for " << option << ": " << value << "\n";
-            return false;
+            return 2;
         }
     }
     if (!haveCharacters) {
         err << "kqtool font: no characters given (--chars or --chars-file)\n";
-        return false;
+        return 2;
     }
-    return true;
+    return 0;
 }
 
 // The sorted, distinct code units to render; false for characters a 16-bit code table cannot
@@ -178,18 +185,6 @@ void blitGlyph(const FT_GlyphSlot slot, int baseline, int cellX, int cellY,
     }
 }
 
-enum class PageKind { NONE, PNG, RTEX };
-
-PageKind pageKindOf(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-    if (extension == ".png")
-        return PageKind::PNG;
-    if (extension == ".rtex" || extension == ".rtx")
-        return PageKind::RTEX;
-    return PageKind::NONE;
-}
-
 bool pageFits(std::size_t width, std::size_t height) {
     return width >= 1 && height >= 1 && width <= MAX_PAGE_SIDE && height <= MAX_PAGE_SIDE &&
            width * height <= MAX_PAGE_PIXELS;
@@ -218,13 +213,13 @@ RRef<RMemBlock> encodePage(bool png, int width, int height, const std::vector<st
 }
 
 int makeFont(const FontOptions& options, std::ostream& out, std::ostream& err) {
-    if (pageKindOf(options.pageOut) == PageKind::NONE) {
+    if (imageFileKindOf(options.pageOut) == ImageFileKind::NONE) {
         err << "kqtool font: the page must be a .png or .rtex file: " << options.pageOut.string()
             << "\n";
         return 1;
     }
     BitmapFontRequest request = options;
-    request.pngPage = pageKindOf(options.pageOut) == PageKind::PNG;
+    request.pngPage = imageFileKindOf(options.pageOut) == ImageFileKind::PNG;
     BitmapFontFiles files;
     if (!renderBitmapFont(request, files, err))
         return 1;
@@ -266,6 +261,13 @@ bool renderBitmapFont(const BitmapFontRequest& options, BitmapFontFiles& result,
         return false;
     }
     FreeTypeLibrary library(rawLibrary);
+    // FreeType opens the file itself: a FIFO or a folder is named before it could block.
+    const std::string problem = kq::platform::nativeInputProblem(
+        options.fontFile.string(), kq::platform::NativePathKind::regular);
+    if (!problem.empty()) {
+        err << "kqtool font: " << problem << "\n";
+        return false;
+    }
     FT_Face rawFace = nullptr;
     if (FT_New_Face(library.get(), options.fontFile.string().c_str(), 0, &rawFace) != 0) {
         err << "kqtool font: not a readable font file: " << options.fontFile.string() << "\n";
@@ -358,7 +360,6 @@ int runFontCommand(const std::vector<std::string>& arguments, std::ostream& out,
     options.fontFile = arguments[1];
     options.fontOut = arguments[2];
     options.pageOut = arguments[3];
-    if (!parseOptions(arguments, options, err))
-        return 2;
-    return makeFont(options, out, err);
+    const int refused = parseOptions(arguments, options, err);
+    return refused != 0 ? refused : makeFont(options, out, err);
 }

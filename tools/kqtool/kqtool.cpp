@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <new>
 #include <ostream>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/core/file_loader.h"
@@ -22,6 +23,8 @@
 #include "engine/render/pixel_convert.h"
 #include "engine/render/pixel_format.h"
 #include "engine/render/png_writer.h"
+#include "engine/render/rtex_writer.h"
+#include "platform/native_file.h"
 #include "tools/kqtool/font_command.h"
 #include "tools/kqtool/model_command.h"
 #include "tools/kqtool/movie_command.h"
@@ -40,7 +43,7 @@ constexpr const char* USAGE =
     "       kqtool unpack ARCHIVE FOLDER\n"
     "       kqtool list ARCHIVE\n"
     "       kqtool doc IN OUT    (JSON or RSON by OUT's extension: .json is text)\n"
-    "       kqtool image IN OUT.png    (IN: RTEX, BMP, TGA, PNG or JPEG)\n"
+    "       kqtool image IN OUT.png|OUT.rtex    (IN: RTEX, BMP, TGA, PNG or JPEG)\n"
     "       kqtool font FONT.ttf OUT.fnt PAGE.png|PAGE.rtex --chars TEXT [--chars-file FILE]\n"
     "                   [--cell WxH] [--per-column K] [--size PX] [--fixed]\n"
     "       kqtool sound IN OUT.wav    (IN: WAVE, Ogg, XWMA or BANK.rarc:N; OUT: 16-bit PCM)\n"
@@ -48,24 +51,18 @@ constexpr const char* USAGE =
     "       kqtool save IN OUT    (a save file to its JSON document when OUT is .json, else back)\n"
     "       kqtool save --new system|game|profile OUT    (the save a fresh game starts from)\n"
     "       kqtool model IN    (OBJ, LWO, RMDL, RXMODEL, RXSCENE, RSCN or a scene index)\n";
-// The PNG writer's limit on each side.
+// The PNG writer's limit on each side (the RTEX header's is larger).
 constexpr std::uint32_t MAX_PNG_SIDE = 0x7FFF;
+// The texture pixel format of the RTEX files written: 8-bit B, G, R, A.
+constexpr std::uint32_t RTEX_FORMAT_BGRA = 1;
 
 // Whole archives and documents live in heap 0; decoded images in the device heap.
 constexpr std::size_t TOOL_MAIN_HEAP_SIZE = std::size_t{1} << 30;
 constexpr std::size_t TOOL_OTHER_HEAP_SIZE = std::size_t{256} << 20;
 
-RRef<RMemBlock> readHostFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    const auto size = fs::file_size(path);
-    if (size > UINT32_MAX)
-        return nullptr;
-    RRef<RMemBlock> block = RMemBlock_heap::create(static_cast<std::uint32_t>(size), 4, 0);
-    if (block && size && !in.read(reinterpret_cast<char*>(block->data()), size))
-        return nullptr;
-    return block;
+// An input of heap 0, where archives and documents are read.
+RRef<RMemBlock> readHostFile(const fs::path& path, std::string& problem) {
+    return readHostInput(path, 4, 0, UINT32_MAX, problem);
 }
 
 std::u16string virtualPathOf(const fs::path& relative) {
@@ -83,15 +80,18 @@ std::vector<fs::path> filesUnder(const fs::path& folder) {
 
 int pack(const fs::path& folder, const fs::path& output, bool body, bool compress,
          std::ostream& err) {
-    if (!fs::is_directory(folder)) {
-        err << "kqtool: not a folder: " << folder.string() << "\n";
+    const std::string problem =
+        kq::platform::nativeInputProblem(folder.string(), kq::platform::NativePathKind::folder);
+    if (!problem.empty()) {
+        err << "kqtool: " << problem << "\n";
         return 1;
     }
     std::vector<MemfsEntry> entries;
     for (const fs::path& relative : filesUnder(folder)) {
-        RRef<RMemBlock> raw = readHostFile(folder / relative);
+        std::string why;
+        RRef<RMemBlock> raw = readHostFile(folder / relative, why);
         if (!raw) {
-            err << "kqtool: cannot read " << (folder / relative).string() << "\n";
+            err << "kqtool: " << why << "\n";
             return 1;
         }
         entries.push_back({virtualPathOf(relative), raw});
@@ -121,8 +121,13 @@ struct OpenArchive {
 };
 
 bool openArchive(const fs::path& path, OpenArchive& archive, std::ostream& err) {
-    archive.bytes = readHostFile(path);
-    archive.root = archive.bytes ? parseValueDocument(archive.bytes) : RVariant();
+    std::string problem;
+    archive.bytes = readHostFile(path, problem);
+    if (!archive.bytes) {
+        err << "kqtool: " << problem << "\n";
+        return false;
+    }
+    archive.root = parseValueDocument(archive.bytes);
     if (!archive.root.isTable() || archive.root.get(u"@fileType").toString() != u"kqlib/memfs") {
         err << "kqtool: not a memfs archive: " << path.string() << "\n";
         return false;
@@ -186,6 +191,11 @@ bool prepareUnpackTarget(const fs::path& folder, const fs::path& relative) {
 }
 
 int unpack(const fs::path& path, const fs::path& folder, std::ostream& err) {
+    const std::string problem = outputFolderProblem(folder);
+    if (!problem.empty()) {
+        err << "kqtool: " << problem << "\n";
+        return 1;
+    }
     OpenArchive archive;
     if (!openArchive(path, archive, err))
         return 1;
@@ -212,9 +222,10 @@ int unpack(const fs::path& path, const fs::path& folder, std::ostream& err) {
 }
 
 int convertDocument(const fs::path& input, const fs::path& output, std::ostream& err) {
-    RRef<RMemBlock> bytes = readHostFile(input);
+    std::string problem;
+    RRef<RMemBlock> bytes = readHostFile(input, problem);
     if (!bytes) {
-        err << "kqtool: cannot read " << input.string() << "\n";
+        err << "kqtool: " << problem << "\n";
         return 1;
     }
     std::u16string message;
@@ -256,11 +267,39 @@ bool convertByPixels(const ImageBuffer& image, std::vector<std::uint8_t>& rgba) 
     return true;
 }
 
-// Decodes any image file the readers know and writes it as an 8-bit RGBA PNG.
+// The 8-bit picture as the file output names: a PNG, or an uncompressed-grid RTEX file of
+// texture format 1 (B, G, R, A) sized to the picture; empty when it cannot be encoded.
+std::vector<std::uint8_t> encodeImage(ImageFileKind kind, std::uint32_t width, std::uint32_t height,
+                                      std::vector<std::uint8_t> rgba) {
+    std::vector<std::uint8_t> bytes;
+    if (kind == ImageFileKind::PNG) {
+        encodePngRgba(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), rgba,
+                      bytes);
+        return bytes;
+    }
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        std::swap(rgba[i], rgba[i + 2]);
+    const RRef<RMemBlock> rtex =
+        writeRtexFile(RTEX_FORMAT_BGRA, width, height, width, height, rgba.data(),
+                      static_cast<std::uint32_t>(rgba.size()), true);
+    if (rtex)
+        bytes.assign(rtex->data(), rtex->data() + rtex->size());
+    return bytes;
+}
+
+// Decodes any image file the readers know and writes it as an 8-bit RGBA PNG or RTEX file,
+// as the output's name asks.
 int convertImageFile(const fs::path& input, const fs::path& output, std::ostream& err) {
-    RRef<RMemBlock> bytes = readHostFile(input);
+    const ImageFileKind kind = imageFileKindOf(output);
+    if (kind == ImageFileKind::NONE) {
+        err << "kqtool: the image is written as a .png or .rtex file, not " << output.string()
+            << "\n";
+        return 1;
+    }
+    std::string problem;
+    RRef<RMemBlock> bytes = readHostFile(input, problem);
     if (!bytes) {
-        err << "kqtool: cannot read " << input.string() << "\n";
+        err << "kqtool: " << problem << "\n";
         return 1;
     }
     RRef<RImageFileReader> reader = createImageReader(bytes);
@@ -298,13 +337,14 @@ int convertImageFile(const fs::path& input, const fs::path& output, std::ostream
             << std::dec << " cannot be converted to RGBA\n";
         return 1;
     }
-    std::vector<std::uint8_t> png;
-    if (!encodePngRgba(static_cast<std::int32_t>(image.width),
-                       static_cast<std::int32_t>(image.height), rgba, png)) {
-        err << "kqtool: " << input.string() << ": the pixels cannot be encoded as PNG\n";
+    const std::vector<std::uint8_t> file =
+        encodeImage(kind, image.width, image.height, std::move(rgba));
+    if (file.empty()) {
+        err << "kqtool: " << input.string() << ": the pixels cannot be encoded as "
+            << (kind == ImageFileKind::PNG ? "PNG" : "RTEX") << "\n";
         return 1;
     }
-    if (!writeHostFile(output, png.data(), png.size())) {
+    if (!writeHostFile(output, file.data(), file.size())) {
         err << "kqtool: cannot write " << output.string() << "\n";
         return 1;
     }
@@ -312,6 +352,52 @@ int convertImageFile(const fs::path& input, const fs::path& output, std::ostream
 }
 
 } // namespace
+
+RRef<RMemBlock> readHostInput(const fs::path& path, std::uint32_t alignment, int heapId,
+                              std::uint64_t limit, std::string& problem) {
+    kq::platform::NativeFile file;
+    if (!kq::platform::openNativeInputFile(file, path.string(), problem))
+        return nullptr;
+    const std::int64_t size = file.size();
+    if (size < 0 || static_cast<std::uint64_t>(size) > std::min<std::uint64_t>(limit, UINT32_MAX)) {
+        problem =
+            path.string() + (size < 0 ? ": its size cannot be had"
+                                      : ": is larger than " + std::to_string(limit) + " bytes");
+        return nullptr;
+    }
+    RRef<RMemBlock> block =
+        RMemBlock_heap::create(static_cast<std::uint32_t>(size), alignment, heapId);
+    if (!block) {
+        problem = path.string() + ": no room for its " + std::to_string(size) + " bytes";
+        return nullptr;
+    }
+    if (file.read(block->data(), block->size()) != size) {
+        problem =
+            path.string() + ": cannot be read: " +
+            std::error_code(kq::platform::lastNativeError(), std::generic_category()).message();
+        return nullptr;
+    }
+    return block;
+}
+
+std::string outputFolderProblem(const fs::path& path) {
+    using kq::platform::NativePathKind;
+    const NativePathKind kind = kq::platform::nativePathKind(path.string());
+    if (kind == NativePathKind::missing || kind == NativePathKind::folder)
+        return {};
+    return kq::platform::nativeInputProblem(path.string(), NativePathKind::folder);
+}
+
+ImageFileKind imageFileKindOf(const fs::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".png")
+        return ImageFileKind::PNG;
+    if (extension == ".rtex" || extension == ".rtx")
+        return ImageFileKind::RTEX;
+    return ImageFileKind::NONE;
+}
 
 fs::path unpackRelativePath(const std::u16string& key) {
     return safeRelative(key);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -21,6 +22,21 @@ int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std:
 // path without its root, normalised; empty when that names nothing, climbs out of the folder or
 // holds a zero unit.
 std::filesystem::path unpackRelativePath(const std::u16string& key);
+
+// A command's input file read whole into a new block of the heap, aligned as given. Null,
+// with problem naming the path, when it is not a readable regular file (missing, a folder, a
+// FIFO, a device, unreadable: kq::platform::nativeInputProblem's lines; nothing blocks), is
+// larger than limit bytes, or the heap has no room.
+RRef<RMemBlock> readHostInput(const std::filesystem::path& path, std::uint32_t alignment,
+                              int heapId, std::uint64_t limit, std::string& problem);
+// Why path cannot be a command's output folder: empty when it is a folder or nothing is there
+// (the command makes it); the line naming the path otherwise.
+std::string outputFolderProblem(const std::filesystem::path& path);
+
+// The image files the tool writes, told by the name's extension (any case): ".png", ".rtex"
+// or ".rtx"; NONE for any other name.
+enum class ImageFileKind { NONE, PNG, RTEX };
+ImageFileKind imageFileKindOf(const std::filesystem::path& path);
 
 // Saves a host file through the engine's crash-safe write (tools/writers' saveBlockToFile): a
 // new temporary beside the path, written to its end and synced, then renamed over it, so a

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -25,6 +24,8 @@
 #include "engine/scene/model_readers.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene_index_reader.h"
+#include "platform/native_file.h"
+#include "tools/kqtool/kqtool.h"
 
 namespace {
 
@@ -143,23 +144,11 @@ void printTree(const RNode& node, int depth, std::ostream& out, TreeTotals& tota
         printTree(*child, depth + 1, out, totals);
 }
 
-RRef<RMemBlock> readModelInput(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    const auto size = fs::file_size(path);
-    if (size > UINT32_MAX)
-        return nullptr;
-    RRef<RMemBlock> block = RMemBlock_heap::create(static_cast<std::uint32_t>(size), 16, 0);
-    if (block && size && !in.read(reinterpret_cast<char*>(block->data()), size))
-        return nullptr;
-    return block;
-}
-
 // What the LightWave reader reports on a file it refuses, one message a line (its log after
 // the opening line); empty when it reads the file after all or the file cannot be read.
 std::vector<std::string> lightWaveRefusal(const fs::path& path) {
-    const RRef<RMemBlock> block = readModelInput(path);
+    std::string problem;
+    const RRef<RMemBlock> block = readHostInput(path, 16, 0, UINT32_MAX, problem);
     if (!block)
         return {};
     ModelData model;
@@ -182,11 +171,9 @@ std::vector<std::string> lightWaveRefusal(const fs::path& path) {
 // Builds every group of a scene index under root; false for a block the reader refuses.
 bool loadSceneIndex(const fs::path& path, const RRef<RNode>& root, bool& incomplete,
                     std::string& why) {
-    RRef<RMemBlock> block = readModelInput(path);
-    if (!block) {
-        why = "cannot read the file";
+    RRef<RMemBlock> block = readHostInput(path, 16, 0, UINT32_MAX, why);
+    if (!block)
         return false;
-    }
     SceneIndexReader reader;
     if (!reader.init(block)) {
         why = "not a scene index: its header does not fit the file";
@@ -204,8 +191,12 @@ bool loadSceneIndex(const fs::path& path, const RRef<RNode>& root, bool& incompl
 int runModelCommand(const std::vector<std::string>& arguments, std::ostream& out,
                     std::ostream& err) {
     const fs::path input = arguments[1];
-    if (!fs::is_regular_file(input)) {
-        err << "kqtool model: no such file: " << input.string() << "\n";
+    // The loaders open the file by name themselves: what is not a readable file is named
+    // first, so that nothing waits on a FIFO.
+    const std::string problem =
+        kq::platform::nativeInputProblem(input.string(), kq::platform::NativePathKind::regular);
+    if (!problem.empty()) {
+        err << "kqtool model: " << problem << "\n";
         return 1;
     }
     std::string extension = input.extension().string();

@@ -9,6 +9,7 @@
 #include "engine/render/pixel_format.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/texture.h"
+#include "platform/native_file.h"
 #include "tools/kqtool/kqtool.h"
 
 namespace {
@@ -82,6 +83,16 @@ int runMovieCommand(const std::vector<std::string>& arguments, std::ostream& out
         return 2;
     }
 
+    // The player opens the file by name; what is not a readable file is named first, and the
+    // frames go into a folder or where one is made.
+    std::string problem =
+        kq::platform::nativeInputProblem(input, kq::platform::NativePathKind::regular);
+    if (problem.empty())
+        problem = outputFolderProblem(folder);
+    if (!problem.empty()) {
+        err << "kqtool movie: " << problem << "\n";
+        return 1;
+    }
     OpenMovieGuard guard;
     std::u16string message;
     if (!openMovieAtNativePath(utf8ToUtf16(fs::absolute(input).string()), false, &message)) {

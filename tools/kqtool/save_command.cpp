@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <ostream>
 #include <string_view>
@@ -397,20 +396,6 @@ std::string lowerExtension(const fs::path& path) {
     return extension;
 }
 
-RRef<RMemBlock> readInput(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error || size > PROFILE_TEXT_FILE_LIMIT)
-        return nullptr;
-    RRef<RMemBlock> block = RMemBlock_heap::create(static_cast<std::uint32_t>(size), 4, 0);
-    if (block && size && !in.read(reinterpret_cast<char*>(block->data()), size))
-        return nullptr;
-    return block;
-}
-
 RVariant documentOf(const char16_t* kind, const RVariant& save) {
     RVariant document;
     document.setEmptyTable();
@@ -585,9 +570,10 @@ int runSaveCommand(const std::vector<std::string>& arguments, std::ostream&, std
     }
     const fs::path input = arguments[1];
     const fs::path output = arguments[2];
-    const RRef<RMemBlock> bytes = readInput(input);
+    std::string problem;
+    const RRef<RMemBlock> bytes = readHostInput(input, 4, 0, PROFILE_TEXT_FILE_LIMIT, problem);
     if (!bytes) {
-        err << "kqtool: cannot read " << input.string() << "\n";
+        err << "kqtool: " << problem << "\n";
         return 1;
     }
     std::string error;

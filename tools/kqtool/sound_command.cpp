@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string_view>
 #include <system_error>
@@ -29,24 +28,6 @@ constexpr int MS_ADPCM_COEFFICIENT_2[MS_ADPCM_PREDICTORS] = {0, -256, 0, 64, 0, 
 constexpr int MS_ADPCM_MAX_DELTA = 1 << 20;
 constexpr int MS_ADPCM_ADAPTATION[16] = {230, 230, 230, 230, 307, 409, 512, 614,
                                          768, 614, 512, 409, 307, 230, 230, 230};
-
-// The input in the music heap, where the engine reads sound files.
-RRef<RMemBlock> readSoundInput(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error))
-        return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    const auto size = fs::file_size(path, error);
-    if (error || size > UINT32_MAX)
-        return nullptr;
-    RRef<RMemBlock> block = RMemBlock_heap::create(static_cast<std::uint32_t>(size),
-                                                   SOUND_INPUT_ALIGNMENT, BGM_HEAP_ID);
-    if (block && size && !in.read(reinterpret_cast<char*>(block->data()), size))
-        return nullptr;
-    return block;
-}
 
 struct MsAdpcmChannel {
     int coefficient1 = 0;
@@ -104,12 +85,18 @@ bool decodeMsAdpcmBlock(const std::uint8_t* block, std::uint32_t size, int chann
 }
 
 // The bytes of a sound to convert and the format hint they are parsed with; on failure the
-// block is null and error says why.
+// block is null and error says why, naming the input.
 struct SoundInput {
     RRef<RMemBlock> block;
     std::int32_t hint = 0;
     std::string error;
 };
+
+// The input in the music heap, where the engine reads sound files; null, with problem naming
+// the path, when it is not a readable regular file.
+RRef<RMemBlock> readSoundInput(const fs::path& path, std::string& problem) {
+    return readHostInput(path, SOUND_INPUT_ALIGNMENT, BGM_HEAP_ID, UINT32_MAX, problem);
+}
 
 bool isBankName(std::string_view name) {
     constexpr std::string_view extension = ".rarc";
@@ -123,29 +110,32 @@ bool isBankName(std::string_view name) {
 
 // Member number of the bank at bankPath, parsed as the game parses a bank's members: from the
 // bytes alone (hint 0), so an Ogg Vorbis member is not recognised.
-SoundInput readBankMember(const std::string& bankPath, std::string_view number) {
+SoundInput readBankMember(const std::string& name, const std::string& bankPath,
+                          std::string_view number) {
     SoundInput input;
     std::uint32_t index = 0;
     const char* end = number.data() + number.size();
     const auto [last, error] = std::from_chars(number.data(), end, index);
     if (number.empty() || error != std::errc() || last != end) {
-        input.error = "a bank's sound is named BANK.rarc:N, N a member number from 0";
+        input.error = name + ": a bank's sound is named BANK.rarc:N, N a member number from 0";
         return input;
     }
-    const RRef<RMemBlock> bank = readSoundInput(bankPath);
+    std::string problem;
+    const RRef<RMemBlock> bank = readSoundInput(bankPath, problem);
     if (!bank) {
-        input.error = "cannot read the bank " + bankPath;
+        input.error = name + ": cannot read the bank: " + problem;
         return input;
     }
     const std::uint32_t count = bankMemberCount(bank);
     if (index >= count) {
-        input.error = "no member " + std::to_string(index) + "; the bank holds " +
+        input.error = name + ": no member " + std::to_string(index) + "; the bank holds " +
                       std::to_string(count) + (count == 1 ? " member" : " members");
         return input;
     }
     input.block = bankMember(bank, index);
     if (!input.block)
-        input.error = "member " + std::to_string(index) + " is empty or lies outside the bank";
+        input.error =
+            name + ": member " + std::to_string(index) + " is empty or lies outside the bank";
     return input;
 }
 
@@ -155,13 +145,15 @@ SoundInput readSound(const std::string& name) {
     const std::size_t colon = name.rfind(':');
     if (!fs::is_regular_file(name, error) && colon != std::string::npos &&
         isBankName(std::string_view(name).substr(0, colon)))
-        return readBankMember(name.substr(0, colon), std::string_view(name).substr(colon + 1));
+        return readBankMember(name, name.substr(0, colon),
+                              std::string_view(name).substr(colon + 1));
     SoundInput input;
-    input.block = readSoundInput(name);
+    std::string problem;
+    input.block = readSoundInput(name, problem);
     if (!input.block) {
-        input.error = "cannot read the file";
+        input.error = problem;
     } else if (isBankName(name)) {
-        input.error = "a sound bank of " + std::to_string(bankMemberCount(input.block)) +
+        input.error = name + ": a sound bank of " + std::to_string(bankMemberCount(input.block)) +
                       " members; name one of its sounds as " + name + ":N";
         input.block.reset();
     }
@@ -224,7 +216,7 @@ int runSoundCommand(const std::vector<std::string>& arguments, std::ostream& out
     const fs::path output = arguments[2];
     const SoundInput sound = readSound(input);
     if (!sound.block) {
-        err << "kqtool sound: " << input << ": " << sound.error << "\n";
+        err << "kqtool sound: " << sound.error << "\n";
         return 1;
     }
     SoundSourceInfo record;
