@@ -2,17 +2,22 @@
 // is pieces split at "\n%%\n": the first is "/shader_def.json", the k-th after it the k-th
 // distinct source path of the slot table. The registry reads the definition through its loader,
 // stores it and builds every slot over those sources, and each source is turned into the 7-bit
-// text that GL would be given.
+// text that GL would be given. Without a GL context a build reads nothing of a source but whether
+// it exists, and it costs several times what the definition and the texts cost, so the slots are
+// built once for each set of present sources the run meets, not again for every input that
+// repeats one.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/file_loader.h"
 #include "engine/core/mem_block.h"
+#include "engine/render/gl_capabilities.h"
 #include "engine/render/graphics_system.h"
 #include "engine/render/shader.h"
 #include "engine/render/shader_registry.h"
@@ -114,6 +119,21 @@ void checkSourceText(const RRef<RMemBlock>& source) {
             __builtin_trap();
 }
 
+// Whether this input's build must run: always once a GL context compiles the sources (their
+// bytes then matter) or when the paths outgrow the mask, else only for a set of present sources
+// no earlier input had. An input run alone always builds.
+bool buildIsNew(PieceLoader& loader) {
+    const std::vector<std::u16string>& paths = sourcePaths().paths;
+    if (glCapabilities().hasShaderPrograms || paths.size() > 64)
+        return true;
+    static std::unordered_set<std::uint64_t> built;
+    std::uint64_t present = 0;
+    for (std::size_t k = 0; k < paths.size(); ++k)
+        if (loader.exists(paths[k]))
+            present |= std::uint64_t(1) << k;
+    return built.insert(present).second;
+}
+
 } // namespace
 
 // Every slot whose sources are missing writes its failure to stderr, a hundred lines an input;
@@ -133,22 +153,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ensureFuzzHeaps();
     if (size > MAX_INPUT_BYTES)
         return 0;
-    RShaderRegistry& registry = graphics().shaderRegistry();
+    (void)graphics(); // the program switch the slots test
     const RRef<PieceLoader> loader(
         new PieceLoader(std::string_view(reinterpret_cast<const char*>(data), size)));
     if (!loader)
         return 0;
+    // A registry of its own per input: everything the input made is gone when it returns, so no
+    // input leaves state for the next and libFuzzer sees no allocation outlive its input.
+    RShaderRegistry registry;
     registry.setSourceLoader(loader);
     if (registry.setDefinition(registry.readSource(RShaderRegistry::DEFINITION_PATH)))
         (void)registry.definition().toString();
-    registry.build();
-    for (const ShaderBuildFailure& failure : registry.buildFailures())
-        if (failure.slot <= 0)
-            __builtin_trap();
+    if (buildIsNew(*loader)) {
+        registry.build();
+        for (const ShaderBuildFailure& failure : registry.buildFailures())
+            if (failure.slot <= 0)
+                __builtin_trap();
+    }
     for (std::size_t k = 1; k < loader->pieceCount(); ++k) // the sources after the definition
         if (const RRef<RMemBlock> source = registry.readSource(sourcePaths().paths[k]))
             checkSourceText(source);
-    // The next input's setDefinition drops this definition and every slot.
-    registry.setSourceLoader(nullptr);
     return 0;
 }

@@ -414,21 +414,39 @@ RsonOpenImage* RsonOpenImage::open(const RRef<RMemBlock>& block) {
     return image;
 }
 
+// The tree below element is walked for its expanded size before any value of it is made, as
+// for the root of a whole image.
+RVariant RVariant::fromPackedElement(const std::uint8_t* element, const RRef<RMemBlock>& holder) {
+    const RsonImageView image = rsonImageOf(holder);
+    if (!image.contains(element) ||
+        !expansionWithin(image, image.positionOf(element), rsonExpansionLimit(image.size)))
+        return RVariant();
+    RsonOpenImage* opened = RsonOpenImage::open(holder);
+    if (!opened)
+        return RVariant();
+    RVariant value = rsonElementValue(opened->view, opened->view.positionOf(element), opened);
+    opened->release();
+    return value;
+}
+
+RVariant RVariant::fromPackedElement(const std::uint8_t* element, RsonOpenImage* holder) {
+    if (!holder || !holder->view.contains(element))
+        return RVariant();
+    const RsonImageView& image = holder->view;
+    const std::uint32_t position = image.positionOf(element);
+    if (!expansionWithin(image, position, rsonExpansionLimit(image.size)))
+        return RVariant();
+    return rsonElementValue(image, position, holder);
+}
+
 bool readRsonImage(const RRef<RMemBlock>& block, RVariant& root) {
     root.clear();
     if (!block || !isRsonImage(block->data(), block->size()))
         return false;
-    const RsonImageView image = rsonImageOf(block);
-    const std::uint32_t position = loadU32(image.data + 8);
+    const std::uint32_t position = loadU32(block->data() + 8);
     if (position == 0)
         return true;
-    if (!expansionWithin(image, position, rsonExpansionLimit(image.size)))
-        return false;
-    RsonOpenImage* opened = RsonOpenImage::open(block);
-    if (!opened)
-        return false;
-    root = rsonElementValue(opened->view, position, opened);
-    opened->release();
+    root = RVariant::fromPackedElement(block->data() + position, block);
     return !root.isNull();
 }
 

@@ -74,7 +74,9 @@ public:
     // Makes this a copy of other; this must be null (cleared) beforehand.
     void copyConstruct(const RVariant& other);
     // The value of the RSON element whose tag byte is at element, inside the image held by
-    // holder. Damaged elements (outside the image, lists that overrun it) give null.
+    // holder. Damaged elements (outside the image, lists that overrun it) give null, and so does
+    // an element whose tree, shared children counted wherever they are reached, holds more than
+    // rsonExpansionLimit of the image (rson.h), as readRsonImage refuses such a root.
     static RVariant fromPackedElement(const std::uint8_t* element, const RRef<RMemBlock>& holder);
     // The same inside an opened image (rson.h).
     static RVariant fromPackedElement(const std::uint8_t* element, RsonOpenImage* holder);

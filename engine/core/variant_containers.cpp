@@ -84,21 +84,6 @@ bool packedLayoutOf(const RsonOpenImage* holder, const std::uint8_t* element,
 
 } // namespace
 
-RVariant RVariant::fromPackedElement(const std::uint8_t* element, const RRef<RMemBlock>& holder) {
-    RsonOpenImage* image = RsonOpenImage::open(holder);
-    if (!image)
-        return RVariant();
-    RVariant value = fromPackedElement(element, image);
-    image->release();
-    return value;
-}
-
-RVariant RVariant::fromPackedElement(const std::uint8_t* element, RsonOpenImage* holder) {
-    if (!holder || !holder->view.contains(element))
-        return RVariant();
-    return rsonElementValue(holder->view, holder->view.positionOf(element), holder);
-}
-
 std::uint32_t RVariant::arraySize() const {
     if (type() != TYPE_ARRAY)
         return 0;

@@ -1,5 +1,8 @@
 // The frame hooks: frame begin, the logic step with its fixed order, the once-a-frame net-play
 // update, the late update and the draw of the worlds and screens.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/media/full_screen_movie.h"
 #include "engine/media/input_manager.h"
 #include "engine/render/graphic_api_adapter.h"
@@ -27,6 +30,15 @@ bool maskHas(std::uint32_t bits) {
     return (activeUpdateMask() & bits) != 0;
 }
 
+// What one frame adds to the operating time, in logic steps: at most what the base lets a frame
+// ask for. A factor no clock gives (NaN, infinite, negative) counts as one step, so the count
+// goes on and the carry stays a fraction below one.
+float operatingTimeSteps(float raw) {
+    if (!std::isfinite(raw) || raw < 0.0f)
+        return 1.0f;
+    return std::min(raw, RAppBase::MAX_FRAME_FACTOR);
+}
+
 } // namespace
 
 FrameDrawPasses& GameApp::drawPasses() {
@@ -47,7 +59,7 @@ void GameApp::preUpdate(float /*scaled*/, float raw) {
         }
     }
     // Whole step units go to the bookkeeping counter; the fraction carries over.
-    m_operatingTimeCarry += raw;
+    m_operatingTimeCarry += operatingTimeSteps(raw);
     while (m_operatingTimeCarry >= 1.0f) {
         if (m_bookkeeping)
             ++m_bookkeeping->operatingTime;

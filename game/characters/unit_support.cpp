@@ -273,3 +273,11 @@ void unitSlideAndBrake(LCharacter& fighter, int brakeWord) {
     if (std::fabs(fighter.velocity.x) <= std::fabs(brake))
         fighter.velocity.x = 0.0f;
 }
+
+bool unitPartnerStill(LCharacter* partner, std::uint16_t motion) {
+    if (!partner)
+        return false;
+    partner->motionId = motion;
+    partner->velocity = Vec3{};
+    return true;
+}

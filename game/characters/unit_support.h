@@ -185,3 +185,7 @@ void setUnitWordByte(LCharacter& fighter, int k, std::uint8_t value);
 // another is named, a float of the opposite sign) is added to the velocity, which becomes 0 once
 // it is no larger than the brake.
 void unitSlideAndBrake(LCharacter& fighter, int brakeWord = 0);
+
+// The start of a partner attack played where the partner stands: the motion bound and the
+// velocity zero. False without a partner.
+bool unitPartnerStill(LCharacter* partner, std::uint16_t motion);

@@ -3,6 +3,7 @@
 #include "game/fighter/character_construction.h"
 
 #include "game/battle/character.h"
+#include "game/battle/command_input_record.h"
 #include "game/fighter/cpu_entry.h"
 
 namespace {
@@ -60,9 +61,11 @@ void constructFighterDefaults(LCharacter& fighter) {
     fighter.fighterFlags = 0;
     fighter.hitStateFlags |= RECORD_HIGH_HIT_STATE_BITS;
     fighter.throwHoldFlags |= LCharacter::PUSHABLE | LCharacter::MELEE_THREAT;
-    // Until the command input has its own reset, the reset record is the zeroed one (its flags
-    // included, so no facing, lock or derived bit survives).
-    fighter.commandInput = CommandInput{};
+    // The reset keeps the flags byte: no facing, invert, lock or derived bit survives it here.
+    fighter.commandInput.reset();
+    fighter.commandInput.flags &= static_cast<std::uint8_t>(
+        ~(CommandInput::FLAG_FACING_LEFT | CommandInput::FLAG_FACING_INVERT |
+          CommandInput::FLAG_INPUT_LOCK | CommandInput::FLAG_CODES_DERIVED));
     for (MotionMatchState& state : fighter.matchStates)
         state = MotionMatchState{};
     for (MotionMatchState& state : fighter.savedMatchStates)

@@ -3,6 +3,7 @@
 // and the draw order of the worlds and screens.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,40 @@ TEST_F(GameAppFrames, OperatingTimeCountsWholeStepsAndCarriesTheFraction) {
             app->preUpdate(raw, raw);
         EXPECT_EQ(liveBookkeeping().operatingTime - start, c.added);
         EXPECT_NEAR(app->operatingTimeCarry(), c.carry, 1e-5f);
+        app->term();
+        app.reset();
+    }
+}
+
+// A frame counts at most the steps the base lets it ask for, and a factor no clock gives counts
+// as one step: the count stays bounded, and the next ordinary frame still adds its step.
+TEST_F(GameAppFrames, OperatingTimeTakesAnyFrameFactorInBoundedSteps) {
+    struct Case {
+        const char* name;
+        float raw;
+        std::uint64_t added;
+        float carry;
+    };
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"zero", 0.0f, 0, 0.0f},
+        {"half", 0.5f, 0, 0.5f},
+        {"one", 1.0f, 1, 0.0f},
+        {"four", 4.0f, 4, 0.0f},
+        {"huge", 1e9f, static_cast<std::uint64_t>(RAppBase::MAX_FRAME_FACTOR), 0.0f},
+        {"infinite", INF, 1, 0.0f},
+        {"minus infinite", -INF, 1, 0.0f},
+        {"negative", -3.0f, 1, 0.0f},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 1, 0.0f},
+    };
+    for (const Case& c : cases) {
+        startApp();
+        const std::uint64_t start = liveBookkeeping().operatingTime;
+        app->preUpdate(c.raw, c.raw);
+        EXPECT_EQ(liveBookkeeping().operatingTime - start, c.added) << c.name;
+        EXPECT_NEAR(app->operatingTimeCarry(), c.carry, 1e-5f) << c.name;
+        app->preUpdate(1.0f, 1.0f);
+        EXPECT_EQ(liveBookkeeping().operatingTime - start, c.added + 1) << c.name;
         app->term();
         app.reset();
     }

@@ -35,34 +35,15 @@
 #include "tests/devtools/unit_script_run.h"
 #include "tests/fighter/fighter_phase_fixture.h"
 #include "tests/support/battle/battle_app_fixture.h"
+#include "tests/support/battle/fighter_snap.h"
 #include "tests/support/battle/sound_recorder.h"
 #include "tests/support/battle/spawn_recorder.h"
 #include "tools/content/harvo_manifest.h"
 
 namespace harvo_tests {
 
-struct FighterSnap {
-    bool exists = false;
-    std::uint16_t actionId = 0;
-    std::uint16_t motionId = 0;
-    std::uint16_t frame = 0; // the motion's frame counter after the step
-    std::int16_t actionFrame = 0;
-    std::uint8_t actionStep = 0;
-    std::uint8_t variant = 0;
-    std::uint8_t facingFlags = 0;
-    std::uint8_t fighterFlags = 0;
-    std::uint8_t counterFlags = 0;
-    std::uint8_t throwEscapeButton = 0;
-    std::int16_t moveTimer = 0;
-    std::int16_t gauge1 = 0;
-    std::uint32_t handle = 0;
-    std::uint32_t throwTarget = 0;
-    float animationSpeed = 1.0f;
-    float x = 0.0f;
-    float y = 0.0f;
-    float vx = 0.0f;
-    float vy = 0.0f;
-};
+using character_tests::FighterSnap;
+using character_tests::snapOf;
 
 struct StepRecord {
     FighterSnap harvo;    // the side's main fighter Harvo plays
@@ -124,33 +105,6 @@ struct HarvoRun {
         return step > 0 && steps[static_cast<std::size_t>(step - 1)].firstNext == at(step).handle;
     }
 };
-
-FighterSnap snapOf(const LCharacter* f) {
-    FighterSnap s;
-    if (!f)
-        return s;
-    s.exists = true;
-    s.actionId = f->actionId;
-    s.motionId = f->motionId;
-    s.frame = f->frameEvents.frame;
-    s.actionFrame = f->actionFrame;
-    s.actionStep = f->actionStep;
-    s.variant = f->strengthVariant;
-    s.facingFlags = f->facingFlags;
-    s.fighterFlags = f->fighterFlags;
-    s.counterFlags = f->counterFlags;
-    s.throwEscapeButton = f->throwEscapeButton;
-    s.moveTimer = f->moveTimer;
-    s.gauge1 = f->gauge1;
-    s.handle = f->handle;
-    s.throwTarget = f->throwTarget;
-    s.animationSpeed = f->animationSpeed;
-    s.x = f->position.x;
-    s.y = f->position.y;
-    s.vx = f->velocity.x;
-    s.vy = f->velocity.y;
-    return s;
-}
 
 constexpr std::int32_t SIMPLE_INPUT_STYLE = 1;
 

@@ -35,40 +35,14 @@
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
 #include "tests/support/battle/battle_app_fixture.h"
+#include "tests/support/battle/fighter_snap.h"
 #include "tests/support/battle/sound_recorder.h"
 #include "tests/support/battle/spawn_recorder.h"
 
 namespace oswen_tests {
 
-constexpr int OSWEN_SLOTS = 7;
-
-struct FighterSnap {
-    bool exists = false;
-    std::uint16_t actionId = 0;
-    std::uint16_t motionId = 0;
-    std::uint16_t frame = 0; // the motion's frame counter after the step
-    std::int16_t actionFrame = 0;
-    std::uint8_t actionStep = 0;
-    std::uint8_t variant = 0;
-    std::uint8_t facingFlags = 0;
-    std::uint8_t counterFlags = 0;
-    std::uint8_t eventFlags = 0;
-    std::int16_t gauge1 = 0;
-    std::int16_t moveTimer = 0;
-    std::int16_t landingRecovery = 0;
-    std::int16_t stopCount = 0; // the larger of the two hit-stop counters
-    std::int32_t words[4] = {}; // unit words 0 to 3
-    std::uint32_t handle = 0;
-    std::uint8_t trailOn = 0; // the display's first after-image trail
-    float trailColour[4] = {};
-    std::uint8_t tintKind = 0;
-    std::uint32_t ownedShots[OSWEN_SLOTS] = {};
-    std::uint32_t ownedEffects[2] = {};
-    bool effectFading[2] = {};
-    Vec3 position;
-    Vec3 velocity;
-    bool facesLeft() const { return (facingFlags & LCharacter::FACING_LEFT) != 0; }
-};
+using character_tests::FighterSnap;
+using character_tests::snapOf;
 
 struct CameraSnap {
     std::uint32_t eventObject = 0;
@@ -119,43 +93,6 @@ struct OswenRun {
         return 0;
     }
 };
-
-FighterSnap snapOf(const LCharacter* f) {
-    FighterSnap s;
-    if (!f)
-        return s;
-    s.exists = true;
-    s.actionId = f->actionId;
-    s.motionId = f->motionId;
-    s.frame = f->frameEvents.frame;
-    s.actionFrame = f->actionFrame;
-    s.actionStep = f->actionStep;
-    s.variant = f->strengthVariant;
-    s.facingFlags = f->facingFlags;
-    s.counterFlags = f->counterFlags;
-    s.eventFlags = f->eventFlags;
-    s.gauge1 = f->gauge1;
-    s.moveTimer = f->moveTimer;
-    s.landingRecovery = f->landingRecovery;
-    s.stopCount = std::max(f->hitStopCount, f->hitStopCount2);
-    for (int k = 0; k < 4; ++k)
-        s.words[k] = f->unitScratch(k);
-    s.handle = f->handle;
-    s.trailOn = f->trail1On;
-    for (int k = 0; k < 4; ++k)
-        s.trailColour[k] = f->trail1.colour[k];
-    s.tintKind = f->tintKind;
-    for (int k = 0; k < OSWEN_SLOTS; ++k)
-        s.ownedShots[k] = f->ownedShots[k];
-    for (int k = 0; k < 2; ++k) {
-        s.ownedEffects[k] = f->ownedEffectList[k];
-        if (const LEffect* effect = f->ownedEffect(k))
-            s.effectFading[k] = effect->endMode == LEffect::END_MODE_FADING;
-    }
-    s.position = f->position;
-    s.velocity = f->velocity;
-    return s;
-}
 
 // What a test adjusts after a step: the step's number and Oswen (null before she exists).
 using Tweak = std::function<void(int step, LCharacter* oswen)>;
@@ -644,8 +581,8 @@ TEST(OswenNormals, TheButtonThreeNormalsFireAnArrowOrAFlameByWhatSlotZeroHeldAtT
         const ShotSpawnRequest& r = shots[0].second.shot;
         EXPECT_EQ(r.ownerHandle, o.handle);
         EXPECT_EQ(r.facingLeft, left ? 1 : 0);
-        EXPECT_NEAR(r.position.x, before.position.x + sign * c.shotForward, 1e-4f);
-        EXPECT_NEAR(r.position.y, before.position.y + c.shotUp, 1e-4f);
+        EXPECT_NEAR(r.position.x, before.x + sign * c.shotForward, 1e-4f);
+        EXPECT_NEAR(r.position.y, before.y + c.shotUp, 1e-4f);
         EXPECT_FLOAT_EQ(r.angle, c.angle);
         EXPECT_FLOAT_EQ(r.speed, c.speed);
         EXPECT_FLOAT_EQ(r.maxSpeed, c.speed);
@@ -660,9 +597,8 @@ TEST(OswenNormals, TheButtonThreeNormalsFireAnArrowOrAFlameByWhatSlotZeroHeldAtT
                 muzzles.push_back(s);
         ASSERT_EQ(muzzles.size(), c.muzzle ? 1u : 0u);
         if (c.muzzle) {
-            EXPECT_NEAR(muzzles[0].effect.position.x, before.position.x + sign * c.effectForward,
-                        1e-4f);
-            EXPECT_NEAR(muzzles[0].effect.position.y, before.position.y + c.effectUp, 1e-4f);
+            EXPECT_NEAR(muzzles[0].effect.position.x, before.x + sign * c.effectForward, 1e-4f);
+            EXPECT_NEAR(muzzles[0].effect.position.y, before.y + c.effectUp, 1e-4f);
             EXPECT_FLOAT_EQ(muzzles[0].effect.angle, c.angle);
             EXPECT_EQ(muzzles[0].effect.facingLeft, left ? 1 : 0);
         }
@@ -706,13 +642,13 @@ TEST(OswenAirNormals, TheShotPushesHerAndSheLandsOrFallsWithFourFramesOfRecovery
         const int step = shots[0].first;
         const FighterSnap& o = run.at(step);
         const FighterSnap& b = run.at(step - 1);
-        const float gravity = run.at(step - 2).velocity.y - b.velocity.y;
+        const float gravity = run.at(step - 2).vy - b.vy;
         EXPECT_GT(gravity, 0.0f);
-        EXPECT_NEAR(o.velocity.y, b.velocity.y - gravity + c.up, 1e-5f);
-        EXPECT_NEAR(o.velocity.x, b.velocity.x - (o.facesLeft() ? -c.back : c.back), 1e-6f);
+        EXPECT_NEAR(o.vy, b.vy - gravity + c.up, 1e-5f);
+        EXPECT_NEAR(o.vx, b.vx - (o.facesLeft() ? -c.back : c.back), 1e-6f);
         // Only x and y move, by the velocity after the frame's changes.
-        EXPECT_NEAR(o.position.y - b.position.y, o.velocity.y, 1e-5f);
-        EXPECT_NEAR(o.position.x - b.position.x, o.velocity.x, 1e-5f);
+        EXPECT_NEAR(o.y - b.y, o.vy, 1e-5f);
+        EXPECT_NEAR(o.x - b.x, o.vx, 1e-5f);
         int end = start;
         while (run.at(end).actionId == c.action)
             ++end;
@@ -720,7 +656,7 @@ TEST(OswenAirNormals, TheShotPushesHerAndSheLandsOrFallsWithFourFramesOfRecovery
         // The landing spends one frame of its recovery on the step it begins.
         EXPECT_EQ(run.at(end).landingRecovery, c.endAction == 14 ? 3 : 4);
         if (c.endAction == 18) {
-            EXPECT_GT(run.at(end).position.y, 0.5f);
+            EXPECT_GT(run.at(end).y, 0.5f);
             EXPECT_EQ(end - start, 24) << "the fall follows the motion's end";
         }
     }
@@ -760,7 +696,7 @@ TEST(OswenGroundNormals, TheStepAndTheSlideMoveOnTheirFramesOnly) {
         for (; run.at(end).actionId == c.action; ++end) {
             const FighterSnap& o = run.at(end);
             const FighterSnap& b = run.at(end - 1);
-            const float dx = o.position.x - b.position.x;
+            const float dx = o.x - b.x;
             const std::string frame = "frame " + std::to_string(o.frame);
             std::vector<RecordedSpawn> dust;
             for (const RecordedSpawn& s : run.step(end).spawns)
@@ -775,21 +711,21 @@ TEST(OswenGroundNormals, TheStepAndTheSlideMoveOnTheirFramesOnly) {
             }
             const bool slides = o.frame >= 5 && o.frame <= 28;
             if (o.frame == 1) {
-                EXPECT_FLOAT_EQ(b.velocity.x, sign * 0.1f);
+                EXPECT_FLOAT_EQ(b.vx, sign * 0.1f);
             }
-            EXPECT_NEAR(dx, slides ? b.velocity.x : 0.0f, 1e-6f) << frame;
+            EXPECT_NEAR(dx, slides ? b.vx : 0.0f, 1e-6f) << frame;
             if (slides) {
-                const float expected = b.velocity.x - sign * 0.1f / 24.0f;
-                if (o.velocity.x != 0.0f) {
-                    EXPECT_NEAR(o.velocity.x, expected, 1e-6f) << frame;
+                const float expected = b.vx - sign * 0.1f / 24.0f;
+                if (o.vx != 0.0f) {
+                    EXPECT_NEAR(o.vx, expected, 1e-6f) << frame;
                 }
-                EXPECT_GE(sign * o.velocity.x, 0.0f) << frame;
+                EXPECT_GE(sign * o.vx, 0.0f) << frame;
             }
             const bool dustFrame = slides && (o.actionFrame - 1) % 4 == 0;
             ASSERT_EQ(dust.size(), dustFrame ? 1u : 0u) << frame;
             if (dustFrame) {
                 ++dusts;
-                EXPECT_NEAR(dust[0].effect.position.x, b.position.x - sign * 0.2f, 1e-5f);
+                EXPECT_NEAR(dust[0].effect.position.x, b.x - sign * 0.2f, 1e-5f);
                 EXPECT_NEAR(dust[0].effect.position.y, -0.1f, 1e-5f);
                 EXPECT_FLOAT_EQ(dust[0].effect.scaleX, 0.4f);
                 EXPECT_FLOAT_EQ(dust[0].effect.scaleY, 0.4f);
@@ -797,7 +733,7 @@ TEST(OswenGroundNormals, TheStepAndTheSlideMoveOnTheirFramesOnly) {
         }
         if (c.action == 53) {
             EXPECT_EQ(dusts, 6);
-            EXPECT_EQ(run.at(end - 1).velocity.x, 0.0f) << "the slide stops exactly";
+            EXPECT_EQ(run.at(end - 1).vx, 0.0f) << "the slide stops exactly";
             EXPECT_EQ(run.at(end).motionId, 220);
         }
         EXPECT_EQ(run.at(end).actionId, c.endAction);
@@ -1373,8 +1309,8 @@ TEST(OswenSpecials, EachFiresItsArrowsOnItsFramesIntoItsSlots) {
             const ShotSpawnRequest& r = shots[i].second.shot;
             EXPECT_EQ(r.ownerHandle, o.handle);
             EXPECT_EQ(r.facingLeft, left ? 1 : 0);
-            EXPECT_NEAR(r.position.x, before.position.x + sign * e.forward, 1e-4f);
-            EXPECT_NEAR(r.position.y, before.position.y + e.up, 1e-4f);
+            EXPECT_NEAR(r.position.x, before.x + sign * e.forward, 1e-4f);
+            EXPECT_NEAR(r.position.y, before.y + e.up, 1e-4f);
             EXPECT_FLOAT_EQ(r.angle, e.angle);
             EXPECT_FLOAT_EQ(r.speed, e.speed);
             EXPECT_FLOAT_EQ(r.maxSpeed, e.speed);
@@ -1573,7 +1509,7 @@ TEST(OswenSupers, TheSpiralStartsOnItsFirstFrameAndFiresOnFrame62) {
         const int chargeStep = charges[0].first;
         EXPECT_EQ(run.at(chargeStep).frame, 15);
         EXPECT_EQ(run.at(chargeStep).ownedEffects[0], charges[0].second.handle);
-        EXPECT_NEAR(charges[0].second.effect.position.x, o.position.x + sign * 0.6f, 1e-4f);
+        EXPECT_NEAR(charges[0].second.effect.position.x, o.x + sign * 0.6f, 1e-4f);
         EXPECT_NEAR(charges[0].second.effect.position.y, 1.15f, 1e-4f);
         EXPECT_FALSE(run.at(chargeStep).effectFading[0]);
         // The shot on frame 62.
@@ -1583,7 +1519,7 @@ TEST(OswenSupers, TheSpiralStartsOnItsFirstFrameAndFiresOnFrame62) {
         const FighterSnap& f = run.at(fire);
         EXPECT_EQ(f.frame, 62);
         const ShotSpawnRequest& r = shots[0].second.shot;
-        EXPECT_NEAR(r.position.x, o.position.x + sign * 0.8f, 1e-4f);
+        EXPECT_NEAR(r.position.x, o.x + sign * 0.8f, 1e-4f);
         EXPECT_NEAR(r.position.y, 1.15f, 1e-4f);
         EXPECT_FLOAT_EQ(r.angle, 0.0f);
         EXPECT_FLOAT_EQ(r.speed, 0.2f);
@@ -1630,7 +1566,7 @@ TEST(OswenSupers, TheMaelstromStartsOnFrame19AndSendsANearlyResetRequestOnFrame5
     ASSERT_EQ(charges.size(), 1u);
     EXPECT_EQ(charges[0].first, event);
     EXPECT_EQ(e.ownedEffects[1], charges[0].second.handle);
-    EXPECT_NEAR(charges[0].second.effect.position.x, e.position.x - 0.2f, 1e-4f);
+    EXPECT_NEAR(charges[0].second.effect.position.x, e.x - 0.2f, 1e-4f);
     EXPECT_NEAR(charges[0].second.effect.position.y, 1.6f, 1e-4f);
 
     const auto shots = run.spawnsOf(true, OSWEN_SHOT_MAELSTROM);
@@ -1645,7 +1581,7 @@ TEST(OswenSupers, TheMaelstromStartsOnFrame19AndSendsANearlyResetRequestOnFrame5
     ShotSpawnRequest expected;
     expected.shotId = OSWEN_SHOT_MAELSTROM;
     expected.ownerHandle = f.handle;
-    expected.position = Vec3{run.at(fire - 1).position.x - 0.2f, 1.6f, 0.0f};
+    expected.position = Vec3{run.at(fire - 1).x - 0.2f, 1.6f, 0.0f};
     expected.speed = 0.0f;
     expected.shotParam = static_cast<std::int32_t>(run.step(fire).opponent.handle);
     expected.attack.hitType = 2;

@@ -17,28 +17,13 @@
 #include "game/devtools/battle_runner.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
+#include "tests/support/battle/fighter_snap.h"
 #include "tests/support/battle/spawn_recorder.h"
 
 namespace vaskor_tests {
 
-struct FighterSnap {
-    bool exists = false;
-    std::uint16_t actionId = 0;
-    std::uint16_t motionId = 0;
-    std::uint16_t frame = 0; // the motion's frame counter after the step
-    std::int16_t actionFrame = 0;
-    std::uint8_t actionStep = 0;
-    std::uint8_t variant = 0;
-    std::uint8_t hitStateFlags = 0;
-    std::uint8_t facingFlags = 0;
-    std::int16_t gauge1 = 0;
-    std::int16_t hp = 0;
-    std::uint32_t handle = 0;
-    std::uint32_t grabTarget = 0;
-    float animationSpeed = 1.0f;
-    float x = 0.0f;
-    float y = 0.0f;
-};
+using character_tests::FighterSnap;
+using character_tests::snapOf;
 
 struct StepRecord {
     FighterSnap vaskor;   // side 0's main fighter (side 0's partner when Vaskor is the partner)
@@ -79,29 +64,6 @@ struct VaskorRun {
         return found;
     }
 };
-
-FighterSnap snapOf(const LCharacter* f) {
-    FighterSnap s;
-    if (!f)
-        return s;
-    s.exists = true;
-    s.actionId = f->actionId;
-    s.motionId = f->motionId;
-    s.frame = f->frameEvents.frame;
-    s.actionFrame = f->actionFrame;
-    s.actionStep = f->actionStep;
-    s.variant = f->strengthVariant;
-    s.hitStateFlags = f->hitStateFlags;
-    s.facingFlags = f->facingFlags;
-    s.gauge1 = f->gauge1;
-    s.hp = f->hp;
-    s.handle = f->handle;
-    s.grabTarget = f->grabTarget;
-    s.animationSpeed = f->animationSpeed;
-    s.x = f->position.x;
-    s.y = f->position.y;
-    return s;
-}
 
 // The script language has no input style: for style 1 the test points Vaskor's source of it at
 // a word of its own once he exists.

@@ -689,6 +689,39 @@ TEST_F(RsonTest, SharedChildrenPastTheExpansionLimitAreRefused) {
     EXPECT_EQ(imageOf(read).size(), RSON_HEADER_SIZE);
 }
 
+// An element taken from an image by hand, through the block or through an opening of it, is
+// checked as a root is: any container whose expanded tree passes the limit is null, while the
+// same element of a small image, and a leaf of the hostile one, read as they are.
+TEST_F(RsonTest, PackedElementsFromOutsideAreCheckedForExpansion) {
+    struct Case {
+        const char* name;
+        Bytes image;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"within the limit", sharedChildrenRsonImage(10, 2), false},
+        {"hostile", sharedChildrenRsonImage(256, 4), true},
+    };
+    for (const Case& c : cases) {
+        const RRef<RMemBlock> block = blockOf(c.image.data(), c.image.size());
+        const std::uint32_t rootPosition = c.image[8] | c.image[9] << 8 | c.image[10] << 16 |
+                                           static_cast<std::uint32_t>(c.image[11]) << 24;
+        const std::uint8_t* root = block->data() + rootPosition;
+        const std::uint8_t* leaf = block->data() + RSON_HEADER_SIZE;
+        RsonOpenImage* opened = RsonOpenImage::open(block);
+        ASSERT_NE(opened, nullptr) << c.name;
+        const RVariant values[] = {RVariant::fromPackedElement(root, block),
+                                   RVariant::fromPackedElement(root, opened)};
+        for (const RVariant& value : values) {
+            EXPECT_EQ(value.isNull(), c.refused) << c.name;
+            EXPECT_EQ(value.arraySize(), c.refused ? 0u : 2u) << c.name;
+        }
+        EXPECT_EQ(RVariant::fromPackedElement(leaf, block).toInt(), 1) << c.name;
+        EXPECT_EQ(RVariant::fromPackedElement(leaf, opened).toInt(), 1) << c.name;
+        opened->release();
+    }
+}
+
 // With MORVANE_WRITE_FUZZ_SEEDS=<fuzz/corpus folder> this writes images with shared children
 // as the RSON reader's fuzz seeds (fuzz/corpus/rson/<name>); otherwise it does nothing.
 TEST_F(RsonTest, WritesFuzzSeedsWhenAsked) {

@@ -85,6 +85,29 @@ TEST_F(CharacterRecord, PreviousMemoryNeverReachesTheFighter) {
     delete fighter;
 }
 
+// Constructing over a fighter that has played: every word, code, history and raw entry of the
+// command input goes, and of its flags the facing, invert, lock and derived bits; the other flag
+// bits and the reserved word are the command input's own and stay.
+TEST_F(CharacterRecord, ConstructionResetsACommandInputThatHasPlayed) {
+    auto fighter = std::make_unique<LCharacter>();
+    CommandInput& input = fighter->commandInput;
+    input.push(CommandInput::BUTTON_1 | CommandInput::DIRECTION_LEFT, CommandInput::BUTTON_1, 0, 0,
+               true);
+    input.push(CommandInput::BUTTON_2, CommandInput::BUTTON_2, CommandInput::BUTTON_1, 0, false);
+    input.repeatWord = 0x20;
+    input.consumedMask = CommandInput::BUTTON_3;
+    input.flags = 0xFF;
+    input.reserved = 0x1234;
+    ASSERT_NE(input.history[0].held, 0u);
+
+    constructFighterDefaults(*fighter);
+    CommandInput expected;
+    expected.flags = 0xF0;
+    expected.reserved = 0x1234;
+    EXPECT_EQ(std::memcmp(&input, &expected, sizeof expected), 0);
+    EXPECT_EQ(input.flags, 0xF0);
+}
+
 TEST_F(CharacterRecord, ConstructionWritesTheListedDefaults) {
     auto fighter = std::make_unique<LCharacter>();
     const LCharacter& f = *fighter;

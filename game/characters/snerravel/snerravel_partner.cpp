@@ -18,14 +18,6 @@ bool snerravelPartnerLeaves(LCharacter& partner) {
     return true;
 }
 
-bool snerravelPartnerStill(LCharacter* partner, std::uint16_t motion) {
-    if (!partner)
-        return false;
-    partner->motionId = motion;
-    partner->velocity = Vec3{};
-    return true;
-}
-
 } // namespace
 
 // Variants 0 and 1 land by the caller, 2 and 3 before the caller's opponent (by the caller when
@@ -54,15 +46,15 @@ void snerravelPartnerEnter(LCharacter* partner) {
 }
 
 bool snerravelPartnerAttack1Start(LCharacter* partner) {
-    return snerravelPartnerStill(partner, SNERRAVEL_MOTION_PARTNER_1);
+    return unitPartnerStill(partner, SNERRAVEL_MOTION_PARTNER_1);
 }
 
 bool snerravelPartnerAttack2Start(LCharacter* partner) {
-    return snerravelPartnerStill(partner, SNERRAVEL_MOTION_PARTNER_2);
+    return unitPartnerStill(partner, SNERRAVEL_MOTION_PARTNER_2);
 }
 
 bool snerravelPartnerAttack3Start(LCharacter* partner) {
-    return snerravelPartnerStill(partner, SNERRAVEL_MOTION_PARTNER_3);
+    return unitPartnerStill(partner, SNERRAVEL_MOTION_PARTNER_3);
 }
 
 // Two glides forward, then the exit.
@@ -82,7 +74,7 @@ bool snerravelPartnerAttack4Start(LCharacter* partner) {
         return false;
     partner->throwHoldFlags |= LCharacter::PUSHABLE;
     partner->applyFacing();
-    snerravelPartnerStill(partner, SNERRAVEL_MOTION_COUNTER_ATTACK);
+    unitPartnerStill(partner, SNERRAVEL_MOTION_COUNTER_ATTACK);
     spawnUnitSuperEffects(*partner);
     return true;
 }

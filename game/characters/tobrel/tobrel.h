@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "game/characters/snerravel/snerravel.h"
+
 class LCharacter;
 
 // Writes his hooks into a new fighter.
@@ -29,9 +31,10 @@ void tobrelStartMove197(LCharacter* fighter);
 void tobrelReleaseStrike(LCharacter& fighter);
 
 // The partner hooks (the update of attacks 1 to 3 is vaskorPartnerAttack1Update, the start of
-// attack 2 snerravelPartnerAttack2Start, the arrive hook vaskorPartnerArrive).
+// attack 2 snerravelPartnerAttack2Start, the arrive hook vaskorPartnerArrive). His first partner
+// attack starts as hers does, in motion 7110 where he stands, so its start is her function.
 void tobrelPartnerEnter(LCharacter* partner);
-bool tobrelPartnerAttack1Start(LCharacter* partner);
+inline constexpr bool (&tobrelPartnerAttack1Start)(LCharacter*) = snerravelPartnerAttack1Start;
 bool tobrelPartnerAttack3Start(LCharacter* partner);
 bool tobrelPartnerAttack4Start(LCharacter* partner);
 bool tobrelPartnerAttack4Update(LCharacter* partner);

@@ -10,18 +10,6 @@
 #include "game/fighter/movement_support.h"
 #include "game/fighter/reaction_support.h"
 
-namespace {
-
-bool tobrelPartnerStill(LCharacter* partner, std::uint16_t motion) {
-    if (!partner)
-        return false;
-    partner->motionId = motion;
-    partner->velocity = Vec3{};
-    return true;
-}
-
-} // namespace
-
 // Variant 0 enters as every partner does. The others fly in from 3.0 on the caller's side of
 // the caller's opponent, 1.8 up; an opponent that is gone counts as standing at x 0, z 0, a
 // caller that is gone as facing right.
@@ -46,19 +34,15 @@ void tobrelPartnerEnter(LCharacter* partner) {
     partner->setFacingAll(callerLeft);
 }
 
-bool tobrelPartnerAttack1Start(LCharacter* partner) {
-    return tobrelPartnerStill(partner, TOBREL_MOTION_PARTNER_1);
-}
-
 bool tobrelPartnerAttack3Start(LCharacter* partner) {
     if (!partner)
         return false;
     partner->throwHoldFlags &= static_cast<std::uint8_t>(~LCharacter::PUSHABLE);
-    return tobrelPartnerStill(partner, TOBREL_MOTION_PARTNER_3);
+    return unitPartnerStill(partner, TOBREL_MOTION_PARTNER_3);
 }
 
 bool tobrelPartnerAttack4Start(LCharacter* partner) {
-    if (!tobrelPartnerStill(partner, TOBREL_MOTION_219))
+    if (!unitPartnerStill(partner, TOBREL_MOTION_219))
         return false;
     spawnUnitSuperEffects(*partner);
     partner->actionStep = 0;

@@ -72,8 +72,8 @@ inline constexpr std::uint16_t TOBREL_MOTION_221 = 3230;
 inline constexpr std::uint16_t TOBREL_ACTION_FALL = 12;
 inline constexpr std::uint16_t TOBREL_MOTION_FALL = 740;
 
-// The partner attacks' motions (4 is the rising attack's three motions).
-inline constexpr std::uint16_t TOBREL_MOTION_PARTNER_1 = 7110;
+// The partner attacks' motions (1 and 2 are bound by Snerravel's starts, 4 is the rising
+// attack's three motions).
 inline constexpr std::uint16_t TOBREL_MOTION_PARTNER_3 = 7310;
 
 // The gains of gauge 1 after a special's entry (the EX versions cost 500 instead).
