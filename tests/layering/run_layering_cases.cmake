@@ -26,11 +26,29 @@ function(check folder prefixes expect)
   endif()
 endfunction()
 
-# The application includes nothing of the tools or the program; no game library includes the
-# program.
-check(${SOURCE_DIR}/game/app "game/devtools/,game/main/" pass)
-foreach(library battle fighter characters ui netplay profile save devtools)
-  check(${SOURCE_DIR}/game/${library} "game/main/" pass)
+# The game's own folders against the rules the build checks them by.
+include(${SOURCE_DIR}/cmake/game_layering.cmake)
+foreach(rule IN LISTS MORVANE_GAME_LAYERING)
+  string(REPLACE "=" ";" parts "${rule}")
+  list(GET parts 0 folder)
+  list(GET parts 1 prefixes)
+  check(${SOURCE_DIR}/game/${folder} "${prefixes}" pass)
+endforeach()
+# The application is held below the tools and the program, every library below the program.
+list(FIND MORVANE_GAME_LAYERING "app=game/devtools/,game/main/" app_rule)
+if(app_rule EQUAL -1)
+  message(FATAL_ERROR "the rules no longer keep game/app below game/devtools and game/main")
+endif()
+file(GLOB libraries LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/game ${SOURCE_DIR}/game/*)
+foreach(library IN LISTS libraries)
+  if(library STREQUAL "main" OR NOT IS_DIRECTORY ${SOURCE_DIR}/game/${library})
+    continue()
+  endif()
+  set(found ${MORVANE_GAME_LAYERING})
+  list(FILTER found INCLUDE REGEX "^${library}=")
+  if(NOT found OR NOT found MATCHES "game/main/")
+    message(FATAL_ERROR "game/${library} has no rule that keeps it below game/main")
+  endif()
 endforeach()
 
 # The application with a tools header planted, quoted, in a new file.
