@@ -2,7 +2,10 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
+#include <vector>
 
 #include "engine/render/graphics_system.h"
 #include "engine/render/render_state.h"
@@ -11,6 +14,40 @@ namespace {
 
 RRef<RFrameBuffer> theCurrentTarget;
 std::deque<RRef<RFrameBuffer>> theTargetStack;
+
+// Content tracking: a record counts only while its epoch is the current one.
+bool theSkipping = true;
+std::uint32_t theEpoch = 1;
+TargetContent theWindowContent;
+std::uint32_t theWindowEpoch = 0;
+// Whether the window has alpha bits, asked once per epoch (unknown: -1).
+int theWindowAlpha = -1;
+std::uint32_t theWindowAlphaEpoch = 0;
+// Frame buffers with GL objects, for finding the one a texture belongs to.
+std::vector<RFrameBuffer*> theLiveTargets;
+
+bool windowHasAlpha() {
+    if (theWindowAlphaEpoch != theEpoch || theWindowAlpha < 0) {
+        GLint bits = 8;
+        glGetIntegerv(GL_ALPHA_BITS, &bits);
+        theWindowAlpha = bits > 0 ? 1 : 0;
+        theWindowAlphaEpoch = theEpoch;
+    }
+    return theWindowAlpha != 0;
+}
+
+bool formatHasAlpha(std::uint32_t internalFormat) {
+    switch (internalFormat) {
+    case GL_RGB:
+    case GL_RGB4:
+    case GL_RGB5:
+    case GL_RGB8:
+    case GL_R3_G3_B2:
+        return false;
+    default:
+        return true;
+    }
+}
 
 // After a change of target every cached state is stale: the defaults go out again and the
 // texture units are set up anew by the next draw.
@@ -39,6 +76,10 @@ RFrameBuffer::~RFrameBuffer() {
 }
 
 void RFrameBuffer::releaseGpuResources() {
+    theLiveTargets.erase(std::remove(theLiveTargets.begin(), theLiveTargets.end(), this),
+                         theLiveTargets.end());
+    m_active = false;
+    m_content = {};
     if (m_frameBuffer != 0 && glDeleteFramebuffers) {
         const GLuint name = m_frameBuffer;
         glDeleteFramebuffers(1, &name);
@@ -86,6 +127,7 @@ bool RFrameBuffer::create(RRef<RTexture> texture) {
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    theLiveTargets.push_back(this);
     return true;
 }
 
@@ -111,6 +153,7 @@ bool RFrameBuffer::bind() {
 }
 
 bool RFrameBuffer::activate() {
+    m_active = false;
     if (m_frameBuffer == 0)
         return false;
     m_texture->setBoundAsRenderTarget(true);
@@ -126,6 +169,7 @@ bool RFrameBuffer::activate() {
     resetCachedState();
     glViewport(0, 0, m_texture->imageWidth(), m_texture->imageHeight());
     glScissor(0, 0, m_texture->imageWidth(), m_texture->imageHeight());
+    m_active = true;
     return true;
 }
 
@@ -170,6 +214,7 @@ void RFrameBuffer::beginPass() {
         glClearColor(colour[0], colour[1], colour[2], colour[3]);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        noteTargetFilled(colour);
     }
     // No current program: the 3D defaults forget it, so the next bind sends its own.
     graphics->renderState().markDirty(RenderState::DIRTY_ALL);
@@ -217,4 +262,111 @@ void resetFrameBufferStack() {
 void dropRenderTargets() {
     theCurrentTarget.reset();
     theTargetStack.clear();
+}
+
+bool exactColourBytes(const float* rgb, std::array<std::uint8_t, 3>& bytes) {
+    for (int i = 0; i < 3; ++i) {
+        const float c = rgb[i];
+        if (!(c >= 0.0f && c <= 1.0f))
+            return false;
+        const float scaled = c * 255.0f;
+        const float nearest = std::nearbyint(scaled);
+        if (std::fabs(scaled - nearest) > 1.0e-3f)
+            return false;
+        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(nearest);
+    }
+    return true;
+}
+
+// The frame buffer side of the tracking: it reaches the records behind the class's back.
+struct TargetContentTracker {
+    static bool active(const RFrameBuffer& target) { return target.m_active; }
+
+    static void drawn() {
+        if (!theCurrentTarget) {
+            theWindowContent.known = false;
+        } else if (theCurrentTarget->m_active) {
+            theCurrentTarget->m_content.known = false;
+        } else {
+            // The draw lands in whatever GL had bound before the failed bind.
+            forgetTargetContents();
+        }
+    }
+
+    static void filled(const float* rgb) {
+        std::array<std::uint8_t, 3> bytes{};
+        const bool exact = exactColourBytes(rgb, bytes);
+        if (!theCurrentTarget) {
+            theWindowEpoch = theEpoch;
+            theWindowContent.known = exact && !windowHasAlpha();
+            theWindowContent.rgb = bytes;
+            return;
+        }
+        RFrameBuffer& target = *theCurrentTarget;
+        if (!target.m_active) {
+            forgetTargetContents();
+            return;
+        }
+        target.m_contentEpoch = theEpoch;
+        target.m_content.known = exact && target.m_texture && !target.m_texture->uploadPending() &&
+                                 !formatHasAlpha(target.m_texture->glInternalFormat());
+        target.m_content.rgb = bytes;
+    }
+};
+
+TargetContent RFrameBuffer::content() const {
+    if (!theSkipping || m_contentEpoch != theEpoch || !m_texture || m_texture->uploadPending())
+        return {};
+    return m_content;
+}
+
+void setRedundantPassSkipping(bool on) {
+    theSkipping = on;
+}
+
+bool redundantPassSkipping() {
+    return theSkipping;
+}
+
+TargetContent currentTargetContent() {
+    if (!theSkipping)
+        return {};
+    if (theCurrentTarget)
+        return TargetContentTracker::active(*theCurrentTarget) ? theCurrentTarget->content()
+                                                               : TargetContent{};
+    return theWindowEpoch == theEpoch ? theWindowContent : TargetContent{};
+}
+
+bool currentTargetHasAlpha() {
+    if (!theCurrentTarget)
+        return windowHasAlpha();
+    const RRef<RTexture>& texture = theCurrentTarget->texture();
+    return !TargetContentTracker::active(*theCurrentTarget) || !texture ||
+           formatHasAlpha(texture->glInternalFormat());
+}
+
+TargetContent renderedTextureContent(const RTexture* texture) {
+    if (!theSkipping || !texture)
+        return {};
+    for (const RFrameBuffer* target : theLiveTargets)
+        if (target->texture().get() == texture)
+            return target->content();
+    return {};
+}
+
+void noteTargetDrawn() {
+    TargetContentTracker::drawn();
+}
+
+void noteTargetFilled(const float* rgb) {
+    TargetContentTracker::filled(rgb);
+}
+
+void noteWindowPresented() {
+    theWindowContent.known = false;
+}
+
+void forgetTargetContents() {
+    theEpoch = theEpoch + 1 == 0 ? 1 : theEpoch + 1;
+    theWindowContent.known = false;
 }

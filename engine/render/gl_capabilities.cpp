@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string>
 
+#include "engine/render/frame_buffer.h"
 #include "platform/sdl_window.h"
 
 namespace {
@@ -62,6 +63,8 @@ const GlCapabilities& glCapabilities() {
 
 void recordGlCapabilities(const GlCapabilities& capabilities) {
     recorded = capabilities;
+    // Recorded for a new context (or cleared at its close): its targets start unknown.
+    forgetTargetContents();
 }
 
 void recordGlCapabilities(const kq::platform::GlContextFacts& facts) {

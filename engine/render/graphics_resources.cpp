@@ -125,6 +125,8 @@ void RGraphicsSystem::initResources(RRef<RFileLoader> builtinArchive) {
     m_textureStage.reset();
     m_textureStage.setFallbackTexture(m_white);
     m_textureCombiner.reset();
+    // A new context or new targets: nothing drawn before is known to be there.
+    forgetTargetContents();
     m_hasResources = true;
 }
 
@@ -151,6 +153,7 @@ void RGraphicsSystem::releaseResources() {
     releaseDefaults();
     m_hasResources = false;
     dropRenderTargets();
+    forgetTargetContents();
     m_shaderRegistry.releaseAll();
     releaseAllUnusedTextures();
     purgeUnusedVertexBuffers();

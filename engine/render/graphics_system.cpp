@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "engine/render/fog.h"
+#include "engine/render/frame_buffer.h"
 #include "engine/render/gl_calls.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -209,6 +210,8 @@ void clearScreen() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float black[3] = {0.0f, 0.0f, 0.0f};
+    noteTargetFilled(black);
 }
 
 void clearDepthBuffer() {

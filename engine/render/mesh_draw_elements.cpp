@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/render/frame_buffer.h"
 #include "engine/render/gl_calls.h"
 #include "engine/render/gl_capabilities.h"
 #include "engine/render/graphics_system.h"
@@ -169,9 +170,11 @@ void drawElementsRange(RIndexBuffer& indices, const RShader& shader, std::uint32
         glCalls().bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 
-    if (primitive == MESH_PRIMITIVE_TRIANGLES || primitive == MESH_PRIMITIVE_TRIANGLE_STRIP)
+    if (primitive == MESH_PRIMITIVE_TRIANGLES || primitive == MESH_PRIMITIVE_TRIANGLE_STRIP) {
+        noteTargetDrawn();
         glDrawElements(primitive == MESH_PRIMITIVE_TRIANGLES ? GL_TRIANGLES : GL_TRIANGLE_STRIP,
                        static_cast<GLsizei>(range.count), GL_UNSIGNED_SHORT, where);
+    }
 
     if (shader.program() != 0)
         for (std::int32_t location : theAttributeLocations)

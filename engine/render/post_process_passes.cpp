@@ -117,6 +117,7 @@ void clearTargetWithColor(const float colour[4], bool clearDepth) {
     glClearColor(colour[0], colour[1], colour[2], colour[3]);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | (clearDepth ? GL_DEPTH_BUFFER_BIT : 0));
+    noteTargetFilled(colour);
     gs->renderState().markDirty(RenderState::DIRTY_ALL);
     gs->renderState().applyDirty();
     setCurrentShaderSlot(0);

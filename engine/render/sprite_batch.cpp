@@ -2,8 +2,10 @@
 // batch in progress, and compatible neighbours with adjacent index blocks drawn together.
 #include <cmath>
 
+#include "engine/render/frame_buffer.h"
 #include "engine/render/graphics_system.h"
 #include "engine/render/material.h"
+#include "engine/render/render_state.h"
 #include "engine/render/screen_2d.h"
 #include "engine/render/screen_camera.h"
 #include "engine/render/shader.h"
@@ -30,6 +32,65 @@ SpriteBounds quadScreenBounds(const SpriteVertexStore& store, std::uint32_t slot
 
 void drawPendingRange(SpriteDrawState& state) {
     state.store->drawRange(state.shader, state.indexStart, state.indexCount);
+}
+
+constexpr int BLEND_NONE = 0;
+constexpr int BLEND_ALPHA = 1;
+// The blend word's alpha-test and depth-write bits; with an opaque sprite and depth testing off
+// neither changes what is written.
+constexpr int BLEND_WORD_SWITCHES = 0x18;
+
+bool ones(const float* values, int count) {
+    for (int i = 0; i < count; ++i)
+        if (values[i] != 1.0f)
+            return false;
+    return true;
+}
+
+// True when drawing the sprite now would leave every pixel of the current target as it is, so
+// it need not be drawn. The sprite must show, with its colours untouched and opaque, a texture
+// that a frame buffer filled with one colour: then every pixel it writes has that colour (any
+// filtering, scaling or shift of the texture coordinates reads that colour). That changes
+// nothing when the target holds the same colour and no batch is still waiting to be drawn into
+// it, or, whatever the target holds, when the colour is black and the sprite adds it. Targets
+// with alpha are left alone: the blend modes write alpha differently from a clear.
+bool leavesTargetUnchanged(const RSprite& sprite, R2dScreen& owner) {
+    if (!redundantPassSkipping() || !ones(sprite.vertexColor(), 4))
+        return false;
+    const SpriteColorTransform transform = spriteColorTransform(sprite.extendedColor());
+    if (!ones(transform.multiply, 4))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (transform.addColor(i) != 0.0f)
+            return false;
+    const bool depthTested =
+        (sprite.flags() & R2dRenderObject::FLAG_NO_DEPTH_TEST) == 0 && spriteDepthTestEnabled();
+    if (depthTested || currentTargetHasAlpha())
+        return false;
+    switch (sprite.effectMode()) {
+    case RSprite::EFFECT_NONE:
+        // Texture 1 masks the alpha; without one it is the white texture.
+        if (sprite.textureAt(1))
+            return false;
+        break;
+    case RSprite::EFFECT_DISTORT_MAP:
+        // The map only shifts where texture 0 is read; an alpha blend of 0 leaves texture 2 out.
+        if (sprite.effectParameters()[3] != 0.0f)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    const TargetContent shown = renderedTextureContent(sprite.texture().get());
+    if (!shown.known)
+        return false;
+    const int blend = sprite.blendMode();
+    if (blend == static_cast<int>(RenderState::BLEND_PREMULTIPLIED_WORD))
+        return shown.rgb == std::array<std::uint8_t, 3>{};
+    const int mode = blend & ~BLEND_WORD_SWITCHES;
+    if (mode != BLEND_NONE && mode != BLEND_ALPHA)
+        return false;
+    return owner.currentState().indexCount == 0 && currentTargetContent().holds(shown.rgb);
 }
 
 } // namespace
@@ -91,6 +152,8 @@ bool RSprite::draw() {
             return false;
         shader = found.get();
     }
+    if (leavesTargetUnchanged(*this, *owner))
+        return false;
     SpriteVertexStore& store = owner->vertexStore();
     pending.angle = 0.0f;
     for (int i = 0; i < 3; ++i)

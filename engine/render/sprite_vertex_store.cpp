@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/core/heap_table.h"
+#include "engine/render/frame_buffer.h"
 #include "engine/render/gl_calls.h"
 #include "engine/render/gl_capabilities.h"
 #include "engine/render/graphics_system.h"
@@ -256,6 +257,7 @@ void SpriteVertexStore::drawRange(const RShader* shader, std::int32_t indexStart
     const bool buffers = glCapabilities().hasVertexBufferObjects && indexBufferName != 0;
     const void* at = buffers ? reinterpret_cast<const void*>(std::uintptr_t(indexStart) * 2u)
                              : static_cast<const void*>(indices + indexStart);
+    noteTargetDrawn();
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, at);
     if (usesProgram(shader)) {
         for (std::int32_t location : attributeLocations)

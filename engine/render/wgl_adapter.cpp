@@ -5,6 +5,7 @@
 
 #include "engine/core/platform_state.h"
 #include "engine/core/utf.h"
+#include "engine/render/frame_buffer.h"
 #include "engine/render/gl_capabilities.h"
 
 namespace {
@@ -92,6 +93,7 @@ void RWglAdapter::present() {
     if (m_frameCapture && !m_window->readPixels(kq::platform::ColourBuffer::Back, m_lastFrame))
         m_lastFrame = {};
     m_window->swapBuffers();
+    noteWindowPresented();
 }
 
 bool RWglAdapter::setVSync(bool on) {

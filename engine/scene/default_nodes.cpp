@@ -3,9 +3,75 @@
 #include "engine/scene/default_nodes.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
+#include "engine/render/frame_buffer.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_draw.h"
+#include "engine/render/shader.h"
+#include "engine/render/shader_tables.h"
+#include "engine/render/vertex_buffer.h"
+
+namespace {
+
+constexpr std::int32_t SPRITE_SLOT = 1;
+constexpr std::int32_t SIMPLE_SLOT = 2;
+
+bool allOnes(const Vec4& c) {
+    return c.x == 1.0f && c.y == 1.0f && c.z == 1.0f && c.w == 1.0f;
+}
+
+// The one colour a screen quad writes on every pixel it covers, when it writes its vertex
+// colour unchanged: the default programs' "sprite colour" (or the combiner's) over the white
+// texture, with no colour transform, no fog and no blending, from four equal opaque vertex
+// colours that are exact bytes. False for any other quad, which is then simply drawn.
+bool plainFillColour(const RMeshNode& node, std::array<std::uint8_t, 3>& rgb) {
+    // A program, so the fixed-function fog left on by an earlier viewport cannot tint it.
+    const RMaterial* material = node.material().get();
+    if (!material || material->kind != 0 ||
+        (material->shaderSlot != SPRITE_SLOT && material->shaderSlot != SIMPLE_SLOT))
+        return false;
+    const RRef<RShader> shader = material->shader();
+    if (!shader || shader->program() == 0)
+        return false;
+    for (int stage = 0; stage < RMeshNode::TEXTURE_STAGES; ++stage)
+        if (node.texture(stage))
+            return false;
+    if (node.blendPreset() != 0 || !node.hasFlags(RNode::FLAG_RENDERER_SWITCH_19) ||
+        node.hasFlags(RNode::FLAG_RENDERER_SWITCH_14) ||
+        node.hasFlags(RNode::FLAG_RENDERER_SWITCH_15))
+        return false;
+    const std::uint32_t mode = node.userWord();
+    if (mode != MeshDrawInputs::COLOR_UNUSED &&
+        !(mode == MeshDrawInputs::COLOR_MULTIPLY && allOnes(node.color())))
+        return false;
+    const RRef<RVertexBuffer> vertices = node.mesh() ? node.mesh()->currentVertexBuffer() : nullptr;
+    if (!vertices)
+        return false;
+    const VertexStorage& storage = vertices->storage();
+    const std::uint8_t* colours = storage.attribute(USAGE_COLOR);
+    if (!colours || storage.vertexCount == 0 || storage.attributeSize(USAGE_COLOR) != 16)
+        return false;
+    float first[4];
+    std::memcpy(first, colours, sizeof first);
+    for (std::uint32_t i = 1; i < storage.vertexCount; ++i)
+        if (std::memcmp(first, colours + std::size_t{i} * storage.stride(USAGE_COLOR),
+                        sizeof first) != 0)
+            return false;
+    return first[3] == 1.0f && exactColourBytes(first, rgb);
+}
+
+// The quad covers the whole of a frame buffer whose picture fills its texture (the viewport is
+// the picture); of the window only the viewport, which need not be all of it.
+bool quadCoversCurrentTarget() {
+    const RRef<RFrameBuffer> target = currentRenderTarget();
+    const RTexture* texture = target ? target->texture().get() : nullptr;
+    return texture && texture->imageWidth() == texture->textureWidth() &&
+           texture->imageHeight() == texture->textureHeight();
+}
+
+} // namespace
 
 RDefaultNodes::RDefaultNodes() = default;
 
@@ -61,7 +127,19 @@ void RDefaultNodes::drawScreenQuad(RGraphicsSystem& graphics, int i) {
                     static_cast<float>(viewport.layoutHeight), 1.0f};
     if (node->scale().x != size.x || node->scale().y != size.y || node->scale().z != size.z)
         node->setScale(size);
-    node->draw();
+    // Filling a target that already holds the quad's colour changes no pixel (the quad draws
+    // with depth testing off, so no depth either): the frame of an empty scene fills the window
+    // and the scene capture this way every frame.
+    std::array<std::uint8_t, 3> fill{};
+    const bool plain =
+        !graphics.sceneDrawParameters().extraPassActive && plainFillColour(*node, fill);
+    if (plain && currentTargetContent().holds(fill))
+        return;
+    const bool drawn = node->draw();
+    if (plain && drawn && quadCoversCurrentTarget()) {
+        const float colour[3] = {fill[0] / 255.0f, fill[1] / 255.0f, fill[2] / 255.0f};
+        noteTargetFilled(colour);
+    }
 }
 
 void RDefaultNodes::setScreenQuadColor(float r, float g, float b, float a) {

@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <span>
@@ -13,6 +14,7 @@
 
 #include "engine/app/builtin_archive.h"
 #include "engine/core/file_loader.h"
+#include "engine/render/capture_util.h"
 #include "engine/render/frame_buffer.h"
 #include "engine/render/graphics_system.h"
 #include "engine/render/image_buffer.h"
@@ -333,6 +335,125 @@ TEST_F(PostProcess, EarlyLayersAppearDistortedAndLaterOnesDoNot) {
                "layer 5 not shifted");
     expectNear(at(205, 20, height), {1, 1, 0}, POST_PROCESS_COLOUR_TOLERANCE,
                "depth mode 1 in place");
+}
+
+// The chain and the screen capture as the game draws them each frame, into an RGB target that
+// stands in for the window: cleared, the viewport begun in its screen-quad colour, the scene
+// capture begun, the node pairs clearing the map and the overlay, the capture screen, the depth
+// clear, the overlay screen, the ring moved on. Passes that would change no pixel are left out
+// with skipping on; the pictures must not differ from a run that draws every pass, and a frame
+// whose targets hold one colour must end with only fills drawn, the screen's picture known.
+class PostProcessSkipping : public PostProcess {
+protected:
+    void TearDown() override {
+        setRedundantPassSkipping(true);
+        screen.reset();
+        capture.reset();
+        PostProcess::TearDown();
+    }
+
+    void startChain() {
+        ASSERT_NO_FATAL_FAILURE(start(WIDTH, HEIGHT));
+        RRef<RTexture> texture(new RTexture);
+        ASSERT_TRUE(texture->create(WIDTH, HEIGHT, WIDTH, HEIGHT, RGB_FORMAT, false));
+        texture->clearPixels();
+        texture->upload();
+        // The upload bound the texture behind the texture stages' back.
+        graphics->textureStage().forceReapply();
+        screen = RRef<RFrameBuffer>(new RFrameBuffer);
+        ASSERT_TRUE(screen->create(texture));
+        setUpPostProcessChain(world, nullptr, captureScreen, overlayScreen);
+        capture.init(0, 2);
+        capture.setContinuousCapture(true);
+    }
+
+    void drawFrame() {
+        const PostProcessChain& chain = postProcessChain();
+        capture.update();
+        resetFrameBufferStack();
+        ASSERT_TRUE(screen->bind());
+        clearScreen();
+        graphics->beginViewport(0);
+        beginDistortionPass();
+        for (const RRef<RRenderTargetNode>* node :
+             {&chain.distortionBeginNode, &chain.distortionEndNode, &chain.overlayBeginNode,
+              &chain.overlayEndNode})
+            (*node)->draw();
+        graphics->renderState().setDepthTest(0);
+        captureScreen->update(1.0f);
+        captureScreen->draw();
+        clearDepthBuffer();
+        graphics->renderState().setDepthTest(1);
+        overlayScreen->update(1.0f);
+        overlayScreen->draw();
+        endOfFrame = currentTargetContent();
+        capture.advanceRing();
+    }
+
+    std::vector<std::uint8_t> screenPixels() {
+        resetFrameBufferStack();
+        EXPECT_TRUE(screen->bind());
+        std::vector<std::uint8_t> pixels(std::size_t{WIDTH} * HEIGHT * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        resetFrameBufferStack();
+        return pixels;
+    }
+
+    static constexpr int WIDTH = 128;
+    static constexpr int HEIGHT = 64;
+    static constexpr std::uint32_t RGB_FORMAT = 21;
+    RCaptureUtil capture;
+    RRef<RFrameBuffer> screen;
+    TargetContent endOfFrame;
+};
+
+TEST_F(PostProcessSkipping, LeftOutPassesChangeNoPixel) {
+    constexpr int FRAMES = 6;
+    constexpr int CHANGE_FRAME = 3;
+    struct Case {
+        const char* name;
+        float quad[3];  // the screen-quad (and clear) colour
+        float later[3]; // the colour from the change frame on
+        bool settles;   // the last frames end with the screen's picture known: only fills drew
+    };
+    const Case cases[] = {
+        {"nothing on screen", {0, 0, 0}, {0, 0, 0}, true},
+        {"a grey screen quad", {0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f}, true},
+        {"black, then grey", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, true},
+        {"grey, then a colour between two byte values",
+         {0.2f, 0.2f, 0.2f},
+         {0.5f, 0.25f, 0.3f},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> pictures[2][FRAMES];
+        bool settled = true;
+        for (const bool skipping : {false, true}) {
+            ASSERT_NO_FATAL_FAILURE(startChain());
+            setRedundantPassSkipping(skipping);
+            for (int frame = 0; frame < FRAMES; ++frame) {
+                const float* colour = frame < CHANGE_FRAME ? c.quad : c.later;
+                graphics->setScreenQuadColor(colour[0], colour[1], colour[2], 1.0f);
+                ASSERT_NO_FATAL_FAILURE(drawFrame());
+                if (skipping && frame > CHANGE_FRAME && !endOfFrame.known)
+                    settled = false;
+                pictures[skipping][frame] = screenPixels();
+            }
+            capture.reset();
+            releasePostProcessChain();
+            screen.reset();
+            stop();
+        }
+        for (int frame = 0; frame < FRAMES; ++frame) {
+            EXPECT_TRUE(pictures[0][frame] == pictures[1][frame]) << "frame " << frame;
+            const float* colour = frame < CHANGE_FRAME ? c.quad : c.later;
+            EXPECT_EQ(pictures[1][frame][0], static_cast<std::uint8_t>(colour[0] * 255.0f + 0.5f))
+                << "frame " << frame << " shows the screen-quad colour";
+        }
+        EXPECT_EQ(settled, c.settles);
+    }
 }
 
 } // namespace
