@@ -13,6 +13,14 @@ void LAnimeSprite::applyFrame() {
     m_frameIndex = step % cells;
 }
 
+void* LAnimeSprite::operator new(std::size_t size) noexcept {
+    return animeSpritePool().allocObject(size);
+}
+
+void LAnimeSprite::operator delete(void* block) noexcept {
+    RMemPool::freeObject(block);
+}
+
 void* LAnimeLayer::operator new(std::size_t size) noexcept {
     return animeLayerPool().allocObject(size);
 }
