@@ -227,9 +227,10 @@ std::size_t interactiveLayerCount();
 std::int32_t lastPointerX();
 std::int32_t lastPointerY();
 
-// How the pointer pass treats a list without interactive layers. FULL copies and sorts the list
-// every step, as the pass is described; SKIP_WITHOUT_INTERACTIVE (the default) only reads the
-// pointer and keeps the last position then, which gives the same notifications.
+// How the pointer pass builds its sorted array. FULL copies and sorts the whole list every step.
+// SKIP_WITHOUT_INTERACTIVE (the default) copies and sorts only the interactive layers, the
+// front of the full array and the only layers it calls, so without any it only reads the
+// pointer and keeps the last position; the notifications are the same.
 enum class PointerPassForm { FULL, SKIP_WITHOUT_INTERACTIVE };
 void setPointerPassForm(PointerPassForm form);
 PointerPassForm pointerPassForm();

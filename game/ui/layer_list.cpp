@@ -63,13 +63,20 @@ template <class Call> void runPass(const Call& call) {
     g_cursors = &cursor;
     LLayer* layer = layerList().head();
     RRef<LLayer> held = holdLayer(layer);
+    // Whether the layer may have lost its owners since the pass took hold of it: only the drop
+    // of the previous layer's reference runs code between the two, and that drop released
+    // anything only when it destroyed that layer (a listed layer leaves the list then).
+    bool recheck = false;
     while (layer) {
         cursor.next = layer->listNext();
-        if (passesUpdateGroupTest(layer->updateGroupMask()) && stillOwned(held))
+        if (passesUpdateGroupTest(layer->updateGroupMask()) && (!recheck || stillOwned(held)))
             call(*layer);
-        LLayer* following = layer->isListed() ? layer->listNext() : cursor.next;
+        const bool stillListed = layer->isListed();
+        LLayer* following = stillListed ? layer->listNext() : cursor.next;
         RRef<LLayer> next = holdLayer(following);
+        const std::size_t listed = layerList().size();
         held = std::move(next);
+        recheck = !stillListed || layerList().size() != listed;
         layer = following;
     }
     g_cursors = cursor.outer;
@@ -83,11 +90,15 @@ struct PointerScratch {
     bool inUse = false;
 };
 
+// copyAll: the whole list is copied and sorted; otherwise only its interactive layers, which
+// are the sorted array's front and the only layers the steps below call.
 void dispatchPointer(PointerScratch& scratch, const PointerState& pointer, std::int32_t x,
-                     std::int32_t y) {
+                     std::int32_t y, bool copyAll) {
     scratch.order.clear();
-    for (LLayer* layer = layerList().head(); layer; layer = layer->listNext())
-        scratch.order.push_back(layer);
+    for (LLayer* layer = layerList().head(); layer; layer = layer->listNext()) {
+        if (copyAll || layer->isInteractive())
+            scratch.order.push_back(layer);
+    }
     std::sort(scratch.order.begin(), scratch.order.end(), &LLayer::compareForHitTest);
     scratch.interactive.clear();
     for (LLayer* layer : scratch.order) {
@@ -224,14 +235,13 @@ void LLayer::hitTestAndDispatchPointer() {
     const PointerState pointer = inputPointerState(0);
     const std::int32_t x = pointer.held ? pointer.x : g_lastPointerX;
     const std::int32_t y = pointer.held ? pointer.y : g_lastPointerY;
-    const bool skip =
-        g_pointerPassForm == PointerPassForm::SKIP_WITHOUT_INTERACTIVE && g_interactiveLayers == 0;
-    if (!skip) {
+    const bool full = g_pointerPassForm == PointerPassForm::FULL;
+    if (full || g_interactiveLayers != 0) {
         static PointerScratch shared;
         PointerScratch nested;
         PointerScratch& scratch = shared.inUse ? nested : shared;
         scratch.inUse = true;
-        dispatchPointer(scratch, pointer, x, y);
+        dispatchPointer(scratch, pointer, x, y, full);
         scratch.inUse = false;
     }
     g_lastPointerX = pointer.held ? x : -1;

@@ -193,6 +193,32 @@ TEST_F(LayerList, LayersReleasedInsideAPassAreNeverUsedAfterwards) {
     }
 }
 
+// A group that releases its own last owner in its update: the pass lets go of it after the call,
+// the group's destruction drops the child that follows it, and that child gets no call.
+class ReleasingGroup : public LCompositeLayer {
+public:
+    ReleasingGroup() : LCompositeLayer(0, 0) {}
+    void update() override {
+        LayerLog::add("group.update");
+        owner.reset();
+    }
+    RRef<LCompositeLayer> owner;
+};
+
+TEST_F(LayerList, AChildThatOnlyAReleasedGroupOwnedGetsNoCall) {
+    RRef<LoggingLayer> before = makeLayer("before");
+    auto* group = new ReleasingGroup;
+    group->owner = group;
+    RRef<LoggingLayer> child = makeLayer("child");
+    RRef<LoggingLayer> after = makeLayer("after");
+    ASSERT_TRUE(group->addChild(child));
+    child.reset();
+    updateAllLayers();
+    EXPECT_EQ(LayerLog::take(), (std::vector<std::string>{"before.update", "group.update",
+                                                          "child.destroyed", "after.update"}));
+    EXPECT_EQ(layerCount(), 2u);
+}
+
 TEST_F(LayerList, ALayerCreatedInsideAPassIsVisitedInTheSamePass) {
     RRef<LoggingLayer> first = makeLayer("first");
     RRef<LoggingLayer> last = makeLayer("last");
