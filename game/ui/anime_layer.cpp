@@ -13,6 +13,9 @@ void LAnimeSprite::applyFrame() {
     m_frameIndex = step % cells;
 }
 
+// Pool blocks and heap-0 fallback blocks are both pointer-aligned.
+static_assert(alignof(LAnimeSprite) <= RMemPool::ALIGNMENT);
+
 void* LAnimeSprite::operator new(std::size_t size) noexcept {
     return animeSpritePool().allocObject(size);
 }
@@ -20,6 +23,8 @@ void* LAnimeSprite::operator new(std::size_t size) noexcept {
 void LAnimeSprite::operator delete(void* block) noexcept {
     RMemPool::freeObject(block);
 }
+
+static_assert(alignof(LAnimeLayer) <= RMemPool::ALIGNMENT);
 
 void* LAnimeLayer::operator new(std::size_t size) noexcept {
     return animeLayerPool().allocObject(size);

@@ -4,6 +4,9 @@
 
 #include "game/ui/layer_pools.h"
 
+// Pool blocks and heap-0 fallback blocks are both pointer-aligned.
+static_assert(alignof(LAnimeTextLayer) <= RMemPool::ALIGNMENT);
+
 void* LAnimeTextLayer::operator new(std::size_t size) noexcept {
     return animeTextLayerPool().allocObject(size);
 }

@@ -5,6 +5,9 @@
 
 #include "game/ui/layer_pools.h"
 
+// Pool blocks and heap-0 fallback blocks are both pointer-aligned.
+static_assert(alignof(LCompositeLayer) <= RMemPool::ALIGNMENT);
+
 void* LCompositeLayer::operator new(std::size_t size) noexcept {
     return compositeLayerPool().allocObject(size);
 }

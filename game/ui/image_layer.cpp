@@ -4,6 +4,9 @@
 
 #include "game/ui/layer_pools.h"
 
+// Pool blocks and heap-0 fallback blocks are both pointer-aligned.
+static_assert(alignof(LImageLayer) <= RMemPool::ALIGNMENT);
+
 void* LImageLayer::operator new(std::size_t size) noexcept {
     return imageLayerPool().allocObject(size);
 }
