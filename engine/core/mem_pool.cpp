@@ -231,7 +231,11 @@ void* RMemPool::allocObject(std::size_t size) {
         if (m_active && size <= m_blockSize)
             return allocLocked();
     }
-    void* header = mainHeapAlloc(size + HEADER_SIZE);
+    // Aligned like the pool's own blocks (pointer-sized), so that a pooled class gets the same
+    // alignment from either source; the header word keeps the user block aligned.
+    if (size > SIZE_LIMIT - HEADER_SIZE)
+        return nullptr;
+    void* header = heapAlloc(MAIN_HEAP_ID, size + HEADER_SIZE, ALIGNMENT);
     if (!header)
         return nullptr;
     setOwner(header, nullptr);

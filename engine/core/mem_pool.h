@@ -44,7 +44,7 @@ public:
     void moveToRingEnd();
 
     // The pooled-class allocation: a block of this pool while it is active and the object
-    // fits, else a heap-0 block. Null when neither can be had.
+    // fits, else a heap-0 block; either is aligned to ALIGNMENT. Null when neither can be had.
     void* allocObject(std::size_t size);
     // Returns a block from allocObject to the pool or heap it came from; null is ignored.
     static void freeObject(void* block);

@@ -21,6 +21,14 @@ void RObject::retain() {
     ++m_referenceCount;
 }
 
+bool RObject::retainIfReferenced() {
+    std::lock_guard guard(referenceLock());
+    if (m_referenceCount <= 0)
+        return false;
+    ++m_referenceCount;
+    return true;
+}
+
 void RObject::release() {
     std::int32_t previous;
     {

@@ -22,6 +22,10 @@ public:
     void retain();
     // Drops one reference and destroys the object when it was the last.
     void release();
+    // Adds one reference only when the object already has one; false, changing nothing, for an
+    // object that no reference holds (never held, or being destroyed), which a new reference
+    // would destroy again when it goes.
+    bool retainIfReferenced();
 
 private:
     friend class RWeakPtrSharedData;

@@ -178,3 +178,16 @@ bool isInputEnabled(int slot) {
     const RInput* input = queried(slot);
     return input && input->randomInput;
 }
+
+PointerState inputPointerState(int slot) {
+    PointerState state;
+    const RInput* input = queried(slot);
+    if (!input)
+        return state;
+    state.held = input->current.pointerDown != 0;
+    state.pressed = input->pointerPressed != 0;
+    state.released = input->pointerReleased != 0;
+    state.x = input->current.pointerX;
+    state.y = input->current.pointerY;
+    return state;
+}

@@ -75,3 +75,15 @@ bool isInputPressed(int slot, std::uint32_t mask);
 bool isInputRepeated(int slot, std::uint32_t mask);
 bool isInputRepeatedFast(int slot, std::uint32_t mask);
 bool isInputEnabled(int slot);
+
+// The mouse as a slot latched it this step: held (a button went down inside the game view, or
+// was already down), the edges of held, and the position in layout pixels (valid while held).
+struct PointerState {
+    bool held = false;
+    bool pressed = false;
+    bool released = false;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+// All false (position 0, 0) for an empty slot or one outside 0..7.
+PointerState inputPointerState(int slot);

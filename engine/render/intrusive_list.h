@@ -8,6 +8,7 @@ template <class T, int Tag = 1> class RIntrusiveListNode {
 public:
     T* listNext() const { return m_next; }
     T* listPrevious() const { return m_previous; }
+    bool isListed() const { return m_linked; }
 
 private:
     template <class, int> friend class RIntrusiveList;
@@ -36,6 +37,22 @@ public:
         else
             m_tail = element;
         m_head = element;
+        node.m_linked = true;
+        ++m_count;
+    }
+
+    // Links element at the tail; an element already on the list is left where it is.
+    void pushBack(T* element) {
+        Node& node = *element;
+        if (node.m_linked)
+            return;
+        node.m_next = nullptr;
+        node.m_previous = m_tail;
+        if (m_tail)
+            static_cast<Node&>(*m_tail).m_next = element;
+        else
+            m_head = element;
+        m_tail = element;
         node.m_linked = true;
         ++m_count;
     }

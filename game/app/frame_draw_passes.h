@@ -20,6 +20,20 @@ public:
     static constexpr int FOREGROUND_SCREEN = 2;
     static constexpr int SCREEN_COUNT = 3;
 
+    // The render group of each screen: the screen's id, which layers name to draw on it. Group 0
+    // "uiWorld0" is the main screen, 1 "uiWorld0_bg" the background, 2 "uiWorld0_fg" the
+    // foreground. -1 and 0xFFFF answer an index or group outside the three.
+    static constexpr std::uint16_t renderGroupOfScreenIndex(int screen) {
+        constexpr std::uint16_t GROUPS[SCREEN_COUNT] = {1, 0, 2};
+        return screen >= 0 && screen < SCREEN_COUNT ? GROUPS[screen] : 0xFFFF;
+    }
+    static constexpr int screenIndexOfRenderGroup(std::uint16_t group) {
+        for (int screen = 0; screen < SCREEN_COUNT; ++screen)
+            if (renderGroupOfScreenIndex(screen) == group)
+                return screen;
+        return -1;
+    }
+
     virtual ~FrameDrawPasses() = default;
 
     // A world's per-step update, per-frame collect and draw; nothing while it does not exist.

@@ -25,7 +25,10 @@
 #include "engine/scene/world_node.h"
 #include "game/battle/battle_object_pool.h"
 #include "game/ui/anime_layer.h"
+#include "game/ui/anime_text_layer.h"
+#include "game/ui/composite_layer.h"
 #include "game/ui/frame_layer.h"
+#include "game/ui/image_layer.h"
 #include "game/ui/layer_pools.h"
 #include "game/ui/ss_layer.h"
 #include "game/ui/text_layer.h"
@@ -36,8 +39,8 @@ namespace {
 constexpr std::size_t MEM_BLOCK_SIZE =
     std::max({sizeof(RMemBlock_heap), sizeof(RMemBlock_ref), sizeof(RMemBlock_unsafe)});
 
-// Classes still to come (bone models and the other interface layers) bring their pools with them; their
-// rows keep their place in the order.
+// Classes still to come (bone models and the "LRaniLayer" row, whose class nothing builds yet)
+// bring their pools with them; their rows keep their place in the order.
 const ObjectPoolConfig POOLS[] = {
     {"RWeakPtrSharedData", 1024, &RWeakPtrSharedData::pool, sizeof(RWeakPtrSharedData)},
     {"RMemBlock", 2048, &RMemBlock::pool, MEM_BLOCK_SIZE},
@@ -61,12 +64,12 @@ const ObjectPoolConfig POOLS[] = {
     {"RRenderTargetSprite", 32, &RRenderTargetSprite::pool, sizeof(RRenderTargetSprite)},
     {"RTextureServer", 512, &RTextureServer::pool, sizeof(RTextureServer)},
     {"RSoundData", 1024, &RSoundData::pool, sizeof(RSoundData)},
-    {"LAnimeSprite", 384, nullptr, 0},
-    {"LCompositeLayer", 256, nullptr, 0},
-    {"LImageLayer", 256, nullptr, 0},
+    {"LAnimeSprite", 384, &animeSpritePool, sizeof(LAnimeSprite)},
+    {"LCompositeLayer", 256, &compositeLayerPool, sizeof(LCompositeLayer)},
+    {"LImageLayer", 256, &imageLayerPool, sizeof(LImageLayer)},
     {"LTextLayer", 512, &textLayerPool, sizeof(LTextLayer)},
     {"LAnimeLayer", 512, &animeLayerPool, sizeof(LAnimeLayer)},
-    {"LAnimeTextLayer", 256, nullptr, 0},
+    {"LAnimeTextLayer", 256, &animeTextLayerPool, sizeof(LAnimeTextLayer)},
     {"LFrameLayer", 128, &frameLayerPool, sizeof(LFrameLayer)},
     {"LSsLayer", 128, &ssLayerPool, sizeof(LSsLayer)},
     {"LRaniLayer", 64, nullptr, 0},

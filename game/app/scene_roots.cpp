@@ -29,7 +29,8 @@ constexpr int WORLD_CREATION_PRESET = 0;
 constexpr int FRONT_WORLD_PRESET = 1;
 constexpr int PRESET_VIEWPORT = 0;
 
-// The screens, in the order they are made: id, capacity (objects drawn) and name.
+// The screens, in the order they are made: id (the render group of the screen), capacity
+// (objects drawn) and name.
 struct ScreenRow {
     int index; // FrameDrawPasses' screen index
     std::uint16_t screenId;
@@ -37,9 +38,14 @@ struct ScreenRow {
     const char16_t* name;
 };
 constexpr ScreenRow SCREEN_ROWS[] = {
-    {FrameDrawPasses::BACKGROUND_SCREEN, 1, 512, u"uiWorld0_bg"},
-    {FrameDrawPasses::FOREGROUND_SCREEN, 2, 1536, u"uiWorld0_fg"},
-    {FrameDrawPasses::MAIN_SCREEN, 0, 1536, u"uiWorld0"},
+    {FrameDrawPasses::BACKGROUND_SCREEN,
+     FrameDrawPasses::renderGroupOfScreenIndex(FrameDrawPasses::BACKGROUND_SCREEN), 512,
+     u"uiWorld0_bg"},
+    {FrameDrawPasses::FOREGROUND_SCREEN,
+     FrameDrawPasses::renderGroupOfScreenIndex(FrameDrawPasses::FOREGROUND_SCREEN), 1536,
+     u"uiWorld0_fg"},
+    {FrameDrawPasses::MAIN_SCREEN,
+     FrameDrawPasses::renderGroupOfScreenIndex(FrameDrawPasses::MAIN_SCREEN), 1536, u"uiWorld0"},
 };
 
 // The capture utility's sprites join the foreground screen of viewport 0.

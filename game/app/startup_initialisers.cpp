@@ -54,13 +54,13 @@ template <int ORDER> RMemPool& heldPool() {
 }
 
 const StartupPool STARTUP_POOLS[] = {
-    {"LAnimeSprite", &heldPool<1>},
+    {"LAnimeSprite", &animeSpritePool},
     {"LAnimeLayer", &animeLayerPool},
-    {"LAnimeTextLayer", &heldPool<3>},
+    {"LAnimeTextLayer", &animeTextLayerPool},
     {"LFrameLayer", &frameLayerPool},
-    {"LImageLayer", &heldPool<5>},
+    {"LImageLayer", &imageLayerPool},
     {"LLayer", &heldPool<6>},
-    {"LCompositeLayer", &heldPool<7>},
+    {"LCompositeLayer", &compositeLayerPool},
     {"LRaniLayer", &heldPool<8>},
     {"LSsLayer", &ssLayerPool},
     {"LTextLayer", &textLayerPool},

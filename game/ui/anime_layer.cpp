@@ -13,6 +13,19 @@ void LAnimeSprite::applyFrame() {
     m_frameIndex = step % cells;
 }
 
+// Pool blocks and heap-0 fallback blocks are both pointer-aligned.
+static_assert(alignof(LAnimeSprite) <= RMemPool::ALIGNMENT);
+
+void* LAnimeSprite::operator new(std::size_t size) noexcept {
+    return animeSpritePool().allocObject(size);
+}
+
+void LAnimeSprite::operator delete(void* block) noexcept {
+    RMemPool::freeObject(block);
+}
+
+static_assert(alignof(LAnimeLayer) <= RMemPool::ALIGNMENT);
+
 void* LAnimeLayer::operator new(std::size_t size) noexcept {
     return animeLayerPool().allocObject(size);
 }

@@ -3,6 +3,7 @@
 // draws nothing yet.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/ui/anime_data.h"
@@ -10,6 +11,11 @@
 
 class LAnimeSprite {
 public:
+    // Sprites made on their own come from the "LAnimeSprite" pool while it is active, else from
+    // heap 0; null when neither has room.
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
+
     explicit LAnimeSprite(RRef<LAnimeData> sheet)
         : m_sheet(static_cast<RRef<LAnimeData>&&>(sheet)) {}
 

@@ -46,18 +46,10 @@ void updateNodeBehaviors() {
     NodeBehaviorList::sweep([](LNodeBehavior& behavior) { return !behavior.update(); });
 }
 
-void updateAllLayers() {
-    recordCall("updateAllLayers");
-}
-
 void advanceNodeBehaviors(float timeStep) {
     recordCall("advanceNodeBehaviors");
     for (LNodeBehavior* each = NodeBehaviorList::head(); each; each = NodeBehaviorList::next(*each))
         each->advance(timeStep);
-}
-
-void advanceAllLayers(float) {
-    recordCall("advanceAllLayers");
 }
 
 void removeNodeBehaviorsOf(RNode* node) {

@@ -1,7 +1,8 @@
 // The passes over the global lists of node and layer behaviours: the logic passes run once per
 // step, the advance passes once per drawn frame with the frame's time step. The layer passes run
-// the layer behaviours and the node passes the node behaviours (game/ui/node_behaviors.h); the
-// layer list's own passes record their calls until the layer list exists.
+// the layer behaviours and the node passes the node behaviours (game/ui/node_behaviors.h);
+// updateAllLayers and advanceAllLayers run the layer list itself (game/ui/layer.h), the update
+// starting with the pointer pass. Every pass records its call.
 #pragma once
 
 class RNode;

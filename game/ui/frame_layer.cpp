@@ -2,6 +2,9 @@
 
 #include "game/ui/layer_pools.h"
 
+// Pool blocks and heap-0 fallback blocks are both pointer-aligned.
+static_assert(alignof(LFrameLayer) <= RMemPool::ALIGNMENT);
+
 void* LFrameLayer::operator new(std::size_t size) noexcept {
     return frameLayerPool().allocObject(size);
 }

@@ -2,14 +2,17 @@
 
 #include <utility>
 
-#include "engine/core/heap_table.h"
+#include "game/ui/layer_pools.h"
+
+// Pool blocks and heap-0 fallback blocks are both pointer-aligned.
+static_assert(alignof(LImageLayer) <= RMemPool::ALIGNMENT);
 
 void* LImageLayer::operator new(std::size_t size) noexcept {
-    return heapAlloc(MAIN_HEAP_ID, size, alignof(std::max_align_t));
+    return imageLayerPool().allocObject(size);
 }
 
 void LImageLayer::operator delete(void* block) noexcept {
-    heapFree(MAIN_HEAP_ID, block);
+    RMemPool::freeObject(block);
 }
 
 LImageLayer::LImageLayer(std::int32_t priority) : LLayer(RENDER_GROUP, priority) {}

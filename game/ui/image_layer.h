@@ -13,7 +13,8 @@ class LImageLayer : public LLayer {
 public:
     static constexpr std::uint16_t RENDER_GROUP = 0;
 
-    // Image layers live on heap 0; new answers null when it is exhausted.
+    // Image layers come from the "LImageLayer" pool while it is active, else from heap 0; new
+    // answers null when neither has room.
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* block) noexcept;
 

@@ -2,6 +2,9 @@
 
 #include "game/ui/layer_pools.h"
 
+// Pool blocks and heap-0 fallback blocks are both pointer-aligned.
+static_assert(alignof(LSsLayer) <= RMemPool::ALIGNMENT);
+
 void* LSsLayer::operator new(std::size_t size) noexcept {
     return ssLayerPool().allocObject(size);
 }

@@ -20,6 +20,9 @@ const LTextFontSource* textFontSource() {
     return g_fontSource;
 }
 
+// Pool blocks and heap-0 fallback blocks are both pointer-aligned.
+static_assert(alignof(LTextLayer) <= RMemPool::ALIGNMENT);
+
 void* LTextLayer::operator new(std::size_t size) noexcept {
     return textLayerPool().allocObject(size);
 }

@@ -37,6 +37,14 @@
 #include "game/app/object_pools.h"
 #include "game/app/startup_initialisers.h"
 #include "game/battle/battle_object_pool.h"
+#include "game/ui/anime_layer.h"
+#include "game/ui/anime_text_layer.h"
+#include "game/ui/composite_layer.h"
+#include "game/ui/frame_layer.h"
+#include "game/ui/image_layer.h"
+#include "game/ui/layer_pools.h"
+#include "game/ui/ss_layer.h"
+#include "game/ui/text_layer.h"
 #include "tests/support/small_heaps.h"
 
 namespace {
@@ -144,6 +152,14 @@ TEST(StartupPools, TheTableHoldsThe39PoolsInOrderThroughTheClassesOwnPools) {
         {"RTextureServer", &RTextureServer::pool},
         {"RSoundData", &RSoundData::pool},
         {"RLightNode", &RLightNode::pool},
+        {"LAnimeSprite", &animeSpritePool},
+        {"LAnimeLayer", &animeLayerPool},
+        {"LAnimeTextLayer", &animeTextLayerPool},
+        {"LFrameLayer", &frameLayerPool},
+        {"LImageLayer", &imageLayerPool},
+        {"LCompositeLayer", &compositeLayerPool},
+        {"LSsLayer", &ssLayerPool},
+        {"LTextLayer", &textLayerPool},
     };
     for (const OwnPool& own : ownPools) {
         SCOPED_TRACE(own.className);
@@ -169,6 +185,35 @@ TEST(StartupPools, TheApplicationConfiguresTheSameObjects) {
         if (!NEVER_CONFIGURED.contains(name))
             expected.insert(name);
     EXPECT_EQ(configured, expected);
+}
+
+TEST(StartupPools, TheLayerPoolsHaveTheirBlocksPerChunkAndClassSizes) {
+    struct Row {
+        const char* name;
+        std::size_t blocksPerChunk;
+        std::size_t blockSize;
+    };
+    const Row rows[] = {
+        {"LImageLayer", 256, sizeof(LImageLayer)},
+        {"LAnimeLayer", 512, sizeof(LAnimeLayer)},
+        {"LFrameLayer", 128, sizeof(LFrameLayer)},
+        {"LTextLayer", 512, sizeof(LTextLayer)},
+        {"LAnimeTextLayer", 256, sizeof(LAnimeTextLayer)},
+        {"LSsLayer", 128, sizeof(LSsLayer)},
+        {"LAnimeSprite", 384, sizeof(LAnimeSprite)},
+        {"LCompositeLayer", 256, sizeof(LCompositeLayer)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ObjectPoolConfig* found = nullptr;
+        for (const ObjectPoolConfig& config : objectPoolConfigs())
+            if (std::string(config.name) == row.name)
+                found = &config;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->blocksPerChunk, row.blocksPerChunk);
+        EXPECT_EQ(found->blockSize, row.blockSize);
+        EXPECT_NE(found->pool, nullptr);
+    }
 }
 
 TEST(StartupPools, ANodeBeforeThePoolsAreConfiguredComesFromHeapZero) {
