@@ -28,7 +28,7 @@ int runGame(int argc, char** argv) {
     if (!parseProgramOptions(argc, argv, options))
         return PROGRAM_EXIT_BAD_OPTIONS;
     if (!options.battleScriptPath.empty())
-        return runBattleScriptFile(options.battleScriptPath);
+        return runBattleScriptFile(options.battleScriptPath, options.screenshotPath);
     if (options.soak != ProgramOptions::Soak::NONE)
         return runSoakMode(options);
     ProgramConfig config;

@@ -109,10 +109,12 @@ bool parseProgramOptions(int argc, char** argv, ProgramOptions& options) {
     }
     const bool battle =
         !options.battleScriptPath.empty() || options.soak != ProgramOptions::Soak::NONE;
-    if (battle &&
-        (options.stepLimit > 0 || options.frameLimit > 0 || !options.screenshotPath.empty())) {
-        std::fputs("morvane: --battle and --soak take no --steps, --frames or --screenshot\n",
-                   stderr);
+    if (battle && (options.stepLimit > 0 || options.frameLimit > 0)) {
+        std::fputs("morvane: --battle and --soak take no --steps or --frames\n", stderr);
+        return false;
+    }
+    if (options.soak != ProgramOptions::Soak::NONE && !options.screenshotPath.empty()) {
+        std::fputs("morvane: --soak takes no --screenshot\n", stderr);
         return false;
     }
     if (!options.battleScriptPath.empty() && options.soak != ProgramOptions::Soak::NONE) {
