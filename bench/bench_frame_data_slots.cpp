@@ -3,12 +3,19 @@
 // and 2048 pixels square: per step each fighter pushes its history, writes its cells and
 // snapshots. Against it, the same schedule as plain copies of a page-sized RGBA picture into
 // eight rotating slot buffers per layer: the floor any whole-page write has. Textures without a
-// GL context (their CPU pixels); vertex buffers without GL buffer objects.
+// GL context (their CPU pixels); vertex buffers without GL buffer objects. The GL variant runs
+// the same schedule in a window's GL context (skipped without a display) and after every step
+// uploads each fighter's current textures and waits for GL, counting the bytes sent and the
+// time the uploads took.
 #include <benchmark/benchmark.h>
 
+#include <GL/glew.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/bench_heaps.h"
@@ -21,6 +28,7 @@
 #include "engine/render/vertex_buffer.h"
 #include "game/battle/frame_data_player.h"
 #include "game/battle/rani_loader.h"
+#include "platform/sdl_window.h"
 #include "tools/writers/rani_writer.h"
 
 namespace {
@@ -70,18 +78,22 @@ RaniDesc slotBenchCharacter(std::uint16_t n) {
     return d;
 }
 
-// Heaps large enough for every slot texture, the graphics state and faked capabilities; the
-// heap table and capabilities published before are published again afterwards.
+// Heaps large enough for every slot texture, the graphics state and faked capabilities (or
+// those of a real context); the heap table and capabilities published before are published
+// again afterwards.
 class SlotBenchRuntime {
 public:
-    explicit SlotBenchRuntime(std::uint16_t n)
+    explicit SlotBenchRuntime(std::uint16_t n, const kq::platform::SdlWindow* window = nullptr)
         : m_savedCapabilities(glCapabilities()),
           m_heaps((64u << 20) + std::size_t(SLOT_BENCH_FIGHTERS) * 4 * n * n,
                   (64u << 20) + std::size_t(SLOT_BENCH_FIGHTERS) * 2 * FrameDataPlayer::SLOT_ARRAY *
                                     4 * n * n) {
         GlCapabilities capabilities = makeGlCapabilities("2.1", "1.30", 4096, false);
         capabilities.hasVertexBufferObjects = false;
-        recordGlCapabilities(capabilities);
+        if (window)
+            recordGlCapabilities(window->contextFacts());
+        else
+            recordGlCapabilities(capabilities);
         m_graphics = std::make_unique<RGraphicsSystem>();
         m_graphics->setTextureReleaseDelay(1);
         m_graphics->shaderRegistry().build();
@@ -129,6 +141,21 @@ public:
     std::vector<std::unique_ptr<FrameDataPlayer>> players;
 };
 
+// The schedule's step for every fighter: history, cell change, cell update, snapshot.
+std::int64_t slotBenchStep(SlotBenchFighters& fighters, std::int64_t step) {
+    std::int64_t writes = 0;
+    for (int f = 0; f < SLOT_BENCH_FIGHTERS; ++f) {
+        FrameDataPlayer& p = *fighters.players[f];
+        if (step % 2 == 0)
+            p.pushSlotHistory();
+        if (slotBenchChanges(f, step))
+            p.shownFrame = static_cast<std::uint16_t>((p.shownFrame + 1) % SLOT_BENCH_CELLS);
+        writes += p.updateCells() ? 1 : 0;
+        p.snapshotSlotHistory();
+    }
+    return writes;
+}
+
 void BM_SlotCellUpdates(benchmark::State& state) {
     const auto n = static_cast<std::uint16_t>(state.range(0));
     const SlotBenchRuntime runtime(n);
@@ -140,20 +167,79 @@ void BM_SlotCellUpdates(benchmark::State& state) {
     std::int64_t step = 0;
     std::int64_t writes = 0;
     for (auto _ : state) {
-        for (int f = 0; f < SLOT_BENCH_FIGHTERS; ++f) {
-            FrameDataPlayer& p = *fighters.players[f];
-            if (step % 2 == 0)
-                p.pushSlotHistory();
-            if (slotBenchChanges(f, step))
-                p.shownFrame = static_cast<std::uint16_t>((p.shownFrame + 1) % SLOT_BENCH_CELLS);
-            writes += p.updateCells() ? 1 : 0;
-            p.snapshotSlotHistory();
-        }
+        writes += slotBenchStep(fighters, step);
         ++step;
     }
     benchmark::DoNotOptimize(writes);
     state.counters["cellWritesPerStep"] =
         benchmark::Counter(static_cast<double>(writes) / static_cast<double>(step));
+}
+
+// The bytes the texture's next upload sends: its whole buffer while anything is pending.
+std::int64_t slotBenchPendingBytes(const RTexture& texture) {
+    return texture.uploadPending() ? texture.bufferSize() : 0;
+}
+
+// Uploads every slot texture of every fighter that waits for it; the bytes sent.
+std::int64_t slotBenchUploadAll(SlotBenchFighters& fighters, bool currentOnly) {
+    std::int64_t bytes = 0;
+    for (const auto& player : fighters.players) {
+        for (int layer = 0; layer < 2; ++layer) {
+            for (int slot = 0; slot < FrameDataPlayer::SLOT_ARRAY; ++slot) {
+                const RRef<RTexture> texture =
+                    currentOnly ? (slot == 0 ? player->currentTexture(layer) : RRef<RTexture>())
+                                : player->slotTextureAt(layer, slot);
+                if (!texture)
+                    continue;
+                bytes += slotBenchPendingBytes(*texture);
+                texture->upload();
+            }
+        }
+    }
+    return bytes;
+}
+
+void BM_SlotCellUploadsGl(benchmark::State& state) {
+    const auto n = static_cast<std::uint16_t>(state.range(0));
+    if (!kq::platform::hasDisplay()) {
+        state.SkipWithError("no display: the GL upload benchmark needs an X server");
+        return;
+    }
+    std::string error;
+    const std::unique_ptr<kq::platform::SdlWindow> window =
+        kq::platform::SdlWindow::create("bench slots", 64, 64, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    {
+        const SlotBenchRuntime runtime(n, window.get());
+        SlotBenchFighters fighters(n);
+        if (!fighters.ready()) {
+            state.SkipWithError("the fighters' slots could not be made");
+            return;
+        }
+        // The textures' first, whole uploads happen at bind time in the game, not per step.
+        slotBenchUploadAll(fighters, false);
+        glFinish();
+        std::int64_t step = 0;
+        std::int64_t bytes = 0;
+        double uploadSeconds = 0.0;
+        for (auto _ : state) {
+            slotBenchStep(fighters, step);
+            const auto start = std::chrono::steady_clock::now();
+            bytes += slotBenchUploadAll(fighters, true);
+            glFinish();
+            uploadSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            ++step;
+        }
+        state.counters["uploadBytesPerStep"] =
+            benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(step));
+        state.counters["uploadMsPerStep"] =
+            benchmark::Counter(uploadSeconds * 1000.0 / static_cast<double>(step));
+    }
+    recordGlCapabilities(GlCapabilities{});
 }
 
 void BM_SlotPlainPageCopies(benchmark::State& state) {
@@ -190,6 +276,7 @@ BENCHMARK(BM_SlotCellUpdates)
     ->Arg(1024)
     ->Arg(2048)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlotCellUploadsGl)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlotPlainPageCopies)
     ->Arg(256)
     ->Arg(512)
