@@ -153,7 +153,8 @@ bool VOXA_RRaniLoader8888::paletteUpload(RTexture& texture, std::uint16_t pageNu
         const std::uint8_t* c = palette + 4 * i; // alpha, blue, green, red
         writePaletteEntry(table, i, c[3], c[2], c[1], c[0], false, format);
     }
-    RaniCachedPage* kept = m_pageCache.find(pageNumber, RaniCachedPage::KIND_PALETTE, format, table);
+    RaniCachedPage* kept =
+        m_pageCache.find(pageNumber, RaniCachedPage::KIND_PALETTE, format, table);
     if (!kept && rowBytes * height <= 0xFFFFFFFFu)
         kept = m_pageCache.create(pageNumber, RaniCachedPage::KIND_PALETTE, format, width, height,
                                   static_cast<std::uint32_t>(rowBytes),
@@ -180,13 +181,12 @@ bool VOXA_RRaniLoader8888::paletteUpload(RTexture& texture, std::uint16_t pageNu
                  column * RANI_CACHE_TILE < r.right; ++column) {
                 if (kept->tileDone(column, row))
                     continue;
-                const RaniRect tile{
-                    static_cast<std::uint16_t>(column * RANI_CACHE_TILE),
-                    static_cast<std::uint16_t>(row * RANI_CACHE_TILE),
-                    static_cast<std::uint16_t>(
-                        std::min<std::uint32_t>((column + 1) * RANI_CACHE_TILE, width)),
-                    static_cast<std::uint16_t>(
-                        std::min<std::uint32_t>((row + 1) * RANI_CACHE_TILE, height))};
+                const RaniRect tile{static_cast<std::uint16_t>(column * RANI_CACHE_TILE),
+                                    static_cast<std::uint16_t>(row * RANI_CACHE_TILE),
+                                    static_cast<std::uint16_t>(std::min<std::uint32_t>(
+                                        (column + 1) * RANI_CACHE_TILE, width)),
+                                    static_cast<std::uint16_t>(std::min<std::uint32_t>(
+                                        (row + 1) * RANI_CACHE_TILE, height))};
                 expandRect(kept->pixels, kept->pitch, page, width, table, pixelBytes, tile);
                 m_expandedPixels += tile.area();
                 kept->markTile(column, row);
@@ -208,7 +208,8 @@ bool VOXA_RRaniLoader8888::inflatedUpload(RTexture& texture, std::uint16_t pageN
     const std::uint32_t format = texture.pixelFormat();
     if ((pageFormat & ~RANI_PAGE_RZ_BIT) != format || stored == 0 || stored > capacity)
         return false;
-    const std::uint64_t storedPixels = std::uint64_t(stored) * 8 / std::max(1, int(texture.bitsPerPixel()));
+    const std::uint64_t storedPixels =
+        std::uint64_t(stored) * 8 / std::max(1, int(texture.bitsPerPixel()));
     RaniCachedPage* kept = m_pageCache.find(pageNumber, RaniCachedPage::KIND_INFLATED, format);
     if (!kept) {
         kept = m_pageCache.create(pageNumber, RaniCachedPage::KIND_INFLATED, format,

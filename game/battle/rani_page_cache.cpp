@@ -61,22 +61,23 @@ RaniCachedPage* RaniPageCache::find(std::uint16_t page, std::uint32_t kind, std:
     return nullptr;
 }
 
-RaniCachedPage* RaniPageCache::create(std::uint16_t page, std::uint32_t kind,
-                                      std::uint32_t format, std::uint16_t width,
-                                      std::uint16_t height, std::uint32_t pitch,
-                                      std::uint32_t pixelBytes, const std::uint8_t* table) {
+RaniCachedPage* RaniPageCache::create(std::uint16_t page, std::uint32_t kind, std::uint32_t format,
+                                      std::uint16_t width, std::uint16_t height,
+                                      std::uint32_t pitch, std::uint32_t pixelBytes,
+                                      const std::uint8_t* table) {
     const bool tiled = kind == RaniCachedPage::KIND_PALETTE;
     const std::uint32_t columns = tiled ? (width + RANI_CACHE_TILE - 1) / RANI_CACHE_TILE : 0;
     const std::uint32_t rows = tiled ? (height + RANI_CACHE_TILE - 1) / RANI_CACHE_TILE : 0;
     const std::size_t tileBytes = (std::size_t(columns) * rows + 7) / 8;
     const std::size_t head = roundUp(sizeof(RaniCachedPage));
     const std::size_t total = head + roundUp(pixelBytes) + tileBytes;
+    // A bound lowered since the last copy takes effect first.
+    while (raniOldest && raniCachedBytes > raniPageCacheLimit)
+        raniOldest->owner->drop(raniOldest);
     if (total > raniPageCacheLimit)
         return nullptr;
     while (raniOldest && raniCachedBytes + total > raniPageCacheLimit)
         raniOldest->owner->drop(raniOldest);
-    if (raniCachedBytes + total > raniPageCacheLimit)
-        return nullptr;
     void* block = heapAlloc(ANIME_HEAP_ID, total, RANI_CACHE_ALIGNMENT);
     if (!block)
         return nullptr;

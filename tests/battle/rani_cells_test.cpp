@@ -123,10 +123,9 @@ TEST_F(RaniCells, PagesInTheTextureFormatAreCopiedOrInflatedAsTheyStand) {
                 const std::uint8_t* at = texture->pixelBuffer() + 4 * (8 * y + x);
                 const std::vector<std::uint8_t> got(at, at + 4);
                 const std::vector<std::uint8_t> expected =
-                    raniCellShows(1, x, y)
-                        ? std::vector<std::uint8_t>(&pixels[4 * (8 * y + x)],
-                                                    &pixels[4 * (8 * y + x)] + 4)
-                        : std::vector<std::uint8_t>(4, 0x5A);
+                    raniCellShows(1, x, y) ? std::vector<std::uint8_t>(&pixels[4 * (8 * y + x)],
+                                                                       &pixels[4 * (8 * y + x)] + 4)
+                                           : std::vector<std::uint8_t>(4, 0x5A);
                 EXPECT_EQ(got, expected) << rz << " " << x << "," << y;
             }
         EXPECT_TRUE(texture->uploadPending()) << rz;
