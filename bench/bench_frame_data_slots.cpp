@@ -1,8 +1,10 @@
 // Cell texture slots of four fighters (slot count 6, one-layer animes so both layers are
 // written) whose cells change every 2, 3, 4 and 2 steps, on format-121 pages of 256, 512, 1024
 // and 2048 pixels square: per step each fighter pushes its history, writes its cells and
-// snapshots. Against it, the same schedule as plain copies of a page-sized RGBA picture into
-// eight rotating slot buffers per layer: the floor any whole-page write has. Textures without a
+// snapshots. The same with every cell's rectangles written again whatever its slot holds
+// (what the copies cost without the slots' records). Against it, the same schedule as plain
+// copies of a page-sized RGBA picture into eight rotating slot buffers per layer: the floor
+// any whole-page write has. Textures without a
 // GL context (their CPU pixels); vertex buffers without GL buffer objects. The GL variant runs
 // the same schedule in a window's GL context (skipped without a display) and after every step
 // uploads each fighter's current textures and waits for GL, counting the bytes sent and the
@@ -114,12 +116,23 @@ private:
     std::unique_ptr<RGraphicsSystem> m_graphics;
 };
 
+// A loader that writes every cell's rectangles again, as if no slot held anything: what the
+// rectangle copies cost without the slots' records.
+class SlotBenchForgetfulLoader : public VOXA_RRaniLoader8888 {
+public:
+    bool uploadCell(RTexture* texture, std::uint16_t cell, const std::uint8_t* palette,
+                    RaniSlotPicture*) override {
+        return VOXA_RRaniLoader8888::uploadCell(texture, cell, palette, nullptr);
+    }
+};
+
 // Four fighters, each with its own loader over its own copy of the file.
 class SlotBenchFighters {
 public:
-    explicit SlotBenchFighters(std::uint16_t n) {
+    explicit SlotBenchFighters(std::uint16_t n, bool forgetful = false) {
         for (int f = 0; f < SLOT_BENCH_FIGHTERS; ++f) {
-            RRef<VOXA_RRaniLoader8888> loader(new VOXA_RRaniLoader8888);
+            RRef<VOXA_RRaniLoader8888> loader(forgetful ? new SlotBenchForgetfulLoader
+                                                        : new VOXA_RRaniLoader8888);
             const RRef<RMemBlock> block = encodeRani(slotBenchCharacter(n));
             if (!block || !loader->adoptLoadedData(block))
                 return;
@@ -156,10 +169,10 @@ std::int64_t slotBenchStep(SlotBenchFighters& fighters, std::int64_t step) {
     return writes;
 }
 
-void BM_SlotCellUpdates(benchmark::State& state) {
+void slotCellUpdates(benchmark::State& state, bool forgetful) {
     const auto n = static_cast<std::uint16_t>(state.range(0));
     const SlotBenchRuntime runtime(n);
-    SlotBenchFighters fighters(n);
+    SlotBenchFighters fighters(n, forgetful);
     if (!fighters.ready()) {
         state.SkipWithError("the fighters' slots could not be made");
         return;
@@ -175,9 +188,19 @@ void BM_SlotCellUpdates(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(writes) / static_cast<double>(step));
 }
 
-// The bytes the texture's next upload sends: its whole buffer while anything is pending.
+void BM_SlotCellUpdates(benchmark::State& state) {
+    slotCellUpdates(state, false);
+}
+
+// The same, every cell's rectangles copied again whatever the slot holds.
+void BM_SlotCellRectCopies(benchmark::State& state) {
+    slotCellUpdates(state, true);
+}
+
+// The bytes the texture's next upload sends: the rectangle it waits with.
 std::int64_t slotBenchPendingBytes(const RTexture& texture) {
-    return texture.uploadPending() ? texture.bufferSize() : 0;
+    const ImageRect r = texture.pendingUploadRect();
+    return std::int64_t(r.right - r.left) * (r.bottom - r.top) * (texture.bitsPerPixel() / 8);
 }
 
 // Uploads every slot texture of every fighter that waits for it; the bytes sent.
@@ -271,6 +294,12 @@ void BM_SlotPlainPageCopies(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SlotCellUpdates)
+    ->Arg(256)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlotCellRectCopies)
     ->Arg(256)
     ->Arg(512)
     ->Arg(1024)

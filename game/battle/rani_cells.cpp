@@ -76,13 +76,10 @@ void VOXA_RRaniLoader8888::collectCellRects(const std::uint8_t* record, std::uin
         if (n == RANI_END_OF_PARTS)
             break;
         const std::uint8_t* p = part(n); // usableCell checked every listed part
-        const std::uint32_t u = readLe16(p), v = readLe16(p + 2);
-        const std::uint32_t right = std::min<std::uint32_t>(u + readLe16(p + 8), width);
-        const std::uint32_t bottom = std::min<std::uint32_t>(v + readLe16(p + 10), height);
-        if (u >= right || v >= bottom)
-            continue; // nothing of it on the page
-        const RaniRect r{static_cast<std::uint16_t>(u), static_cast<std::uint16_t>(v),
-                         static_cast<std::uint16_t>(right), static_cast<std::uint16_t>(bottom)};
+        const RaniRect r = raniSampledRect(readLe16(p), readLe16(p + 2), readLe16(p + 8),
+                                           readLe16(p + 10), width, height);
+        if (r.left >= r.right || r.top >= r.bottom)
+            continue; // an empty page
         const bool covered = std::any_of(m_cellRects.begin(), m_cellRects.end(),
                                          [&](const RaniRect& kept) { return kept.contains(r); });
         if (!covered)

@@ -83,9 +83,10 @@ public:
     // A mesh of 4 vertices and 6 indices per part of the largest cell; null without data or when
     // it cannot be made.
     virtual RRef<RMesh> createCellMesh() const;
-    // Writes the page rectangles the cell's parts show (clipped to the page) into the texture
-    // through palette (1024 bytes, alpha, blue, green, red) and marks the rectangle around
-    // them for upload; the texture's other pixels are not touched. A paletted page is expanded
+    // Writes the page rectangles the cell's quads sample (each part's source rectangle and the
+    // texel around it, clipped to the page: raniSampledRect) into the texture through palette
+    // (1024 bytes, alpha, blue, green, red) and marks the rectangle around them for upload;
+    // the texture's other pixels are not touched. A paletted page is expanded
     // once per palette into the page cache and its rectangles copied from there; a compressed
     // page is inflated once. With held, the record of what the texture holds, rectangles it
     // holds already are not written again, and it learns what was written. Block formats and

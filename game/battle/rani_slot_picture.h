@@ -1,9 +1,10 @@
 // What a cell slot's texture is known to hold: rectangles of one source picture (a page as
 // the loader writes it, through one palette), so that a cell whose rectangles are all there
-// already writes nothing. A slot that is drawn shows only its cell's parts, so pixels outside
-// the recorded rectangles may hold anything.
+// already writes nothing. A slot that is drawn samples only the texels of its cell's parts and
+// the one around each, so pixels outside those may hold anything.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // A rectangle of page pixels; right and bottom exclusive.
@@ -18,6 +19,31 @@ struct RaniRect {
     }
     std::uint32_t area() const { return std::uint32_t(right - left) * (bottom - top); }
 };
+
+// The page texels a part's quad can sample: its source rectangle (x, y, width, height) and the
+// texel around it, which the linear filter weighs in at the quad's edges (the texture window
+// is narrowed by only 0.45 texel), clipped to the page of pageWidth x pageHeight. A part off the
+// page samples the clamped edge texels, so at least one texel inside the page is always named
+// (for a page that is not empty).
+inline RaniRect raniSampledRect(std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                                std::uint32_t height, std::uint32_t pageWidth,
+                                std::uint32_t pageHeight) {
+    const auto span = [](std::uint32_t at, std::uint32_t size, std::uint32_t limit,
+                         std::uint16_t& first, std::uint16_t& end) {
+        if (limit == 0) {
+            first = end = 0;
+            return;
+        }
+        const std::uint32_t from = std::min((at > 0 ? at : 1) - 1, limit - 1);
+        const std::uint32_t to = std::max(std::min(at + size + 1, limit), from + 1);
+        first = static_cast<std::uint16_t>(from);
+        end = static_cast<std::uint16_t>(to);
+    };
+    RaniRect r;
+    span(x, width, pageWidth, r.left, r.right);
+    span(y, height, pageHeight, r.top, r.bottom);
+    return r;
+}
 
 class RaniSlotPicture {
 public:

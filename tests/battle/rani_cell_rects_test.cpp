@@ -89,23 +89,31 @@ bool referenceUploadCell(const VOXA_RRaniLoader8888& l, RTexture& texture, std::
     return true;
 }
 
-// The page rectangles a cell's parts show, clipped to the page.
+// The page texels a cell's quads sample: each part's rectangle and, since the linear filter
+// weighs in the texel past each edge of the narrowed texture window, the texel around it,
+// clipped to the page (a part off the page samples the clamped edge).
 std::vector<RaniRect> cellRects(const VOXA_RRaniLoader8888& l, std::uint16_t cell) {
     std::vector<RaniRect> rects;
     const std::uint8_t* record = l.usableCell(cell);
     if (!record)
         return rects;
+    const auto clamp = [](std::int64_t v, std::int64_t low, std::int64_t high) {
+        return static_cast<std::uint16_t>(std::max(low, std::min(v, high)));
+    };
     for (std::uint32_t i = 0; i < l.partSlots(); ++i) {
         const std::uint16_t n = readLe16(record + RANI_CELL_PARTS + 2 * i);
         if (n == RANI_END_OF_PARTS)
             break;
         const std::uint8_t* p = l.part(n);
-        const std::uint32_t u = readLe16(p), v = readLe16(p + 2);
-        const std::uint32_t r = std::min<std::uint32_t>(u + readLe16(p + 8), l.pageWidth());
-        const std::uint32_t b = std::min<std::uint32_t>(v + readLe16(p + 10), l.pageHeight());
-        if (u < r && v < b)
-            rects.push_back(RaniRect{static_cast<std::uint16_t>(u), static_cast<std::uint16_t>(v),
-                                     static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(b)});
+        const std::int64_t u = readLe16(p), v = readLe16(p + 2);
+        const std::int64_t w = readLe16(p + 8), h = readLe16(p + 10);
+        const std::int64_t pw = l.pageWidth(), ph = l.pageHeight();
+        RaniRect r;
+        r.left = clamp(u - 1, 0, pw - 1);
+        r.top = clamp(v - 1, 0, ph - 1);
+        r.right = clamp(u + w + 1, r.left + 1, pw);
+        r.bottom = clamp(v + h + 1, r.top + 1, ph);
+        rects.push_back(r);
     }
     return rects;
 }
@@ -334,31 +342,33 @@ TEST_F(RaniCellRects, ACellChangeUploadsItsRectangleAndAReusedPageExpandsNothing
     const std::uint64_t pageBytes = 256u * 256u * 4u;
     ASSERT_EQ(t->uploadedBytes(), pageBytes);
 
-    // Cell 1: parts 1 and 9, (64, 0) to (128, 64) and (64, 128) to (128, 192); the rectangle
-    // around them goes, and only the tiles under them are expanded.
+    // Cell 1: parts 1 and 9, (64, 0) to (128, 64) and (64, 128) to (128, 192), each with the
+    // texel around it; the rectangle around them goes, and only the 64-pixel tiles under them
+    // are expanded.
     RaniSlotPicture held;
     ASSERT_TRUE(l.uploadCell(t.get(), 1, l.paletteOf(1, 0), &held));
     const ImageRect pending = t->pendingUploadRect();
     EXPECT_EQ(std::vector<std::int32_t>({pending.left, pending.top, pending.right, pending.bottom}),
-              std::vector<std::int32_t>({64, 0, 128, 192}));
+              std::vector<std::int32_t>({63, 0, 129, 193}));
     t->upload();
-    EXPECT_EQ(t->uploadedBytes() - pageBytes, 64u * 192u * 4u);
-    EXPECT_EQ(l.expandedPixels(), 2u * 64u * 64u);
+    EXPECT_EQ(t->uploadedBytes() - pageBytes, 66u * 193u * 4u);
+    EXPECT_EQ(l.expandedPixels(), 12u * 64u * 64u) << "three tile columns, four rows";
     EXPECT_EQ(l.pageCache().count(), 1u);
 
-    // Cell 2 on the same page and palette into another texture: copied from the expanded page
-    // where it was expanded before (part 10's tile is new), and nothing at all when a slot
-    // already holds it.
+    // Cell 1 into another texture: copied from the expanded page; cell 2 beside it expands
+    // only the tile column it adds; and nothing at all is written when a slot holds the cell.
     const RRef<RTexture> other = l.createPageTexture();
     ASSERT_TRUE(other);
     ASSERT_TRUE(l.uploadCell(other.get(), 1, l.paletteOf(1, 0)));
-    EXPECT_EQ(l.expandedPixels(), 2u * 64u * 64u) << "a reused page expands no pixel";
+    EXPECT_EQ(l.expandedPixels(), 12u * 64u * 64u) << "a reused page expands no pixel";
     ASSERT_TRUE(l.uploadCell(t.get(), 2, l.paletteOf(2, 0), &held));
-    EXPECT_EQ(l.expandedPixels(), 4u * 64u * 64u);
+    EXPECT_EQ(l.expandedPixels(), 16u * 64u * 64u);
     t->setUploadPending(false);
     ASSERT_TRUE(l.uploadCell(t.get(), 1, l.paletteOf(1, 0), &held));
     EXPECT_FALSE(t->uploadPending()) << "the slot holds cell 1 already";
     EXPECT_EQ(l.pageCache().count(), 1u);
+    EXPECT_EQ(firstDifference(l, 1, *other, reference(l, 1, 0)), "");
+    EXPECT_EQ(firstDifference(l, 2, *t, reference(l, 2, 0)), "");
 
     // The other palette of the same page is another expanded copy; and a part reaching past
     // the page writes only what lies on it.

@@ -36,11 +36,12 @@ protected:
     }
 };
 
-// Whether the test character's cell 0 (part 0) or cell 1 (parts 0 and 1) shows page pixel
-// (x, y): part 0 is 4 x 2 at the origin, part 1 4 x 4 at (4, 0).
+// Whether the test character's cell 0 (part 0) or cell 1 (parts 0 and 1) writes page pixel
+// (x, y): part 0 is 4 x 2 at the origin, part 1 4 x 4 at (4, 0), each with the texel around it
+// that the filter samples at its edges.
 bool raniCellShows(int cell, std::uint32_t x, std::uint32_t y) {
-    const bool part0 = x < 4 && y < 2;
-    return cell == 0 ? part0 : part0 || x >= 4;
+    const bool part0 = x < 5 && y < 3;
+    return cell == 0 ? part0 : part0 || x >= 3;
 }
 
 std::vector<std::uint8_t> raniCellNoise(std::size_t n, unsigned seed) {
