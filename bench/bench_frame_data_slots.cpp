@@ -8,7 +8,8 @@
 // GL context (their CPU pixels); vertex buffers without GL buffer objects. The GL variant runs
 // the same schedule in a window's GL context (skipped without a display) and after every step
 // uploads each fighter's current textures and waits for GL, counting the bytes sent and the
-// time the uploads took.
+// time the uploads took, after a first pass that fills the slots (with or without the slots'
+// records).
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -38,6 +39,9 @@ namespace {
 constexpr int SLOT_BENCH_FIGHTERS = 4;
 constexpr int SLOT_BENCH_CELLS = 8;
 constexpr std::uint16_t SLOT_BENCH_ANIME = 0;
+// Steps of the schedule the GL variant runs before it measures: every cell has been through
+// every slot by then.
+constexpr std::int64_t SLOT_BENCH_WARM_UP_STEPS = 256;
 
 // Steps between cell changes of fighter f, and whether it changes at step s.
 bool slotBenchChanges(int fighter, std::int64_t step) {
@@ -143,16 +147,41 @@ public:
             player->animeId = SLOT_BENCH_ANIME;
             player->shownFrame = static_cast<std::uint16_t>(f);
             players.push_back(std::move(player));
+            loaders.push_back(loader);
         }
     }
-    ~SlotBenchFighters() { players.clear(); }
+    ~SlotBenchFighters() {
+        players.clear();
+        loaders.clear();
+    }
     SlotBenchFighters(const SlotBenchFighters&) = delete;
     SlotBenchFighters& operator=(const SlotBenchFighters&) = delete;
 
     bool ready() const { return players.size() == SLOT_BENCH_FIGHTERS; }
+    // Pixels the loaders expanded so far, and the pages they keep expanded.
+    std::uint64_t expandedPixels() const {
+        std::uint64_t n = 0;
+        for (const auto& l : loaders)
+            n += l->expandedPixels();
+        return n;
+    }
+    std::size_t cachedPages() const {
+        std::size_t n = 0;
+        for (const auto& l : loaders)
+            n += l->pageCache().count();
+        return n;
+    }
 
     std::vector<std::unique_ptr<FrameDataPlayer>> players;
+    std::vector<RRef<VOXA_RRaniLoader8888>> loaders;
 };
+
+// The loaders' counters of a finished run.
+void slotBenchCounters(benchmark::State& state, const SlotBenchFighters& fighters) {
+    state.counters["cachedPages"] = benchmark::Counter(static_cast<double>(fighters.cachedPages()));
+    state.counters["expandedPixels"] =
+        benchmark::Counter(static_cast<double>(fighters.expandedPixels()));
+}
 
 // The schedule's step for every fighter: history, cell change, cell update, snapshot.
 std::int64_t slotBenchStep(SlotBenchFighters& fighters, std::int64_t step) {
@@ -186,6 +215,7 @@ void slotCellUpdates(benchmark::State& state, bool forgetful) {
     benchmark::DoNotOptimize(writes);
     state.counters["cellWritesPerStep"] =
         benchmark::Counter(static_cast<double>(writes) / static_cast<double>(step));
+    slotBenchCounters(state, fighters);
 }
 
 void BM_SlotCellUpdates(benchmark::State& state) {
@@ -224,6 +254,7 @@ std::int64_t slotBenchUploadAll(SlotBenchFighters& fighters, bool currentOnly) {
 
 void BM_SlotCellUploadsGl(benchmark::State& state) {
     const auto n = static_cast<std::uint16_t>(state.range(0));
+    const bool forgetful = state.range(1) != 0;
     if (!kq::platform::hasDisplay()) {
         state.SkipWithError("no display: the GL upload benchmark needs an X server");
         return;
@@ -237,15 +268,22 @@ void BM_SlotCellUploadsGl(benchmark::State& state) {
     }
     {
         const SlotBenchRuntime runtime(n, window.get());
-        SlotBenchFighters fighters(n);
+        SlotBenchFighters fighters(n, forgetful);
         if (!fighters.ready()) {
             state.SkipWithError("the fighters' slots could not be made");
             return;
         }
-        // The textures' first, whole uploads happen at bind time in the game, not per step.
+        // The textures' first, whole uploads happen at bind time in the game, not per step;
+        // and the first pass of the schedule, while the slots are filled, is not measured.
         slotBenchUploadAll(fighters, false);
-        glFinish();
         std::int64_t step = 0;
+        for (; step < SLOT_BENCH_WARM_UP_STEPS; ++step) {
+            slotBenchStep(fighters, step);
+            slotBenchUploadAll(fighters, true);
+        }
+        glFinish();
+        const std::uint64_t expandedBefore = fighters.expandedPixels();
+        const std::int64_t firstStep = step;
         std::int64_t bytes = 0;
         double uploadSeconds = 0.0;
         for (auto _ : state) {
@@ -257,10 +295,12 @@ void BM_SlotCellUploadsGl(benchmark::State& state) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             ++step;
         }
+        const auto steps = static_cast<double>(step - firstStep);
         state.counters["uploadBytesPerStep"] =
-            benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(step));
-        state.counters["uploadMsPerStep"] =
-            benchmark::Counter(uploadSeconds * 1000.0 / static_cast<double>(step));
+            benchmark::Counter(static_cast<double>(bytes) / steps);
+        state.counters["uploadMsPerStep"] = benchmark::Counter(uploadSeconds * 1000.0 / steps);
+        state.counters["expandedPixelsPerStep"] = benchmark::Counter(
+            static_cast<double>(fighters.expandedPixels() - expandedBefore) / steps);
     }
     recordGlCapabilities(GlCapabilities{});
 }
@@ -305,7 +345,13 @@ BENCHMARK(BM_SlotCellRectCopies)
     ->Arg(1024)
     ->Arg(2048)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SlotCellUploadsGl)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+// Second argument 1: every cell's rectangles written and uploaded again whatever the slot holds.
+BENCHMARK(BM_SlotCellUploadsGl)
+    ->Args({1024, 0})
+    ->Args({2048, 0})
+    ->Args({1024, 1})
+    ->Args({2048, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlotPlainPageCopies)
     ->Arg(256)
     ->Arg(512)
