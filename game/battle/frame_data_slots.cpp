@@ -2,6 +2,7 @@
 // that the render writes cells into without overwriting a picture still shown or waiting.
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 #include "engine/core/heap_table.h"
 #include "game/battle/frame_data_player.h"
@@ -19,8 +20,11 @@ void FrameDataPlayer::prepareSlots(int count) {
         return;
     constexpr std::size_t records = 2 * SLOT_ARRAY;
     if (void* block =
-            heapAlloc(MAIN_HEAP_ID, sizeof(RaniSlotPicture) * records, alignof(RaniSlotPicture)))
-        m_slotPictures = new (block) RaniSlotPicture[records];
+            heapAlloc(MAIN_HEAP_ID, sizeof(RaniSlotPicture) * records, alignof(RaniSlotPicture))) {
+        m_slotPictures = static_cast<RaniSlotPicture*>(block);
+        for (std::size_t i = 0; i < records; ++i)
+            new (m_slotPictures + i) RaniSlotPicture;
+    }
     for (int slot = 0; slot < slotCapacity; ++slot) {
         for (SlotLayer& layer : slotLayers) {
             layer.slotTexture[slot] = m_cells->createPageTexture();
@@ -37,6 +41,7 @@ void FrameDataPlayer::releaseSlotPictures() {
     if (!m_slotPictures)
         return;
     // The records hold nothing to destroy.
+    static_assert(std::is_trivially_destructible_v<RaniSlotPicture>);
     heapFree(MAIN_HEAP_ID, m_slotPictures);
     m_slotPictures = nullptr;
 }
