@@ -1,7 +1,8 @@
 // Fuzz target: arbitrary bytes, raw and (when they are an "RZ" block) inflated, through the
 // animation data's validation; an accepted file has every cell that a frame of an anime names
-// looked up, its palettes taken, uploaded into a small texture and built into a mesh. The data
-// lives in an exact-size buffer, so any read past it is an AddressSanitizer fault.
+// looked up, its palettes taken, uploaded into a small texture (twice, the second time mostly
+// finding it there) and built into a mesh, with a page cache small enough to keep evicting. The
+// data lives in an exact-size buffer, so any read past it is an AddressSanitizer fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,6 +50,8 @@ void fuzzRaniData(const std::uint8_t* data, std::size_t size) {
     RRef<RTexture> texture;
     if (std::uint32_t(loader->pageWidth()) * loader->pageHeight() <= FUZZ_RANI_MAX_PAGE_PIXELS)
         texture = loader->createPageTexture();
+    // What the page texture holds, as a slot keeps it.
+    RaniSlotPicture held;
     RRef<RTexture> fixed(new RTexture);
     if (fixed && !fixed->create(16, 16, 16, 16, 1, true))
         fixed.reset();
@@ -73,8 +76,10 @@ void fuzzRaniData(const std::uint8_t* data, std::size_t size) {
                 const std::uint8_t* palette = loader->paletteOf(cell, layer);
                 checkFuzzedPalette(palette);
                 const bool usable = loader->usableCell(cell) != nullptr;
-                if (texture)
-                    loader->uploadCell(texture.get(), cell, palette);
+                // The same cell again, its rectangles (mostly) found there already.
+                if (texture && loader->uploadCell(texture.get(), cell, palette, &held) &&
+                    !loader->uploadCell(texture.get(), cell, palette, &held))
+                    __builtin_trap();
                 if (fixed)
                     loader->uploadCell(fixed.get(), cell, palette);
                 if (mesh) {
@@ -92,6 +97,8 @@ void fuzzRaniData(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ensureFuzzHeaps();
     ensureFuzzGraphicsState();
+    // A bound of a few small pages, so that the page cache keeps evicting.
+    raniPageCacheLimit = 48 << 10;
     if (size > FUZZ_RANI_MAX_BYTES)
         return 0;
     fuzzRaniData(data, size);

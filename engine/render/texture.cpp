@@ -319,7 +319,7 @@ bool RTexture::create(std::uint16_t width, std::uint16_t height, std::uint16_t t
     m_filter = FILTER_LINEAR;
     m_wrap = WRAP_CLAMP;
     m_updating = 0;
-    m_uploadPending = 1;
+    m_uploadPending = UPLOAD_WHOLE;
     updateFloatSizes();
     return true;
 }
@@ -437,7 +437,7 @@ bool RTexture::createFromReader(RRef<RImageFileReader> reader, bool createFlag,
         }
         setImageSize(static_cast<std::uint16_t>(std::min(reader->width(), 0xFFFF)),
                      static_cast<std::uint16_t>(std::min(reader->height(), 0xFFFF)));
-        m_uploadPending = 1;
+        m_uploadPending = UPLOAD_WHOLE;
     } else {
         if (reader->needsDecode() && !reader->decode(DEVICE_HEAP_ID))
             return false;
@@ -464,16 +464,82 @@ bool RTexture::upload() {
         return false;
     const GLuint name = m_glName;
     glBindTexture(GL_TEXTURE_2D, name);
+    const ImageRect rect = pendingUploadRect();
+    const bool whole = rect.left == 0 && rect.top == 0 && rect.right == m_textureWidth &&
+                       rect.bottom == m_textureHeight;
     if (m_compressed) {
         if (glCompressedTexImage2D)
             glCompressedTexImage2D(GL_TEXTURE_2D, 0, m_internalFormat, m_textureWidth,
                                    m_textureHeight, 0, m_bufferSize, m_pixels);
-    } else {
+        m_uploadedBytes += static_cast<std::uint64_t>(m_bufferSize);
+    } else if (whole) {
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(m_internalFormat), m_textureWidth,
                      m_textureHeight, 0, m_transferFormat, m_glType, m_pixels);
+        m_uploadedBytes += static_cast<std::uint64_t>(m_bufferSize);
+    } else {
+        // Only the marked rectangle: its rows lie a texture row apart in the buffer.
+        const TextureFormatInfo* info = textureFormatInfo(m_pixelFormat);
+        const std::uint32_t pixelBytes = m_bitsPerPixel / 8u;
+        const std::uint8_t* first = m_pixels + std::size_t(rect.top) * std::size_t(m_rowPitch) +
+                                    std::size_t(rect.left) * pixelBytes;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, info ? info->unpackAlignment : 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, m_textureWidth);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top, m_transferFormat, m_glType, first);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        m_uploadedBytes += std::uint64_t(rect.right - rect.left) *
+                           std::uint64_t(rect.bottom - rect.top) * pixelBytes;
     }
-    m_uploadPending = 0;
+    m_lastUpload[0] = static_cast<std::uint16_t>(rect.left);
+    m_lastUpload[1] = static_cast<std::uint16_t>(rect.top);
+    m_lastUpload[2] = static_cast<std::uint16_t>(rect.right);
+    m_lastUpload[3] = static_cast<std::uint16_t>(rect.bottom);
+    m_uploadPending = UPLOAD_NONE;
     return true;
+}
+
+void RTexture::markUploadRect(std::int32_t x, std::int32_t y, std::int32_t width,
+                              std::int32_t height) {
+    Lock guard(textureLock());
+    const std::int64_t left = std::max<std::int64_t>(x, 0);
+    const std::int64_t top = std::max<std::int64_t>(y, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t(x) + width, m_textureWidth);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(y) + height, m_textureHeight);
+    if (width <= 0 || height <= 0 || left >= right || top >= bottom)
+        return;
+    if (m_uploadPending == UPLOAD_WHOLE)
+        return;
+    if (m_compressed) {
+        m_uploadPending = UPLOAD_WHOLE;
+        return;
+    }
+    if (m_uploadPending == UPLOAD_NONE) {
+        m_dirtyLeft = static_cast<std::uint16_t>(left);
+        m_dirtyTop = static_cast<std::uint16_t>(top);
+        m_dirtyRight = static_cast<std::uint16_t>(right);
+        m_dirtyBottom = static_cast<std::uint16_t>(bottom);
+    } else {
+        m_dirtyLeft = std::min(m_dirtyLeft, static_cast<std::uint16_t>(left));
+        m_dirtyTop = std::min(m_dirtyTop, static_cast<std::uint16_t>(top));
+        m_dirtyRight = std::max(m_dirtyRight, static_cast<std::uint16_t>(right));
+        m_dirtyBottom = std::max(m_dirtyBottom, static_cast<std::uint16_t>(bottom));
+    }
+    m_uploadPending = UPLOAD_RECT;
+}
+
+ImageRect RTexture::pendingUploadRect() const {
+    switch (m_uploadPending) {
+    case UPLOAD_WHOLE:
+        return ImageRect{0, 0, m_textureWidth, m_textureHeight};
+    case UPLOAD_RECT:
+        return ImageRect{m_dirtyLeft, m_dirtyTop, m_dirtyRight, m_dirtyBottom};
+    default:
+        return ImageRect{};
+    }
+}
+
+ImageRect RTexture::lastUploadRect() const {
+    return ImageRect{m_lastUpload[0], m_lastUpload[1], m_lastUpload[2], m_lastUpload[3]};
 }
 
 void RTexture::bind() const {
@@ -507,7 +573,7 @@ void RTexture::clearPixels() {
     Lock guard(textureLock());
     if (m_pixels)
         std::memset(m_pixels, 0, static_cast<std::size_t>(m_bufferSize));
-    m_uploadPending = 1;
+    m_uploadPending = UPLOAD_WHOLE;
 }
 
 bool RTexture::describePixels(ImageBuffer& out) const {
@@ -534,7 +600,7 @@ bool RTexture::updateFromPixels(std::int32_t dstX, std::int32_t dstY, const Imag
     ConvertOptions options;
     const bool ok = convertImage(target, dstX, dstY, source, srcX, srcY, width, height, &options);
     m_updating = 0;
-    m_uploadPending = 1;
+    m_uploadPending = UPLOAD_WHOLE;
     if (out)
         *out = ImageRect{0, 0, static_cast<std::int32_t>(options.copiedWidth),
                          static_cast<std::int32_t>(options.copiedHeight)};
@@ -550,7 +616,7 @@ bool RTexture::copyToImage(const ImageBuffer& destination, std::int32_t dstX, st
     m_updating = 1;
     const bool ok = convertImage(destination, dstX, dstY, source, 0, 0, width, height, nullptr);
     m_updating = 0;
-    m_uploadPending = 1;
+    m_uploadPending = UPLOAD_WHOLE;
     return ok;
 }
 

@@ -11,11 +11,11 @@
 #include "engine/core/mem_pool.h"
 #include "engine/core/object.h"
 #include "engine/render/buffer_release.h"
+#include "engine/render/image_buffer.h"
 #include "engine/render/intrusive_list.h"
 #include "platform/mutex.h"
 
 struct ImageBuffer;
-struct ImageRect;
 class RImageFileReader;
 
 // The format index that loaders read as "the file's own format".
@@ -113,7 +113,8 @@ public:
     bool createFromReader(RRef<RImageFileReader> reader, bool createFlag, std::uint32_t pixelFormat,
                           bool directDecode);
 
-    // Sends the whole pixel buffer to GL when it changed since the last upload.
+    // Sends what changed since the last upload to GL: the whole pixel buffer, or only the
+    // rectangle marked with markUploadRect (rows of the texture's width apart).
     bool upload();
     // Binds the GL texture to the active unit.
     void bind() const;
@@ -156,7 +157,17 @@ public:
     bool imageAlpha() const { return m_imageAlpha != 0; }
     bool isUpdating() const { return m_updating != 0; }
     bool uploadPending() const { return m_uploadPending != 0; }
-    void setUploadPending(bool on) { m_uploadPending = on ? 1 : 0; }
+    // On: the whole buffer goes with the next upload; off: nothing does.
+    void setUploadPending(bool on) { m_uploadPending = on ? UPLOAD_WHOLE : UPLOAD_NONE; }
+    // Marks the rectangle (clipped to the texture) for the next upload; the rectangles marked
+    // before the upload add up to the one rectangle around them, and a texture already marked
+    // whole stays whole. Block formats always go whole. An empty rectangle marks nothing.
+    void markUploadRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+    // What the next upload sends: the whole texture, the marked rectangle, or nothing (empty).
+    ImageRect pendingUploadRect() const;
+    // What the uploads sent so far: the bytes in all, and the last upload's rectangle.
+    std::uint64_t uploadedBytes() const { return m_uploadedBytes; }
+    ImageRect lastUploadRect() const;
     bool isCompressed() const { return m_compressed != 0; }
     std::uint32_t glName() const { return m_glName; }
     std::uint32_t glTransferFormat() const { return m_transferFormat; }
@@ -194,7 +205,17 @@ private:
     std::uint8_t m_wrap = WRAP_CLAMP;
     std::uint8_t m_imageAlpha = 0;
     std::uint8_t m_updating = 0;
-    std::uint8_t m_uploadPending = 0;
+    static constexpr std::uint8_t UPLOAD_NONE = 0;
+    static constexpr std::uint8_t UPLOAD_WHOLE = 1;
+    static constexpr std::uint8_t UPLOAD_RECT = 2;
+    std::uint8_t m_uploadPending = UPLOAD_NONE;
+    // The marked rectangle while m_uploadPending is UPLOAD_RECT (right and bottom exclusive).
+    std::uint16_t m_dirtyLeft = 0;
+    std::uint16_t m_dirtyTop = 0;
+    std::uint16_t m_dirtyRight = 0;
+    std::uint16_t m_dirtyBottom = 0;
+    std::uint16_t m_lastUpload[4] = {};
+    std::uint64_t m_uploadedBytes = 0;
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     float m_imageWidthF = 0.0f;

@@ -11,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "game/battle/display_params.h"
 #include "game/battle/frame_records.h"
+#include "game/battle/rani_slot_picture.h"
 #include "game/battle/rani_source.h"
 #include "game/battle/rbox_loader.h"
 
@@ -257,6 +258,9 @@ private:
     void prepareSlots(int count);
     // One layer's step of updateCells: a new picture for cell into a free slot.
     bool writeLayerCell(int layer, std::uint16_t cell);
+    // What the slot's texture holds of the pages; null without slot records.
+    RaniSlotPicture* slotPicture(int layer, int slot) const;
+    void releaseSlotPictures();
 
     RRef<RaniAnimeSource> m_animation;
     RRef<VOXA_RRboxLoader> m_box;
@@ -267,4 +271,9 @@ private:
     RRef<RMemBlock> m_recordBlock;
     const std::uint8_t* m_record = nullptr;
     const std::uint8_t* m_tracks[TRACK_SLOTS] = {};
+    // What each slot's texture holds of the pages (2 x SLOT_ARRAY records, layer by layer),
+    // so that a cell already there is not written again: from heap 0 while slots exist, kept
+    // out of the player because the battle objects that hold one have a fixed size. Render
+    // state, never hashed.
+    RaniSlotPicture* m_slotPictures = nullptr;
 };

@@ -1,7 +1,10 @@
 // The frame-data player's cell texture slots: per layer a ring of page textures and cell meshes
 // that the render writes cells into without overwriting a picture still shown or waiting.
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
+#include "engine/core/heap_table.h"
 #include "game/battle/frame_data_player.h"
 #include "game/battle/rani_loader.h"
 
@@ -12,8 +15,16 @@ void FrameDataPlayer::prepareSlots(int count) {
     appliedLook = CellLook{};
     for (SlotLayer& layer : slotLayers)
         layer = SlotLayer{};
+    releaseSlotPictures();
     if (!m_cells)
         return;
+    constexpr std::size_t records = 2 * SLOT_ARRAY;
+    if (void* block =
+            heapAlloc(MAIN_HEAP_ID, sizeof(RaniSlotPicture) * records, alignof(RaniSlotPicture))) {
+        m_slotPictures = static_cast<RaniSlotPicture*>(block);
+        for (std::size_t i = 0; i < records; ++i)
+            new (m_slotPictures + i) RaniSlotPicture;
+    }
     for (int slot = 0; slot < slotCapacity; ++slot) {
         for (SlotLayer& layer : slotLayers) {
             layer.slotTexture[slot] = m_cells->createPageTexture();
@@ -26,7 +37,21 @@ void FrameDataPlayer::prepareSlots(int count) {
     }
 }
 
+void FrameDataPlayer::releaseSlotPictures() {
+    if (!m_slotPictures)
+        return;
+    // The records hold nothing to destroy.
+    static_assert(std::is_trivially_destructible_v<RaniSlotPicture>);
+    heapFree(MAIN_HEAP_ID, m_slotPictures);
+    m_slotPictures = nullptr;
+}
+
+RaniSlotPicture* FrameDataPlayer::slotPicture(int layer, int slot) const {
+    return m_slotPictures ? &m_slotPictures[(layer & 1) * SLOT_ARRAY + slot] : nullptr;
+}
+
 void FrameDataPlayer::releaseCells() {
+    releaseSlotPictures();
     forgetSelection();
     m_box.reset();
     m_cells = nullptr;
@@ -63,7 +88,8 @@ bool FrameDataPlayer::writeLayerCell(int layer, std::uint16_t cell) {
     if (!texture)
         return false;
     // The palette buffer may be the loader's shared one, valid until its next call.
-    if (!m_cells->uploadCell(texture, cell, m_cells->paletteOf(cell, layer)))
+    if (!m_cells->uploadCell(texture, cell, m_cells->paletteOf(cell, layer),
+                             slotPicture(layer, slot)))
         return false;
     l.currentSlot = slot;
     if (RMesh* mesh = l.slotMesh[slot].get())
@@ -95,6 +121,8 @@ bool FrameDataPlayer::updateCells() {
         l1.currentSlot = slot;
         if (RTexture* texture = l1.slotTexture[slot].get())
             texture->clearPixels();
+        if (RaniSlotPicture* held = slotPicture(1, slot))
+            held->forget();
         l1.slotCell[slot] = NO_CELL;
     } else {
         writeLayerCell(1, cell1);

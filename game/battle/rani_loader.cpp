@@ -72,6 +72,7 @@ void VOXA_RRaniLoader8888::stopLoad() {
     m_expecting = false;
     m_block.reset();
     forgetTables();
+    m_pageCache.clear();
     m_state = STATE_IDLE;
 }
 
@@ -209,6 +210,7 @@ void VOXA_RRaniLoader8888::finishLoad() {
     for (int i = 0; i < 4; ++i)
         data[RANI_HEADER_TOTAL_SIZE + i] = data[RANI_HEADER_LOADED_SIZE + i];
     m_data = data;
+    m_dataSerial = nextRaniPictureSerial();
     m_pageTable = data + readLe32(data + RANI_HEADER_PAGE_TABLE);
     m_partTable = data + readLe32(data + RANI_HEADER_PART_TABLE);
     m_cellTable = data + readLe32(data + RANI_HEADER_CELL_TABLE);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/file.h"
 #include "engine/core/future.h"
@@ -14,6 +15,8 @@
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "game/battle/rani_format.h"
+#include "game/battle/rani_page_cache.h"
+#include "game/battle/rani_slot_picture.h"
 #include "game/battle/rani_source.h"
 
 // The world size of one pixel for files whose header gives 0. The character asset cache
@@ -80,15 +83,28 @@ public:
     // A mesh of 4 vertices and 6 indices per part of the largest cell; null without data or when
     // it cannot be made.
     virtual RRef<RMesh> createCellMesh() const;
-    // Writes the cell's page into the texture through palette (1024 bytes, alpha, blue, green,
-    // red) and marks it for upload. False, the texture's pixels untouched, for cell 65535, an
-    // empty cell, a page whose size is not the texture's, page data outside the loaded size or
-    // shorter than its rectangle, or a format that cannot be converted into the texture's.
-    virtual bool uploadCell(RTexture* texture, std::uint16_t cell, const std::uint8_t* palette);
+    // Writes the page rectangles the cell's quads sample (each part's source rectangle and the
+    // texel around it, clipped to the page: raniSampledRect) into the texture through palette
+    // (1024 bytes, alpha, blue, green, red) and marks the rectangle around them for upload;
+    // the texture's other pixels are not touched. A paletted page is expanded
+    // once per palette into the page cache and its rectangles copied from there; a compressed
+    // page is inflated once. With held, the record of what the texture holds, rectangles it
+    // holds already are not written again, and it learns what was written. Block formats and
+    // formats the converter handles only whole write the whole page. False, the texture's
+    // pixels untouched, for cell 65535, an empty cell, a page whose size is not the texture's,
+    // page data outside the loaded size or shorter than its rectangle, or a format that cannot
+    // be converted into the texture's.
+    virtual bool uploadCell(RTexture* texture, std::uint16_t cell, const std::uint8_t* palette,
+                            RaniSlotPicture* held = nullptr);
     // Writes the cell's quads into the mesh (positions in world units, y up, each quad widened
     // by 0.45 pixel and its texture window narrowed by 0.45 texel) and sets its index count.
     // False, the mesh untouched, for cell 65535 or an empty cell.
     virtual bool buildCellMesh(RMesh* mesh, std::uint16_t cell) const;
+
+    // The expanded and inflated pages this loader keeps; freed with its data.
+    const RaniPageCache& pageCache() const { return m_pageCache; }
+    // Pixels expanded through a palette or inflated so far (into the cache or a texture).
+    std::uint64_t expandedPixels() const { return m_expandedPixels; }
 
     std::int32_t errorCode() const { return m_error; }
     std::int32_t loadState() const { return m_state; }
@@ -125,8 +141,18 @@ private:
     void forgetTables();
     const std::uint8_t* animeEntry(std::uint16_t animeId) const;
     const std::uint8_t* cellRecord(std::uint16_t cell) const;
-    bool paletteUpload(RTexture& texture, const std::uint8_t* page, std::uint32_t size,
-                       std::uint16_t width, std::uint16_t height, const std::uint8_t* palette);
+    void collectCellRects(const std::uint8_t* record, std::uint16_t width, std::uint16_t height);
+    bool paletteUpload(RTexture& texture, std::uint16_t pageNumber, const std::uint8_t* page,
+                       std::uint32_t size, std::uint16_t width, std::uint16_t height,
+                       const std::uint8_t* palette, RaniSlotPicture* held);
+    bool inflatedUpload(RTexture& texture, std::uint16_t pageNumber, const std::uint8_t* page,
+                        std::uint32_t size, std::uint32_t pageFormat, RaniSlotPicture* held);
+    bool convertedUpload(RTexture& texture, std::uint16_t pageNumber, const std::uint8_t* page,
+                         std::uint32_t size, std::uint32_t pageFormat, std::uint16_t width,
+                         std::uint16_t height, RaniSlotPicture* held);
+    void copyRects(RTexture& texture, const std::uint8_t* source, std::uint64_t sourcePitch,
+                   std::uint64_t sourceBytes, std::uint64_t picture, RaniSlotPicture* held);
+    std::uint64_t directPicture(std::uint16_t pageNumber, std::uint32_t path) const;
 
     RFile m_file; // with its own lock
     RFuture m_future;
@@ -151,4 +177,10 @@ private:
     std::uint16_t m_pageWidth = 0;
     std::uint16_t m_pageHeight = 0;
     std::uint8_t m_widePalette[RANI_PALETTE_BYTES] = {};
+    // Unique for each data the loader adopts: names the pictures its pages give.
+    std::uint64_t m_dataSerial = 0;
+    std::uint64_t m_expandedPixels = 0;
+    RaniPageCache m_pageCache;
+    // The clipped part rectangles of the cell being written.
+    std::vector<RaniRect> m_cellRects;
 };

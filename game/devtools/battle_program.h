@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/app/program_entry.h"
 #include "game/devtools/battle_runner.h"
 
 class GameApp;
@@ -22,12 +23,24 @@ constexpr std::size_t SCRIPT_FILE_LIMIT = std::size_t{64} << 20;
 
 // Runs work once, in the first frame, on the initialised application; answers its result, or
 // the program entry's failure code when the program could not start (work then never runs).
-int runHeadlessProgram(const std::function<int(GameApp& app)>& work);
+// With window the program opens the window that factory makes (and so a GL context) in place
+// of running headless.
+int runHeadlessProgram(const std::function<int(GameApp& app)>& work,
+                       const ProgramAdapterFactory* window = nullptr);
 
 // The script's battle in the headless program; afterStep (may be empty) sees every step.
 // Answers 0 when every step ran, BATTLE_EXIT_FAILED with the reason on error when the battle
 // could not run, or the program entry's failure code (error then says so).
 int runBattleProgram(
     const BattleScript& script, const BattleRunOptions& options,
+    const std::function<void(const BattleRunner&, const BattleStepResult&)>& afterStep,
+    std::string& error);
+
+// The script's battle drawn in a window: every step's objects rendered and a frame drawn and
+// presented after it, as the game's frame would; after the last step that frame is saved as a
+// PNG file at screenshotPath. Answers as runBattleProgram; a screenshot that cannot be saved
+// fails the run with BATTLE_EXIT_FAILED. Needs a display.
+int runDrawnBattleProgram(
+    const BattleScript& script, const std::string& screenshotPath,
     const std::function<void(const BattleRunner&, const BattleStepResult&)>& afterStep,
     std::string& error);

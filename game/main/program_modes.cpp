@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/app/program_entry.h"
+#include "engine/app/window_adapter_factory.h"
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_script.h"
 #include "game/devtools/soak_program.h"
@@ -35,7 +36,7 @@ int runSoakMode(const ProgramOptions& options) {
     return PROGRAM_EXIT_BAD_OPTIONS;
 }
 
-int runBattleScriptFile(const std::string& path) {
+int runBattleScriptFile(const std::string& path, const std::string& screenshotPath) {
     std::string text;
     std::string problem;
     if (!kq::platform::readNativeInputFile(path, text, problem, SCRIPT_FILE_LIMIT)) {
@@ -48,12 +49,16 @@ int runBattleScriptFile(const std::string& path) {
         std::fprintf(stderr, "morvane: %s: %s\n", path.c_str(), error.c_str());
         return PROGRAM_EXIT_BAD_OPTIONS;
     }
-    const int code = runBattleProgram(
-        *script, BattleRunOptions{},
-        [](const BattleRunner&, const BattleStepResult& step) {
-            std::puts(formatBattleStepLine(step).c_str());
-        },
-        error);
+    const auto printStep = [](const BattleRunner&, const BattleStepResult& step) {
+        std::puts(formatBattleStepLine(step).c_str());
+    };
+    if (!screenshotPath.empty() && !windowSystemAvailable()) {
+        std::fputs("morvane: --screenshot needs a display\n", stderr);
+        return PROGRAM_EXIT_BAD_OPTIONS;
+    }
+    const int code = screenshotPath.empty()
+                         ? runBattleProgram(*script, BattleRunOptions{}, printStep, error)
+                         : runDrawnBattleProgram(*script, screenshotPath, printStep, error);
     std::fflush(stdout);
     if (code != PROGRAM_EXIT_OK)
         std::fprintf(stderr, "morvane: %s: %s\n", path.c_str(), error.c_str());

@@ -11,8 +11,10 @@
 constexpr int PROGRAM_EXIT_BAD_OPTIONS = BATTLE_EXIT_BAD_INPUT;
 
 // The battle option: the script read and checked before anything starts, then played in the
-// headless program, one line a step on standard output. Answers the program's exit code.
-int runBattleScriptFile(const std::string& path);
+// headless program, one line a step on standard output. With a screenshot path the battle is
+// drawn in a window instead, a frame after every step, and the last frame saved there (needs
+// a display). Answers the program's exit code.
+int runBattleScriptFile(const std::string& path, const std::string& screenshotPath);
 
 // The soak mode options ask for; the step of --soak-groups is checked here, the rest by the
 // soak itself. Answers the program's exit code.

@@ -111,9 +111,10 @@ bool refuse(const std::string& message) {
 bool checkCombination(const ProgramOptions& options) {
     const bool battle =
         !options.battleScriptPath.empty() || options.soak != ProgramOptions::Soak::NONE;
-    if (battle &&
-        (options.stepLimit > 0 || options.frameLimit > 0 || !options.screenshotPath.empty()))
-        return refuse("--battle and --soak take no --steps, --frames or --screenshot");
+    if (battle && (options.stepLimit > 0 || options.frameLimit > 0))
+        return refuse("--battle and --soak take no --steps or --frames");
+    if (options.soak != ProgramOptions::Soak::NONE && !options.screenshotPath.empty())
+        return refuse("--soak takes no --screenshot");
     if (!options.battleScriptPath.empty() && options.soak != ProgramOptions::Soak::NONE)
         return refuse("--battle and --soak go alone");
     return true;

@@ -70,8 +70,9 @@ refused("--soak-verify without LIST DIR" "--soak-verify needs LIST DIR" --soak-v
 refused("--soak-groups without STEP" "--soak-groups needs SCENARIO STEP" --soak-groups a.battle)
 refused("--steps 0" "--steps needs a count from 1 to 1000000" --steps 0)
 refused("--frames x" "--frames needs a count from 1 to 1000000" --frames x)
-refused("--battle with --steps" "--battle and --soak take no --steps, --frames or --screenshot"
+refused("--battle with --steps" "--battle and --soak take no --steps or --frames"
   --battle a.battle --steps 3)
+refused("--soak with --screenshot" "--soak takes no --screenshot" --soak a.list logs --screenshot s.png)
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "${failures}")
 endif()

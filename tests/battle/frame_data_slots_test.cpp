@@ -51,9 +51,10 @@ public:
         std::uint16_t cell;
     };
 
-    bool uploadCell(RTexture* texture, std::uint16_t cell, const std::uint8_t* palette) override {
+    bool uploadCell(RTexture* texture, std::uint16_t cell, const std::uint8_t* palette,
+                    RaniSlotPicture* held) override {
         uploads.push_back(Upload{texture, cell});
-        return VOXA_RRaniLoader8888::uploadCell(texture, cell, palette);
+        return VOXA_RRaniLoader8888::uploadCell(texture, cell, palette, held);
     }
     RRef<RTexture> createPageTexture() const override {
         if (failEveryOtherTexture && (m_created++ & 1))

@@ -1,6 +1,6 @@
 // Writing cells into textures and meshes without GL: paletted pages of formats 121 and 120,
-// pages copied or inflated as they stand, refused pages that leave the picture alone, and the
-// quads of a two-part cell.
+// pages copied or inflated as they stand (each only inside the cell's part rectangles), refused
+// pages that leave the picture alone, and the quads of a two-part cell.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,7 +29,20 @@ protected:
     static std::vector<std::uint8_t> pixelsOf(const RTexture& t) {
         return std::vector<std::uint8_t>(t.pixelBuffer(), t.pixelBuffer() + t.bufferSize());
     }
+    // Every byte 0x5A and nothing to upload, so that what a cell leaves alone shows.
+    static void fill(RTexture& t) {
+        std::memset(t.pixelBuffer(), 0x5A, static_cast<std::size_t>(t.bufferSize()));
+        t.setUploadPending(false);
+    }
 };
+
+// Whether the test character's cell 0 (part 0) or cell 1 (parts 0 and 1) writes page pixel
+// (x, y): part 0 is 4 x 2 at the origin, part 1 4 x 4 at (4, 0), each with the texel around it
+// that the filter samples at its edges.
+bool raniCellShows(int cell, std::uint32_t x, std::uint32_t y) {
+    const bool part0 = x < 5 && y < 3;
+    return cell == 0 ? part0 : part0 || x >= 3;
+}
 
 std::vector<std::uint8_t> raniCellNoise(std::size_t n, unsigned seed) {
     std::mt19937 random(seed);
@@ -48,16 +61,18 @@ TEST_F(RaniCells, PalettedPagesExpandThroughTheirPalettes) {
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->pixelFormat(), 1u);
     EXPECT_EQ(texture->textureWidth(), RANI_TEST_PAGE_W);
-    texture->setUploadPending(false);
+    fill(*texture);
     ASSERT_TRUE(l.uploadCell(texture.get(), 0, l.paletteOf(0, 0))); // palette 1 (seed 20)
     EXPECT_TRUE(texture->uploadPending());
     const std::vector<std::uint8_t> abgr = raniTestPalette(20);
+    const std::vector<std::uint8_t> untouched = {0x5A, 0x5A, 0x5A, 0x5A};
     for (std::uint32_t y = 0; y < RANI_TEST_PAGE_H; ++y)
         for (std::uint32_t x = 0; x < RANI_TEST_PAGE_W; ++x) {
             const std::uint32_t k = 8 * y + x; // the page's index
             const std::vector<std::uint8_t> rgba = {abgr[4 * k + 3], abgr[4 * k + 2],
                                                     abgr[4 * k + 1], abgr[4 * k]};
-            EXPECT_EQ(rgbaAt(*texture, x, y), rgba) << x << "," << y;
+            EXPECT_EQ(rgbaAt(*texture, x, y), raniCellShows(0, x, y) ? rgba : untouched)
+                << x << "," << y;
         }
 
     // Format 120: 2-byte colours of nibbles (alpha, blue | green, red), widened x 17.
@@ -75,6 +90,7 @@ TEST_F(RaniCells, PalettedPagesExpandThroughTheirPalettes) {
     ASSERT_TRUE(file120.accepted);
     const RRef<RTexture> texture120 = file120.loader->createPageTexture();
     ASSERT_TRUE(texture120);
+    fill(*texture120);
     ASSERT_TRUE(file120.loader->uploadCell(texture120.get(), 1, file120.loader->paletteOf(1, 0)));
     for (std::uint32_t y = 0; y < RANI_TEST_PAGE_H; ++y)
         for (std::uint32_t x = 0; x < RANI_TEST_PAGE_W; ++x) {
@@ -83,7 +99,8 @@ TEST_F(RaniCells, PalettedPagesExpandThroughTheirPalettes) {
                                                     static_cast<std::uint8_t>(((k + 5) & 15) * 17),
                                                     static_cast<std::uint8_t>((k >> 4) * 17),
                                                     static_cast<std::uint8_t>((k & 15) * 17)};
-            EXPECT_EQ(rgbaAt(*texture120, x, y), rgba) << x << "," << y;
+            EXPECT_EQ(rgbaAt(*texture120, x, y), raniCellShows(1, x, y) ? rgba : untouched)
+                << x << "," << y;
         }
 }
 
@@ -100,18 +117,23 @@ TEST_F(RaniCells, PagesInTheTextureFormatAreCopiedOrInflatedAsTheyStand) {
         const RRef<RTexture> texture = l.createPageTexture();
         ASSERT_TRUE(texture);
         ASSERT_EQ(texture->bufferSize(), 128);
-        texture->setUploadPending(false);
+        fill(*texture);
         ASSERT_TRUE(l.uploadCell(texture.get(), 1, l.paletteOf(1, 0))) << rz;
-        EXPECT_EQ(pixelsOf(*texture), pixels) << rz;
+        for (std::uint32_t y = 0; y < RANI_TEST_PAGE_H; ++y)
+            for (std::uint32_t x = 0; x < RANI_TEST_PAGE_W; ++x) {
+                const std::uint8_t* at = texture->pixelBuffer() + 4 * (8 * y + x);
+                const std::vector<std::uint8_t> got(at, at + 4);
+                const std::vector<std::uint8_t> expected =
+                    raniCellShows(1, x, y) ? std::vector<std::uint8_t>(&pixels[4 * (8 * y + x)],
+                                                                       &pixels[4 * (8 * y + x)] + 4)
+                                           : std::vector<std::uint8_t>(4, 0x5A);
+                EXPECT_EQ(got, expected) << rz << " " << x << "," << y;
+            }
         EXPECT_TRUE(texture->uploadPending()) << rz;
     }
 }
 
 TEST_F(RaniCells, RefusedPagesLeaveTheTextureAsItWas) {
-    const auto fill = [](RTexture& t) {
-        std::memset(t.pixelBuffer(), 0x5A, static_cast<std::size_t>(t.bufferSize()));
-        t.setUploadPending(false);
-    };
     // A texture of another size than the page.
     const RaniMemoryFile file(raniTestCharacter());
     ASSERT_TRUE(file.accepted);

@@ -344,10 +344,20 @@ TEST(RaniSeeds, WritesFuzzSeedsWhenAsked) {
     formats.animes.push_back(RaniAnimeDesc{true, true, {3, 4, 0}, {4, 3, RANI_NO_CELL}});
     formats.palette0 = RaniPaletteTableDesc{true, {std::vector<std::uint8_t>(512, 0x3C)}, 0};
     formats.palette1.reset();
+    // For the page cache: two paletted pages used in turn through both palettes, a cell naming
+    // a page past the table, a part reaching past its page and a palette number past the count.
+    RaniDesc cached = raniTestCharacter();
+    cached.pages = {raniTestPage(121), raniTestPage(121, 50)};
+    cached.parts.push_back(RaniPartDesc{6, 2, 0, 0, 10, 10});
+    cached.cells.push_back(RaniCellDesc{1, 1, 0, 0, {1, 2}});
+    cached.cells.push_back(RaniCellDesc{5, 0, 0, 0, {0}});
+    cached.cells.push_back(RaniCellDesc{1, 7, 0, 0, {2, 0}});
+    cached.animes.push_back(RaniAnimeDesc{true, true, {3, 0, 5, 4, 1}, {5, 3, 1, 0, 4}});
     const struct Seed {
         const char* name;
         const RaniDesc& desc;
-    } seeds[] = {{"character", character}, {"packed", packed}, {"formats", formats}};
+    } seeds[] = {
+        {"character", character}, {"packed", packed}, {"formats", formats}, {"cached", cached}};
     namespace fs = std::filesystem;
     for (const Seed& seed : seeds) {
         const std::vector<std::uint8_t> bytes = raniBytes(seed.desc);

@@ -153,6 +153,51 @@ TEST_F(Textures, PixelUpdatesAndReadsMarkTheUpload) {
     EXPECT_EQ(texture->pixelBuffer()[(1 * 4 + 1) * 4], 0);
 }
 
+TEST_F(Textures, MarkedRectanglesAddUpAndAreClipped) {
+    const auto rect = [](const RTexture& t) {
+        const ImageRect r = t.pendingUploadRect();
+        return std::vector<std::int32_t>{r.left, r.top, r.right, r.bottom};
+    };
+    RRef<RTexture> texture = newTexture();
+    ASSERT_TRUE(texture->create(16, 8, 16, 8, 1, true));
+    EXPECT_EQ(rect(*texture), (std::vector<std::int32_t>{0, 0, 16, 8})) << "new: whole";
+    texture->setUploadPending(false);
+    EXPECT_FALSE(texture->uploadPending());
+    EXPECT_EQ(rect(*texture), (std::vector<std::int32_t>{0, 0, 0, 0}));
+
+    const struct Case {
+        const char* what;
+        std::int32_t x, y, w, h;
+        std::vector<std::int32_t> pending; // after this mark, following the ones before
+    } cases[] = {
+        {"nothing for an empty rectangle", 3, 3, 0, 4, {0, 0, 0, 0}},
+        {"nothing for one outside", 20, 0, 4, 4, {0, 0, 0, 0}},
+        {"a first rectangle", 2, 1, 3, 2, {2, 1, 5, 3}},
+        {"the one around both", 8, 4, 2, 2, {2, 1, 10, 6}},
+        {"clipped to the texture", 12, -3, 10, 5, {2, 0, 16, 6}},
+    };
+    for (const Case& c : cases) {
+        texture->markUploadRect(c.x, c.y, c.w, c.h);
+        EXPECT_EQ(rect(*texture), c.pending) << c.what;
+    }
+    texture->upload(); // no context: the GL calls do nothing
+    EXPECT_FALSE(texture->uploadPending());
+    EXPECT_EQ(texture->uploadedBytes(), 14u * 6 * 4) << "the rectangle's bytes only";
+    const ImageRect last = texture->lastUploadRect();
+    EXPECT_EQ((std::vector<std::int32_t>{last.left, last.top, last.right, last.bottom}),
+              (std::vector<std::int32_t>{2, 0, 16, 6}));
+
+    // A texture marked whole stays whole; a block format always goes whole.
+    texture->setUploadPending(true);
+    texture->markUploadRect(1, 1, 2, 2);
+    EXPECT_EQ(rect(*texture), (std::vector<std::int32_t>{0, 0, 16, 8}));
+    RRef<RTexture> blocks = newTexture();
+    ASSERT_TRUE(blocks->create(16, 16, 16, 16, 0x84002, true));
+    blocks->setUploadPending(false);
+    blocks->markUploadRect(4, 4, 4, 4);
+    EXPECT_EQ(rect(*blocks), (std::vector<std::int32_t>{0, 0, 16, 16}));
+}
+
 TEST_F(Textures, FilledFromImageFiles) {
     // An RTEX file of format 2 in a 8 x 4 grid holding a 6 x 3 picture.
     std::vector<std::uint8_t> grid(8 * 4 * 4);
