@@ -78,6 +78,8 @@ bool shotViewEdgeAtZeroDepth(RCameraNode& camera, float side, float& x) {
 
 } // namespace
 
+void noOperation(LShot*) {}
+
 LShot::LShot() {
     objectFlags = static_cast<std::uint8_t>(objectFlags | FLAG_SHOT);
     drawCallback = &LShot::updateNode;
@@ -244,4 +246,16 @@ float LShot::spawnerFloat(std::int32_t index) const {
 void LShot::setSpawnerFloat(std::int32_t index, float value) {
     if (index >= 0 && index < SPAWNER_STATE_BYTES / 4)
         std::memcpy(spawnerState + index * 4, &value, sizeof value);
+}
+
+std::int32_t LShot::spawnerValue32(std::int32_t word) const {
+    std::int32_t value = 0;
+    if (word >= 0 && word < SPAWNER_STATE_BYTES / 4)
+        std::memcpy(&value, spawnerState + word * 4, sizeof value);
+    return value;
+}
+
+void LShot::setSpawnerValue32(std::int32_t word, std::int32_t value) {
+    if (word >= 0 && word < SPAWNER_STATE_BYTES / 4)
+        std::memcpy(spawnerState + word * 4, &value, sizeof value);
 }
