@@ -13,7 +13,6 @@
 #include "game/battle/effect_loader.h"
 #include "game/battle/effect_spawners.h"
 #include "game/battle/effect_table.h"
-#include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
 #include "game/battle/shot_spawners.h"
 #include "game/battle/spawn_observer.h"

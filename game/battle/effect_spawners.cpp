@@ -1,7 +1,5 @@
 #include "game/battle/effect_spawners.h"
 
-#include "engine/core/object.h"
-#include "game/battle/battle_app_access.h"
 #include "game/battle/effect.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
@@ -30,12 +28,7 @@ LEffect* beginEffectSpawn(std::uint32_t* handleOut, const EffectSpawnRequest* re
                           const char* name) {
     if (!handleOut || !request)
         return nullptr;
-    *handleOut = 0;
-    const RRef<ObjectManager> manager = battleObjectManager();
-    if (!manager)
-        return nullptr;
-    *handleOut = manager->create(OBJTYPE_EFFECT, name, &LEffect::update, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr);
+    *handleOut = createBattleObject(OBJTYPE_EFFECT, name, &LEffect::update);
     LEffect* effect = LObject::asEffect(objectFromHandle(*handleOut));
     if (!effect)
         *handleOut = 0;

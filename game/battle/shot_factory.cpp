@@ -7,7 +7,6 @@
 #include "game/battle/battle_trig.h"
 #include "game/battle/character.h"
 #include "game/battle/effect_loader.h"
-#include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
 #include "game/battle/spawn_observer.h"
 

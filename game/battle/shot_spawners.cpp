@@ -1,8 +1,6 @@
 #include "game/battle/shot_spawners.h"
 
-#include "engine/core/object.h"
 #include "engine/scene/mesh_node.h"
-#include "game/battle/battle_app_access.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
 
@@ -39,12 +37,7 @@ bool shotIdHasStandIn(std::int32_t shotId) {
 LShot* beginShotSpawn(std::uint32_t* handleOut, const ShotSpawnRequest* request, const char* name) {
     if (!handleOut || !request)
         return nullptr;
-    *handleOut = 0;
-    const RRef<ObjectManager> manager = battleObjectManager();
-    if (!manager)
-        return nullptr;
-    *handleOut = manager->create(OBJTYPE_SHOT, name, &LShot::update, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr);
+    *handleOut = createBattleObject(OBJTYPE_SHOT, name, &LShot::update);
     LShot* shot = LObject::asShot(objectFromHandle(*handleOut));
     if (!shot)
         *handleOut = 0;

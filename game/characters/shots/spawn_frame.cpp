@@ -17,41 +17,35 @@ namespace {
     std::abort();
 }
 
-// Merges every entry that filled sets into result; an entry result already holds stops the
-// process.
-template <class Table, class ForEach>
-void spawnFrameMerge(Table& result, const Table& filled, const char* tableName, ForEach forEach) {
-    forEach([&](const char* entry, auto member) {
-        if (!(filled.*member))
-            return;
-        if (result.*member)
-            spawnFrameFilledTwice(tableName, entry);
-        result.*member = filled.*member;
-    });
+// Each filler over an empty table, its entries merged into the result; an entry the result
+// already holds stops the process.
+template <class Table, class Filler, class ForEach>
+Table spawnFrameCollect(std::span<const Filler> fillers, const char* tableName, ForEach forEach) {
+    Table result;
+    for (const Filler fill : fillers) {
+        Table filled;
+        fill(filled);
+        forEach([&](const char* entry, auto member) {
+            if (!(filled.*member))
+                return;
+            if (result.*member)
+                spawnFrameFilledTwice(tableName, entry);
+            result.*member = filled.*member;
+        });
+    }
+    return result;
 }
 
 } // namespace
 
 ShotSpawnerTable collectShotSpawners(std::span<const ShotSpawnerFiller> fillers) {
-    ShotSpawnerTable result;
-    for (const ShotSpawnerFiller fill : fillers) {
-        ShotSpawnerTable filled;
-        fill(filled);
-        spawnFrameMerge(result, filled, "shot",
-                        [](auto&& visit) { forEachShotSpawnerEntry(visit); });
-    }
-    return result;
+    return spawnFrameCollect<ShotSpawnerTable>(
+        fillers, "shot", [](auto&& visit) { forEachShotSpawnerEntry(visit); });
 }
 
 EffectSpawnerTable collectEffectSpawners(std::span<const EffectSpawnerFiller> fillers) {
-    EffectSpawnerTable result;
-    for (const EffectSpawnerFiller fill : fillers) {
-        EffectSpawnerTable filled;
-        fill(filled);
-        spawnFrameMerge(result, filled, "effect",
-                        [](auto&& visit) { forEachEffectSpawnerEntry(visit); });
-    }
-    return result;
+    return spawnFrameCollect<EffectSpawnerTable>(
+        fillers, "effect", [](auto&& visit) { forEachEffectSpawnerEntry(visit); });
 }
 
 void attachLaunchEffect(LShot* shot) {
