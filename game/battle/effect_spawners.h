@@ -1,6 +1,7 @@
 // The entry points of the effect spawners that belong to the character units of the other move
 // sets: the effect factory calls them by effect id, and the units that own them fill the table
-// at start-up. An entry not filled makes nothing, so the factory answers 0 for its ids.
+// at start-up. An entry not filled makes nothing, so the factory answers 0 for its ids. Also the
+// common shape every effect spawner (and the factory's own creation) starts with.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,8 @@
 // The entry points of the shot spawners and shot callbacks that belong to the character units:
 // the shot factory reaches them through one table that the units fill at start-up, so battle
 // code never includes a character header. The ids that the move sets built so far fire have a
-// stand-in spawner until their entry is filled.
+// stand-in spawner until their entry is filled. Also the common shape every shot spawner starts
+// with and the display settings the kinds share with the factory's own shots.
 #pragma once
 
 #include <cstddef>
