@@ -30,10 +30,10 @@ constexpr std::int32_t ATTRACT_DEMO_PLAY = 1;
 
 void GameApp::initModes() {
     recordCall("GameApp::initModes");
-    // Fighter control, with the character units' installers and their entries of the shot
-    // factory's table, before any mode can spawn a fighter.
+    // Fighter control, with the character units' installers and their entries of both factory
+    // tables, before any mode can spawn a fighter, a shot or an effect.
     installFighterControl(characterUnitInstallers());
-    installCharacterUnitShotSpawners();
+    installCharacterUnitSpawners();
     m_currentMode = nullptr;
     for (std::int32_t id = 0; id < GAMEMODE_COUNT; ++id) {
         if (m_factory.gameMode)

@@ -21,6 +21,7 @@ using EffectCallback = void (*)(LEffect* effect);
 class LEffect : public LDisplay {
 public:
     static constexpr std::int32_t SCRATCH_WORDS = 13;
+    static constexpr std::int32_t CHILD_COUNT = 4;
     // endMode while the effect fades out (startFadeOut).
     static constexpr std::uint8_t END_MODE_FADING = 250;
     // sceneFlags bits.
@@ -88,7 +89,10 @@ public:
     std::uint8_t followLocator = 0;   // follow the followed fighter's first locator point
     std::uint8_t followAction = 0;    // end with the owner fighter's action
     std::uint16_t recordedAction = 0; // the owner fighter's action when the effect was made
-    RRef<LImageLayer> layer;          // the damage popup's picture
+    // Effects (or other objects) that belong to this one, made by its spawner or behaviour and
+    // looked up again by handle on every use; 0 none.
+    std::uint32_t children[CHILD_COUNT] = {};
+    RRef<LImageLayer> layer; // the damage popup's picture
     // Working words of the special effects' behaviours; the damage popup's use is in
     // damage_popup.h.
     std::int32_t effectScratch[SCRATCH_WORDS] = {};

@@ -13,8 +13,8 @@
 #include "game/battle/effect_loader.h"
 #include "game/battle/effect_spawners.h"
 #include "game/battle/effect_table.h"
-#include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
+#include "game/battle/shot_spawners.h"
 #include "game/battle/spawn_observer.h"
 #include "game/ui/anime_data.h"
 
@@ -67,21 +67,6 @@ std::int32_t effectStartSound(std::int32_t effectId) {
     }
 }
 
-// A new effect object through the application's manager, with LEffect::update as its phase 8
-// callback; null, with handle 0, when none can be made.
-LEffect* effectCreateObject(const char* name, std::uint32_t& handle) {
-    handle = 0;
-    const RRef<ObjectManager> manager = battleObjectManager();
-    if (!manager)
-        return nullptr;
-    handle = manager->create(OBJTYPE_EFFECT, name, &LEffect::update, nullptr, nullptr, nullptr,
-                             nullptr, nullptr, nullptr);
-    LEffect* effect = LObject::asEffect(objectFromHandle(handle));
-    if (!effect)
-        handle = 0;
-    return effect;
-}
-
 void effectSetFollow(LEffect& effect, const EffectSpawnRequest& request) {
     effect.followMode = request.followMode;
     effect.attachHandle = request.attachHandle;
@@ -92,8 +77,8 @@ void effectSetFollow(LEffect& effect, const EffectSpawnRequest& request) {
                            request.position.z - target.z};
 }
 
-LEffect* effectBuildTestAnimeData(std::uint32_t& handle) {
-    LEffect* effect = effectCreateObject("TestAnimeDataEffect", handle);
+LEffect* effectBuildTestAnimeData(std::uint32_t& handle, const EffectSpawnRequest& request) {
+    LEffect* effect = beginEffectSpawn(&handle, &request, "TestAnimeDataEffect");
     if (!effect)
         return nullptr;
     releaseNodeTree(effect->effectLayerNode);
@@ -113,7 +98,7 @@ LEffect* effectBuildTestAnimeData(std::uint32_t& handle) {
 }
 
 LEffect* effectBuildHomingLaser(std::uint32_t& handle, const EffectSpawnRequest& request) {
-    LEffect* effect = effectCreateObject("HomingLaser", handle);
+    LEffect* effect = beginEffectSpawn(&handle, &request, "HomingLaser");
     if (!effect)
         return nullptr;
     releaseNodeTree(effect->effectLayerNode);
@@ -122,16 +107,7 @@ LEffect* effectBuildHomingLaser(std::uint32_t& handle, const EffectSpawnRequest&
     effect->ownerHandle = request.ownerHandle;
     effect->lifetime = EFFECT_LASER_LIFETIME;
     effect->bindAnimeData(EFFECT_LASER_ASSET_KIND, EFFECT_LASER_ASSET_INDEX, 0);
-    effect->setMainNodeDistortOver();
-    if (effect->mainNode)
-        effect->mainNode->setBlendPreset(2, 255);
-    if (effect->createEffectLayer()) {
-        effect->setEffectLayerDistortDraw();
-        if (effect->effectLayerNode) {
-            effect->effectLayerNode->setColor(1.0f, 1.0f, 1.0f, 0.5f);
-            effect->effectLayerNode->setUserWord(EFFECT_LAYER_USER_WORD);
-        }
-    }
+    applySpriteShotLook(*effect, true, true);
     effect->animationSpeed = 1.0f;
     effect->scale.x = EFFECT_LASER_SCALE;
     effect->scale.y = EFFECT_LASER_SCALE;
@@ -140,7 +116,7 @@ LEffect* effectBuildHomingLaser(std::uint32_t& handle, const EffectSpawnRequest&
     return effect;
 }
 
-LEffect* effectBuildTableEffect(std::uint32_t& handle, const EffectSpawnRequest& request) {
+LEffect* effectBuildTableEffect(std::uint32_t& handle, EffectSpawnRequest& request) {
     const char* name = effectTableRow(request.effectId)->name;
     switch (request.effectId) {
     case 53:
@@ -229,7 +205,7 @@ std::uint32_t effectBuild(EffectSpawnRequest& request) {
     LEffect* effect = nullptr;
     switch (id) {
     case EFFECT_TEST_ANIME_DATA:
-        effect = effectBuildTestAnimeData(handle);
+        effect = effectBuildTestAnimeData(handle, request);
         break;
     case 233:
         effect = spawnHitIceBlockEffect(&handle, request);
@@ -286,7 +262,7 @@ std::uint32_t spawnEffectAt(std::int32_t effectId, std::uint32_t ownerHandle,
 LEffect* createEffectObject(std::uint32_t* handleOut, const char* name,
                             const EffectSpawnRequest& request) {
     std::uint32_t handle = 0;
-    LEffect* effect = effectCreateObject(name, handle);
+    LEffect* effect = beginEffectSpawn(&handle, &request, name);
     if (handleOut)
         *handleOut = handle;
     if (!effect)

@@ -348,6 +348,14 @@ void noteHitStopStateChanged() {
     ++hitStopWriteSerial;
 }
 
+std::uint32_t createBattleObject(std::int32_t typeId, const char* name, PhaseCallback onPhase8) {
+    const RRef<ObjectManager> manager = battleObjectManager();
+    if (!manager)
+        return 0;
+    return manager->create(typeId, name, onPhase8, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
 std::uint32_t hitStopChangeSerial() {
     return hitStopWriteSerial;
 }

@@ -212,6 +212,10 @@ void applyHitStopToObject(LObject* object, std::int32_t value, std::int32_t mode
 // the second counter and the freeze stay).
 void setIgnoresHitStop(std::uint32_t handle);
 void cancelHitStop(std::uint32_t handle);
+// An object of the type made through the battle's object manager (battleObjectManager) with
+// onPhase8 as its only phase callback: the first step of every shot and effect spawner. Its
+// handle; 0 when no manager is reached or none is made.
+std::uint32_t createBattleObject(std::int32_t typeId, const char* name, PhaseCallback onPhase8);
 
 // The counted hit-stop step relies on every change to a listed object's hit-stop counters or
 // dead flag going through the manager and the operations above; code that writes them

@@ -2,6 +2,8 @@
 // action it carries, its owned objects and the off-screen test.
 #include "game/battle/shot.h"
 
+#include <cstring>
+
 #include "engine/render/vec3_ops.h"
 #include "engine/scene/camera_node.h"
 #include "engine/scene/node.h"
@@ -76,7 +78,26 @@ bool shotViewEdgeAtZeroDepth(RCameraNode& camera, float side, float& x) {
     }
 }
 
+// Value index of spawnerState read or written as a T (the index counts Ts); outside the
+// state it reads 0 and writes nothing. Bytes are copied, never reinterpreted.
+template <class T>
+T shotStateRead(const std::uint8_t (&state)[LShot::SPAWNER_STATE_BYTES], std::int32_t index) {
+    T value{};
+    if (index >= 0 && index < LShot::SPAWNER_STATE_BYTES / static_cast<std::int32_t>(sizeof(T)))
+        std::memcpy(&value, state + index * sizeof(T), sizeof value);
+    return value;
+}
+
+template <class T>
+void shotStateWrite(std::uint8_t (&state)[LShot::SPAWNER_STATE_BYTES], std::int32_t index,
+                    T value) {
+    if (index >= 0 && index < LShot::SPAWNER_STATE_BYTES / static_cast<std::int32_t>(sizeof(T)))
+        std::memcpy(state + index * sizeof(T), &value, sizeof value);
+}
+
 } // namespace
+
+void noOperation(LShot*) {}
 
 LShot::LShot() {
     objectFlags = static_cast<std::uint8_t>(objectFlags | FLAG_SHOT);
@@ -223,25 +244,25 @@ bool LShot::isOffScreen(const LShot* shot, float margin) {
 }
 
 std::int16_t LShot::spawnerValue16(std::int32_t index) const {
-    std::int16_t value = 0;
-    if (index >= 0 && index < SPAWNER_STATE_BYTES / 2)
-        std::memcpy(&value, spawnerState + index * 2, sizeof value);
-    return value;
+    return shotStateRead<std::int16_t>(spawnerState, index);
 }
 
 void LShot::setSpawnerValue16(std::int32_t index, std::int16_t value) {
-    if (index >= 0 && index < SPAWNER_STATE_BYTES / 2)
-        std::memcpy(spawnerState + index * 2, &value, sizeof value);
+    shotStateWrite(spawnerState, index, value);
 }
 
 float LShot::spawnerFloat(std::int32_t index) const {
-    float value = 0.0f;
-    if (index >= 0 && index < SPAWNER_STATE_BYTES / 4)
-        std::memcpy(&value, spawnerState + index * 4, sizeof value);
-    return value;
+    return shotStateRead<float>(spawnerState, index);
 }
 
 void LShot::setSpawnerFloat(std::int32_t index, float value) {
-    if (index >= 0 && index < SPAWNER_STATE_BYTES / 4)
-        std::memcpy(spawnerState + index * 4, &value, sizeof value);
+    shotStateWrite(spawnerState, index, value);
+}
+
+std::int32_t LShot::spawnerValue32(std::int32_t word) const {
+    return shotStateRead<std::int32_t>(spawnerState, word);
+}
+
+void LShot::setSpawnerValue32(std::int32_t word, std::int32_t value) {
+    shotStateWrite(spawnerState, word, value);
 }

@@ -15,6 +15,10 @@ using ShotCallback = void (*)(LShot* shot);
 // Registers the shot's boxes for this step's collision pass.
 using ShotBoxCallback = ShotCallback;
 
+// The empty shot callback: the contact handler of shots that leave their contacts to their
+// movers (the factory's own shots and every kind whose contact handler is none).
+void noOperation(LShot* shot);
+
 // Everything here is logic state, the same on both peers, apart from the scene, which is only
 // shown. Made only through the object manager (the shot factory and the spawners).
 class LShot : public LHit {
@@ -100,11 +104,15 @@ public:
     // no hitsLeft test; the hit mask is refilled on the attack record's new-attack frames.
     static void registerBoxesFromCharacter(LShot* shot);
 
-    // spawnerState read and written as 16-bit values (index 0..15) and floats (index 0..7).
+    // spawnerState read and written as 16-bit values (index 0..15, two per word), and as
+    // floats and 32-bit values (word 0..7, holding halves 2n and 2n + 1). An index out of range
+    // reads 0 and writes nothing.
     std::int16_t spawnerValue16(std::int32_t index) const;
     void setSpawnerValue16(std::int32_t index, std::int16_t value);
     float spawnerFloat(std::int32_t index) const;
     void setSpawnerFloat(std::int32_t index, float value);
+    std::int32_t spawnerValue32(std::int32_t word) const;
+    void setSpawnerValue32(std::int32_t word, std::int32_t value);
 
     RRef<RSceneNode> attachedScene; // the shot's effect scene, or null
     // Moves the shot; run by update while it runs and is not paused. Every shot has one before
@@ -140,10 +148,13 @@ public:
     // Working bytes of the spawners and movers (the factory's own shots: three 16-bit values,
     // the facing, a variant, a parameter).
     std::uint8_t spawnerState[SPAWNER_STATE_BYTES] = {};
-    ShotSpawnRequest request;             // the request the shot was initialised from
-    std::uint32_t linkedEffect = 0;       // an effect that belongs to the shot
-    std::uint32_t links[LINK_COUNT] = {}; // further objects that belong to it
-    std::uint32_t spawnerLink = 0;        // the spawners' own reference; the core does not read it
+    ShotSpawnRequest request;       // the request the shot was initialised from
+    std::uint32_t linkedEffect = 0; // an effect that belongs to the shot (its launch effect)
+    // Further objects that belong to it: the child shots a spawner or callback made, by slot.
+    std::uint32_t links[LINK_COUNT] = {};
+    // A child shot's parent, by handle (resolved on every use, so a parent removed first is
+    // simply gone): where the child relays its contacts. The core does not read it.
+    std::uint32_t spawnerLink = 0;
     // The request's owner, kept by the factory when the request's keepOwner is set; 0 else.
     std::uint32_t keptOwnerHandle = 0;
 };

@@ -7,39 +7,22 @@
 #include "game/battle/battle_trig.h"
 #include "game/battle/character.h"
 #include "game/battle/effect_loader.h"
-#include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
 #include "game/battle/spawn_observer.h"
 
 namespace {
 
-// The factory's own shots: asset pairs, motions and spawnerState values.
-constexpr std::int32_t SHOT_ASSET_KIND = 4;
+// The factory's own shots: asset sets, motions and spawnerState values.
 constexpr std::int32_t SNERA_ASSET_INDEX = 25;
 constexpr std::int32_t SNERRA_ASSET_INDEX = 33;
 constexpr std::int32_t SNERRAVEL_B_ASSET_INDEX = 21;
 constexpr std::int32_t SNERRAVEL_B_ALT_ASSET_INDEX = 23;
+constexpr std::uint16_t SNERA_MOTION = 3;
 constexpr std::int32_t SHOT_STATE_FACING = 0;
 constexpr std::int32_t SHOT_STATE_VARIANT = 1;
 constexpr std::int32_t SHOT_STATE_PARAMETER = 2;
 constexpr std::int32_t SHOT_SORT_BIAS = -4;
 constexpr float SHOT_HALF_TURN = 3.14159265f;
-
-// onContact of the factory's own shots: contacts are theirs to handle in their movers.
-void shotIgnoreContact(LShot*) {}
-
-LShot* shotCreateOwn(std::uint32_t* handleOut, const char* name) {
-    *handleOut = 0;
-    const RRef<ObjectManager> manager = battleObjectManager();
-    if (!manager)
-        return nullptr;
-    const std::uint32_t handle = manager->create(OBJTYPE_SHOT, name, &LShot::update, nullptr,
-                                                 nullptr, nullptr, nullptr, nullptr, nullptr);
-    LShot* shot = LObject::asShot(objectFromHandle(handle));
-    if (shot)
-        *handleOut = handle;
-    return shot;
-}
 
 void shotInitOwnSimple(LShot* shot, const ShotSpawnRequest& request) {
     LShot::initSimple(shot, 0.0f, 0.0f, 0.0f, request.facingLeft, 3.0f, 0.01f, 0.01f, 0.1f,
@@ -53,54 +36,40 @@ DrawCallback shotOwnDrawCallback() {
 
 // Shots 30 and 31: a distortion sprite over the scene.
 LShot* shotMakeSnera(std::uint32_t* handleOut, ShotSpawnRequest& request, const char* name) {
-    LShot* shot = shotCreateOwn(handleOut, name);
+    LShot* shot = beginShotSpawn(handleOut, &request, name);
     if (!shot)
         return nullptr;
     const std::int32_t index = request.shotId == 30 ? SNERA_ASSET_INDEX : SNERRA_ASSET_INDEX;
-    shot->bindAnimeData(SHOT_ASSET_KIND, index, 0);
+    bindShotAnimation(*shot, index, SNERA_MOTION);
     shotInitOwnSimple(shot, request);
-    shot->setMainNodeDistortOver();
-    if (shot->mainNode)
-        shot->mainNode->setBlendPreset(2, 255);
-    if (shot->createEffectLayer()) {
-        shot->setEffectLayerDistortDraw();
-        if (shot->effectLayerNode) {
-            shot->effectLayerNode->setColor(1.0f, 1.0f, 1.0f, 0.5f);
-            shot->effectLayerNode->setUserWord(4);
-        }
-    }
-    shot->scale.x = request.scaleX;
-    shot->scale.y = request.scaleY;
-    shot->animationSpeed = 1.0f;
+    applySpriteShotLook(*shot, true, true);
+    takeRequestScale(*shot, request);
     shot->baseFacing = 0;
-    shot->displayParams.setMirrorX(request.facingLeft != 0);
+    mirrorForFacing(*shot, request.facingLeft);
     shot->onMove = shotSpawners().snerravelShotUpdate;
-    shot->onContact = &shotIgnoreContact;
+    shot->onContact = &noOperation;
     shot->drawCallback = shotOwnDrawCallback();
     shot->onFrame = &LShot::applyFrame;
     shot->onRegisterBoxes = &LShot::registerBoxesFromCharacter;
     shot->setSpawnerValue16(SHOT_STATE_FACING, request.facingLeft);
-    shot->motionId = 3;
     return shot;
 }
 
 // Shots 42 to 45: asset 23 for the owner side's colour 6, else 21; variant and motion by id.
 LShot* shotMakeSnerravelB(std::uint32_t* handleOut, ShotSpawnRequest& request, const char* name) {
-    LShot* shot = shotCreateOwn(handleOut, name);
+    LShot* shot = beginShotSpawn(handleOut, &request, name);
     if (!shot)
         return nullptr;
     request.sceneEffectId = SNERRAVEL_B_FIRST_SCENE_ID + (request.shotId - 42);
     const LCharacter* owner = LObject::asCharacter(objectFromHandle(request.ownerHandle));
     const bool altColour = owner && battleSideFirstColour(owner->side) == SNERRAVEL_B_ALT_COLOUR;
-    shot->bindAnimeData(SHOT_ASSET_KIND,
-                        altColour ? SNERRAVEL_B_ALT_ASSET_INDEX : SNERRAVEL_B_ASSET_INDEX, 0);
+    bindShotAnimation(*shot, altColour ? SNERRAVEL_B_ALT_ASSET_INDEX : SNERRAVEL_B_ASSET_INDEX, 0);
     shotInitOwnSimple(shot, request);
-    shot->displayParams.setMirrorX((request.facingLeft != 0) != (shot->baseFacing != 0));
+    mirrorForFacing(*shot, request.facingLeft);
     shot->onMove = shotSpawners().garnShotUpdate;
-    shot->onContact = &shotIgnoreContact;
+    shot->onContact = &noOperation;
     shot->drawCallback = shotOwnDrawCallback();
     shot->setSpawnerValue16(SHOT_STATE_FACING, request.facingLeft);
-    shot->motionId = 0;
     shot->onFrame = &LShot::applyFrame;
     shot->onRegisterBoxes = &LShot::registerBoxesFromCharacter;
     switch (request.shotId) {
@@ -157,8 +126,8 @@ LShot* shotRunMaker(const ShotTableEntry& row, std::uint32_t* handleOut,
 }
 
 void shotAttachScene(LShot& shot, const ShotSpawnRequest& request) {
-    const bool mirrored = (request.facingLeft != 0) != (shot.baseFacing != 0);
-    shot.displayParams.setMirrorX(mirrored);
+    mirrorForFacing(shot, request.facingLeft);
+    const bool mirrored = shot.displayParams.mirrorX();
     const RRef<EffectLoader> loader = battleEffectLoader();
     if (loader) {
         Matrix34 transform;

@@ -1,7 +1,6 @@
 #include "game/battle/shot_spawners.h"
 
-#include "engine/core/object.h"
-#include "game/battle/battle_app_access.h"
+#include "engine/scene/mesh_node.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
 
@@ -11,6 +10,14 @@ ShotSpawnerTable theShotSpawners;
 
 // spawnerState float 0 of the stand-in: the distance travelled so far.
 constexpr std::int32_t STAND_IN_DISTANCE_FLOAT = 0;
+
+// The character asset cache's slot kind of the shot and effect animation sets.
+constexpr std::int32_t SHOT_ANIMATION_SLOT_KIND = 4;
+// The sprite-shot look: the main node's blend and the distortion layer's colour and shader.
+constexpr std::int32_t SPRITE_BLEND_PRESET = 2;
+constexpr std::int32_t SPRITE_BLEND_VALUE = 255;
+constexpr float SPRITE_LAYER_ALPHA = 0.5f;
+constexpr std::uint32_t SPRITE_LAYER_USER_WORD = 4;
 
 } // namespace
 
@@ -27,22 +34,54 @@ bool shotIdHasStandIn(std::int32_t shotId) {
            (shotId >= 60 && shotId <= 69);
 }
 
-LShot* spawnStandInShot(std::uint32_t* handleOut, ShotSpawnRequest& request, const char* name) {
-    if (handleOut)
-        *handleOut = 0;
-    const RRef<ObjectManager> manager = battleObjectManager();
-    if (!manager)
+LShot* beginShotSpawn(std::uint32_t* handleOut, const ShotSpawnRequest* request, const char* name) {
+    if (!handleOut || !request)
         return nullptr;
-    const std::uint32_t handle = manager->create(OBJTYPE_SHOT, name, &LShot::update, nullptr,
-                                                 nullptr, nullptr, nullptr, nullptr, nullptr);
-    LShot* shot = LObject::asShot(objectFromHandle(handle));
+    *handleOut = createBattleObject(OBJTYPE_SHOT, name, &LShot::update);
+    LShot* shot = LObject::asShot(objectFromHandle(*handleOut));
+    if (!shot)
+        *handleOut = 0;
+    return shot;
+}
+
+bool bindShotAnimation(LDisplay& display, std::int32_t setIndex, std::uint16_t motion) {
+    const bool bound = display.bindAnimeData(SHOT_ANIMATION_SLOT_KIND, setIndex, 0);
+    display.motionId = motion;
+    return bound;
+}
+
+void mirrorForFacing(LDisplay& display, std::uint8_t facingLeft) {
+    display.displayParams.setMirrorX((facingLeft != 0) != (display.baseFacing != 0));
+}
+
+void applySpriteShotLook(LDisplay& display, bool distortionLayer, bool overDistortion) {
+    if (overDistortion)
+        display.setMainNodeDistortOver();
+    if (display.mainNode)
+        display.mainNode->setBlendPreset(SPRITE_BLEND_PRESET, SPRITE_BLEND_VALUE);
+    if (!distortionLayer || !display.createEffectLayer())
+        return;
+    display.setEffectLayerDistortDraw();
+    if (display.effectLayerNode) {
+        display.effectLayerNode->setColor(1.0f, 1.0f, 1.0f, SPRITE_LAYER_ALPHA);
+        display.effectLayerNode->setUserWord(SPRITE_LAYER_USER_WORD);
+    }
+}
+
+void takeRequestScale(LDisplay& display, const ShotSpawnRequest& request) {
+    display.scale.x = request.scaleX;
+    display.scale.y = request.scaleY;
+    display.animationSpeed = 1.0f;
+}
+
+LShot* spawnStandInShot(std::uint32_t* handleOut, ShotSpawnRequest& request, const char* name) {
+    std::uint32_t ownHandle = 0;
+    LShot* shot = beginShotSpawn(handleOut ? handleOut : &ownHandle, &request, name);
     if (!shot)
         return nullptr;
     LShot::init(shot, request);
     shot->onRegisterBoxes = &LShot::registerBoxes;
     shot->onMove = &standInShotMove;
-    if (handleOut)
-        *handleOut = handle;
     return shot;
 }
 

@@ -1,9 +1,11 @@
 // The entry points of the shot spawners and shot callbacks that belong to the character units:
 // the shot factory reaches them through one table that the units fill at start-up, so battle
 // code never includes a character header. The ids that the move sets built so far fire have a
-// stand-in spawner until their entry is filled.
+// stand-in spawner until their entry is filled. Also the common shape every shot spawner starts
+// with and the display settings the kinds share with the factory's own shots.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/battle/display.h"
@@ -79,9 +81,94 @@ struct ShotSpawnerTable {
     ShotCallback garnShotUpdateAlt = nullptr;
 };
 
+// Every entry of the table with its member name, in declaration order, as
+// visit(name, &ShotSpawnerTable::entry): for code that handles the entries one by one (the
+// units' fill merges its fillers' tables through it). An entry added to the table is added
+// here too; the size check below catches one that is not.
+template <class Visit> void forEachShotSpawnerEntry(Visit&& visit) {
+    visit("magicCircle", &ShotSpawnerTable::magicCircle);
+    visit("kokuryuha", &ShotSpawnerTable::kokuryuha);
+    visit("linkHidden", &ShotSpawnerTable::linkHidden);
+    visit("linkGround", &ShotSpawnerTable::linkGround);
+    visit("linkThunder", &ShotSpawnerTable::linkThunder);
+    visit("linkPoison", &ShotSpawnerTable::linkPoison);
+    visit("hidden", &ShotSpawnerTable::hidden);
+    visit("bladeGaither", &ShotSpawnerTable::bladeGaither);
+    visit("kokuryuhaEx", &ShotSpawnerTable::kokuryuhaEx);
+    visit("arrowFire", &ShotSpawnerTable::arrowFire);
+    visit("named", &ShotSpawnerTable::named);
+    visit("arrowBurst", &ShotSpawnerTable::arrowBurst);
+    visit("namedSpin", &ShotSpawnerTable::namedSpin);
+    visit("maelstrom", &ShotSpawnerTable::maelstrom);
+    visit("hiCost", &ShotSpawnerTable::hiCost);
+    visit("tornado", &ShotSpawnerTable::tornado);
+    visit("belricInazuma", &ShotSpawnerTable::belricInazuma);
+    visit("belricDragon", &ShotSpawnerTable::belricDragon);
+    visit("dragonSink", &ShotSpawnerTable::dragonSink);
+    visit("dragonKick", &ShotSpawnerTable::dragonKick);
+    visit("dragonKick2", &ShotSpawnerTable::dragonKick2);
+    visit("belricSuperDragonKick", &ShotSpawnerTable::belricSuperDragonKick);
+    visit("iceDart", &ShotSpawnerTable::iceDart);
+    visit("iceWall", &ShotSpawnerTable::iceWall);
+    visit("tovanDragon", &ShotSpawnerTable::tovanDragon);
+    visit("kokugaZessoFinish", &ShotSpawnerTable::kokugaZessoFinish);
+    visit("pimsySpecial", &ShotSpawnerTable::pimsySpecial);
+    visit("icicleCornIceCream", &ShotSpawnerTable::icicleCornIceCream);
+    visit("icicleCornStar", &ShotSpawnerTable::icicleCornStar);
+    visit("icicleCornSnowman", &ShotSpawnerTable::icicleCornSnowman);
+    visit("icicleCornSnowSorbe", &ShotSpawnerTable::icicleCornSnowSorbe);
+    visit("icicleCornTarai", &ShotSpawnerTable::icicleCornTarai);
+    visit("icicleCorn16t", &ShotSpawnerTable::icicleCorn16t);
+    visit("icicleCorn", &ShotSpawnerTable::icicleCorn);
+    visit("icicleCornEx", &ShotSpawnerTable::icicleCornEx);
+    visit("iceOnIce", &ShotSpawnerTable::iceOnIce);
+    visit("harvoPiratePistol", &ShotSpawnerTable::harvoPiratePistol);
+    visit("harvoRoulettePistol", &ShotSpawnerTable::harvoRoulettePistol);
+    visit("harvoCannon", &ShotSpawnerTable::harvoCannon);
+    visit("yessaHappoSyuriken", &ShotSpawnerTable::yessaHappoSyuriken);
+    visit("vaskorHoukou", &ShotSpawnerTable::vaskorHoukou);
+    visit("tobrelAirLaserSide", &ShotSpawnerTable::tobrelAirLaserSide);
+    visit("tobrelAirLaser", &ShotSpawnerTable::tobrelAirLaser);
+    visit("tobrelLaserSide", &ShotSpawnerTable::tobrelLaserSide);
+    visit("linkThunder2", &ShotSpawnerTable::linkThunder2);
+    visit("mavikFireSet", &ShotSpawnerTable::mavikFireSet);
+    visit("mavikFire", &ShotSpawnerTable::mavikFire);
+    visit("mavikDarkSet", &ShotSpawnerTable::mavikDarkSet);
+    visit("mavikDark", &ShotSpawnerTable::mavikDark);
+    visit("snerravelShotUpdate", &ShotSpawnerTable::snerravelShotUpdate);
+    visit("snerravelShotDraw", &ShotSpawnerTable::snerravelShotDraw);
+    visit("garnShotUpdate", &ShotSpawnerTable::garnShotUpdate);
+    visit("garnShotUpdateAlt", &ShotSpawnerTable::garnShotUpdateAlt);
+}
+inline constexpr std::size_t SHOT_SPAWNER_ENTRY_COUNT = 53;
+static_assert(sizeof(ShotSpawnerTable) == SHOT_SPAWNER_ENTRY_COUNT * sizeof(ShotSpawner),
+              "every entry of ShotSpawnerTable is listed in forEachShotSpawnerEntry");
+
 // Replaces every entry. Main thread, before battles run.
 void setShotSpawners(const ShotSpawnerTable& table);
 const ShotSpawnerTable& shotSpawners();
+
+// Steps 1 to 3 of every shot spawner (the units', the stand-in and the factory's own shots):
+// null for a null output or request; otherwise a shot of that name (the object table keeps 15
+// characters) made through the battle's object manager with LShot::update as its phase 8
+// callback and no other, its handle written to the output. Null, with the output 0, when no
+// manager is reached or the object table is full.
+LShot* beginShotSpawn(std::uint32_t* handleOut, const ShotSpawnRequest* request, const char* name);
+
+// The display settings the spawners share (step 4).
+// Binds the character asset cache's animation set of that index (slot kind 4, no cell slots)
+// and starts the motion; false when the set is not loaded (the motion is set all the same, and
+// the display shows nothing).
+bool bindShotAnimation(LDisplay& display, std::int32_t setIndex, std::uint16_t motion);
+// The mirror bit: set when the wanted facing (facingLeft not 0) differs from the facing the
+// pictures are drawn for (baseFacing not 0).
+void mirrorForFacing(LDisplay& display, std::uint8_t facingLeft);
+// The sprite-shot look: the main node in blend preset 2 with 255; with distortionLayer also the
+// effect layer, in the distortion pass, coloured (1, 1, 1, 0.5) with user word 4; with
+// overDistortion the main node drawn over the distortion result first.
+void applySpriteShotLook(LDisplay& display, bool distortionLayer, bool overDistortion);
+// The request's scale on x and y (z stays) and the animation at speed 1.
+void takeRequestScale(LDisplay& display, const ShotSpawnRequest& request);
 
 // Whether an id fired by the common gauge attack (7) or the move sets built so far (17 to 26,
 // 40, 60 to 69) gets the stand-in while its entry is not filled.
@@ -89,7 +176,7 @@ bool shotIdHasStandIn(std::int32_t shotId);
 // The stand-in: a plain moving shot of that name made from the request, with no animation and
 // no onFrame (its boxes stay those of LShot::setBoxes), registerBoxes as its registration and
 // standInShotMove as its mover. Null, with the output 0, when the object cannot be made;
-// handleOut may be null.
+// handleOut may be null (the handle is then only the shot's own).
 LShot* spawnStandInShot(std::uint32_t* handleOut, ShotSpawnRequest& request, const char* name);
 // The stand-in's mover: speed grows by acceleration up to maxSpeed, the shot moves by its
 // direction times speed, and once the distance travelled (spawnerState float 0) reaches range

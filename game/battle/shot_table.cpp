@@ -70,7 +70,7 @@ constexpr std::array<ShotTableEntry, LAST_SHOT_ID + 1> SHOT_TABLE = {
     SHOT_NONE_ROW,                                                                           // 12
     shotRow(&ShotSlots::bladeGaither, "SHOTID_BRADE_GAITHER01", 236),                        // 13
     shotRow(&ShotSlots::kokuryuha, "SHOTID_KOKURYUHA", 120, 121, 122, 91),                   // 14
-    shotRow(&ShotSlots::kokuryuhaEx, "SHOTID_KOKURYUHA_EX", 120, 121, 122),                  // 15
+    shotRow(&ShotSlots::kokuryuhaEx, "SHOTID_KOKURYUHA_EX", 120, 121, 122, 91),              // 15
     SHOT_NONE_ROW,                                                                           // 16
     shotNamedRow(&ShotSlots::arrowFire, "SHOTID_ARROW01_FIRE", 125, 0, 0, 62),               // 17
     shotNamedRow(&ShotSlots::named, "SHOTID_ARROW01", 126, 127, 128),                        // 18

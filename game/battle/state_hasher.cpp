@@ -333,6 +333,8 @@ void hashEffectFields(StateHasher& h, const LEffect& effect) {
     h.add(effect.followLocator);
     h.add(effect.followAction);
     h.add(effect.recordedAction);
+    for (const std::uint32_t child : effect.children)
+        h.add(child);
     for (const std::int32_t word : effect.effectScratch)
         h.add(word);
 }

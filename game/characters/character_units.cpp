@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "game/battle/shot_spawners.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/oswen/oswen.h"
+#include "game/characters/shots/spawn_frame.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tobrel/tobrel.h"
 #include "game/characters/vaskor/vaskor.h"
@@ -27,10 +27,13 @@ constexpr std::array<CharacterUnitRow, 6> CHARACTER_UNIT_ROWS = {{
     {22, &kalvoSetActionHook},
 }};
 
-// The units that fill entries of the shot factory's table (spawners or shot callbacks).
-constexpr std::array<void (*)(ShotSpawnerTable&), 1> SHOT_SPAWNER_FILLERS = {{
+// The fillers of the shot factory's table (spawners or shot callbacks) and of the effect
+// factory's table: a unit's own, or one for a group of common kinds. Each entry is filled by
+// one filler only.
+constexpr std::array<ShotSpawnerFiller, 1> SHOT_SPAWNER_FILLERS = {{
     &snerravelFillShotSpawners,
 }};
+constexpr std::array<EffectSpawnerFiller, 0> EFFECT_SPAWNER_FILLERS = {};
 
 constexpr auto BUILT_CHARACTER_UNITS = [] {
     std::array<std::int32_t, CHARACTER_UNIT_ROWS.size()> ids{};
@@ -52,9 +55,7 @@ std::span<const std::int32_t> builtCharacterUnits() {
     return BUILT_CHARACTER_UNITS;
 }
 
-void installCharacterUnitShotSpawners() {
-    ShotSpawnerTable table = shotSpawners();
-    for (const auto fill : SHOT_SPAWNER_FILLERS)
-        fill(table);
-    setShotSpawners(table);
+void installCharacterUnitSpawners() {
+    setShotSpawners(collectShotSpawners(SHOT_SPAWNER_FILLERS));
+    setEffectSpawners(collectEffectSpawners(EFFECT_SPAWNER_FILLERS));
 }

@@ -12,6 +12,8 @@
 CharacterInstallerTable characterUnitInstallers();
 // The character ids whose unit is built, rising (1 to 16, and 22 for the follower's hook).
 std::span<const std::int32_t> builtCharacterUnits();
-// Fills the units' entries of the shot factory's table (their spawners and the callbacks of
-// the factory's own shots), keeping the others. Main thread, at start-up with the installers.
-void installCharacterUnitShotSpawners();
+// Installs the units' entries of both factory tables (their shot and effect spawners and the
+// callbacks of the shot factory's own shots), collected from every unit's filler; an entry
+// filled by two fillers stops the process. Entries no filler sets stay empty, whatever the
+// tables held before. Main thread, at start-up with the installers.
+void installCharacterUnitSpawners();

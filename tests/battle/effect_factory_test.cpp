@@ -34,13 +34,13 @@ struct FactoryCase {
 // name it was given.
 std::vector<std::string> factorySpawnerNames;
 
-LEffect* factoryNamedSpawner(std::uint32_t* handleOut, const EffectSpawnRequest& request,
+LEffect* factoryNamedSpawner(std::uint32_t* handleOut, EffectSpawnRequest& request,
                              const char* name) {
     factorySpawnerNames.push_back(name ? name : "(null)");
     return createEffectObject(handleOut, "unit spawned", request);
 }
 
-LEffect* factorySpawner(std::uint32_t* handleOut, const EffectSpawnRequest& request) {
+LEffect* factorySpawner(std::uint32_t* handleOut, EffectSpawnRequest& request) {
     return factoryNamedSpawner(handleOut, request, "plain");
 }
 

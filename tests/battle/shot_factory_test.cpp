@@ -300,6 +300,7 @@ TEST_F(ShotFactoryTest, SnerravelBShotsTakeVariantMotionAndMoverById) {
         EXPECT_EQ(shot->drawCallback, &factorySnerravelDraw);
         EXPECT_EQ(shot->onFrame, &LShot::applyFrame);
         EXPECT_EQ(shot->onRegisterBoxes, &LShot::registerBoxesFromCharacter);
+        EXPECT_EQ(shot->onContact, &noOperation);
         EXPECT_TRUE(shot->displayParams.mirrorX());
         EXPECT_FALSE(shot->attachedScene);
         EXPECT_EQ(shot->range, 3.0f);
@@ -360,6 +361,7 @@ TEST_F(ShotFactoryTest, SneraShotsAreDistortionSpritesOfTheirOwnAssets) {
         EXPECT_EQ(shot->spawnerValue16(0), 1);
         ASSERT_TRUE(shot->effectLayerNode);
         EXPECT_EQ(shot->effectLayerNode->userWord(), 4u);
+        EXPECT_EQ(shot->onContact, &noOperation);
         // A contact is the mover's business: the shot stays.
         shot->lifeState = LObject::LIFE_RUNNING;
         shot->guardedTarget = shot->handle;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "game/battle/spawn_requests.h"
+#include "tests/battle/spawner_test_support.h"
 
 namespace {
 
@@ -28,35 +29,6 @@ TEST(SpawnRequests, AConstructedEffectRequestHasItsDefaultsAndNoStalePosition) {
     EXPECT_EQ(request.followMode, 0);
     EXPECT_EQ(request.followLocator, 0);
     EXPECT_EQ(request.followAction, 0);
-}
-
-// The attack record of a reset request, byte by byte: the named defaults and 0 elsewhere.
-void expectResetAttackBytes(const AttackRecord& attack) {
-    struct Value {
-        int offset;
-        int width; // 1 or 2 bytes, or 4 for a float
-        double value;
-    } defaults[] = {
-        {6, 1, 1},    {7, 1, 0x87}, {8, 1, 10},  {12, 4, 0.1}, {16, 4, 0.1},
-        {20, 4, 0.1}, {24, 2, 15},  {26, 2, 15}, {28, 2, 15},  {34, 2, 30},
-        {36, 2, 30},  {38, 2, 20},  {40, 2, 75}, {42, 1, 90},  {43, 1, 1},
-    };
-    unsigned char expected[sizeof(AttackRecord)] = {};
-    for (const Value& v : defaults) {
-        if (v.width == 1) {
-            expected[v.offset] = static_cast<unsigned char>(v.value);
-        } else if (v.width == 2) {
-            const auto word = static_cast<std::int16_t>(v.value);
-            std::memcpy(expected + v.offset, &word, 2);
-        } else {
-            const auto real = static_cast<float>(v.value);
-            std::memcpy(expected + v.offset, &real, 4);
-        }
-    }
-    unsigned char actual[sizeof(AttackRecord)];
-    std::memcpy(actual, &attack, sizeof actual);
-    for (std::size_t offset = 0; offset < sizeof actual; ++offset)
-        EXPECT_EQ(actual[offset], expected[offset]) << "attack byte " << offset;
 }
 
 void expectShotRequestDefaults(const ShotSpawnRequest& request) {

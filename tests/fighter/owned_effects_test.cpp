@@ -20,7 +20,7 @@ namespace owned_tests {
 
 RRef<RCameraNode> ownedCamera;
 
-LEffect* ownedTestStatusMark(std::uint32_t* handleOut, const EffectSpawnRequest& request,
+LEffect* ownedTestStatusMark(std::uint32_t* handleOut, EffectSpawnRequest& request,
                              const char* name) {
     return createEffectObject(handleOut, name, request);
 }

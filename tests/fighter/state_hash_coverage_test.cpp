@@ -185,6 +185,8 @@ const Case CASES[] = {
      [](HashBattle& b) { ++b.effect->frameDataPlayer.frame; }},
     {Owner::EFFECT, "effect", "a scratch word",
      [](HashBattle& b) { b.effect->effectScratch[12] = 1; }},
+    {Owner::EFFECT, "effect", "a child handle",
+     [](HashBattle& b) { b.effect->children[3] = b.main0->handle; }},
     {Owner::BATTLE, "stage and camera", "the stage ground",
      [](HashBattle&) { stageBounds.ground += 0.25f; }},
     {Owner::BATTLE, "stage and camera", "the camera's shake",

@@ -2,13 +2,17 @@
 # library function whose result differs between C libraries (they round trigonometry,
 # exponentials and logarithms each their own way). Battle code takes its sine, cosine and arc
 # tangent from game/battle/battle_trig.h instead. Square roots, absolute values, rounding and
-# fmod are exact in every C library and stay allowed.
+# fmod are exact in every C library and stay allowed. The engine's own wrappers of those
+# functions (atan2Float: the C library's atan2, rounded) are refused the same way.
 #   NM         the nm program             LIBRARIES  the static libraries (a list)
 # A failure names each symbol and the object file; for a batch of the unity build, the
 # sources the batch compiles too.
 
 set(forbidden_regex
     "^(__)?(sin|cos|tan|asin|acos|atan|atan2|sincos|sinh|cosh|tanh|asinh|acosh|atanh|exp|exp2|expm1|log|log2|log10|log1p|pow|cbrt|hypot)[fl]?(_finite)?$")
+
+# The engine's wrappers, by their mangled names, and the names a failure gives them.
+set(forbidden_wrappers "_Z10atan2Floatff=atan2Float")
 
 if(NOT NM OR NOT LIBRARIES)
   message(FATAL_ERROR "check_math_symbols.cmake needs NM and LIBRARIES")
@@ -54,9 +58,22 @@ foreach(library IN LISTS LIBRARIES)
       set(member "${CMAKE_MATCH_1}")
     elseif(line MATCHES "^[ \t]*U[ \t]+([^ \t@]+)")
       set(symbol "${CMAKE_MATCH_1}")
+      set(shown "")
       if(symbol MATCHES "${forbidden_regex}")
+        set(shown "${symbol}")
+      else()
+        foreach(wrapper IN LISTS forbidden_wrappers)
+          string(REPLACE "=" ";" pair "${wrapper}")
+          list(GET pair 0 mangled)
+          list(GET pair 1 readable)
+          if(symbol STREQUAL mangled)
+            set(shown "${readable}")
+          endif()
+        endforeach()
+      endif()
+      if(shown)
         batch_sources("${library}" "${member}" sources)
-        list(APPEND found "${symbol} in ${library_name}(${member})${sources}")
+        list(APPEND found "${shown} in ${library_name}(${member})${sources}")
       endif()
     endif()
   endforeach()
@@ -66,7 +83,8 @@ if(found)
   list(JOIN found "\n  " listed)
   message(FATAL_ERROR
     "battle code references the C library's trigonometric or exponential functions, whose "
-    "results differ between C libraries; use battleSin, battleCos and battleAtan2 "
+    "results differ between C libraries (the engine's atan2Float is one of them); use "
+    "battleSin, battleCos and battleAtan2 "
     "(game/battle/battle_trig.h):\n  ${listed}")
 endif()
 list(LENGTH LIBRARIES count)
