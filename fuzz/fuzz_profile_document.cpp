@@ -101,11 +101,12 @@ FUZZ_HARNESS_CODE void checkRanges(const UserData& user) {
         checkRecord(user.charaStats(id));
 }
 
-// Writing a profile's document and reading it back costs about ten times the read of a fuzzed
+// Writing a profile's document and reading it back costs several times the read of a fuzzed
 // document: the written one holds every record of the twenty characters in full. Most inputs
 // (text that is no JSON, documents of another version, trees of the wrong shape) read to a
-// profile that an earlier input read to as well, and the round trip depends on the profile
-// alone, so the last few profiles checked are kept and an equal one is not checked again.
+// profile that an earlier input read to as well, and the round trip depends on the profile's
+// values alone (the writer reads no context), so the last 32 profiles checked are kept and an
+// equal one is not checked again.
 class CheckedProfiles {
 public:
     // Looks from the profile found last, which most inputs read to again.

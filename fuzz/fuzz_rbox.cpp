@@ -5,8 +5,6 @@
 // exact-size buffer, so any read past the block is an AddressSanitizer fault.
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/core/mem_block.h"
 #include "fuzz/fuzz_harness.h"
@@ -63,30 +61,47 @@ FUZZ_HARNESS_CODE std::uint32_t framesToPlay(const VOXA_RRboxLoader& box,
 }
 
 // The frames of an anime of the given frame count that the seeks visit, ascending: the frame
-// before each key start and a few from it on, and the last few frames.
-FUZZ_HARNESS_CODE std::vector<std::uint16_t>
-framesToSeek(const VOXA_RRboxLoader& box, const std::uint8_t* record, std::uint32_t frames) {
-    std::vector<bool> visited(frames, false);
-    const auto mark = [&visited, frames](std::uint32_t first, std::uint32_t count) {
-        for (std::uint32_t f = first; f < first + count && f < frames; ++f)
-            visited[f] = true;
-    };
-    if (record)
-        forEachKeyStart(box, record, frames, [&mark](std::uint32_t start) {
-            mark(start == 0 ? 0 : start - 1, FUZZ_RBOX_FRAMES_PER_KEY + (start == 0 ? 0 : 1));
+// before each key start and a few from it on, and the last few frames. Plain arrays, so that
+// none of the target's own work shows as coverage.
+struct SeekFrames {
+    static constexpr std::uint32_t CAPACITY = FUZZ_RBOX_MAX_FRAMES + 2;
+    std::uint16_t frames[CAPACITY];
+    std::uint32_t count = 0;
+};
+
+FUZZ_HARNESS_CODE void markFrames(bool* visited, std::uint32_t frames, std::uint32_t first,
+                                  std::uint32_t count) {
+    for (std::uint32_t f = first; f < first + count && f < frames; ++f)
+        visited[f] = true;
+}
+
+FUZZ_HARNESS_CODE SeekFrames framesToSeek(const VOXA_RRboxLoader& box, const std::uint8_t* record,
+                                          std::uint32_t frames) {
+    bool visited[SeekFrames::CAPACITY] = {};
+    if (frames > SeekFrames::CAPACITY)
+        frames = SeekFrames::CAPACITY;
+    if (record) {
+        forEachKeyStart(box, record, frames, [&visited, frames](std::uint32_t start) {
+            if (start == 0)
+                markFrames(visited, frames, 0, FUZZ_RBOX_FRAMES_PER_KEY);
+            else
+                markFrames(visited, frames, start - 1, FUZZ_RBOX_FRAMES_PER_KEY + 1);
         });
-    mark(frames > FUZZ_RBOX_FRAMES_PER_KEY ? frames - FUZZ_RBOX_FRAMES_PER_KEY : 0,
-         FUZZ_RBOX_FRAMES_PER_KEY);
-    std::vector<std::uint16_t> seen;
+    }
+    markFrames(visited, frames,
+               frames > FUZZ_RBOX_FRAMES_PER_KEY ? frames - FUZZ_RBOX_FRAMES_PER_KEY : 0,
+               FUZZ_RBOX_FRAMES_PER_KEY);
+    SeekFrames seen;
     for (std::uint32_t f = 0; f < frames; ++f)
         if (visited[f])
-            seen.push_back(static_cast<std::uint16_t>(f));
+            seen.frames[seen.count++] = static_cast<std::uint16_t>(f);
     return seen;
 }
 
 // Animation data that gives each anime the frames worth playing of its .rbox record, plus 0
 // to 2 frames so that seeks past the record's end are limited, and loops the odd ids. The
-// player asks for an anime's frame count at every frame, so each is worked out once.
+// players ask for the frame count of the anime they play at every frame, and the animes are
+// played one after the other, so the last answer is kept.
 class FuzzRaniSource : public RaniAnimeSource {
 public:
     explicit FuzzRaniSource(const VOXA_RRboxLoader& box) : m_box(box) {}
@@ -95,25 +110,16 @@ public:
     FUZZ_HARNESS_CODE std::uint16_t animeFrameCount(std::uint16_t id) const override {
         if (m_known && id == m_lastId)
             return m_lastCount;
-        const auto known = m_counts.find(id);
-        std::uint16_t count = 0;
-        if (known != m_counts.end()) {
-            count = known->second;
-        } else {
-            if (const std::uint8_t* record = FrameDataPlayer::findAnime(&m_box, id))
-                count = static_cast<std::uint16_t>(framesToPlay(m_box, record) + id % 3);
-            m_counts.emplace(id, count);
-        }
+        const std::uint8_t* record = FrameDataPlayer::findAnime(&m_box, id);
         m_known = true;
         m_lastId = id;
-        m_lastCount = count;
-        return count;
+        m_lastCount = record ? static_cast<std::uint16_t>(framesToPlay(m_box, record) + id % 3) : 0;
+        return m_lastCount;
     }
     bool animeLoops(std::uint16_t id) const override { return (id & 1) != 0; }
 
 private:
     const VOXA_RRboxLoader& m_box;
-    mutable std::unordered_map<std::uint16_t, std::uint16_t> m_counts;
     mutable bool m_known = false;
     mutable std::uint16_t m_lastId = 0;
     mutable std::uint16_t m_lastCount = 0;
@@ -167,10 +173,10 @@ void playFuzzedAnime(const RRef<VOXA_RRboxLoader>& box, const RRef<RaniAnimeSour
     if (frames != 0 && player.animeRecord() != record)
         __builtin_trap();
     // Forward, back, forward again.
-    const std::vector<std::uint16_t> seeks = framesToSeek(*box, record, frames);
+    const SeekFrames seeks = framesToSeek(*box, record, frames);
     for (int pass = 0; pass < 3; ++pass) {
-        for (std::size_t i = 0; i < seeks.size(); ++i) {
-            const std::uint16_t frame = seeks[pass == 1 ? seeks.size() - 1 - i : i];
+        for (std::uint32_t i = 0; i < seeks.count; ++i) {
+            const std::uint16_t frame = seeks.frames[pass == 1 ? seeks.count - 1 - i : i];
             decodeFuzzedFrame(player, id, frame, false, out);
             decodeFuzzedFrame(player, id, frame, true, out);
         }
