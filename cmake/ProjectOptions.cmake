@@ -33,6 +33,19 @@ if(MORVANE_BUILD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # A seeded fault leaves one reader check out, so that a run shows its fuzz target still
+  # reaches what the check guards against: rbox_box_list (a box list's length in .rbox data),
+  # rani_frame_table (an anime's frame table in .rani data). A list names several.
+  set(MORVANE_SEEDED_FAULT "" CACHE STRING "Reader checks left out of a fuzz build, or empty")
+  set(seeded_faults rbox_box_list rani_frame_table)
+  foreach(fault IN LISTS MORVANE_SEEDED_FAULT)
+    if(NOT fault IN_LIST seeded_faults)
+      message(FATAL_ERROR "MORVANE_SEEDED_FAULT: no fault '${fault}' (${seeded_faults})")
+    endif()
+    string(TOUPPER "${fault}" name)
+    add_compile_definitions(MORVANE_SEEDED_FAULT_${name})
+    message(STATUS "Fuzz build with the seeded fault ${fault}")
+  endforeach()
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/BuildSpeed.cmake)

@@ -4,6 +4,7 @@
 // its files there.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -44,11 +45,44 @@ inline const std::filesystem::path& ensureFuzzFileSystem(const char* name) {
     return dataRoot;
 }
 
+// Replaces the file's bytes, keeping the file itself (and so any other name it has). The
+// stream is unbuffered: the bytes go out in one write, and no buffer is allocated per input.
 inline void writeFuzzHostFile(const std::filesystem::path& path, const std::uint8_t* bytes,
                               std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    std::ofstream out;
+    out.rdbuf()->pubsetbuf(nullptr, 0);
+    out.open(path, std::ios::binary | std::ios::trunc);
+    if (size > 0)
+        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
 }
+
+// A host file that every input's bytes replace: opened once for the whole run, then written in
+// place and cut to the input's size, two system calls an input with no open or allocation.
+class FuzzHostFile {
+public:
+    explicit FuzzHostFile(const std::filesystem::path& path)
+        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {
+        if (m_fd < 0)
+            __builtin_trap();
+    }
+    FuzzHostFile(const FuzzHostFile&) = delete;
+    FuzzHostFile& operator=(const FuzzHostFile&) = delete;
+
+    void replace(const std::uint8_t* bytes, std::size_t size) {
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t written =
+                ::pwrite(m_fd, bytes + done, size - done, static_cast<off_t>(done));
+            if (written <= 0)
+                __builtin_trap();
+            done += static_cast<std::size_t>(written);
+        }
+        if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
+            __builtin_trap();
+    }
+
+private:
+    int m_fd;
+};
 
 // The input's first four bytes (little-endian) as the length of its first part, clipped to
 // what follows them.

@@ -1,15 +1,22 @@
 // Fuzzes the profile document reader over trees parsed from JSON text, in both of its modes:
 // afterwards every field lies in its range, and the profile's own document reads back to the
 // same profile.
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "engine/core/json.h"
+#include "fuzz/fuzz_harness.h"
 #include "fuzz/fuzz_heaps.h"
 #include "game/profile/profile_text.h"
 #include "game/profile/user_data.h"
 
 namespace {
+
+// Far more than the JSON text of a whole profile (twenty full character records).
+constexpr std::size_t MAX_DOCUMENT_BYTES = 1 << 16;
 
 DateTime fixedClock() {
     DateTime now;
@@ -20,16 +27,16 @@ DateTime fixedClock() {
     return now;
 }
 
-void check(bool condition) {
+FUZZ_HARNESS_CODE void check(bool condition) {
     if (!condition)
         std::abort();
 }
 
-void checkWithin(std::int32_t value, std::int32_t low, std::int32_t high) {
+FUZZ_HARNESS_CODE void checkWithin(std::int32_t value, std::int32_t low, std::int32_t high) {
     check(value >= low && value <= high);
 }
 
-void checkRecord(const CharaStatRecord& record) {
+FUZZ_HARNESS_CODE void checkRecord(const CharaStatRecord& record) {
     checkWithin(record.contWinCount(), 0, 99);
     checkWithin(record.maxCombo(), 0, 99);
     checkWithin(record.maxAttackDamage(), 0, 9999);
@@ -48,7 +55,7 @@ void checkRecord(const CharaStatRecord& record) {
         checkWithin(record.voiceSlot(i), 0, 127);
 }
 
-void checkRanges(const UserData& user) {
+FUZZ_HARNESS_CODE void checkRanges(const UserData& user) {
     check(user.rawName().size() <= PROFILE_TEXT_LIMIT);
     check(user.rawComment().size() <= PROFILE_TEXT_LIMIT);
     for (char16_t unit : user.displayName())
@@ -94,10 +101,63 @@ void checkRanges(const UserData& user) {
         checkRecord(user.charaStats(id));
 }
 
+// Writing a profile's document and reading it back costs several times the read of a fuzzed
+// document: the written one holds every record of the twenty characters in full. Most inputs
+// (text that is no JSON, documents of another version, trees of the wrong shape) read to a
+// profile that an earlier input read to as well, and the round trip depends on the profile's
+// values alone (the writer reads no context), so the last 32 profiles checked are kept and an
+// equal one is not checked again.
+class CheckedProfiles {
+public:
+    // Looks from the profile found last, which most inputs read to again.
+    FUZZ_HARNESS_CODE bool contains(const UserData& user) {
+        for (std::size_t i = 0; i < m_count; ++i) {
+            if (m_users[m_order[i]] == user) {
+                std::rotate(m_order.begin(), m_order.begin() + i, m_order.begin() + i + 1);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Takes the place of the one found longest ago.
+    void add(const UserData& user) {
+        if (m_count < m_users.size())
+            ++m_count;
+        std::rotate(m_order.begin(), m_order.begin() + m_count - 1, m_order.begin() + m_count);
+        m_users[m_order[0]] = user;
+        m_users[m_order[0]].setContext(nullptr); // the input's context ends with it
+    }
+
+private:
+    static constexpr std::size_t SIZE = 32;
+    std::array<UserData, SIZE> m_users;
+    std::array<std::size_t, SIZE> m_order = [] {
+        std::array<std::size_t, SIZE> order{};
+        for (std::size_t i = 0; i < SIZE; ++i)
+            order[i] = i;
+        return order;
+    }();
+    std::size_t m_count = 0;
+};
+
+// Whatever was read writes a document that reads back to the same values.
+FUZZ_HARNESS_CODE void checkRoundTrip(const UserData& user) {
+    static CheckedProfiles* checked = new CheckedProfiles;
+    if (checked->contains(user))
+        return;
+    UserData again;
+    again.readDocument(user.writeDocument(), true);
+    again.setRegistered(user.registered());
+    check(again == user);
+    checked->add(user);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ensureFuzzHeaps();
+    if (size > MAX_DOCUMENT_BYTES)
+        return 0;
     const RVariant document = parseJsonBytes(data, size);
 
     // The defaults a reset would read: the fuzzed document itself, so that the fallbacks of
@@ -110,12 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool defaultMode = (size & 1) != 0;
     user.readDocument(document, defaultMode);
     checkRanges(user);
-
-    // Whatever was read writes a document that reads back to the same values.
-    UserData again;
-    again.readDocument(user.writeDocument(), true);
-    again.setRegistered(user.registered());
-    check(again == user);
+    checkRoundTrip(user);
 
     // The operations the result screens and peers use keep the ranges too.
     user.recordDisconnect();

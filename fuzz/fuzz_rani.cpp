@@ -3,6 +3,7 @@
 // looked up, its palettes taken, uploaded into a small texture (twice, the second time mostly
 // finding it there) and built into a mesh, with a page cache small enough to keep evicting. The
 // data lives in an exact-size buffer, so any read past it is an AddressSanitizer fault.
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "engine/render/index_buffer.h"
 #include "engine/render/texture.h"
 #include "engine/render/vertex_buffer.h"
+#include "fuzz/fuzz_harness.h"
 #include "fuzz/fuzz_heaps.h"
 #include "fuzz/fuzz_meshes.h"
 #include "game/battle/rani_format.h"
@@ -26,7 +28,7 @@ constexpr std::uint32_t FUZZ_RANI_MAX_FRAMES = 128;
 // Pages of at most this many pixels get a texture of their own size.
 constexpr std::uint32_t FUZZ_RANI_MAX_PAGE_PIXELS = 64 * 64;
 
-void checkFuzzedPalette(const std::uint8_t* palette) {
+FUZZ_HARNESS_CODE void checkFuzzedPalette(const std::uint8_t* palette) {
     if (!palette)
         __builtin_trap();
     volatile std::uint8_t sum = 0;
@@ -64,6 +66,11 @@ void fuzzRaniData(const std::uint8_t* data, std::size_t size) {
     }
     if (animes > FUZZ_RANI_MAX_ANIMES)
         animes = FUZZ_RANI_MAX_ANIMES;
+    // What a cell does on a layer (its palette, upload and mesh) depends on the cell, the layer
+    // and the data alone, and the frames of a file name the same few cells again and again: each
+    // cell is taken once a layer.
+    static std::bitset<2 * 65536>* const taken = new std::bitset<2 * 65536>;
+    taken->reset();
     for (std::uint32_t id = 0; id <= animes; ++id) { // one past the table too
         const std::uint32_t count = loader->animeFrameCount(static_cast<std::uint16_t>(id));
         const std::uint32_t frames = count < FUZZ_RANI_MAX_FRAMES ? count : FUZZ_RANI_MAX_FRAMES;
@@ -73,6 +80,10 @@ void fuzzRaniData(const std::uint8_t* data, std::size_t size) {
                                                           static_cast<std::uint16_t>(f), layer);
                 if (f == count && cell != RANI_NO_CELL)
                     __builtin_trap(); // past the last frame
+                const std::size_t key = std::size_t(layer) << 16 | cell;
+                if (taken->test(key))
+                    continue;
+                taken->set(key);
                 const std::uint8_t* palette = loader->paletteOf(cell, layer);
                 checkFuzzedPalette(palette);
                 const bool usable = loader->usableCell(cell) != nullptr;

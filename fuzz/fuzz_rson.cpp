@@ -8,16 +8,20 @@
 #include "engine/core/mem_block.h"
 #include "engine/core/rson.h"
 #include "engine/core/variant.h"
+#include "fuzz/fuzz_harness.h"
 #include "fuzz/fuzz_heaps.h"
 
 namespace {
 
-constexpr std::size_t MAX_IMAGE_BYTES = 1 << 16;
+// The reader's checks (header, offsets of every width, nesting, shared children) all show in a
+// few kilobytes, the most the seeds hold. A larger image only costs more: refusing a tree that
+// expands past its image walks up to rsonExpansionLimit of it, which grows with the image.
+constexpr std::size_t MAX_IMAGE_BYTES = 1 << 12;
 
 // Visits like the writer does, every value wherever shared children put it: the reader refuses
 // trees that expand far past their image, so the walk needs no budget of its own. False past
 // the depth limit, which the writer refuses too.
-bool visit(const RVariant& value, std::uint32_t depth, std::uint32_t& touched) {
+FUZZ_HARNESS_CODE bool visit(const RVariant& value, std::uint32_t depth, std::uint32_t& touched) {
     if (depth > RVARIANT_MAX_DEPTH)
         return false;
     (void)value.toString();
@@ -42,7 +46,7 @@ bool visit(const RVariant& value, std::uint32_t depth, std::uint32_t& touched) {
     return true;
 }
 
-bool sameBytes(const RRef<RMemBlock>& a, const RRef<RMemBlock>& b) {
+FUZZ_HARNESS_CODE bool sameBytes(const RRef<RMemBlock>& a, const RRef<RMemBlock>& b) {
     return a->size() == b->size() && std::memcmp(a->data(), b->data(), a->size()) == 0;
 }
 

@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary bytes as a stage's scene file, read through the file thread by the
-// stage background manager both as an ".rscn" archive and as a binary scene index, with the
-// rest of the input as the stage animation document beside it; the document also goes to
+// stage background manager both as an ".rscn" archive, with the rest of the input as the stage
+// animation document beside it, and as a binary scene index; the document also goes to
 // createSceneAnime directly. The input's first four bytes give the scene file's length.
 #include <chrono>
 #include <cstddef>
@@ -25,7 +25,8 @@
 namespace {
 
 constexpr std::size_t FUZZ_STAGE_MAX_BYTES = 1 << 18;
-constexpr int FUZZ_STAGE_POLL_LIMIT = 20000;
+// A read that has not ended by then never will.
+constexpr std::chrono::seconds FUZZ_STAGE_READ_LIMIT{5};
 
 class FuzzStageAnime : public LNodeBehavior {
 public:
@@ -53,24 +54,51 @@ void ensureStageGraphicsState() {
     (void)graphics;
 }
 
+// The read runs on the file thread, which shares the one core of a pinned run: the wait yields
+// to it rather than sleeping, since a sleep takes far longer than the read of a small file.
 void fuzzStageLoad(BGStageManager& stage, const char16_t* path) {
     stage.load(path);
-    for (int i = 0; i < FUZZ_STAGE_POLL_LIMIT && stage.hasBuffer(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + FUZZ_STAGE_READ_LIMIT;
+    while (stage.hasBuffer()) {
         stage.poll();
-        if (stage.hasBuffer())
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (!stage.hasBuffer())
+            break;
+        if (std::chrono::steady_clock::now() > deadline)
+            __builtin_trap(); // a read that never ends
+        std::this_thread::yield();
     }
-    if (stage.hasBuffer())
-        __builtin_trap(); // a read that never ends
     stage.setNodeFlags(3);
     stage.setColor(0.5f, 0.5f, 0.5f, 1.0f);
     stage.setVisible(true);
 }
 
+// The scene file is read both as an archive and as a scene index, by its two names: "index.idx"
+// is a hard link to "stage.rscn", so every input writes the scene file once. Only an archive's
+// scene gets the animation document's behaviours, so the index goes by a name with no document
+// beside it, and the manager does not read and parse the same document twice.
+struct StageFiles {
+    FuzzHostFile scene;
+    FuzzHostFile anime;
+};
+
+StageFiles& ensureStageFiles() {
+    static StageFiles* files = [] {
+        const std::filesystem::path& root = ensureFuzzFileSystem("fuzz_stage_background");
+        auto* made = new StageFiles{FuzzHostFile(root / "stage.rscn"),
+                                    FuzzHostFile(root / "stage.anime.json")};
+        std::error_code failed;
+        std::filesystem::create_hard_link(root / "stage.rscn", root / "index.idx", failed);
+        if (failed)
+            __builtin_trap();
+        return made;
+    }();
+    return *files;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path& root = ensureFuzzFileSystem("fuzz_stage_background");
+    StageFiles& files = ensureStageFiles();
     ensureStageGraphicsState();
     if (size > FUZZ_STAGE_MAX_BYTES)
         return 0;
@@ -78,14 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* scene = size >= 4 ? data + 4 : data;
     const std::uint8_t* anime = scene + sceneSize;
     const std::size_t animeSize = size >= 4 ? size - 4 - sceneSize : 0;
-    writeFuzzHostFile(root / "stage.rscn", scene, sceneSize);
-    writeFuzzHostFile(root / "stage.idx", scene, sceneSize);
-    writeFuzzHostFile(root / "stage.anime.json", anime, animeSize);
+    files.scene.replace(scene, sceneSize);
+    files.anime.replace(anime, animeSize);
     {
         RRef<BGStageManager> stage(new BGStageManager);
         if (stage) {
             fuzzStageLoad(*stage, u"/stage.rscn");
-            fuzzStageLoad(*stage, u"/stage.idx");
+            fuzzStageLoad(*stage, u"/index.idx");
             stage->unload();
         }
         const RRef<RMemBlock> block = fuzzInputBlock(anime, animeSize, 4);

@@ -86,16 +86,19 @@ finish() {
 }
 trap finish EXIT
 
-# One fuzz target for fuzz_seconds on a copy of its seed corpus; its log is kept on failure.
+# One fuzz target for fuzz_seconds on a copy of its seed corpus, with its dictionary where it has
+# one; its log is kept on failure.
 fuzz_one() {
-  local target=$1 name corpus work
+  local target=$1 name corpus dict work options=()
   name=$(basename "$target")
   corpus="fuzz/corpus/${name#fuzz_}"
+  dict="fuzz/dict/${name#fuzz_}.dict"
   work="$scratch/$name"
   mkdir -p "$work"
   [ -d "$corpus" ] && cp -r "$corpus/." "$work/"
-  if ! "$target" -max_total_time="$fuzz_seconds" -artifact_prefix="$scratch/$name-" "$work" \
-      >"$scratch/$name.log" 2>&1; then
+  [ -f "$dict" ] && options+=(-dict="$dict")
+  if ! "$target" "${options[@]}" -max_total_time="$fuzz_seconds" -artifact_prefix="$scratch/$name-" \
+      "$work" >"$scratch/$name.log" 2>&1; then
     touch "$scratch/$name.failed"
   fi
 }

@@ -90,11 +90,16 @@ bool validateRaniData(const std::uint8_t* data, std::uint32_t size, std::string*
                                              ? RANI_TWO_LAYER_FRAME_BYTES
                                              : RANI_ONE_LAYER_FRAME_BYTES;
         const std::uint32_t table = readLe32(entry + RANI_ANIME_FRAMES);
+#ifndef MORVANE_SEEDED_FAULT_RANI_FRAME_TABLE // a fuzz build may leave this check out
         if (!raniSpanInside(table, std::uint64_t(frames) * frameBytes, loaded))
             return raniRefuse(failure, "anime " + std::to_string(id) + ": " +
                                            std::to_string(frames) + " frames at " +
                                            std::to_string(table) + " pass the loaded size " +
                                            std::to_string(loaded));
+#else
+        (void)table;
+        (void)frameBytes;
+#endif
     }
 
     const std::uint32_t format =

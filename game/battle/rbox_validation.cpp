@@ -182,10 +182,14 @@ private:
                              RBOX_PAYLOAD_HEAD_BYTES + RBOX_BOX_LIST_HEAD_BYTES, "its box count"))
                 return false;
             const std::uint16_t boxes = readLe16(m_data + at + RBOX_PAYLOAD_HEAD_BYTES);
+#ifndef MORVANE_SEEDED_FAULT_RBOX_BOX_LIST // a fuzz build may leave this check out
             if (!checkExtent("payload", entry, at,
                              RBOX_PAYLOAD_HEAD_BYTES + RBOX_BOX_LIST_HEAD_BYTES + 2ull * boxes,
                              [&] { return "its list of " + std::to_string(boxes) + " boxes"; }))
                 return false;
+#else
+            (void)boxes;
+#endif
             checked |= RBOX_CHECKED_BOX_LIST;
         } else if (kind == RBOX_TRACK_ATTACK_RECORD) {
             if (checked & RBOX_CHECKED_ATTACK)

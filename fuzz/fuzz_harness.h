@@ -1,0 +1,8 @@
+// Fuzz helper for the code of a target itself: its checks and its stand-ins.
+#pragma once
+
+// Marks a function of the target's own checks or stand-ins. It gets no coverage
+// instrumentation: its branches stay the same until a check fails, so tracing them only costs
+// time and points the fuzzer at the target instead of the reader. The sanitizers still
+// instrument it. It is never inlined, since inlined code takes on the caller's instrumentation.
+#define FUZZ_HARNESS_CODE __attribute__((no_sanitize("coverage"), noinline))
