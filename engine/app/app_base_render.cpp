@@ -5,6 +5,7 @@
 
 #include "engine/app/app_base.h"
 #include "engine/app/screen_scale.h"
+#include "engine/core/numeric.h"
 #include "engine/core/platform_state.h"
 #include "engine/media/movie_player.h"
 #include "engine/render/graphic_api_adapter.h"
@@ -14,18 +15,6 @@
 #include "engine/render/vertex_buffer.h"
 
 namespace {
-
-// Truncation toward zero into the 32-bit range (a degenerate layout must not overflow).
-std::int32_t truncToInt(float value) {
-    if (!(value == value))
-        return 0;
-    constexpr float LIMIT = 2147483520.0f; // the largest float below 2^31
-    if (value >= LIMIT)
-        return std::numeric_limits<std::int32_t>::max();
-    if (value <= -LIMIT)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(value);
-}
 
 std::int32_t roundUpTo4(std::int32_t value) {
     return value > std::numeric_limits<std::int32_t>::max() - 3 ? value & ~3 : (value + 3) & ~3;
@@ -106,12 +95,12 @@ void RAppBase::mapViewports(std::int32_t width, std::int32_t height) {
                                          true, true, !cover);
             const float sx = std::fabs(map.xScale);
             const float sy = std::fabs(map.yScale);
-            rect.x = truncToInt(static_cast<float>(layout.x0) * sx) + truncToInt(map.xOffset) +
+            rect.x = truncToInt32(static_cast<float>(layout.x0) * sx) + truncToInt32(map.xOffset) +
                      options.offsetX;
-            rect.y = truncToInt(static_cast<float>(layout.y0) * sy) + truncToInt(map.yOffset) +
+            rect.y = truncToInt32(static_cast<float>(layout.y0) * sy) + truncToInt32(map.yOffset) +
                      options.offsetY;
-            rect.width = truncToInt(static_cast<float>(layout.width()) * sx * options.scaleX);
-            rect.height = truncToInt(static_cast<float>(layout.height()) * sy * options.scaleY);
+            rect.width = truncToInt32(static_cast<float>(layout.width()) * sx * options.scaleX);
+            rect.height = truncToInt32(static_cast<float>(layout.height()) * sy * options.scaleY);
             if (cover) {
                 rect.width = roundUpTo4(rect.width);
                 rect.height = roundUpTo4(rect.height);

@@ -1,6 +1,7 @@
 #include "engine/core/numeric.h"
 
 #include <cmath>
+#include <limits>
 
 std::int32_t clampInt(std::int32_t value, std::int32_t bound1, std::int32_t bound2) {
     return clampBetween(value, bound1, bound2);
@@ -45,4 +46,15 @@ Vec3 directionToAngles(const Vec3& direction) {
 void setPair(WordPair& pair, std::uint32_t first, std::uint32_t second) {
     pair.first = first;
     pair.second = second;
+}
+
+std::int32_t truncToInt32(float value) {
+    if (std::isnan(value))
+        return 0;
+    constexpr float LIMIT = 2147483520.0f; // the largest float below 2^31
+    if (value >= LIMIT)
+        return std::numeric_limits<std::int32_t>::max();
+    if (value <= -LIMIT)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
 }

@@ -17,6 +17,10 @@ template <class T> constexpr T clampBetween(T value, T bound1, T bound2) {
 std::int32_t clampInt(std::int32_t value, std::int32_t bound1, std::int32_t bound2);
 float clampFloat(float value, float bound1, float bound2);
 
+// Truncation toward zero into the int32 range: values past it give its ends, NaN gives 0 (a
+// plain cast of either is undefined).
+std::int32_t truncToInt32(float value);
+
 // Component-wise minimum or maximum written into a; on equal components a keeps its own.
 void vec3Min(Vec3& a, const Vec3& b);
 void vec3Max(Vec3& a, const Vec3& b);

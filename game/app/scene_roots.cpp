@@ -29,15 +29,7 @@ constexpr int WORLD_CREATION_PRESET = 0;
 constexpr int FRONT_WORLD_PRESET = 1;
 constexpr int PRESET_VIEWPORT = 0;
 
-// The screens, in the order they are made: id (the render group of the screen), capacity
-// (objects drawn) and name.
-struct ScreenRow {
-    int index; // FrameDrawPasses' screen index
-    std::uint16_t screenId;
-    std::uint16_t capacity;
-    const char16_t* name;
-};
-constexpr ScreenRow SCREEN_ROWS[] = {
+constexpr SceneScreenRow SCREEN_ROWS[] = {
     {FrameDrawPasses::BACKGROUND_SCREEN,
      FrameDrawPasses::renderGroupOfScreenIndex(FrameDrawPasses::BACKGROUND_SCREEN), 512,
      u"uiWorld0_bg"},
@@ -192,7 +184,7 @@ void GameApp::createWorlds() {
     for (int w = 0; w < FrameDrawPasses::WORLD_COUNT; ++w)
         setSceneWorld(w, m_worlds[w].get());
 
-    for (const ScreenRow& row : SCREEN_ROWS) {
+    for (const SceneScreenRow& row : SCREEN_ROWS) {
         m_screens[row.index] = RRef<R2dScreen>(new R2dScreen(row.screenId, row.capacity, row.name));
         setSceneScreen(row.index, m_screens[row.index].get());
     }
@@ -285,4 +277,8 @@ void GameApp::releaseWorlds() {
         setSceneScreen(release.index, nullptr);
         m_screens[release.index].reset();
     }
+}
+
+std::span<const SceneScreenRow> sceneScreenRows() {
+    return SCREEN_ROWS;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/core/object.h"
 
@@ -39,3 +40,13 @@ bool applyCameraPreset(int viewportIndex, RWorldNode& world, const RRef<RCameraN
 // The same with a preset record of the caller's.
 bool applyCameraPreset(int viewportIndex, RWorldNode& world, const RRef<RCameraNode>& camera,
                        const CameraPreset& preset);
+
+// The 2D screens the application makes, in the order it makes them: the screen's index in
+// FrameDrawPasses, its id (the render group it shows), capacity (objects drawn) and name.
+struct SceneScreenRow {
+    int index;
+    std::uint16_t screenId;
+    std::uint16_t capacity;
+    const char16_t* name;
+};
+std::span<const SceneScreenRow> sceneScreenRows();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/numeric.h"
 #include "engine/scene/update_mask.h"
 #include "game/ui/composite_layer.h"
 
@@ -26,18 +27,6 @@ bool storeColour(float* into, float r, float g, float b, float a) {
     into[2] = b;
     into[3] = a;
     return true;
-}
-
-// Truncation toward zero into the int32 range; NaN gives 0.
-std::int32_t truncToInt32(float value) {
-    if (std::isnan(value))
-        return 0;
-    constexpr float LIMIT = 2147483520.0f; // the largest float below 2^31
-    if (value >= LIMIT)
-        return std::numeric_limits<std::int32_t>::max();
-    if (value <= -LIMIT)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(value);
 }
 
 } // namespace

@@ -1,4 +1,8 @@
 // Clamps, vector minimum and maximum, and direction angles.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -18,6 +22,29 @@ TEST(Numeric, ClampsAcceptBoundsInEitherOrder) {
     EXPECT_EQ(clampFloat(-1.0f, 0.0f, 1.0f), 0.0f);
     EXPECT_EQ(clampFloat(2.0f, 1.0f, 0.0f), 1.0f);
     EXPECT_EQ(clampFloat(0.25f, 1.0f, 0.0f), 0.25f);
+}
+
+TEST(Numeric, TruncationKeepsToTheInt32Range) {
+    struct Case {
+        float value;
+        std::int32_t expected;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {2.9f, 2},
+        {-2.9f, -2},
+        {0.0f, 0},
+        {2147483520.0f, INT32_MAX},
+        {-2147483520.0f, INT32_MIN},
+        {2147483392.0f, 2147483392},
+        {inf, INT32_MAX},
+        {-inf, INT32_MIN},
+        {std::nanf(""), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(truncToInt32(c.value), c.expected);
+    }
 }
 
 TEST(Numeric, Vec3MinMaxWriteIntoTheFirst) {

@@ -4,19 +4,9 @@
 #include <span>
 
 #include "engine/scene/update_mask.h"
+#include "game/app/scene_roots.h"
 #include "game/ui/layer.h"
 #include "game/ui/text_layer.h"
-
-const UiApp::ScreenRow UiApp::SCREEN_ROWS[FrameDrawPasses::SCREEN_COUNT] = {
-    {FrameDrawPasses::BACKGROUND_SCREEN,
-     FrameDrawPasses::renderGroupOfScreenIndex(FrameDrawPasses::BACKGROUND_SCREEN), 512,
-     u"uiWorld0_bg"},
-    {FrameDrawPasses::FOREGROUND_SCREEN,
-     FrameDrawPasses::renderGroupOfScreenIndex(FrameDrawPasses::FOREGROUND_SCREEN), 1536,
-     u"uiWorld0_fg"},
-    {FrameDrawPasses::MAIN_SCREEN,
-     FrameDrawPasses::renderGroupOfScreenIndex(FrameDrawPasses::MAIN_SCREEN), 1536, u"uiWorld0"},
-};
 
 namespace {
 
@@ -44,11 +34,13 @@ UiApp::UiApp(const UiAppOptions& options) {
     m_graphics.emplace();
     const LayoutRect layout{0, 0, 1280, 720};
     m_graphics->system().setScreenLayout(std::span(&layout, 1));
-    for (const ScreenRow& row : SCREEN_ROWS) {
+    // The screens as the application makes them.
+    for (const SceneScreenRow& row : sceneScreenRows()) {
         const bool missing = std::find(options.missingScreens.begin(), options.missingScreens.end(),
                                        row.index) != options.missingScreens.end();
         if (!missing)
-            m_screens[row.index] = RRef<R2dScreen>(new R2dScreen(row.id, row.capacity, row.name));
+            m_screens[row.index] =
+                RRef<R2dScreen>(new R2dScreen(row.screenId, row.capacity, row.name));
         setSceneScreen(row.index, m_screens[row.index].get());
     }
     m_fonts = options.fonts;

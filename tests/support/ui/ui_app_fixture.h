@@ -38,15 +38,6 @@ struct UiAppOptions {
 
 class UiApp {
 public:
-    // The screens as the application makes them: index, id (the render group), capacity, name.
-    struct ScreenRow {
-        int index;
-        std::uint16_t id;
-        std::uint16_t capacity;
-        const char16_t* name;
-    };
-    static const ScreenRow SCREEN_ROWS[FrameDrawPasses::SCREEN_COUNT];
-
     explicit UiApp(const UiAppOptions& options = {});
     // Expects the layer list empty (a layer left over is a fault of the test), then resets the
     // list and the masks, takes the screens down and the application after them.
