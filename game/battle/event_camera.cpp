@@ -7,6 +7,7 @@
 #include "engine/scene/camera_node.h"
 #include "game/battle/battle_app_access.h"
 #include "game/battle/battle_trig.h"
+#include "game/battle/camera_observer.h"
 #include "game/battle/character.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
@@ -384,13 +385,18 @@ void EventCamera::startEvent(std::uint32_t object, const Vec3& offset, std::uint
     eventZoomSteps = zoomSteps;
     eventFrames = frames;
     eventZoom = eventZoomValue;
+    if (CameraObserver* observer = cameraObserver())
+        observer->eventStarted(object, offset, zoomSteps, frames, eventZoomValue);
 }
 
 void EventCamera::raiseShake(float amplitude, float decay) {
-    if (shakeAmplitude >= amplitude)
-        return;
-    shakeAmplitude = amplitude;
-    shakeDecay = decay;
+    const bool raised = shakeAmplitude < amplitude;
+    if (raised) {
+        shakeAmplitude = amplitude;
+        shakeDecay = decay;
+    }
+    if (CameraObserver* observer = cameraObserver())
+        observer->shakeRequested(amplitude, decay, raised);
 }
 
 void EventCamera::clearCameraEvent() {

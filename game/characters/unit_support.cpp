@@ -11,16 +11,13 @@
 #include "game/battle/effect_factory.h"
 #include "game/battle/event_camera.h"
 #include "game/battle/spawn_requests.h"
+#include "game/characters/unit_fields.h"
 #include "game/fighter/command_input.h"
 #include "game/fighter/movement_support.h"
 #include "game/fighter/reaction_support.h"
 
 namespace {
 
-// eventFlags bits 2-3: the super state a super start sets to 1 and the fighter advances.
-constexpr std::uint8_t UNIT_SUPER_STATE_MASK = 0x0c;
-constexpr std::uint8_t UNIT_SUPER_STATE_HELD = 0x08;  // state 2
-constexpr std::uint8_t UNIT_SUPER_STATE_FINAL = 0x0c; // state 3
 constexpr std::int32_t UNIT_EX_FLASH_MODE = 1;
 // The reactions a catching move takes hold of, and the stagger it puts the caught fighter in.
 constexpr std::uint16_t UNIT_CATCHABLE_ACTIONS[] = {273, 275, 287, 289};
@@ -196,9 +193,8 @@ void applySuperStateRule(LCharacter& fighter) {
 }
 
 void holdSuperState(LCharacter& fighter) {
-    if ((fighter.eventFlags & UNIT_SUPER_STATE_MASK) == UNIT_SUPER_STATE_FINAL)
-        fighter.eventFlags = static_cast<std::uint8_t>(
-            (fighter.eventFlags & ~UNIT_SUPER_STATE_MASK) | UNIT_SUPER_STATE_HELD);
+    if (superMoveState(fighter) == UNIT_SUPER_STATE_ENDING)
+        setSuperMoveState(fighter, UNIT_SUPER_STATE_RUNNING);
 }
 
 void unitHold(LCharacter& fighter) {
@@ -272,6 +268,36 @@ void unitSlideAndBrake(LCharacter& fighter, int brakeWord) {
     fighter.velocity.x += brake;
     if (std::fabs(fighter.velocity.x) <= std::fabs(brake))
         fighter.velocity.x = 0.0f;
+}
+
+void unitDecelerateStep(LCharacter& fighter, float deceleration) {
+    if (std::fabs(deceleration) >= std::fabs(fighter.velocity.x))
+        fighter.velocity.x = 0.0f;
+    else
+        fighter.velocity.x -= deceleration;
+}
+
+float unitSlideStep(LCharacter& fighter, float speed, float change) {
+    fighter.position.x += speed;
+    const float next = speed - change;
+    return std::fabs(change) > std::fabs(next) ? 0.0f : next;
+}
+
+float unitForward(const LCharacter& fighter, float distance) {
+    return facesLeft(fighter) ? -distance : distance;
+}
+
+Vec3 unitPointAhead(const LCharacter& fighter, const Vec3& offset) {
+    return Vec3{fighter.position.x + unitForward(fighter, offset.x), fighter.position.y + offset.y,
+                fighter.position.z + offset.z};
+}
+
+void beginAirNormal(LCharacter& fighter, const UnitActionMotion& start) {
+    fighter.beginAction(true, true);
+    fighter.velocity.z = 0.0f;
+    fighter.counterFlags |= UNIT_NORMAL_ATTACK_FLAGS;
+    fighter.actionId = start.action;
+    fighter.motionId = start.motion;
 }
 
 bool unitPartnerStill(LCharacter* partner, std::uint16_t motion) {

@@ -137,9 +137,11 @@ void startUnitSuperCamera(const LCharacter& fighter, const UnitSuperCamera& came
 void spawnUnitSuperEffects(const LCharacter& fighter);
 // A shake of amplitude and decay unless the camera already shakes as hard or harder.
 void unitCameraShake(float amplitude, float decay);
-// While moveTimer is not 0, a super state of 3 goes back to 2.
+// While moveTimer is not 0, a super state of 3 goes back to 2 (unit_fields.h names the states).
 void applySuperStateRule(LCharacter& fighter);
 // The same whatever moveTimer is: the steps of a super that keep the state from moving on.
+// The super's opening is startUnitSuperFirstFrame with the move's values, then counterFlags
+// |= UNIT_COUNTER_SUPER_UNDER_WAY; no other helper opens a super.
 void holdSuperState(LCharacter& fighter);
 
 // The hold of a holding move's frame: while throwTarget is set, the opponent held again
@@ -185,6 +187,35 @@ void setUnitWordByte(LCharacter& fighter, int k, std::uint8_t value);
 // another is named, a float of the opposite sign) is added to the velocity, which becomes 0 once
 // it is no larger than the brake.
 void unitSlideAndBrake(LCharacter& fighter, int brakeWord = 0);
+
+// Three movement steps that differ at their edges, kept apart so that no routine takes one for
+// another (unitSlideAndBrake above is the third):
+// The deceleration step: the x velocity becomes 0 once |deceleration| >= |vx| (so at equality),
+// else deceleration (signed as the velocity) is subtracted from it. Position is not moved.
+void unitDecelerateStep(LCharacter& fighter, float deceleration);
+// The slide step: x moves by speed, then the next speed is speed - change, or 0 when
+// |change| > |speed - change| (equality keeps sliding). Answers the next speed, which the
+// caller keeps where its move keeps it.
+float unitSlideStep(LCharacter& fighter, float speed, float change);
+
+// The forward offset: +distance facing right, -distance facing left; and a point at the offset
+// from the fighter's position with its x taken forward.
+float unitForward(const LCharacter& fighter, float distance);
+Vec3 unitPointAhead(const LCharacter& fighter, const Vec3& offset);
+
+// An action id with the motion its start binds.
+struct UnitActionMotion {
+    std::uint16_t action = 0;
+    std::uint16_t motion = 0;
+};
+// counterFlags of every normal attack's start: attacking (0x01) and normal attack (0x08).
+constexpr std::uint8_t UNIT_NORMAL_ATTACK_FLAGS = 0x09;
+// The air normals of buttons 2 and 3 that several units' button hooks start.
+inline constexpr UnitActionMotion UNIT_AIR_NORMAL_2{57, 1220};
+inline constexpr UnitActionMotion UNIT_AIR_NORMAL_3{58, 1230};
+// The air normal start: beginAction (restart, new attack), z velocity 0 (x and y carry the
+// jump on), counterFlags |= 0x09, then the action and motion. No facing change.
+void beginAirNormal(LCharacter& fighter, const UnitActionMotion& start);
 
 // The start of a partner attack played where the partner stands: the motion bound and the
 // velocity zero. False without a partner.

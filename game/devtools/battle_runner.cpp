@@ -373,13 +373,26 @@ bool BattleRunner::start(std::string& error) {
     return true;
 }
 
-LCharacter* BattleRunner::fighter(std::int32_t side, bool main) const {
-    if (!m_state || (side != 0 && side != 1))
+namespace {
+
+LCharacter* fighterOfEntry(GameStatManager* state, std::int32_t side, bool main) {
+    if (!state || (side != 0 && side != 1))
         return nullptr;
-    const PlayerEntry& entry = m_state->entry(side);
+    const PlayerEntry& entry = state->entry(side);
     const std::uint32_t handle =
         entry.fighterHandles[main ? entry.mainSlot() : entry.partnerSlot()];
     return handle != 0 ? LObject::asCharacter(objectFromHandle(handle)) : nullptr;
+}
+
+} // namespace
+
+LCharacter* BattleRunner::fighter(std::int32_t side, bool main) const {
+    return fighterOfEntry(m_state.get(), side, main);
+}
+
+LCharacter* runningBattleFighter(std::int32_t side, bool main) {
+    GameApp* app = GameApp::instance();
+    return app ? fighterOfEntry(app->gameStatManagerInPlace(), side, main) : nullptr;
 }
 
 bool BattleRunner::checkFightersCreated(std::string& error) {

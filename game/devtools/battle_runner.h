@@ -143,6 +143,11 @@ private:
     std::optional<CharacterInstallerTable> m_previousInstallers;
 };
 
+// The side's main (or partner) fighter of the running application's battle, as
+// BattleRunner::fighter finds it; null without an application, before the fighter's creation and
+// for a side without one. For test pieces that run inside a step (a collision pass of a test's).
+LCharacter* runningBattleFighter(std::int32_t side, bool main);
+
 // Starts the runner and runs every step, handing each to afterStep (may be empty). False, with
 // the reason on error, when the start or a step fails; the steps before stay reported.
 bool runBattleScript(

@@ -45,7 +45,7 @@ int runGame(int argc, char** argv) {
         return PROGRAM_EXIT_OK;
     }
     if (!options.battleScriptPath.empty())
-        return runBattleScriptFile(options.battleScriptPath, options.screenshotPath);
+        return runBattleScriptFile(options.battleScriptPath, options.screenshotPath, options.trace);
     if (options.soak != ProgramOptions::Soak::NONE)
         return runSoakMode(options);
     ProgramConfig config;

@@ -10,6 +10,7 @@
 #include "engine/app/window_adapter_factory.h"
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_script.h"
+#include "game/devtools/battle_trace.h"
 #include "game/devtools/soak_program.h"
 #include "platform/native_file.h"
 
@@ -36,7 +37,7 @@ int runSoakMode(const ProgramOptions& options) {
     return PROGRAM_EXIT_BAD_OPTIONS;
 }
 
-int runBattleScriptFile(const std::string& path, const std::string& screenshotPath) {
+int runBattleScriptFile(const std::string& path, const std::string& screenshotPath, bool trace) {
     std::string text;
     std::string problem;
     if (!kq::platform::readNativeInputFile(path, text, problem, SCRIPT_FILE_LIMIT)) {
@@ -49,8 +50,15 @@ int runBattleScriptFile(const std::string& path, const std::string& screenshotPa
         std::fprintf(stderr, "morvane: %s: %s\n", path.c_str(), error.c_str());
         return PROGRAM_EXIT_BAD_OPTIONS;
     }
-    const auto printStep = [](const BattleRunner&, const BattleStepResult& step) {
+    // The trace observes from before the set-up, so the set-up's spawns are step 0's.
+    std::optional<BattleTrace> tracer;
+    if (trace)
+        tracer.emplace();
+    const auto printStep = [&tracer](const BattleRunner& runner, const BattleStepResult& step) {
         std::puts(formatBattleStepLine(step).c_str());
+        if (tracer)
+            for (const std::string& line : tracer->stepLines(runner))
+                std::printf("  %s\n", line.c_str());
     };
     if (!screenshotPath.empty() && !windowSystemAvailable()) {
         std::fputs("morvane: --screenshot needs a display\n", stderr);

@@ -13,8 +13,9 @@ constexpr int PROGRAM_EXIT_BAD_OPTIONS = BATTLE_EXIT_BAD_INPUT;
 // The battle option: the script read and checked before anything starts, then played in the
 // headless program, one line a step on standard output. With a screenshot path the battle is
 // drawn in a window instead, a frame after every step, and the last frame saved there (needs
-// a display). Answers the program's exit code.
-int runBattleScriptFile(const std::string& path, const std::string& screenshotPath);
+// a display). With trace, the battle trace's lines of each step follow its hash line. Answers
+// the program's exit code.
+int runBattleScriptFile(const std::string& path, const std::string& screenshotPath, bool trace);
 
 // The soak mode options ask for; the step of --soak-groups is checked here, the rest by the
 // soak itself. Answers the program's exit code.

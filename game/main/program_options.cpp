@@ -69,6 +69,12 @@ constexpr std::array OPTIONS{
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
                       return readText(name, a, "a script file", o.battleScriptPath);
                   }},
+    ProgramOption{"--trace", 0, "",
+                  "with --battle: after each hash line, a line per fighter and spawn",
+                  [](ProgramOptions& o, const char*, std::span<char* const>) {
+                      o.trace = true;
+                      return true;
+                  }},
     ProgramOption{"--soak", 2, "LIST DIR",
                   "play a soak list's scenarios headless, one hash log each into DIR",
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
@@ -117,6 +123,8 @@ bool checkCombination(const ProgramOptions& options) {
         return refuse("--soak takes no --screenshot");
     if (!options.battleScriptPath.empty() && options.soak != ProgramOptions::Soak::NONE)
         return refuse("--battle and --soak go alone");
+    if (options.trace && options.battleScriptPath.empty())
+        return refuse("--trace goes with --battle");
     return true;
 }
 

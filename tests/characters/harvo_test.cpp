@@ -493,12 +493,18 @@ TEST(HarvoDive, OutOfABackwardJumpOnlyTheExVersionDivesAndEveryDiveLandsAlike) {
         const int start = run.firstIn(c.action);
         ASSERT_GT(start, 0) << "the dive never started";
         const bool ex = c.action == 81;
-        EXPECT_EQ(run.at(start).motionId, ex ? 2111 : 2110);
         // Hanging: no movement until the hang's motion ends.
         const int dive =
             run.firstMotion(static_cast<std::uint16_t>(2120 + run.at(start).variant), start);
         ASSERT_GT(dive, start);
-        EXPECT_FLOAT_EQ(run.at(dive - 1).y, run.at(start).y);
+        using character_tests::SnapExpect;
+        const SnapExpect hang[] = {
+            SnapExpect(start).action(c.action).motion(ex ? 2111 : 2110),
+            SnapExpect(dive - 1).action(c.action).atY(run.at(start).y),
+        };
+        character_tests::expectSnapRows(
+            [&](int step) -> const FighterSnap& { return run.at(step); },
+            static_cast<int>(run.steps.size()), hang, "Harvo");
         // Falling faster by 0.01 a frame, never faster than 0.14.
         for (int i = dive + 1; run.at(i).actionStep == 10; ++i) {
             EXPECT_LE(run.at(i).vy, run.at(i - 1).vy);

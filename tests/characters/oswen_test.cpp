@@ -1790,11 +1790,17 @@ TEST(OswenPartner, EachAttackPlaysItsMotionFiresAndLeaves) {
         ASSERT_EQ(run.code, 0) << run.error;
         const int start = run.firstIn(c.action);
         ASSERT_GT(start, 0) << "the attack never started";
-        EXPECT_EQ(run.at(start).motionId, c.motion);
         int end = start;
-        while (run.at(end).actionId == c.action)
+        while (end + 1 < static_cast<int>(run.steps.size()) && run.at(end).actionId == c.action)
             ++end;
-        EXPECT_EQ(run.at(end).actionId, PARTNER_EXIT);
+        using character_tests::SnapExpect;
+        const SnapExpect attack[] = {
+            SnapExpect(start).action(c.action).motion(c.motion),
+            SnapExpect(end).action(PARTNER_EXIT),
+        };
+        character_tests::expectSnapRows(
+            [&](int step) -> const FighterSnap& { return run.at(step); },
+            static_cast<int>(run.steps.size()), attack, "Oswen");
         if (c.shotId == 0)
             continue;
         const auto shots = run.spawnsOf(true, c.shotId);

@@ -13,6 +13,7 @@
 #include "game/battle/character_loader.h"
 #include "game/battle/spawn_requests.h"
 #include "game/characters/preload_table.h"
+#include "game/characters/unit_fields.h"
 #include "game/characters/unit_support.h"
 #include "game/fighter/command_input.h"
 #include "game/fighter/motion_command.h"
@@ -226,8 +227,7 @@ struct TurnCase {
 // Down and down-right entered while facing right, the fighters swapped so that it faces left,
 // then one more direction with button 1.
 const TurnCase TURN_CASES[] = {
-    {"without the turn right completes the forward command", false, TU_RIGHT | TU_B1, true,
-     false},
+    {"without the turn right completes the forward command", false, TU_RIGHT | TU_B1, true, false},
     {"right, now back, completes neither", true, TU_RIGHT | TU_B1, false, false},
     {"left, now forward, completes the forward command", true, TU_LEFT | TU_B1, true, false},
 };
@@ -271,8 +271,8 @@ ShotParamRecord threeBoxRecord(std::uint16_t count) {
     record.attack.damage = 77;
     record.boxCount = count;
     for (int i = 0; i < 3; ++i)
-        record.boxes[i] = FrameBox{{0.1f * static_cast<float>(i + 1), 0.5f, 0.0f},
-                                   {0.2f, 0.3f, 0.4f}};
+        record.boxes[i] =
+            FrameBox{{0.1f * static_cast<float>(i + 1), 0.5f, 0.0f}, {0.2f, 0.3f, 0.4f}};
     record.range = 3.5f;
     record.reflectable = 1;
     return record;
@@ -348,9 +348,8 @@ TEST(UnitPreloadTable, EveryIdHasAnEntryAndTheListedAssetsInOrder) {
         std::int32_t id;
         std::vector<std::int32_t> assets;
     };
-    const Row rows[] = {{1, {30, 31}}, {2, {27, 28, 29}}, {3, {25, 21}}, {7, {25, 21}},
-                        {4, {26}},     {9, {22}},         {0, {}},       {8, {}},
-                        {20, {}}};
+    const Row rows[] = {{1, {30, 31}}, {2, {27, 28, 29}}, {3, {25, 21}}, {7, {25, 21}}, {4, {26}},
+                        {9, {22}},     {0, {}},           {8, {}},       {20, {}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
         ASSERT_NE(preloadEntry(row.id), nullptr);
@@ -361,6 +360,198 @@ TEST(UnitPreloadTable, EveryIdHasAnEntryAndTheListedAssetsInOrder) {
     EXPECT_TRUE(preloadEntry(8)());
     EXPECT_EQ(preloadEntry(-1), nullptr);
     EXPECT_EQ(preloadEntry(PRELOAD_TABLE_COUNT), nullptr);
+}
+
+// The super state held by the two rules: each case sets the state and moveTimer, runs one rule
+// and reads the state back.
+struct SuperStateCase {
+    const char* name;
+    bool unconditional; // holdSuperState, else applySuperStateRule
+    std::uint8_t state;
+    std::int16_t moveTimer;
+    std::uint8_t after;
+};
+
+const SuperStateCase SUPER_STATE_CASES[] = {
+    {"the hold puts an ending state back to running with no timer", true, UNIT_SUPER_STATE_ENDING,
+     0, UNIT_SUPER_STATE_RUNNING},
+    {"the rule lets an ending state move on while the timer is 0", false, UNIT_SUPER_STATE_ENDING,
+     0, UNIT_SUPER_STATE_ENDING},
+    {"the rule holds it while the timer runs", false, UNIT_SUPER_STATE_ENDING, 5,
+     UNIT_SUPER_STATE_RUNNING},
+    {"the rule holds it while the window is open (-1)", false, UNIT_SUPER_STATE_ENDING, -1,
+     UNIT_SUPER_STATE_RUNNING},
+    {"a running state stays running under the hold", true, UNIT_SUPER_STATE_RUNNING, 0,
+     UNIT_SUPER_STATE_RUNNING},
+    {"a started state is left alone", true, UNIT_SUPER_STATE_STARTED, 0, UNIT_SUPER_STATE_STARTED},
+    {"no super stays none", true, UNIT_SUPER_STATE_NONE, 3, UNIT_SUPER_STATE_NONE},
+};
+
+TEST(UnitSuperState, TheHoldKeepsStateTwoWhereTheRuleLetsItMoveOn) {
+    for (const SuperStateCase& c : SUPER_STATE_CASES) {
+        SCOPED_TRACE(c.name);
+        LCharacter fighter;
+        // The neighbouring event bits stay as they are.
+        fighter.eventFlags = LCharacter::EVENT_REFLECTED_SHOT | LCharacter::EVENT_NO_DAMAGE;
+        setSuperMoveState(fighter, c.state);
+        fighter.moveTimer = c.moveTimer;
+        if (c.unconditional)
+            holdSuperState(fighter);
+        else
+            applySuperStateRule(fighter);
+        EXPECT_EQ(superMoveState(fighter), c.after);
+        EXPECT_EQ(fighter.eventFlags & ~UNIT_SUPER_STATE_MASK,
+                  LCharacter::EVENT_REFLECTED_SHOT | LCharacter::EVENT_NO_DAMAGE);
+    }
+}
+
+// The three movement steps at and around their edges: the x velocity (or the slide's speed)
+// before, the step's amount, and what it leaves.
+enum class MovementStep { DECELERATE, SLIDE, SLIDE_AND_BRAKE };
+
+struct MovementCase {
+    const char* name;
+    MovementStep step;
+    float speed;  // velocity x, or the slide step's speed
+    float amount; // the deceleration, the slide's change, or the brake (unit word 0)
+    float x;      // the position x after
+    float after;  // the velocity x (or the next speed) after
+};
+
+const MovementCase MOVEMENT_CASES[] = {
+    {"deceleration at |d| = |vx| stops", MovementStep::DECELERATE, 0.25f, 0.25f, 0.0f, 0.0f},
+    {"deceleration above |vx| stops", MovementStep::DECELERATE, -0.1f, -0.25f, 0.0f, 0.0f},
+    {"deceleration below |vx| subtracts", MovementStep::DECELERATE, 0.5f, 0.125f, 0.0f, 0.375f},
+    {"the slide at |change| = |new speed| goes on", MovementStep::SLIDE, 0.5f, 0.25f, 0.5f, 0.25f},
+    {"the slide at |change| > |new speed| stops", MovementStep::SLIDE, 0.375f, 0.25f, 0.375f, 0.0f},
+    {"the slide below keeps sliding", MovementStep::SLIDE, 1.0f, 0.25f, 1.0f, 0.75f},
+    {"slide and brake at equality stops", MovementStep::SLIDE_AND_BRAKE, 0.5f, -0.25f, 0.5f, 0.0f},
+    {"slide and brake above the brake adds it", MovementStep::SLIDE_AND_BRAKE, 1.0f, -0.25f, 1.0f,
+     0.75f},
+};
+
+TEST(UnitMovementSteps, EachStepHasItsOwnEdge) {
+    for (const MovementCase& c : MOVEMENT_CASES) {
+        SCOPED_TRACE(c.name);
+        LCharacter fighter;
+        float after = 0.0f;
+        switch (c.step) {
+        case MovementStep::DECELERATE:
+            fighter.velocity.x = c.speed;
+            unitDecelerateStep(fighter, c.amount);
+            after = fighter.velocity.x;
+            break;
+        case MovementStep::SLIDE:
+            after = unitSlideStep(fighter, c.speed, c.amount);
+            break;
+        case MovementStep::SLIDE_AND_BRAKE:
+            fighter.velocity.x = c.speed;
+            setUnitWordFloat(fighter, 0, c.amount);
+            unitSlideAndBrake(fighter);
+            after = fighter.velocity.x;
+            break;
+        }
+        EXPECT_FLOAT_EQ(fighter.position.x, c.x);
+        EXPECT_FLOAT_EQ(after, c.after);
+    }
+}
+
+struct ForwardCase {
+    const char* name;
+    bool facingLeft;
+    Vec3 offset;
+    Vec3 point; // from a fighter at (1, 2, 0)
+};
+
+const ForwardCase FORWARD_CASES[] = {
+    {"facing right the offset is added", false, {0.5f, 0.25f, 0.0f}, {1.5f, 2.25f, 0.0f}},
+    {"facing left its x is negated", true, {0.5f, 0.25f, 0.1f}, {0.5f, 2.25f, 0.1f}},
+};
+
+TEST(UnitForwardOffset, XGoesWithTheFacing) {
+    for (const ForwardCase& c : FORWARD_CASES) {
+        SCOPED_TRACE(c.name);
+        LCharacter fighter;
+        fighter.position = Vec3{1.0f, 2.0f, 0.0f};
+        fighter.facingFlags = c.facingLeft ? LCharacter::FACING_LEFT : 0;
+        EXPECT_FLOAT_EQ(unitForward(fighter, 0.5f), c.facingLeft ? -0.5f : 0.5f);
+        const Vec3 point = unitPointAhead(fighter, c.offset);
+        EXPECT_FLOAT_EQ(point.x, c.point.x);
+        EXPECT_FLOAT_EQ(point.y, c.point.y);
+        EXPECT_FLOAT_EQ(point.z, c.point.z);
+    }
+}
+
+TEST_F(UnitFrameTest, TheAirNormalStartKeepsTheJumpButStopsDepth) {
+    for (const UnitActionMotion& start : {UNIT_AIR_NORMAL_2, UNIT_AIR_NORMAL_3}) {
+        SCOPED_TRACE(start.action);
+        spawnUnit();
+        first->velocity = Vec3{0.1f, 0.2f, 0.3f};
+        first->counterFlags = LCharacter::COUNTER_KIND_2;
+        const std::uint16_t before = first->actionId;
+        const std::uint16_t serial = first->attackSerial;
+        beginAirNormal(*first, start);
+        EXPECT_EQ(first->actionId, start.action);
+        EXPECT_EQ(first->motionId, start.motion);
+        EXPECT_EQ(first->prevActionId, before);
+        EXPECT_NE(first->attackSerial, serial);
+        // beginAction cleared the low bits; the start sets attacking and normal attack.
+        EXPECT_EQ(first->counterFlags, UNIT_NORMAL_ATTACK_FLAGS);
+        EXPECT_FLOAT_EQ(first->velocity.x, 0.1f);
+        EXPECT_FLOAT_EQ(first->velocity.y, 0.2f);
+        EXPECT_FLOAT_EQ(first->velocity.z, 0.0f);
+        objects().destroyAll();
+    }
+    EXPECT_EQ(UNIT_AIR_NORMAL_2.motion, 1220);
+    EXPECT_EQ(UNIT_AIR_NORMAL_3.motion, 1230);
+}
+
+// The flag names over their bits: each setter moves its own bit and nothing else.
+TEST(UnitFlagNames, EachNameReadsAndWritesOneBit) {
+    struct FlagCase {
+        const char* name;
+        void (*set)(LCharacter&, bool);
+        bool (*get)(const LCharacter&);
+    };
+    const FlagCase cases[] = {
+        {"grounded", &setGrounded, &grounded},
+        {"damageable", &setDamageable, &damageable},
+        {"hittable", &setHittable, &hittable},
+        {"throwable", &setThrowable, &throwable},
+        {"shotHittable", &setShotHittable, &shotHittable},
+        {"bodyPushes", &setBodyPushes, &bodyPushes},
+        {"cpuThreat", &setCpuThreat, &cpuThreat},
+    };
+    for (const FlagCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool on : {false, true}) {
+            LCharacter fighter;
+            const LCharacter before;
+            c.set(fighter, on);
+            EXPECT_EQ(c.get(fighter), on);
+            int changedBytes = 0;
+            changedBytes += fighter.contactFlags != before.contactFlags;
+            changedBytes += fighter.hitStateFlags != before.hitStateFlags;
+            changedBytes += fighter.throwHoldFlags != before.throwHoldFlags;
+            const std::uint8_t diff =
+                static_cast<std::uint8_t>((fighter.contactFlags ^ before.contactFlags) |
+                                          (fighter.hitStateFlags ^ before.hitStateFlags) |
+                                          (fighter.throwHoldFlags ^ before.throwHoldFlags));
+            EXPECT_LE(changedBytes, 1);
+            EXPECT_TRUE(diff == 0 || (diff & (diff - 1)) == 0) << int(diff);
+        }
+    }
+    LCharacter fighter;
+    fighter.contactFlags = LMove::CONTACT_LEFT_WALL;
+    fighter.hitStateFlags = LCharacter::HIT_STATE_SPECIAL_LANDED;
+    fighter.eventFlags = LCharacter::EVENT_REFLECTED_SHOT;
+    fighter.facingFlags = LCharacter::FACING_INPUT_LEFT;
+    EXPECT_TRUE(touchingLeftWall(fighter));
+    EXPECT_FALSE(touchingRightWall(fighter));
+    EXPECT_TRUE(partnerCallInSuper(fighter));
+    EXPECT_TRUE(shotReflected(fighter));
+    EXPECT_TRUE(commandSide(fighter));
+    EXPECT_FALSE(facingLeft(fighter));
 }
 
 } // namespace unit_support_tests

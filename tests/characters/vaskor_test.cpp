@@ -426,15 +426,18 @@ TEST(VaskorPartner, TheSecondVariantDropsBehindTheCallerInSixteenSteps) {
     ASSERT_GT(arrive, 0) << "the partner never came";
     const FighterSnap& caller = run.steps[static_cast<std::size_t>(arrive)].caller;
     const float target = caller.x - 0.2f; // the caller faces right
-    // Placed 3.4 behind the spot and 2.0 up, then 1/16 of the way a step.
-    const FighterSnap& first = run.at(arrive);
-    EXPECT_NEAR(first.y, 2.0f - 2.0f / 16.0f, 1e-4f);
-    EXPECT_NEAR(first.x, target - 3.4f + 3.4f / 16.0f, 1e-4f);
-    EXPECT_EQ(first.facingFlags & 0x01, 0);
+    // Placed 3.4 behind the spot and 2.0 up, then 1/16 of the way a step, landing on the spot.
+    using character_tests::SnapExpect;
+    const SnapExpect path[] = {
+        SnapExpect(arrive).at(target - 3.4f + 3.4f / 16.0f, 2.0f - 2.0f / 16.0f),
+        SnapExpect(arrive + 8).at(target - 3.4f + 9.0f * 3.4f / 16.0f, 2.0f - 18.0f / 16.0f),
+        SnapExpect(arrive + 15).at(target, 0.0f),
+    };
+    character_tests::expectSnapRows([&](int step) -> const FighterSnap& { return run.at(step); },
+                                    static_cast<int>(run.steps.size()), path, "Vaskor");
+    EXPECT_EQ(run.at(arrive).facingFlags & 0x01, 0);
     for (int i = 1; i < 15; ++i)
         EXPECT_GT(run.at(arrive + i).y, 0.0f) << "step " << i;
-    EXPECT_NEAR(run.at(arrive + 15).y, 0.0f, 1e-4f);
-    EXPECT_NEAR(run.at(arrive + 15).x, target, 1e-4f);
     // Then the second partner attack, and the exit.
     const int attack = run.firstIn(308, arrive);
     ASSERT_GT(attack, arrive);

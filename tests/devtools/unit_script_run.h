@@ -22,7 +22,10 @@
 #include "game/battle/frame_data_player.h"
 #include "game/devtools/battle_runner.h"
 #include "game/fighter/motion_bind_observer.h"
+#include "tests/devtools/command_patterns.h"
+#include "tests/devtools/contact_injector.h"
 #include "tests/devtools/script_run.h"
+#include "tests/support/battle/camera_recorder.h"
 #include "tests/support/battle/spawn_recorder.h"
 #include "tools/content/fighter_content.h"
 #include "tools/content/fighter_manifest.h"
@@ -35,6 +38,10 @@ struct UnitScriptRun {
     std::vector<std::string> lines;
     // Per step, the spawns made while it ran (those of the set-up count to step 0).
     std::vector<std::vector<RecordedSpawn>> spawnsByStep;
+    // Per step, the camera events and shake requests made while it ran.
+    std::vector<std::vector<RecordedCameraCall>> cameraByStep;
+    // What the contact injector wrote, in order ("step 10: damagedTarget of side 0 main").
+    std::vector<std::string> injected;
     // Each motion bound that its fighter's manifest does not list, once per character and
     // motion, in the order first bound: "character 5 motion 1611 in action 80 at step 130".
     std::vector<std::string> unlistedMotions;
@@ -101,39 +108,46 @@ private:
     std::vector<std::string> m_unlisted;
 };
 
-// Parses the text and plays it from the folder as playScript does, recording the spawns and
-// checking the motions bound while it runs; afterStep (may be empty) sees each step with the
-// spawns made in it. The run's code is the program's, -1 when the text does not parse.
+// Parses the text and plays it from the folder as playScript does, recording the spawns and the
+// camera calls and checking the motions bound while it runs; afterStep (may be empty) sees each
+// step with the spawns made in it. The contacts are written by a ContactInjector after the real
+// collision pass of their steps (the options' own beforeStepFault still runs first). The run's
+// code is the program's, -1 when the text does not parse.
 inline UnitScriptRun playUnitScript(const std::string& text, const std::filesystem::path& folder,
                                     const BattleRunOptions& options, const UnitStepCheck& afterStep,
-                                    const UnitManifestOverrides& overrides = {}) {
+                                    const UnitManifestOverrides& overrides = {},
+                                    const std::vector<InjectedContact>& contacts = {}) {
     UnitScriptRun run;
     SpawnRecorder spawns;
+    CameraRecorder camera;
+    std::int32_t running = 0;
+    camera.stepSource = [&running] { return running; };
+    ContactInjector injector(contacts);
+    BattleRunOptions played = options;
+    played.beforeStepFault = [&](std::int32_t step) {
+        if (options.beforeStepFault)
+            options.beforeStepFault(step);
+        injector.beginStep(step);
+    };
     UnlistedMotionCheck motions(overrides);
     std::size_t seen = 0;
     run.code = playScript(
-        text, folder, options,
+        text, folder, played,
         [&](const BattleRunner& runner) {
             const std::vector<RecordedSpawn>& all = spawns.spawns();
             run.spawnsByStep.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(seen),
                                           all.end());
             seen = all.size();
+            run.cameraByStep.push_back(camera.callsIn(running));
             if (afterStep)
                 afterStep(runner, run.spawnsByStep.back());
-            motions.setStep(static_cast<std::int32_t>(run.spawnsByStep.size()));
+            running = static_cast<std::int32_t>(run.spawnsByStep.size());
+            motions.setStep(running);
         },
         run.lines, run.error);
     run.unlistedMotions = motions.unlisted();
+    run.injected = injector.written();
     return run;
-}
-
-// Script lines: the side holds the tokens on one step, or on steps first to last.
-inline std::string at(int step, const std::string& tokens, int side = 0) {
-    return std::to_string(step) + " " + std::to_string(side) + " " + tokens + "\n";
-}
-inline std::string during(int first, int last, const std::string& tokens, int side = 0) {
-    return std::to_string(first) + "-" + std::to_string(last) + " " + std::to_string(side) + " " +
-           tokens + "\n";
 }
 
 } // namespace script_run

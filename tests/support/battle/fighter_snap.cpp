@@ -1,6 +1,8 @@
 // The step record of a fighter, read from its live object.
 #include "tests/support/battle/fighter_snap.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "game/battle/effect.h"
@@ -51,6 +53,56 @@ FighterSnap snapOf(const LCharacter* f) {
             s.effectFading[k] = effect->endMode == LEffect::END_MODE_FADING;
     }
     return s;
+}
+
+namespace {
+
+template <typename T>
+void expectField(const std::optional<T>& wanted, const T& actual, const char* field,
+                 const std::string& where) {
+    if (wanted) {
+        EXPECT_EQ(static_cast<std::int64_t>(*wanted), static_cast<std::int64_t>(actual))
+            << where << " " << field;
+    }
+}
+
+void expectFloat(const std::optional<float>& wanted, float actual, const char* field,
+                 const std::string& where) {
+    if (wanted) {
+        EXPECT_NEAR(*wanted, actual, 1e-4f) << where << " " << field;
+    }
+}
+
+} // namespace
+
+void expectSnapRows(const std::function<const FighterSnap&(int step)>& snapAt, int stepCount,
+                    std::span<const SnapExpect> rows, const std::string& who) {
+    for (const SnapExpect& row : rows) {
+        const std::string where = who + " at step " + std::to_string(row.step);
+        if (row.step < 0 || row.step >= stepCount) {
+            ADD_FAILURE() << where << ": the run has " << stepCount << " steps";
+            continue;
+        }
+        const FighterSnap& s = snapAt(row.step);
+        if (row.exists) {
+            EXPECT_EQ(*row.exists, s.exists) << where << " exists";
+        }
+        expectField(row.actionId, s.actionId, "actionId", where);
+        expectField(row.motionId, s.motionId, "motionId", where);
+        expectField(row.frame, s.frame, "frame", where);
+        expectField(row.actionFrame, s.actionFrame, "actionFrame", where);
+        expectField(row.actionStep, s.actionStep, "actionStep", where);
+        expectField(row.variant, s.variant, "variant", where);
+        expectField(row.counterFlags, s.counterFlags, "counterFlags", where);
+        expectField(row.hitStateFlags, s.hitStateFlags, "hitStateFlags", where);
+        expectField(row.gauge1, s.gauge1, "gauge1", where);
+        expectField(row.moveTimer, s.moveTimer, "moveTimer", where);
+        expectFloat(row.animationSpeed, s.animationSpeed, "animationSpeed", where);
+        expectFloat(row.x, s.x, "x", where);
+        expectFloat(row.y, s.y, "y", where);
+        expectFloat(row.vx, s.vx, "vx", where);
+        expectFloat(row.vy, s.vy, "vy", where);
+    }
 }
 
 } // namespace character_tests
