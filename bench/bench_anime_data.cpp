@@ -2,8 +2,8 @@
 // sheet of 16 rows of 24 frames, read from an RSON document (packed values read in place), a
 // JSON text document (a parsed tree) and the text form (compact records); the rows and frames
 // are visited in a scattered order and every lookup's record is used. BM_FrameLayerLayout: one
-// nine-piece frame layer over a 3 x 3 cell sheet resized every step, so that each logic step
-// lays its nine pieces out once, as a dialog box growing open does. Reported as items
+// nine-piece frame layer of 576 x 256 over a 3 x 3 cell sheet whose alpha blinks, so that each
+// logic step lays its nine pieces out once. Reported as items
 // (lookups, layouts) per second; one thread, no screen.
 #include <benchmark/benchmark.h>
 
@@ -108,11 +108,12 @@ void BM_FrameLayerLayout(benchmark::State& state) {
         sheet->setTexture(0, graphics->whiteTexture());
         RRef<LFrameLayer> layer(new LFrameLayer(0, 10, sheet));
         layer->setFrames({0, 1, 2, 3, 4, 5, 6, 7, 8});
-        layer->setTopLeft(100.0f, 100.0f);
+        layer->setSize(576.0f, 256.0f);
+        layer->setTopLeft(352.0f, 472.0f);
         std::uint32_t step = 0;
         for (auto _ : state) {
             ++step;
-            layer->setSize(float(200 + step % 64), float(120 + step % 32));
+            layer->setAlpha((step & 1) != 0 ? 0.0f : 1.0f);
             layer->update();
         }
         benchmark::DoNotOptimize(layer->piece(LFrameLayer::CENTRE));
