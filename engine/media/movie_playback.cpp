@@ -56,6 +56,10 @@ void setMoviePlaybackHooks(const MoviePlaybackHooks* hooks) {
     theMovieHooks = hooks ? *hooks : MoviePlaybackHooks{};
 }
 
+const MoviePlaybackHooks& moviePlaybackHooks() {
+    return theMovieHooks;
+}
+
 bool playMovieById(std::int32_t id, std::uint32_t skipMask, RObject* layer, RObject* node,
                    bool confirmSkip) {
     const MovieTableRow* row = movieTableRow(id);

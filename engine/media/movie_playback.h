@@ -40,6 +40,8 @@ struct MoviePlaybackHooks {
 
 // Installs hooks (copied); null removes them.
 void setMoviePlaybackHooks(const MoviePlaybackHooks* hooks);
+// The hooks installed now (each null when missing).
+const MoviePlaybackHooks& moviePlaybackHooks();
 
 // Plays the row's movie at volume factor row volume / 255; false for row 0, a row outside the
 // table or a movie that does not open.

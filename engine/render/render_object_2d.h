@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
+#include "engine/core/empty_hooks.h"
 #include "engine/core/object.h"
 #include "engine/render/chain_2d.h"
 
@@ -65,8 +67,10 @@ public:
     R2dRenderObject(const R2dRenderObject&) = delete;
     R2dRenderObject& operator=(const R2dRenderObject&) = delete;
 
-    // A hook for attached resources; no 2D class uses it.
-    virtual void attachResource(RRef<RObject> /*object*/, float, float, float, float) {}
+    // A hook for attached resources; no 2D class uses it: the reference is dropped.
+    virtual void attachResource(RRef<RObject> object, float a, float b, float c, float d) {
+        dropReference(std::move(object), a, b, c, d);
+    }
     // Draws the object; true when it counted as drawn.
     virtual bool draw() { return false; }
     // A hook without arguments; no 2D class uses it.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/empty_hooks.h"
 #include "engine/core/mem_pool.h"
 #include "engine/core/object.h"
 #include "engine/render/render_object_2d.h"
@@ -38,10 +39,11 @@ public:
 
     bool draw() override;
     int kind() const override { return KIND_SPRITE; }
-    bool isBatchable() const override { return true; }
+    bool isBatchable() const override { return answerTrue(); }
     void invalidateIndexCache() override;
     bool prepare(float frameFactor, std::uint32_t passes) override;
-    void onScreenChanged() override { invalidateIndexCache(); }
+    // A new screen means new index blocks.
+    void onScreenChanged() override { forwardToOwn<&RSprite::invalidateIndexCache>(*this); }
     void onIdChanged() override;
     // Writes the quad (PASS_VERTICES) and places its six indices (PASS_INDICES).
     virtual bool buildGeometry(SpriteVertexStore& store, std::uint32_t passes);

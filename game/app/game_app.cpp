@@ -10,6 +10,7 @@
 #include "game/app/battle_app_access_install.h"
 #include "game/app/game_mode_factory.h"
 #include "game/app/game_stat_manager.h"
+#include "game/app/screen_layer_services.h"
 #include "game/app/stage_command.h"
 #include "game/app/tat_vm.h"
 #include "game/app/ui_resource_tables.h"
@@ -61,6 +62,7 @@ GameAppFactory GameAppFactory::standard() {
 GameApp::GameApp(const GameAppFactory& factory) : m_factory(factory) {
     theGameApp.store(this);
     installBattleAppAccess();
+    installScreenLayerServices();
 }
 
 GameApp::~GameApp() {

@@ -17,8 +17,8 @@ constexpr std::int32_t ICON_SHEET = 14;
 constexpr std::uint16_t MESSAGE_FONT = 1;
 constexpr std::int32_t SYSTEM_MESSAGE_STYLE_ICON = 3;
 
-constexpr std::array<std::int32_t, 9> NORMAL_CELLS = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-constexpr std::array<std::int32_t, 9> ALTERNATE_CELLS = {9, 10, 11, 12, 13, 14, 15, 16, 17};
+constexpr std::array<std::uint16_t, 9> NORMAL_CELLS = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+constexpr std::array<std::uint16_t, 9> ALTERNATE_CELLS = {9, 10, 11, 12, 13, 14, 15, 16, 17};
 
 constexpr int NOTICES_ON_SCREEN = 6;
 constexpr std::int32_t NOTICE_SLIDE_STEPS = 30;
@@ -28,7 +28,7 @@ constexpr float NOTICE_MIN_HEIGHT = 32.0f;
 constexpr float NOTICE_TEXT_MIN_TOP = 14.0f;
 
 struct NoticeLook {
-    const std::array<std::int32_t, 9>* cells;
+    const std::array<std::uint16_t, 9>* cells;
     float colour[4];
 };
 
@@ -106,7 +106,7 @@ void GameApp::createSystemMessageLayers() {
     const RRef<LAnimeData> frames = uiAnimeData(FRAME_SHEET);
     m_systemMessageFrame = new LFrameLayer(OVERLAY_GROUP, 2, frames);
     m_systemMessageText = new LTextLayer(OVERLAY_GROUP, 2, MESSAGE_FONT, 0, 0);
-    m_systemMessageIcon = new LAnimeLayer(3, uiAnimeData(ICON_SHEET));
+    m_systemMessageIcon = new LAnimeLayer(OVERLAY_GROUP, 3, uiAnimeData(ICON_SHEET));
     // Nothing shows until the first message.
     for (LLayer* layer : {static_cast<LLayer*>(m_systemMessageFrame.get()),
                           static_cast<LLayer*>(m_systemMessageText.get()),
@@ -137,17 +137,16 @@ void GameApp::showSystemMessage(std::u16string_view text) {
     if (LFrameLayer* frame = m_systemMessageFrame.get()) {
         frame->setSize(w + 64.0f, h + 32.0f);
         frame->setPosition(LAYOUT_WIDTH / 2.0f, LAYOUT_HEIGHT / 2.0f, -4.0f);
-        frame->setFrames(0, ALTERNATE_CELLS);
+        frame->setFrames(ALTERNATE_CELLS);
         frame->setColor(96 / 255.0f, 96 / 255.0f, 128 / 255.0f, 1.0f);
         frame->setVisible(false);
     }
     if (LAnimeLayer* icon = m_systemMessageIcon.get()) {
-        icon->sprite().setCentred(true);
+        if (LAnimeSprite* sprite = icon->sprite())
+            sprite->setFlagBits(R2dRenderObject::FLAG_CENTRED_QUAD, true);
         icon->setPosition(640.0f, 340.0f);
         icon->setScale(1.0f, 1.0f);
-        icon->sprite().setRow(2);
-        icon->sprite().setTime(0.0f);
-        icon->sprite().applyFrame();
+        icon->setAnimeFrame(2, 0.0f);
         icon->setVisible(true);
     }
     m_systemMessageShown = true;
@@ -208,7 +207,7 @@ void GameApp::buildNoticeLayers(NoticeRecord& notice) {
         const NoticeLook& look = lookOf(notice);
         frame->setVisible(false);
         frame->setSize(fw, fh);
-        frame->setFrames(0, *look.cells);
+        frame->setFrames(*look.cells);
         frame->setColor(look.colour[0], look.colour[1], look.colour[2], look.colour[3]);
         frame->setPosition(LAYOUT_WIDTH - fw / 2.0f, LAYOUT_HEIGHT - fh / 2.0f);
     }

@@ -26,6 +26,9 @@ constexpr float POPUP_RISE_SPEED = -12.0f;
 constexpr float POPUP_GRAVITY_VALUE = -0.5f;
 constexpr float POPUP_SCALE_DIVISOR = 800.0f;
 constexpr float POPUP_GREY = 0.8f;
+// The digits draw on the main screen, in front of the stage.
+constexpr std::uint16_t POPUP_RENDER_GROUP = 0;
+constexpr std::int32_t POPUP_PRIORITY = 0;
 
 struct PopupKindRow {
     float minimumScale;
@@ -109,7 +112,7 @@ void popupMakeDigit(const PopupKindRow& row, const Vec3& screen, std::int32_t va
     }
     effect->colour[3] = 1.0f;
 
-    effect->layer = RRef<LImageLayer>(new LImageLayer());
+    effect->layer = RRef<LImageLayer>(new LImageLayer(POPUP_RENDER_GROUP, POPUP_PRIORITY));
     if (LImageLayer* layer = effect->layer.get()) {
         LAnimeFrame frame;
         if (sheet && sheet->getFrame(row.pictureRow, digit, frame)) {

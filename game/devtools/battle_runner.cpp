@@ -340,6 +340,10 @@ bool BattleRunner::start(std::string& error) {
     // earlier run left in it.
     m_app.clearRecording();
     m_app.setRecordingLoop(false);
+    // The runner skips the start-up modes: it pins the resident UI sheets and files as the
+    // start-up mode does, so the battle's pictures (the damage digits) are read once, not
+    // again for every hit.
+    m_app.preloadResidentUiResources();
     m_app.setUpModeScene();
     m_sceneSetUp = true;
     setStageBounds(m_script.stage);

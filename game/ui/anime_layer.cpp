@@ -1,28 +1,8 @@
 #include "game/ui/anime_layer.h"
 
+#include <utility>
+
 #include "game/ui/layer_pools.h"
-
-// One cell per logic step along the row, wrapping at its end.
-void LAnimeSprite::applyFrame() {
-    const std::int32_t cells = m_sheet ? m_sheet->frameCount(m_row) : 0;
-    if (cells <= 0) {
-        m_frameIndex = -1;
-        return;
-    }
-    const auto step = static_cast<std::int32_t>(m_time < 0.0f ? 0.0f : m_time);
-    m_frameIndex = step % cells;
-}
-
-// Pool blocks and heap-0 fallback blocks are both pointer-aligned.
-static_assert(alignof(LAnimeSprite) <= RMemPool::ALIGNMENT);
-
-void* LAnimeSprite::operator new(std::size_t size) noexcept {
-    return animeSpritePool().allocObject(size);
-}
-
-void LAnimeSprite::operator delete(void* block) noexcept {
-    RMemPool::freeObject(block);
-}
 
 static_assert(alignof(LAnimeLayer) <= RMemPool::ALIGNMENT);
 
@@ -34,5 +14,18 @@ void LAnimeLayer::operator delete(void* block) noexcept {
     RMemPool::freeObject(block);
 }
 
-LAnimeLayer::LAnimeLayer(std::int32_t priority, RRef<LAnimeData> sheet)
-    : LLayer(RENDER_GROUP, priority), m_sprite(std::move(sheet)) {}
+LAnimeLayer::LAnimeLayer(std::uint16_t, std::int32_t priority, RRef<LAnimeData> sheet)
+    : LPictureLayer(RENDER_GROUP, priority),
+      m_sprite(new LAnimeSprite(std::move(sheet), RENDER_GROUP, priority)) {
+    setPictureSprite(RRef<RSprite>(m_sprite.get()));
+}
+
+LAnimeLayer::~LAnimeLayer() = default;
+
+void LAnimeLayer::setAnimeFrame(std::uint16_t row, float time) {
+    if (!m_sprite)
+        return;
+    m_sprite->setRow(row);
+    m_sprite->setTime(time);
+    m_sprite->applyFrame();
+}

@@ -1,5 +1,6 @@
-// A layer showing one rectangle of a texture (render group 0): the battle's damage numbers and
-// other single pictures. Its first form keeps what it shows; drawing comes with the 2D screens.
+// A layer showing one texture, or a rectangle of it, on one sprite: backgrounds, icons, gauges,
+// portraits. The sprite's position is the picture's top-left corner in layout pixels unless the
+// layer is centred.
 #pragma once
 
 #include <cstddef>
@@ -7,31 +8,41 @@
 
 #include "engine/core/object.h"
 #include "engine/render/texture.h"
-#include "game/ui/layer.h"
+#include "game/ui/picture_layer.h"
 
-class LImageLayer : public LLayer {
+class LImageLayer : public LPictureLayer {
 public:
-    static constexpr std::uint16_t RENDER_GROUP = 0;
-
     // Image layers come from the "LImageLayer" pool while it is active, else from heap 0; new
     // answers null when neither has room.
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* block) noexcept;
 
-    explicit LImageLayer(std::int32_t priority = 0);
+    // The sprite goes to the 2D screen of the render group (none when no screen has it) and
+    // shows the texture whole, or the graphics system's 8 x 8 white texture when none is given.
+    LImageLayer(std::uint16_t renderGroup, std::int32_t priority, RRef<RTexture> texture = nullptr);
+    ~LImageLayer() override;
 
-    // The texture shown; null shows nothing.
+    // The whole texture at its natural size (setTextureRect from (0, 0) with its image size); a
+    // null texture keeps the picture.
     void setTexture(RRef<RTexture> texture);
-    // The rectangle of the texture shown, in texels.
-    void setSourceRectI(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+    void setTextureRef(const RRef<RTexture>& texture) { setTexture(texture); }
+    // That rectangle of the texture (texture pixels) at its natural size times the layer scale;
+    // the layer keeps the truncated width and height.
+    void setTextureRect(float u, float v, RRef<RTexture> texture, float width, float height);
+    // Only the sprite's rectangle changes (gauges, crops); the stored size stays.
+    void setSourceRect(float u, float v, float width, float height);
+    void setSourceRectI(std::int32_t u, std::int32_t v, std::int32_t width, std::int32_t height);
+    // The quad centred on the position / mirrored horizontally; neither is ever cleared again.
+    void setCentered();
+    void setMirrorX();
 
-    const RRef<RTexture>& texture() const { return m_texture; }
-    std::int32_t sourceX() const { return m_source[0]; }
-    std::int32_t sourceY() const { return m_source[1]; }
-    std::int32_t sourceWidth() const { return m_source[2]; }
-    std::int32_t sourceHeight() const { return m_source[3]; }
+    RRef<RTexture> texture() const;
+    RRef<RSprite> sprite() const { return pictureSprite(); }
+    // The size of the last setTextureRect.
+    std::int32_t width() const { return m_width; }
+    std::int32_t height() const { return m_height; }
 
 private:
-    RRef<RTexture> m_texture;
-    std::int32_t m_source[4] = {0, 0, 0, 0};
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
 };

@@ -1,17 +1,20 @@
 // The game fonts: rendered with kqtool font into the data root, loaded with their blend modes
-// and nearest filtering, and given picture glyphs from fake UI anime sheets; a font whose files
+// and nearest filtering, and given picture glyphs from made-up UI anime sheets; a font whose files
 // are missing stays null, and font 2 is never loaded.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
+#include "engine/render/png_writer.h"
 #include "engine/render/sprite.h"
 #include "game/app/ui_resource_tables.h"
 #include "tests/app/game_app_fixture.h"
 #include "tests/app/ui_resource_fakes.h"
 #include "tools/kqtool/kqtool.h"
+#include "tools/writers/anime_sheet_writer.h"
 
 namespace {
 
@@ -60,8 +63,15 @@ protected:
             for (const char* extension : {".fnt", ".rtex"})
                 fs::copy_file(generated / (std::string(stem) + extension),
                               fonts / (std::string(stem) + extension));
+        // The picture cells' page beside sheets 1 and 2.
+        const std::vector<std::uint8_t> page = anime_sheet::drawPage(1024, 16, {});
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(encodePngRgba(1024, 16, page, png));
+        fs::create_directories(folder / "fsroot/spec_win/rtex");
+        std::ofstream(folder / "fsroot/spec_win/rtex/cells.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         CountingUiFiles::reset();
-        factory.animeData = &FakeAnimeData::create;
+        factory.animeData = &CountedSheets::create;
         factory.uiResourceFile = &CountingUiFiles::read;
     }
     void TearDown() override {
@@ -73,10 +83,10 @@ protected:
     static void setCells(int uiAnimeId, int cells) {
         CountingUiFiles::cells[uiAnimeTable()[uiAnimeId].path] = cells;
     }
-    // The picture glyph of the code: its cell index in the fake sheet, -1 without one.
+    // The picture glyph of the code: its cell index in the made-up sheet, -1 without one.
     static int cellOf(const RFont& font, char16_t code) {
         const ExtraGlyph* glyph = font.findExtraGlyph(code);
-        return glyph ? glyph->x / FakeAnimeData::CELL_SIZE : -1;
+        return glyph ? glyph->x / CountingUiFiles::CELL_SIZE : -1;
     }
 
     static inline fs::path generated;
@@ -102,8 +112,8 @@ TEST_F(GameFonts, FontsZeroAndFourTakeTheCellsOfTheirSheetsWithTheirCodes) {
     const ExtraGlyph* alpha = font0->findExtraGlyph(GREEK_ALPHA);
     ASSERT_TRUE(alpha);
     EXPECT_TRUE(alpha->texture);
-    EXPECT_EQ(alpha->width, FakeAnimeData::CELL_SIZE);
-    EXPECT_EQ(alpha->height, FakeAnimeData::CELL_SIZE);
+    EXPECT_EQ(alpha->width, CountingUiFiles::CELL_SIZE);
+    EXPECT_EQ(alpha->height, CountingUiFiles::CELL_SIZE);
 
     // 31 codes from UI anime 2, in table order.
     const char16_t font4Codes[] = {0x32A4, 0x32A6, 0x32A7, 0x32A8, 0x337B, 0x337C, 0x337D, 0x337E,

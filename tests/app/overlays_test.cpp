@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/render/render_object_2d.h"
 #include "engine/render/screen_2d.h"
@@ -54,7 +55,7 @@ protected:
         setTextFontSource(&metrics);
         CountingUiFiles::reset();
         CountingUiFiles::cells[uiAnimeTable()[0].path] = 18;
-        factory.animeData = &FakeAnimeData::create;
+        factory.animeData = &CountedSheets::create;
         factory.uiResourceFile = &CountingUiFiles::read;
         factory.gameMode = &steppedModes;
         SteppedMode::onStep = nullptr;
@@ -70,6 +71,17 @@ protected:
     void noticeStep() {
         app->updateNotices();
         updateLayerBehaviors();
+    }
+
+    // The frame each piece shows, in piece order (corners, edges, centre); -1 for a piece that
+    // found none.
+    static std::vector<int> shownFrames(const LFrameLayer& frame) {
+        std::vector<int> shown;
+        for (int p = 0; p < LFrameLayer::PIECE_COUNT; ++p) {
+            const LAnimeSprite* piece = frame.piece(p);
+            shown.push_back(piece && piece->frameFound() ? static_cast<int>(piece->time()) : -1);
+        }
+        return shown;
     }
 
     float fadeAlpha(int layer) const { return app->fadeSprite(layer)->vertexColor()[3]; }
@@ -281,8 +293,7 @@ TEST_F(OverlaysTest, NoticeFramesFitTheirTextAndEndInTheBottomRightCorner) {
                         1280.0f - frame.width() + (frame.width() - text.measuredWidth()) / 2.0f);
         EXPECT_FLOAT_EQ(frame.z(), -3.0f);
         EXPECT_FLOAT_EQ(text.color2()[3], 1.0f);
-        EXPECT_TRUE(frame.hasPieces());
-        EXPECT_EQ(frame.cells()[0], 0);
+        EXPECT_EQ(shownFrames(frame), (std::vector<int>{0, 2, 6, 8, 3, 5, 1, 7, 4}));
         // Let it run out before the next case.
         for (int step = 0; step < 220; ++step)
             noticeStep();
@@ -297,8 +308,7 @@ TEST_F(OverlaysTest, TheAlternateLookTakesItsCellsAndTranslucentColour) {
     for (int step = 0; step < 31; ++step)
         noticeStep();
     const LFrameLayer& frame = *notice->frameLayer;
-    EXPECT_EQ(frame.cells()[0], 9);
-    EXPECT_EQ(frame.cells()[8], 17);
+    EXPECT_EQ(shownFrames(frame), (std::vector<int>{9, 11, 15, 17, 12, 14, 10, 16, 13}));
     EXPECT_NEAR(frame.color()[2], 192 / 255.0f, 1e-6f);
     EXPECT_NEAR(frame.color2()[3], 176 / 255.0f, 1e-6f);
     // Leaving: both fade to 0 over 30 steps, 180 steps after entering; the notice goes in the
@@ -329,10 +339,12 @@ TEST_F(OverlaysTest, TheSystemMessageShowsTheTextAndIconWithoutTheFrame) {
     EXPECT_FLOAT_EQ(text->y(), 340.0f - h / 2.0f - 20.0f);
     EXPECT_FALSE(frame->isVisible());
     EXPECT_FLOAT_EQ(frame->width(), w + 64.0f);
-    EXPECT_EQ(frame->cells()[0], 9);
+    EXPECT_EQ(shownFrames(*frame), (std::vector<int>{9, 11, 15, 17, 12, 14, 10, 16, 13}));
     EXPECT_TRUE(icon->isVisible());
-    EXPECT_TRUE(icon->sprite().centred());
-    EXPECT_EQ(icon->sprite().row(), 2);
+    ASSERT_TRUE(icon->sprite());
+    EXPECT_TRUE(icon->sprite()->centred());
+    EXPECT_EQ(icon->sprite()->row(), 2);
+    EXPECT_FLOAT_EQ(icon->sprite()->time(), 0.0f);
     EXPECT_FLOAT_EQ(icon->x(), 640.0f);
     EXPECT_FLOAT_EQ(icon->y(), 340.0f);
 

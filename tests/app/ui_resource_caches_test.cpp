@@ -20,15 +20,15 @@ protected:
     void SetUp() override {
         GameAppTest::SetUp();
         CountingUiFiles::reset();
-        FakeAnimeData::made = 0;
-        factory.animeData = &FakeAnimeData::create;
+        CountedSheets::made = 0;
+        factory.animeData = &CountedSheets::create;
         factory.uiResourceFile = &CountingUiFiles::read;
         startApp();
         // The system message's layers hold sheets 0 and 14 from start-up; these tests start
         // from caches that nothing holds.
         app->releaseSystemMessage();
         CountingUiFiles::reads.clear();
-        FakeAnimeData::made = 0;
+        CountedSheets::made = 0;
     }
     void TearDown() override {
         CountingUiFiles::reset();
@@ -76,26 +76,27 @@ TEST_F(UiResourceCaches, ARequestWhileHeldSharesAndOneAfterLoadsAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CountingUiFiles::reads.clear();
-        FakeAnimeData::made = 0;
+        CountedSheets::made = 0;
         {
             const RRef<RObject> first = c.request(*app);
             const RRef<RObject> second = c.request(*app);
             ASSERT_TRUE(first);
             EXPECT_EQ(first.get(), second.get());
             EXPECT_EQ(readsOf(c.path), 1);
-            EXPECT_EQ(FakeAnimeData::made, c.sheetsPerLoad);
+            EXPECT_EQ(CountedSheets::made, c.sheetsPerLoad);
         }
         const RRef<RObject> again = c.request(*app);
         EXPECT_TRUE(again);
         EXPECT_EQ(readsOf(c.path), 2);
-        EXPECT_EQ(FakeAnimeData::made, 2 * c.sheetsPerLoad);
+        EXPECT_EQ(CountedSheets::made, 2 * c.sheetsPerLoad);
         EXPECT_EQ(CountingUiFiles::totalReads(), 2) << "no other file was read";
     }
-    // A sheet is loaded from its row's path with the file's block.
+    // A sheet is loaded from its row's path with the file's block: the file read says 7 cells.
+    CountingUiFiles::cells[u"/spec_win/rtex/tesk/tesk_network_icon.json"] = 7;
     const RRef<LAnimeData> sheet = app->uiAnimeData(3);
-    const auto& fake = static_cast<const FakeAnimeData&>(*sheet);
-    EXPECT_EQ(fake.loadedPath, u"/spec_win/rtex/tesk/tesk_network_icon.json");
-    EXPECT_EQ(fake.loadedBlock.get(), app->uiAnimeFile(3).get());
+    EXPECT_TRUE(sheet->isLoaded());
+    EXPECT_EQ(sheet->path(), u"/spec_win/rtex/tesk/tesk_network_icon.json");
+    EXPECT_EQ(sheet->frameCount(0), 7);
 }
 
 TEST_F(UiResourceCaches, ThePreloadPinsTheFlaggedRowsUntilShutdown) {
@@ -111,7 +112,7 @@ TEST_F(UiResourceCaches, ThePreloadPinsTheFlaggedRowsUntilShutdown) {
         read.insert(path);
     }
     EXPECT_EQ(read, expected);
-    EXPECT_EQ(FakeAnimeData::made, static_cast<int>(PINNED_UI_ANIME_ROWS.size()));
+    EXPECT_EQ(CountedSheets::made, static_cast<int>(PINNED_UI_ANIME_ROWS.size()));
 
     // Screens open and close them many times over without touching the disk; what they were
     // given is the pinned object.
@@ -131,7 +132,7 @@ TEST_F(UiResourceCaches, ThePreloadPinsTheFlaggedRowsUntilShutdown) {
         }
     }
     EXPECT_EQ(CountingUiFiles::totalReads(), static_cast<int>(expected.size()));
-    EXPECT_EQ(FakeAnimeData::made, static_cast<int>(PINNED_UI_ANIME_ROWS.size()));
+    EXPECT_EQ(CountedSheets::made, static_cast<int>(PINNED_UI_ANIME_ROWS.size()));
 
     // Shutdown lets go of every pinned slot, after the system message, in this order.
     app->term();
@@ -160,7 +161,7 @@ TEST_F(UiResourceCaches, AMissingFileGivesANullBlockAndLeavesOtherIdsAlone) {
     // The sheet still exists, loaded without a block: its users draw empty pictures.
     const RRef<LAnimeData> sheet = app->uiAnimeData(10);
     ASSERT_TRUE(sheet);
-    EXPECT_FALSE(static_cast<const FakeAnimeData&>(*sheet).loadedBlock);
+    EXPECT_FALSE(sheet->isLoaded());
     EXPECT_EQ(sheet->frameCount(0), 0);
 
     EXPECT_EQ(app->uiAnimeFile(9).get(), other.get());
@@ -184,7 +185,7 @@ TEST_F(UiResourceCaches, AnIdOutsideItsTableGivesNull) {
         EXPECT_FALSE(app->pinSsDataFile(id));
     }
     EXPECT_EQ(CountingUiFiles::totalReads(), 0);
-    EXPECT_EQ(FakeAnimeData::made, 0);
+    EXPECT_EQ(CountedSheets::made, 0);
     EXPECT_TRUE(app->uiAnimeData(62));
     EXPECT_TRUE(app->ssDataFile(46));
 }

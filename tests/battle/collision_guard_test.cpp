@@ -562,7 +562,8 @@ TEST_F(GuardStepTest, APopupShowsTheChipForAMainDefenderByItsSide) {
         }
         ASSERT_FALSE(digits.empty()) << c.name;
         ASSERT_TRUE(digits[0]->layer) << c.name;
-        EXPECT_EQ(digits[0]->layer->sourceY(), c.row * EffectDigitSheet::CELL_HEIGHT) << c.name;
+        EXPECT_EQ(digits[0]->layer->sprite()->uvV(), c.row * EffectDigitSheet::CELL_HEIGHT)
+            << c.name;
     }
 }
 

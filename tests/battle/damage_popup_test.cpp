@@ -36,9 +36,9 @@ TEST_F(DamagePopupTest, EachDigitIsAnEffectLeftOfTheOneBefore) {
         EXPECT_EQ(e.scratchFloat(POPUP_GRAVITY), -0.5f);
         ASSERT_TRUE(e.layer);
         EXPECT_EQ(e.layer->texture().get(), texture.get());
-        EXPECT_EQ(e.layer->sourceX(), shown[i] * EffectDigitSheet::CELL_WIDTH);
-        EXPECT_EQ(e.layer->sourceY(), 0);
-        EXPECT_EQ(e.layer->sourceWidth(), EffectDigitSheet::CELL_WIDTH);
+        EXPECT_EQ(e.layer->sprite()->uvU(), shown[i] * EffectDigitSheet::CELL_WIDTH);
+        EXPECT_EQ(e.layer->sprite()->uvV(), 0);
+        EXPECT_EQ(e.layer->sprite()->uvWidth(), EffectDigitSheet::CELL_WIDTH);
         EXPECT_EQ(e.layer->x(), e.position.x);
         EXPECT_EQ(e.layer->scaleX(), 0.0f);
         EXPECT_EQ(e.layer->color()[3], 1.0f);
@@ -92,7 +92,7 @@ TEST_F(DamagePopupTest, KindsChooseTheSizeRowAndColour) {
         const LEffect& ones = *digits.front();
         EXPECT_FLOAT_EQ(ones.scratchFloat(POPUP_TARGET_SCALE), c.target);
         ASSERT_TRUE(ones.layer);
-        EXPECT_EQ(ones.layer->sourceY(), c.row * EffectDigitSheet::CELL_HEIGHT);
+        EXPECT_EQ(ones.layer->sprite()->uvV(), c.row * EffectDigitSheet::CELL_HEIGHT);
         EXPECT_FLOAT_EQ(ones.colour[0], c.red);
         EXPECT_FLOAT_EQ(ones.colour[2], c.red);
         EXPECT_EQ(ones.colour[3], 1.0f);
@@ -176,7 +176,7 @@ TEST_F(DamagePopupTest, ANegativeValueShowsOneZero) {
     const std::vector<LEffect*> digits = popups();
     ASSERT_EQ(digits.size(), 1u);
     EXPECT_EQ(digits[0]->effectScratch[POPUP_DIGIT], 0);
-    EXPECT_EQ(digits[0]->layer->sourceX(), 0);
+    EXPECT_EQ(digits[0]->layer->sprite()->uvU(), 0);
     EXPECT_FLOAT_EQ(digits[0]->scratchFloat(POPUP_TARGET_SCALE), 0.4f);
     EXPECT_EQ(digits[0]->lifetime, 20);
 }

@@ -67,7 +67,7 @@ protected:
 TEST_F(EffectFactoryTest, EachIdMakesItsObjectOrNothing) {
     SeededGenerators generators({}, {});
     buildEffectScene(loader(), 231);
-    EffectAppOverrides::testSheet = RRef<LAnimeData>(new EffectDigitSheet(7));
+    EffectAppOverrides::testSheet = EffectDigitSheet::make(7);
     const FactoryCase cases[] = {
         {0, false, "", 0, 0, false, false},
         {231, true, "-", 120, 65535, false, true},

@@ -21,34 +21,17 @@
 #include "game/battle/object_table.h"
 #include "game/ui/anime_data.h"
 #include "tests/support/battle/battle_app_fixture.h"
+#include "tests/support/grid_sheet.h"
 
-// Rows 0 to 2 of ten 32 x 48 cells each on texture 0: cell n of row r at (32 n, 48 r).
-class EffectDigitSheet : public LAnimeData {
-public:
+// Rows 0 to 2 of 32 x 48 cells on texture 0 (a texture without pixels): cell n of row r at
+// (32 n, 48 r).
+struct EffectDigitSheet {
     static constexpr std::int32_t CELL_WIDTH = 32;
     static constexpr std::int32_t CELL_HEIGHT = 48;
 
-    explicit EffectDigitSheet(std::int32_t cellsPerRow) : m_cells(cellsPerRow) {}
-
-    bool load(std::u16string_view, const RRef<RMemBlock>&) override { return true; }
-    bool loadTextures() override { return true; }
-    std::int32_t frameCount(std::int32_t row) const override {
-        return row >= 0 && row < 3 ? m_cells : 0;
+    static RRef<LAnimeData> make(std::int32_t cellsPerRow) {
+        return makeGridSheet(3, cellsPerRow, CELL_WIDTH, CELL_HEIGHT, RRef<RTexture>(new RTexture));
     }
-    bool getFrame(std::int32_t row, std::int32_t index, LAnimeFrame& out) const override {
-        if (row < 0 || row >= 3 || index < 0 || index >= m_cells)
-            return false;
-        out = {0, index * CELL_WIDTH, row * CELL_HEIGHT, CELL_WIDTH, CELL_HEIGHT};
-        return true;
-    }
-    RRef<RTexture> texture(std::int32_t index) const override {
-        return index == 0 ? m_texture : nullptr;
-    }
-
-    RRef<RTexture> m_texture{new RTexture};
-
-private:
-    std::int32_t m_cells;
 };
 
 // Replaces the scene root, the projection and the UI sheets while it lives; the other entries
@@ -62,7 +45,7 @@ public:
 
     EffectAppOverrides() : m_saved(battleAppAccess()) {
         sceneRoot = RRef<RNode>(new RNode);
-        digitSheet = RRef<LAnimeData>(new EffectDigitSheet(10));
+        digitSheet = EffectDigitSheet::make(10);
         testSheet = nullptr;
         BattleAppAccess access = m_saved;
         access.battleSceneRoot = [] { return sceneRoot; };

@@ -20,6 +20,7 @@
 #include "tools/content/content_files.h"
 #include "tools/content/content_generator.h"
 #include "tools/content/sound_content.h"
+#include "tools/content/ui_sheet_content.h"
 
 namespace {
 
@@ -86,6 +87,15 @@ std::set<std::string> withMovies(std::set<std::string> files) {
     return files;
 }
 
+// The UI sheets and their pages.
+std::set<std::string> withUiSheets(std::set<std::string> files) {
+    for (const UiSheetContent& sheet : uiSheetContents()) {
+        files.insert(narrow(sheet.sheetPath).substr(1));
+        files.insert(narrow(sheet.pagePath).substr(1));
+    }
+    return files;
+}
+
 class ContentGeneratorTest : public ContentFolderTest {
 protected:
     int run(const std::vector<std::string>& arguments) {
@@ -100,9 +110,9 @@ protected:
 TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
     EXPECT_EQ(err.str(), "") << "nothing is printed on success";
-    EXPECT_EQ(
-        filesUnder(folder / "out"),
-        withFighters(withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE}))))));
+    EXPECT_EQ(filesUnder(folder / "out"),
+              withUiSheets(withFighters(
+                  withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE})))))));
 
     // The generator's heaps are gone; reading back needs heaps of its own.
     SmallHeaps heaps;

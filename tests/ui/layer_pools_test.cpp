@@ -43,7 +43,7 @@ template <class Layer> void dropLayer(void* object) {
 
 const PooledClass POOLED[] = {
     {"LImageLayer", &imageLayerPool, sizeof(LImageLayer), alignof(LImageLayer),
-     [] { return makeHeld(new LImageLayer(3)); }, &dropLayer<LImageLayer>},
+     [] { return makeHeld(new LImageLayer(0, 3)); }, &dropLayer<LImageLayer>},
     {"LCompositeLayer", &compositeLayerPool, sizeof(LCompositeLayer), alignof(LCompositeLayer),
      [] { return makeHeld(new LCompositeLayer(0, 0)); }, &dropLayer<LCompositeLayer>},
     {"LAnimeTextLayer", &animeTextLayerPool, sizeof(LAnimeTextLayer), alignof(LAnimeTextLayer),
@@ -51,13 +51,13 @@ const PooledClass POOLED[] = {
     {"LTextLayer", &textLayerPool, sizeof(LTextLayer), alignof(LTextLayer),
      [] { return makeHeld(new LTextLayer(0, 0, 1, 0, 0)); }, &dropLayer<LTextLayer>},
     {"LAnimeLayer", &animeLayerPool, sizeof(LAnimeLayer), alignof(LAnimeLayer),
-     [] { return makeHeld(new LAnimeLayer(0, nullptr)); }, &dropLayer<LAnimeLayer>},
+     [] { return makeHeld(new LAnimeLayer(2, 0, nullptr)); }, &dropLayer<LAnimeLayer>},
     {"LFrameLayer", &frameLayerPool, sizeof(LFrameLayer), alignof(LFrameLayer),
      [] { return makeHeld(new LFrameLayer(2, 0, nullptr)); }, &dropLayer<LFrameLayer>},
     {"LSsLayer", &ssLayerPool, sizeof(LSsLayer), alignof(LSsLayer),
      [] { return makeHeld(new LSsLayer(2, 0, nullptr, nullptr)); }, &dropLayer<LSsLayer>},
     {"LAnimeSprite", &animeSpritePool, sizeof(LAnimeSprite), alignof(LAnimeSprite),
-     []() -> void* { return new LAnimeSprite(nullptr); },
+     []() -> void* { return new LAnimeSprite(nullptr, 2, 0); },
      [](void* object) { delete static_cast<LAnimeSprite*>(object); }},
 };
 
@@ -92,6 +92,12 @@ private:
 class LayerPools : public UiTest {};
 
 TEST_F(LayerPools, BlocksComeFromHeapZeroOrThePoolAndGoBackWhereTheyCameFrom) {
+    // The layers' own sprites come from their pools, with room for every sprite a case makes,
+    // so heap 0 changes only by the layer itself.
+    ASSERT_TRUE(RSprite::pool().init("RSprite", RMemPool::MODE_GROWABLE, MAIN_HEAP_ID,
+                                     sizeof(RSprite), 64));
+    ASSERT_TRUE(animeSpritePool().init("LAnimeSprite", RMemPool::MODE_GROWABLE, MAIN_HEAP_ID,
+                                       sizeof(LAnimeSprite), 64));
     for (const PooledClass& c : POOLED) {
         SCOPED_TRACE(c.name);
         RMemPool& pool = c.pool();
@@ -130,6 +136,7 @@ TEST_F(LayerPools, BlocksComeFromHeapZeroOrThePoolAndGoBackWhereTheyCameFrom) {
         EXPECT_EQ(pool.usedBlocks(), 0u);
         EXPECT_EQ(mainHeapUsed(), before);
     }
+    RSprite::pool().release();
     EXPECT_EQ(layerCount(), 0u);
 }
 

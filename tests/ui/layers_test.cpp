@@ -1,9 +1,7 @@
 // The interface layers' first forms: the base's change-only setters, text measuring with the
-// fonts' metrics, frames taking their pieces from a sheet, and the part-animation layer's play
-// state.
+// fonts' metrics, and the part-animation layer's play state.
 #include <gtest/gtest.h>
 
-#include "game/ui/frame_layer.h"
 #include "game/ui/ss_layer.h"
 #include "game/ui/text_layer.h"
 #include "tests/support/small_heaps.h"
@@ -80,34 +78,6 @@ TEST_F(TextLayerTest, LaysOutOnlyAfterAChangeAndNotWithoutAFont) {
     unknown.setText(u"abc");
     unknown.rebuildGlyphs();
     EXPECT_FLOAT_EQ(unknown.measuredWidth(), 0.0f);
-}
-
-// Row 0 holds cells 0..17.
-class EighteenCells : public LAnimeData {
-public:
-    bool load(std::u16string_view, const RRef<RMemBlock>&) override { return true; }
-    bool loadTextures() override { return true; }
-    std::int32_t frameCount(std::int32_t row) const override { return row == 0 ? 18 : 0; }
-    bool getFrame(std::int32_t row, std::int32_t index, LAnimeFrame& out) const override {
-        if (row != 0 || index < 0 || index >= 18)
-            return false;
-        out = {0, index * 8, 0, 8, 8};
-        return true;
-    }
-    RRef<RTexture> texture(std::int32_t) const override { return nullptr; }
-};
-
-TEST(FrameLayerTest, HasItsPiecesOnlyWhenTheSheetHasEveryCell) {
-    SmallHeaps heaps;
-    const RRef<LAnimeData> sheet(new EighteenCells);
-    LFrameLayer frame(2, 0, sheet);
-    frame.setFrames(0, {9, 10, 11, 12, 13, 14, 15, 16, 17});
-    EXPECT_TRUE(frame.hasPieces());
-    frame.setFrames(0, {10, 11, 12, 13, 14, 15, 16, 17, 18});
-    EXPECT_FALSE(frame.hasPieces());
-    LFrameLayer bare(2, 0, nullptr);
-    bare.setFrames(0, {0, 1, 2, 3, 4, 5, 6, 7, 8});
-    EXPECT_FALSE(bare.hasPieces());
 }
 
 // The apply hooks run only for a change.

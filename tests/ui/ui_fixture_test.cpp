@@ -26,11 +26,11 @@ public:
 TEST(UiFixture, PublishesTheThreeScreensAndWhatTheTestGives) {
     static const NoMetrics metrics;
     CountingUiFiles::reset();
-    FakeAnimeData::made = 0;
+    CountedSheets::made = 0;
     {
         UiAppOptions options;
         options.fontMetrics = &metrics;
-        options.animeData = &FakeAnimeData::create;
+        options.animeData = &CountedSheets::create;
         options.uiResourceFile = &CountingUiFiles::read;
         UiApp ui(options);
         struct Case {
@@ -57,7 +57,7 @@ TEST(UiFixture, PublishesTheThreeScreensAndWhatTheTestGives) {
         EXPECT_EQ(textFontSource(), &metrics);
         const RRef<LAnimeData> sheet = ui.app().uiAnimeData(0);
         ASSERT_TRUE(sheet);
-        EXPECT_EQ(FakeAnimeData::made, 1);
+        EXPECT_EQ(CountedSheets::made, 1);
         EXPECT_EQ(CountingUiFiles::totalReads(), 1);
     }
     EXPECT_EQ(textFontSource(), nullptr);

@@ -10,6 +10,7 @@
 #include "tools/content/movie_content.h"
 #include "tools/content/scene_content.h"
 #include "tools/content/sound_content.h"
+#include "tools/content/ui_sheet_content.h"
 
 #ifndef MORVANE_VERSION
 #error "the build passes MORVANE_VERSION, the project's version text"
@@ -43,7 +44,7 @@ constexpr ContentFile CONTENT_FILES[] = {
 } // namespace
 
 // The fixed entries, then the character voice banks, the music tracks, the scenes, the shared
-// effect set and the fighters.
+// effect set, the fighters and the UI sheets.
 std::span<const ContentFile> contentFiles() {
     static const std::vector<ContentFile> files = [] {
         std::vector<ContentFile> all(std::begin(CONTENT_FILES), std::end(CONTENT_FILES));
@@ -51,6 +52,7 @@ std::span<const ContentFile> contentFiles() {
         appendSceneFiles(all);
         appendEffectSetFiles(all);
         appendFighterFiles(all);
+        appendUiSheetFiles(all);
         return all;
     }();
     return files;

@@ -1,0 +1,14 @@
+// What the screen layers need from the application and what the engine asks of them: the sprite
+// sheets' error boxes go to the application's error box, and the movie player's full-screen
+// picture is an image layer.
+#pragma once
+
+#include "engine/core/object.h"
+
+// Installs both; the application's constructor calls it. Installing again changes nothing.
+void installScreenLayerServices();
+
+// The movie player's full-screen picture: an image layer on render group 2, priority 1, with the
+// white texture until the movie's frames arrive, scaled by (scaleX, scaleY) and shown. Null when
+// the pool has no room.
+RRef<RObject> createFullScreenMovieLayer(float scaleX, float scaleY);

@@ -1,0 +1,201 @@
+#include "tools/content/ui_sheet_content.h"
+
+#include <array>
+#include <cassert>
+#include <cstring>
+#include <utility>
+
+#include "engine/core/heap_table.h"
+#include "engine/core/path.h"
+#include "engine/render/png_writer.h"
+
+namespace {
+
+using anime_sheet::PageCell;
+using anime_sheet::rgba;
+
+constexpr std::uint32_t OUTLINE = rgba(16, 16, 16);
+
+// Plain, clearly different colours; frame n of a sheet takes colour n modulo the count.
+constexpr std::array<std::uint32_t, 24> PALETTE = {
+    rgba(220, 40, 40),   rgba(40, 180, 60),   rgba(50, 80, 220),   rgba(230, 200, 40),
+    rgba(200, 60, 200),  rgba(40, 200, 210),  rgba(240, 140, 30),  rgba(140, 90, 40),
+    rgba(120, 230, 120), rgba(250, 250, 250), rgba(150, 150, 150), rgba(90, 40, 150),
+    rgba(250, 160, 190), rgba(30, 110, 110),  rgba(180, 220, 60),  rgba(110, 30, 40),
+    rgba(70, 160, 250),  rgba(250, 100, 80),  rgba(100, 100, 30),  rgba(200, 170, 250),
+    rgba(20, 70, 30),    rgba(255, 220, 150), rgba(60, 60, 110),   rgba(170, 250, 230),
+};
+
+PageCell cell(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::size_t index) {
+    return {x, y, w, h, PALETTE[index % PALETTE.size()], OUTLINE};
+}
+
+// A row of count cells of w x h, left to right from (x, y), colours from firstColour on.
+std::vector<PageCell> strip(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                            std::int32_t count, std::size_t firstColour) {
+    std::vector<PageCell> cells;
+    for (std::int32_t i = 0; i < count; ++i)
+        cells.push_back(cell(x + i * w, y, w, h, firstColour + static_cast<std::size_t>(i)));
+    return cells;
+}
+
+// Nine 16 x 16 pieces of a frame in reading order, a 3 x 3 block from (x, y).
+void addNinePieces(std::vector<PageCell>& row, std::int32_t x, std::int32_t y) {
+    for (std::int32_t piece = 0; piece < 9; ++piece)
+        row.push_back(cell(x + (piece % 3) * 16, y + (piece / 3) * 16, 16, 16, row.size()));
+}
+
+// Row 0 of sheet 0: two nine-piece frames (0-8, 9-17), three small cells (18-20), the bar
+// (21-23).
+std::vector<PageCell> commonRow() {
+    std::vector<PageCell> row;
+    addNinePieces(row, 0, 0);
+    addNinePieces(row, 48, 0);
+    for (std::int32_t i = 0; i < 3; ++i)
+        row.push_back(cell(96, i * 16, 16, 16, row.size()));
+    for (std::int32_t i = 0; i < 3; ++i)
+        row.push_back(cell(i * 16, 48, 16, 32, row.size()));
+    return row;
+}
+
+// Rows of the damage digits: ten 32 x 48 digits a row, three rows.
+std::vector<std::vector<PageCell>> digitRows() {
+    std::vector<std::vector<PageCell>> rows;
+    for (std::int32_t r = 0; r < 3; ++r)
+        rows.push_back(strip(0, r * 48, 32, 48, 10, static_cast<std::size_t>(r) * 10));
+    return rows;
+}
+
+// A part animation's sheet: one row of four 64 x 64 cells.
+std::vector<std::vector<PageCell>> partRows() {
+    return {strip(0, 0, 64, 64, 4, 0)};
+}
+
+UiSheetContent partSheet(std::int32_t id, const char16_t* sheet, const char16_t* page) {
+    return {id, sheet, page, 101, 256, 64, partRows()};
+}
+
+const std::vector<UiSheetContent>& sheets() {
+    static const std::vector<UiSheetContent> all = {
+        {0,
+         u"/spec_win/ui/common01_ui.rson",
+         u"/spec_win/ui/common01_ui.png",
+         100,
+         128,
+         80,
+         {commonRow()}},
+        {6, u"/spec_win/ui/damage/dmg_no.rson", u"/spec_win/ui/damage/dmg_no.png", 100, 320, 144,
+         digitRows()},
+        // The Yes/No answers (rows 0 and 1: selected, unselected) and the icon row.
+        {14,
+         u"/spec_win/ui/dialog_yesno.rson",
+         u"/spec_win/ui/dialog_yesno.png",
+         100,
+         256,
+         144,
+         {strip(0, 0, 128, 40, 2, 0), strip(0, 40, 128, 40, 2, 2), strip(0, 80, 64, 64, 4, 4)}},
+        partSheet(15, u"/spec_win/ssdata/saveicon/saveicon.rson",
+                  u"/spec_win/ssdata/saveicon/saveicon.png"),
+        partSheet(16, u"/spec_win/ssdata/autosaveicon/autosaveicon.rson",
+                  u"/spec_win/ssdata/autosaveicon/autosaveicon.png"),
+        partSheet(17, u"/spec_win/ssdata/nowloading/nowloading.rson",
+                  u"/spec_win/ssdata/nowloading/nowloading.png"),
+        partSheet(37, u"/spec_win/ssdata/combo/combo.rson", u"/spec_win/ssdata/combo/combo.png"),
+        partSheet(38, u"/spec_win/ssdata/combo/combo_eff.rson",
+                  u"/spec_win/ssdata/combo/combo_eff.png"),
+        partSheet(39, u"/spec_win/ssdata/combo_tec/combo_tec.rson",
+                  u"/spec_win/ssdata/combo_tec/combo_tec.png"),
+        partSheet(40, u"/spec_win/ssdata/battle/battle.rson",
+                  u"/spec_win/ssdata/battle/battle.png"),
+        partSheet(49, u"/spec_win/ssdata/pc_pause/pc_pause.rson",
+                  u"/spec_win/ssdata/pc_pause/pc_pause.png"),
+        partSheet(50, u"/spec_win/ssdata/pc_training_menu/pc_training_menu.rson",
+                  u"/spec_win/ssdata/pc_training_menu/pc_training_menu.png"),
+        partSheet(51, u"/spec_win/ssdata/pause_dialog/pause_dialog.rson",
+                  u"/spec_win/ssdata/pause_dialog/pause_dialog.png"),
+        partSheet(60, u"/spec_win/ssdata/menu_window/menu_window.rson",
+                  u"/spec_win/ssdata/menu_window/menu_window.png"),
+    };
+    return all;
+}
+
+RRef<RMemBlock> blockOf(const std::vector<std::uint8_t>& bytes) {
+    RRef<RMemBlock> block =
+        RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, MAIN_HEAP_ID);
+    if (block && !bytes.empty())
+        std::memcpy(block->data(), bytes.data(), bytes.size());
+    return block;
+}
+
+// The content list takes plain functions: one pair per sheet, by its place in the list.
+template <std::size_t N> RRef<RMemBlock> makeDocumentAt() {
+    return makeUiSheetDocument(sheets()[N]);
+}
+template <std::size_t N> RRef<RMemBlock> makePageAt() {
+    return makeUiSheetPage(sheets()[N]);
+}
+
+template <std::size_t... N>
+void appendAll(std::vector<ContentFile>& files, std::index_sequence<N...>) {
+    ((files.push_back({sheets()[N].sheetPath, &makeDocumentAt<N>}),
+      files.push_back({sheets()[N].pagePath, &makePageAt<N>})),
+     ...);
+}
+
+constexpr std::size_t SHEET_COUNT = 14;
+
+} // namespace
+
+std::span<const UiSheetContent> uiSheetContents() {
+    return sheets();
+}
+
+const UiSheetContent* uiSheetContent(std::int32_t uiAnimeId) {
+    for (const UiSheetContent& sheet : sheets())
+        if (sheet.uiAnimeId == uiAnimeId)
+            return &sheet;
+    return nullptr;
+}
+
+RRef<RMemBlock> makeUiSheetDocument(const UiSheetContent& sheet) {
+    anime_sheet::SheetDocument document;
+    document.version = sheet.version;
+    if (sheet.version == 100)
+        document.texturePaths = std::vector<std::u16string>{fileName(sheet.pagePath)};
+    for (const std::vector<PageCell>& cells : sheet.rows) {
+        anime_sheet::DocumentRow row;
+        for (const PageCell& c : cells)
+            row.frames.push_back({c.x, c.y, c.width, c.height});
+        document.rows.push_back(std::move(row));
+    }
+    const bool text = lowerFileExtension(sheet.sheetPath) == u".json";
+    return anime_sheet::writeSheetDocument(document,
+                                           text ? DocumentForm::jsonText : DocumentForm::rson);
+}
+
+RRef<RMemBlock> makeUiSheetPage(const UiSheetContent& sheet) {
+    std::vector<PageCell> cells;
+    for (const std::vector<PageCell>& row : sheet.rows)
+        cells.insert(cells.end(), row.begin(), row.end());
+    const std::vector<std::uint8_t> rgbaPixels =
+        anime_sheet::drawPage(sheet.pageWidth, sheet.pageHeight, cells);
+    std::vector<std::uint8_t> png;
+    if (!encodePngRgba(sheet.pageWidth, sheet.pageHeight, rgbaPixels, png))
+        return nullptr;
+    return blockOf(png);
+}
+
+std::uint32_t uiSheetFrameColour(std::int32_t uiAnimeId, std::int32_t row, std::int32_t frame) {
+    const UiSheetContent* sheet = uiSheetContent(uiAnimeId);
+    if (!sheet || row < 0 || static_cast<std::size_t>(row) >= sheet->rows.size())
+        return 0;
+    const std::vector<PageCell>& cells = sheet->rows[static_cast<std::size_t>(row)];
+    if (frame < 0 || static_cast<std::size_t>(frame) >= cells.size())
+        return 0;
+    return cells[static_cast<std::size_t>(frame)].fill;
+}
+
+void appendUiSheetFiles(std::vector<ContentFile>& files) {
+    assert(sheets().size() == SHEET_COUNT && "every generated sheet has its pair of makers");
+    appendAll(files, std::make_index_sequence<SHEET_COUNT>{});
+}
