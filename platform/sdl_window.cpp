@@ -8,9 +8,12 @@
 #include <link.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/event_pump.h"
 #include "platform/sdl_input.h"
@@ -171,14 +174,24 @@ SdlWindow::~SdlWindow() {
 std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, std::int32_t width,
                                              std::int32_t height, std::string& error) {
     auto handles = std::make_unique<Handles>();
-    handles->video = std::make_unique<VideoSubsystem>();
-    if (!handles->video->started()) {
-        error = std::string("the video system could not start: ") + SDL_GetError();
-        return nullptr;
+    // A display that is busy accepting many clients at once can refuse a connection now and
+    // take it a moment later, and SDL then starts a driver that shows nothing: the display is
+    // asked again a few times, over less than a second, before the window is refused.
+    constexpr int RETRY_DELAYS_MS[] = {25, 50, 100, 200, 400};
+    for (std::size_t attempt = 0;; ++attempt) {
+        handles->video = std::make_unique<VideoSubsystem>();
+        if (!handles->video->started()) {
+            error = std::string("the video system could not start: ") + SDL_GetError();
+            return nullptr;
+        }
+        error = invisibleDriverRefusal();
+        if (error.empty())
+            break;
+        handles->video.reset();
+        if (attempt == std::size(RETRY_DELAYS_MS))
+            return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(RETRY_DELAYS_MS[attempt]));
     }
-    error = invisibleDriverRefusal();
-    if (!error.empty())
-        return nullptr;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
