@@ -130,8 +130,7 @@ VOXA_RRaniLoader8888::paletteTable(const std::uint8_t* palette, std::uint32_t fo
     PaletteTable* oldest = &m_paletteTables[0];
     for (PaletteTable& t : m_paletteTables) {
         if (t.lastUse != 0 && t.format == format &&
-            (key ? t.key == key
-                 : std::memcmp(t.colours, palette, RANI_PALETTE_BYTES) == 0)) {
+            (key ? t.key == key : std::memcmp(t.colours, palette, RANI_PALETTE_BYTES) == 0)) {
             t.lastUse = ++m_paletteUse;
             return t;
         }
@@ -149,6 +148,7 @@ VOXA_RRaniLoader8888::paletteTable(const std::uint8_t* palette, std::uint32_t fo
     t.key = key;
     t.serial = nextRaniPictureSerial();
     t.lastUse = ++m_paletteUse;
+    ++m_paletteTablesBuilt;
     return t;
 }
 
@@ -175,8 +175,8 @@ bool VOXA_RRaniLoader8888::paletteUpload(RTexture& texture, std::uint16_t pageNu
         return false;
     const PaletteTable& colours = paletteTable(palette, format);
     const std::uint8_t* table = colours.table;
-    RaniCachedPage* kept = m_pageCache.find(pageNumber, RaniCachedPage::KIND_PALETTE, format,
-                                            table, colours.serial);
+    RaniCachedPage* kept =
+        m_pageCache.find(pageNumber, RaniCachedPage::KIND_PALETTE, format, table, colours.serial);
     if (!kept && rowBytes * height <= 0xFFFFFFFFu)
         kept = m_pageCache.create(pageNumber, RaniCachedPage::KIND_PALETTE, format, width, height,
                                   static_cast<std::uint32_t>(rowBytes),

@@ -105,6 +105,9 @@ public:
     const RaniPageCache& pageCache() const { return m_pageCache; }
     // Pixels expanded through a palette or inflated so far (into the cache or a texture).
     std::uint64_t expandedPixels() const { return m_expandedPixels; }
+    // Palettes put into a texture's layout so far: once for each palette the last few cell
+    // writes did not use already.
+    std::uint64_t paletteTablesBuilt() const { return m_paletteTablesBuilt; }
 
     std::int32_t errorCode() const { return m_error; }
     std::int32_t loadState() const { return m_state; }
@@ -204,6 +207,7 @@ private:
     // Unique for each data the loader adopts: names the pictures its pages give.
     std::uint64_t m_dataSerial = 0;
     std::uint64_t m_expandedPixels = 0;
+    std::uint64_t m_paletteTablesBuilt = 0;
     RaniPageCache m_pageCache;
     // The clipped part rectangles of the cell being written.
     std::vector<RaniRect> m_cellRects;
