@@ -127,10 +127,12 @@ void VOXA_RRaniLoader8888::copyRects(RTexture& texture, const std::uint8_t* sour
 const VOXA_RRaniLoader8888::PaletteTable&
 VOXA_RRaniLoader8888::paletteTable(const std::uint8_t* palette, std::uint32_t format) {
     const std::uint8_t* key = stablePaletteKey(palette);
+    const bool widened = palette == m_widePalette;
     PaletteTable* oldest = &m_paletteTables[0];
     for (PaletteTable& t : m_paletteTables) {
         if (t.lastUse != 0 && t.format == format &&
-            (key ? t.key == key : std::memcmp(t.colours, palette, RANI_PALETTE_BYTES) == 0)) {
+            (key ? t.key == key && t.widened == widened
+                 : std::memcmp(t.colours, palette, RANI_PALETTE_BYTES) == 0)) {
             t.lastUse = ++m_paletteUse;
             return t;
         }
@@ -146,6 +148,7 @@ VOXA_RRaniLoader8888::paletteTable(const std::uint8_t* palette, std::uint32_t fo
     }
     t.format = format;
     t.key = key;
+    t.widened = widened;
     t.serial = nextRaniPictureSerial();
     t.lastUse = ++m_paletteUse;
     ++m_paletteTablesBuilt;

@@ -197,6 +197,7 @@ private:
         // built-in one) by its address, the widened buffer by the colours it was widened
         // from; null for colours of any other buffer, and forgotten with the data.
         const std::uint8_t* key = nullptr;
+        bool widened = false;     // key names the 16-bit colours the widened buffer came from
         std::uint64_t serial = 0; // unique for each table built: equal serials, equal tables
         std::uint8_t colours[RANI_PALETTE_BYTES] = {};
         std::uint8_t table[RaniCachedPage::TABLE_BYTES] = {};
