@@ -2,7 +2,8 @@
 // trails, the rim and slot count 6, beside 200 displays with slot count 0, all under one scene
 // root; the fighter-like ones advance a looping anime, the plain ones too or hold their
 // picture. Phase 9, the sync phase and the render are timed apart and together (one whole step
-// with its frame); textures keep their CPU pixels.
+// with its frame); textures keep their CPU pixels. Each reports what its frames cost the loader:
+// palettes put into the textures' layout and page pixels expanded, per frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -130,6 +131,7 @@ public:
     DisplayBench& operator=(const DisplayBench&) = delete;
 
     bool ready() const { return m_ready; }
+    const VOXA_RRaniLoader8888& loader() const { return *m_loader; }
 
     // The logic a step's objects run before phase 9: the anime advances and the node moves.
     void advance() {
@@ -178,6 +180,8 @@ void runDisplayBench(benchmark::State& state, DisplayBenchPart part) {
         bench.sync();
         bench.render();
     }
+    const std::uint64_t tablesBefore = bench.loader().paletteTablesBuilt();
+    const std::uint64_t expandedBefore = bench.loader().expandedPixels();
     for (auto _ : state) {
         switch (part) {
         case DisplayBenchPart::PHASE9:
@@ -202,6 +206,11 @@ void runDisplayBench(benchmark::State& state, DisplayBenchPart part) {
         }
     }
     state.SetItemsProcessed(state.iterations());
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["tables/frame"] =
+        static_cast<double>(bench.loader().paletteTablesBuilt() - tablesBefore) / frames;
+    state.counters["expanded px/frame"] =
+        static_cast<double>(bench.loader().expandedPixels() - expandedBefore) / frames;
 }
 
 void BM_DisplayPhase9(benchmark::State& state) {

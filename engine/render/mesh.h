@@ -52,8 +52,8 @@ public:
     // Both pairs count only when pair 0 has both its buffers.
     bool hasAlternateBuffers() const;
 
-    RRef<RVertexBuffer> vertexBuffer() const { return m_vertexBuffer; }
-    RRef<RIndexBuffer> indexBuffer() const { return m_indexBuffer; }
+    const RRef<RVertexBuffer>& vertexBuffer() const { return m_vertexBuffer; }
+    const RRef<RIndexBuffer>& indexBuffer() const { return m_indexBuffer; }
     RRef<RVertexBuffer> alternateVertexBuffer(int pair) const { return m_altVertex[pair & 1]; }
     RRef<RIndexBuffer> alternateIndexBuffer(int pair) const { return m_altIndex[pair & 1]; }
     // The buffers to draw: those of the current pair when the pairs exist, else the main ones.

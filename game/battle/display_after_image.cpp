@@ -3,6 +3,7 @@
 #include "game/battle/display_after_image.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/random.h"
 #include "engine/render/material.h"
@@ -149,6 +150,13 @@ void LDisplayAfterImage::bind(LDisplay& display, bool withEffectLayerImages) {
 }
 
 void LDisplayAfterImage::empty() {
+    // A display without a trail empties it on every render: nothing to release then.
+    if (!owner && snapshotCount == 0 && shownCount == 0 &&
+        std::none_of(std::begin(imageNodes), std::end(imageNodes),
+                     [](const RRef<RMeshNode>& n) { return bool(n); }) &&
+        std::none_of(std::begin(effectLayerImageNodes), std::end(effectLayerImageNodes),
+                     [](const RRef<RMeshNode>& n) { return bool(n); }))
+        return;
     for (int i = 0; i < MAX_IMAGES; ++i) {
         releaseNodeTree(imageNodes[i]);
         releaseNodeTree(effectLayerImageNodes[i]);

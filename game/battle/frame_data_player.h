@@ -156,8 +156,8 @@ public:
     // After a render has drawn: each layer's history is copied into its drawn history.
     void snapshotSlotHistory();
     // The current slot's texture and mesh of layer 0 or 1; null when empty.
-    RRef<RTexture> currentTexture(int layer) const;
-    RRef<RMesh> currentMesh(int layer) const;
+    const RRef<RTexture>& currentTexture(int layer) const;
+    const RRef<RMesh>& currentMesh(int layer) const;
     // A slot's texture and mesh; null when slotCount is 0 or the slot is not below
     // slotCapacity.
     RRef<RTexture> slotTextureAt(int layer, int slot) const;
@@ -258,7 +258,17 @@ private:
     void prepareSlots(int count);
     // One layer's step of updateCells: a new picture for cell into a free slot.
     bool writeLayerCell(int layer, std::uint16_t cell);
-    // What the slot's texture holds of the pages; null without slot records.
+    // What a slot holds: its texture's pictures of the pages, and the cell whose quads its
+    // mesh holds (65535 none) with the loader data they came from (its data serial). A mesh
+    // depends on its cell and the data alone, so a cell written again into a slot whose mesh
+    // has it keeps the mesh.
+    struct SlotRecord {
+        RaniSlotPicture picture;
+        std::uint64_t meshData = 0;
+        std::uint16_t meshCell = NO_CELL;
+    };
+    // The slot's record; null without slot records.
+    SlotRecord* slotRecord(int layer, int slot) const;
     RaniSlotPicture* slotPicture(int layer, int slot) const;
     void releaseSlotPictures();
 
@@ -271,9 +281,8 @@ private:
     RRef<RMemBlock> m_recordBlock;
     const std::uint8_t* m_record = nullptr;
     const std::uint8_t* m_tracks[TRACK_SLOTS] = {};
-    // What each slot's texture holds of the pages (2 x SLOT_ARRAY records, layer by layer),
-    // so that a cell already there is not written again: from heap 0 while slots exist, kept
-    // out of the player because the battle objects that hold one have a fixed size. Render
-    // state, never hashed.
-    RaniSlotPicture* m_slotPictures = nullptr;
+    // What each slot holds (2 x SLOT_ARRAY records, layer by layer), so that a cell already
+    // there is not written again: from heap 0 while slots exist, kept out of the player
+    // because the battle objects that hold one have a fixed size. Render state, never hashed.
+    SlotRecord* m_slotRecords = nullptr;
 };

@@ -19,11 +19,10 @@ void FrameDataPlayer::prepareSlots(int count) {
     if (!m_cells)
         return;
     constexpr std::size_t records = 2 * SLOT_ARRAY;
-    if (void* block =
-            heapAlloc(MAIN_HEAP_ID, sizeof(RaniSlotPicture) * records, alignof(RaniSlotPicture))) {
-        m_slotPictures = static_cast<RaniSlotPicture*>(block);
+    if (void* block = heapAlloc(MAIN_HEAP_ID, sizeof(SlotRecord) * records, alignof(SlotRecord))) {
+        m_slotRecords = static_cast<SlotRecord*>(block);
         for (std::size_t i = 0; i < records; ++i)
-            new (m_slotPictures + i) RaniSlotPicture;
+            new (m_slotRecords + i) SlotRecord;
     }
     for (int slot = 0; slot < slotCapacity; ++slot) {
         for (SlotLayer& layer : slotLayers) {
@@ -38,16 +37,21 @@ void FrameDataPlayer::prepareSlots(int count) {
 }
 
 void FrameDataPlayer::releaseSlotPictures() {
-    if (!m_slotPictures)
+    if (!m_slotRecords)
         return;
     // The records hold nothing to destroy.
-    static_assert(std::is_trivially_destructible_v<RaniSlotPicture>);
-    heapFree(MAIN_HEAP_ID, m_slotPictures);
-    m_slotPictures = nullptr;
+    static_assert(std::is_trivially_destructible_v<SlotRecord>);
+    heapFree(MAIN_HEAP_ID, m_slotRecords);
+    m_slotRecords = nullptr;
+}
+
+FrameDataPlayer::SlotRecord* FrameDataPlayer::slotRecord(int layer, int slot) const {
+    return m_slotRecords ? &m_slotRecords[(layer & 1) * SLOT_ARRAY + slot] : nullptr;
 }
 
 RaniSlotPicture* FrameDataPlayer::slotPicture(int layer, int slot) const {
-    return m_slotPictures ? &m_slotPictures[(layer & 1) * SLOT_ARRAY + slot] : nullptr;
+    SlotRecord* record = slotRecord(layer, slot);
+    return record ? &record->picture : nullptr;
 }
 
 void FrameDataPlayer::releaseCells() {
@@ -87,13 +91,22 @@ bool FrameDataPlayer::writeLayerCell(int layer, std::uint16_t cell) {
     RTexture* texture = l.slotTexture[slot].get();
     if (!texture)
         return false;
+    SlotRecord* record = slotRecord(layer, slot);
     // The palette buffer may be the loader's shared one, valid until its next call.
     if (!m_cells->uploadCell(texture, cell, m_cells->paletteOf(cell, layer),
-                             slotPicture(layer, slot)))
+                             record ? &record->picture : nullptr))
         return false;
     l.currentSlot = slot;
-    if (RMesh* mesh = l.slotMesh[slot].get())
-        m_cells->buildCellMesh(mesh, cell);
+    if (RMesh* mesh = l.slotMesh[slot].get()) {
+        const std::uint64_t data = m_cells->dataSerial();
+        if (!record || record->meshCell != cell || record->meshData != data) {
+            const bool built = m_cells->buildCellMesh(mesh, cell);
+            if (record) {
+                record->meshCell = built ? cell : NO_CELL;
+                record->meshData = data;
+            }
+        }
+    }
     l.slotCell[slot] = cell;
     return true;
 }
@@ -147,16 +160,18 @@ void FrameDataPlayer::snapshotSlotHistory() {
     }
 }
 
-RRef<RTexture> FrameDataPlayer::currentTexture(int layer) const {
+const RRef<RTexture>& FrameDataPlayer::currentTexture(int layer) const {
+    static const RRef<RTexture> none;
     if (layer < 0 || layer > 1)
-        return RRef<RTexture>();
+        return none;
     const SlotLayer& l = slotLayers[layer];
     return l.slotTexture[l.currentSlot];
 }
 
-RRef<RMesh> FrameDataPlayer::currentMesh(int layer) const {
+const RRef<RMesh>& FrameDataPlayer::currentMesh(int layer) const {
+    static const RRef<RMesh> none;
     if (layer < 0 || layer > 1)
-        return RRef<RMesh>();
+        return none;
     const SlotLayer& l = slotLayers[layer];
     return l.slotMesh[l.currentSlot];
 }

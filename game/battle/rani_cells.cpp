@@ -122,6 +122,39 @@ void VOXA_RRaniLoader8888::copyRects(RTexture& texture, const std::uint8_t* sour
     }
 }
 
+// The palette (1024 bytes, alpha, blue, green, red) in the layout of format, the unused rest
+// zero, so that equal palettes give equal tables; valid until the next call.
+const VOXA_RRaniLoader8888::PaletteTable&
+VOXA_RRaniLoader8888::paletteTable(const std::uint8_t* palette, std::uint32_t format) {
+    const std::uint8_t* key = stablePaletteKey(palette);
+    const bool widened = palette == m_widePalette;
+    PaletteTable* oldest = &m_paletteTables[0];
+    for (PaletteTable& t : m_paletteTables) {
+        if (t.lastUse != 0 && t.format == format &&
+            (key ? t.key == key && t.widened == widened
+                 : std::memcmp(t.colours, palette, RANI_PALETTE_BYTES) == 0)) {
+            t.lastUse = ++m_paletteUse;
+            return t;
+        }
+        if (t.lastUse < oldest->lastUse)
+            oldest = &t;
+    }
+    PaletteTable& t = *oldest;
+    std::memcpy(t.colours, palette, RANI_PALETTE_BYTES);
+    std::memset(t.table, 0, sizeof t.table);
+    for (std::uint32_t i = 0; i < RANI_PALETTE_COLOURS; ++i) {
+        const std::uint8_t* c = palette + 4 * i;
+        writePaletteEntry(t.table, i, c[3], c[2], c[1], c[0], false, format);
+    }
+    t.format = format;
+    t.key = key;
+    t.widened = widened;
+    t.serial = nextRaniPictureSerial();
+    t.lastUse = ++m_paletteUse;
+    ++m_paletteTablesBuilt;
+    return t;
+}
+
 // An 8-bit index page of width x height (its bytes checked by the caller) through the palette,
 // reordered into the texture's channel layout: the cell's rectangles expanded once into the
 // page cache and copied from there, or straight into the texture when the cache has no room.
@@ -143,19 +176,15 @@ bool VOXA_RRaniLoader8888::paletteUpload(RTexture& texture, std::uint16_t pageNu
     if (texture.rowPitch() <= 0 || rowBytes > std::uint64_t(texture.rowPitch()) ||
         std::uint64_t(texture.rowPitch()) * height > std::uint64_t(texture.bufferSize()))
         return false;
-    // The palette in the texture's layout; the unused rest stays zero, so equal palettes give
-    // equal tables.
-    std::uint8_t table[RaniCachedPage::TABLE_BYTES] = {};
-    for (std::uint32_t i = 0; i < RANI_PALETTE_COLOURS; ++i) {
-        const std::uint8_t* c = palette + 4 * i; // alpha, blue, green, red
-        writePaletteEntry(table, i, c[3], c[2], c[1], c[0], false, format);
-    }
+    const PaletteTable& colours = paletteTable(palette, format);
+    const std::uint8_t* table = colours.table;
     RaniCachedPage* kept =
-        m_pageCache.find(pageNumber, RaniCachedPage::KIND_PALETTE, format, table);
+        m_pageCache.find(pageNumber, RaniCachedPage::KIND_PALETTE, format, table, colours.serial);
     if (!kept && rowBytes * height <= 0xFFFFFFFFu)
         kept = m_pageCache.create(pageNumber, RaniCachedPage::KIND_PALETTE, format, width, height,
                                   static_cast<std::uint32_t>(rowBytes),
-                                  static_cast<std::uint32_t>(rowBytes * height), table);
+                                  static_cast<std::uint32_t>(rowBytes * height), table,
+                                  colours.serial);
     std::uint8_t* pixels = texture.pixelBuffer();
     if (!kept) {
         for (const RaniRect& r : m_cellRects) {

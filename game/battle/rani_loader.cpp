@@ -251,6 +251,22 @@ void VOXA_RRaniLoader8888::forgetTables() {
     m_pageWidth = m_pageHeight = 0;
     m_pixelScale = 0.0f;
     m_pageImage = ImageBuffer{};
+    m_widenedFrom = nullptr;
+    for (PaletteTable& t : m_paletteTables)
+        t.key = nullptr;
+}
+
+const std::uint8_t* VOXA_RRaniLoader8888::stablePaletteKey(const std::uint8_t* palette) const {
+    if (palette == raniGreyRamp.bytes)
+        return palette;
+    if (palette == m_widePalette)
+        return m_widenedFrom;
+    const auto at = reinterpret_cast<std::uintptr_t>(palette);
+    const auto data = reinterpret_cast<std::uintptr_t>(m_data);
+    if (m_data && at >= data && at - data <= m_loadedSize &&
+        m_loadedSize - (at - data) >= RANI_PALETTE_BYTES)
+        return palette;
+    return nullptr;
 }
 
 const std::uint8_t* VOXA_RRaniLoader8888::animeEntry(std::uint16_t animeId) const {
@@ -355,6 +371,10 @@ const std::uint8_t* VOXA_RRaniLoader8888::paletteOf(std::uint16_t cell, int laye
         table + RANI_PALETTE_TABLE_HEAD_BYTES + std::uint32_t(stride) * number;
     if (m_pixelFormat != RANI_FORMAT_PALETTE_16)
         return colours;
+    // The widened buffer is the loader's own, so it still holds the last colours widened.
+    if (colours == m_widenedFrom)
+        return m_widePalette;
+    m_widenedFrom = colours;
     for (std::uint32_t i = 0; i < RANI_PALETTE_COLOURS; ++i) {
         const std::uint8_t lo = colours[2 * i], hi = colours[2 * i + 1];
         m_widePalette[4 * i + 0] = static_cast<std::uint8_t>((lo & 0x0F) * 17); // alpha

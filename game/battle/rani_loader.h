@@ -105,12 +105,18 @@ public:
     const RaniPageCache& pageCache() const { return m_pageCache; }
     // Pixels expanded through a palette or inflated so far (into the cache or a texture).
     std::uint64_t expandedPixels() const { return m_expandedPixels; }
+    // Palettes put into a texture's layout so far: once for each palette the last few cell
+    // writes did not use already.
+    std::uint64_t paletteTablesBuilt() const { return m_paletteTablesBuilt; }
 
     std::int32_t errorCode() const { return m_error; }
     std::int32_t loadState() const { return m_state; }
     // The loaded bytes (null while not loaded) and the loaded size (0 while not loaded).
     const std::uint8_t* data() const { return m_data; }
     std::uint32_t loadedSize() const { return m_loadedSize; }
+    // Unique for each data the loader adopts (never 0 once data came): what was made from one
+    // data is stale when the serial changed.
+    std::uint64_t dataSerial() const { return m_dataSerial; }
     const RRef<RMemBlock>& dataBlock() const { return m_block; }
     // The normalised header format (bit 31 cleared) and the page description it gives.
     std::uint32_t pixelFormat() const { return m_pixelFormat; }
@@ -153,6 +159,9 @@ private:
     void copyRects(RTexture& texture, const std::uint8_t* source, std::uint64_t sourcePitch,
                    std::uint64_t sourceBytes, std::uint64_t picture, RaniSlotPicture* held);
     std::uint64_t directPicture(std::uint16_t pageNumber, std::uint32_t path) const;
+    struct PaletteTable;
+    const PaletteTable& paletteTable(const std::uint8_t* palette, std::uint32_t format);
+    const std::uint8_t* stablePaletteKey(const std::uint8_t* palette) const;
 
     RFile m_file; // with its own lock
     RFuture m_future;
@@ -177,9 +186,29 @@ private:
     std::uint16_t m_pageWidth = 0;
     std::uint16_t m_pageHeight = 0;
     std::uint8_t m_widePalette[RANI_PALETTE_BYTES] = {};
+    // The 16-bit colours m_widePalette was widened from (null: none since the data came).
+    const std::uint8_t* m_widenedFrom = nullptr;
+    // The last palettes a cell was written through, each with its table in a texture layout:
+    // consecutive cells mostly share one, and building a table costs more than copying a cell.
+    struct PaletteTable {
+        std::uint32_t format = 0;
+        std::uint32_t lastUse = 0; // 0: empty
+        // Names these colours without comparing them: a palette of the loaded data (or the
+        // built-in one) by its address, the widened buffer by the colours it was widened
+        // from; null for colours of any other buffer, and forgotten with the data.
+        const std::uint8_t* key = nullptr;
+        bool widened = false;     // key names the 16-bit colours the widened buffer came from
+        std::uint64_t serial = 0; // unique for each table built: equal serials, equal tables
+        std::uint8_t colours[RANI_PALETTE_BYTES] = {};
+        std::uint8_t table[RaniCachedPage::TABLE_BYTES] = {};
+    };
+    static constexpr int PALETTE_TABLES = 4;
+    PaletteTable m_paletteTables[PALETTE_TABLES];
+    std::uint32_t m_paletteUse = 0;
     // Unique for each data the loader adopts: names the pictures its pages give.
     std::uint64_t m_dataSerial = 0;
     std::uint64_t m_expandedPixels = 0;
+    std::uint64_t m_paletteTablesBuilt = 0;
     RaniPageCache m_pageCache;
     // The clipped part rectangles of the cell being written.
     std::vector<RaniRect> m_cellRects;

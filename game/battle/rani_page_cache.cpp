@@ -46,12 +46,15 @@ std::uint64_t nextRaniPictureSerial() {
 }
 
 RaniCachedPage* RaniPageCache::find(std::uint16_t page, std::uint32_t kind, std::uint32_t format,
-                                    const std::uint8_t* table) {
+                                    const std::uint8_t* table, std::uint64_t tableSerial) {
     for (RaniCachedPage* e = m_first; e; e = e->nextOfOwner) {
         if (e->page != page || e->kind != kind || e->format != format)
             continue;
-        if (table && std::memcmp(e->table, table, RaniCachedPage::TABLE_BYTES) != 0)
-            continue;
+        if (table && (tableSerial == 0 || e->tableSerial != tableSerial)) {
+            if (std::memcmp(e->table, table, RaniCachedPage::TABLE_BYTES) != 0)
+                continue;
+            e->tableSerial = tableSerial;
+        }
         if (e != raniNewest) {
             unlinkUse(e);
             linkNewest(e);
@@ -64,7 +67,7 @@ RaniCachedPage* RaniPageCache::find(std::uint16_t page, std::uint32_t kind, std:
 RaniCachedPage* RaniPageCache::create(std::uint16_t page, std::uint32_t kind, std::uint32_t format,
                                       std::uint16_t width, std::uint16_t height,
                                       std::uint32_t pitch, std::uint32_t pixelBytes,
-                                      const std::uint8_t* table) {
+                                      const std::uint8_t* table, std::uint64_t tableSerial) {
     const bool tiled = kind == RaniCachedPage::KIND_PALETTE;
     const std::uint32_t columns = tiled ? (width + RANI_CACHE_TILE - 1) / RANI_CACHE_TILE : 0;
     const std::uint32_t rows = tiled ? (height + RANI_CACHE_TILE - 1) / RANI_CACHE_TILE : 0;
@@ -94,8 +97,10 @@ RaniCachedPage* RaniPageCache::create(std::uint16_t page, std::uint32_t kind, st
     e->pixelBytes = pixelBytes;
     e->tileColumns = columns;
     e->tileRows = rows;
-    if (table)
+    if (table) {
         std::memcpy(e->table, table, RaniCachedPage::TABLE_BYTES);
+        e->tableSerial = tableSerial;
+    }
     e->pixels = static_cast<std::uint8_t*>(block) + head;
     e->tiles = e->pixels + roundUp(pixelBytes);
     std::memset(e->tiles, 0, tileBytes);

@@ -42,6 +42,9 @@ struct RaniCachedPage {
     std::uint32_t tileColumns = 0;
     std::uint32_t tileRows = 0;
     std::uint8_t table[TABLE_BYTES] = {}; // the palette in the copy's format (paletted pages)
+    // The serial of the last table found equal to this one (0: none): a table of that serial
+    // matches without comparing its bytes.
+    std::uint64_t tableSerial = 0;
     std::uint8_t* pixels = nullptr;
     std::uint8_t* tiles = nullptr; // one bit a tile, row by row (paletted pages)
 
@@ -66,15 +69,17 @@ public:
 
     // The kept copy of page of that kind and format (for a paletted page, through table, the
     // palette in that format), made the most recently used; null when there is none.
+    // tableSerial, when not 0, names table's bytes: one serial is never given to two tables.
     RaniCachedPage* find(std::uint16_t page, std::uint32_t kind, std::uint32_t format,
-                         const std::uint8_t* table = nullptr);
+                         const std::uint8_t* table = nullptr, std::uint64_t tableSerial = 0);
     // A new, most recently used copy with room for pixelBytes bytes of pixels (and the tile
     // bits of a paletted page of width x height), its key filled in and nothing expanded;
     // least recently used copies of any loader go first until it fits the bound. Null when it
     // cannot fit or the heap cannot give it.
     RaniCachedPage* create(std::uint16_t page, std::uint32_t kind, std::uint32_t format,
                            std::uint16_t width, std::uint16_t height, std::uint32_t pitch,
-                           std::uint32_t pixelBytes, const std::uint8_t* table = nullptr);
+                           std::uint32_t pixelBytes, const std::uint8_t* table = nullptr,
+                           std::uint64_t tableSerial = 0);
     // Frees one copy of this cache.
     void drop(RaniCachedPage* entry);
     // Frees every copy of this cache.

@@ -56,6 +56,10 @@ public:
         uploads.push_back(Upload{texture, cell});
         return VOXA_RRaniLoader8888::uploadCell(texture, cell, palette, held);
     }
+    bool buildCellMesh(RMesh* mesh, std::uint16_t cell) const override {
+        ++meshBuilds;
+        return VOXA_RRaniLoader8888::buildCellMesh(mesh, cell);
+    }
     RRef<RTexture> createPageTexture() const override {
         if (failEveryOtherTexture && (m_created++ & 1))
             return RRef<RTexture>();
@@ -63,6 +67,7 @@ public:
     }
 
     std::vector<Upload> uploads;
+    mutable int meshBuilds = 0;
     bool failEveryOtherTexture = false;
 
 private:
@@ -148,6 +153,37 @@ TEST_F(FrameSlotsTest, WithoutHistoryTheTwoSlotsTakeTurns) {
         EXPECT_FALSE(player->slotTextureAt(0, 0));
         EXPECT_FALSE(player->slotMeshAt(0, 1));
     }
+}
+
+// A cell written again into a slot whose mesh holds its quads keeps the mesh, and the slots
+// draw what building it anew gives; once the loader has taken other data, it is built again.
+TEST_F(FrameSlotsTest, ASlotMeshIsBuiltOnlyForACellItDoesNotHold) {
+    bindPlayer(0);
+    const RRef<RMesh> fresh = file->loader->createCellMesh();
+    ASSERT_TRUE(fresh);
+    // Anime 0 runs cells 0, 1, 0 (one part, then two): the slots take turns.
+    const auto run = [&](int steps) {
+        for (int s = 0; s < steps; ++s) {
+            const auto frame = static_cast<std::uint16_t>(s % 2);
+            ASSERT_TRUE(step(0, frame)) << s;
+            for (int layer = 0; layer < 2; ++layer) {
+                ASSERT_TRUE(counting->VOXA_RRaniLoader8888::buildCellMesh(fresh.get(), frame));
+                EXPECT_EQ(raniDrawnQuads(*player->currentMesh(layer)), raniDrawnQuads(*fresh))
+                    << s << " layer " << layer;
+            }
+        }
+    };
+    run(6);
+    EXPECT_EQ(counting->meshBuilds, 4); // each cell once in its slot, on both layers
+
+    // The same bytes adopted again are other data: every slot mesh is built anew.
+    const auto again =
+        std::make_unique<RaniMemoryFile>(slotCharacter(), RRef<VOXA_RRaniLoader8888>(counting));
+    ASSERT_TRUE(again->accepted);
+    counting->meshBuilds = 0;
+    run(4);
+    EXPECT_EQ(counting->meshBuilds, 4);
+    counting->unload(); // before the adopted bytes go
 }
 
 TEST_F(FrameSlotsTest, ANewCellGoesToASlotNoHistoryUses) {

@@ -1,8 +1,9 @@
 // Cells written as the rectangles their parts show: inside those rectangles the slot textures
 // hold exactly what writing the whole page gave (the whole-page writer is kept here as the
 // reference), for every cell of every generated fighter, through the loader and through the
-// player's slots; a cell change uploads only its rectangle and a reused page expands nothing;
-// the page cache keeps to its bound, oldest first, and gives its heap back.
+// player's slots (whose meshes hold the cell's quads); a cell change uploads only its rectangle and
+// a reused page expands nothing; the page cache keeps to its bound, oldest first, and gives its
+// heap back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -264,6 +265,8 @@ TEST_F(RaniCellRects, GeneratedFightersShowWhatTheWholePageGave) {
         }
         FrameDataPlayer player;
         player.bind(raw.loader, nullptr, 6);
+        const RRef<RMesh> fresh = l.createCellMesh();
+        ASSERT_TRUE(fresh);
         const std::uint8_t* animes = l.data() + readLe32(l.header() + RANI_HEADER_ANIME_TABLE);
         int step = 0;
         for (std::uint16_t id = 0; id < readLe16(animes); ++id) {
@@ -285,6 +288,10 @@ TEST_F(RaniCellRects, GeneratedFightersShowWhatTheWholePageGave) {
                     ASSERT_EQ(firstDifference(l, cell, *player.currentTexture(layer),
                                               reference(l, cell, layer)),
                               "")
+                        << file.name << " anime " << id << " frame " << f << " layer " << layer;
+                    // And the quads of the cell, as building its mesh anew gives them.
+                    ASSERT_TRUE(l.buildCellMesh(fresh.get(), cell));
+                    ASSERT_EQ(raniDrawnQuads(*player.currentMesh(layer)), raniDrawnQuads(*fresh))
                         << file.name << " anime " << id << " frame " << f << " layer " << layer;
                 }
             }

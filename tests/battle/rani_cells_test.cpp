@@ -104,6 +104,123 @@ TEST_F(RaniCells, PalettedPagesExpandThroughTheirPalettes) {
         }
 }
 
+// Whether the test character's page, its index at (x, y) first + 8 y + x, shows through the
+// colours abgr (alpha, blue, green, red) inside the cell's rectangles; the first pixel that
+// does not, or "".
+std::string raniCellColoursDiffer(const RTexture& t, int cell,
+                                  const std::vector<std::uint8_t>& abgr, std::uint32_t first = 0) {
+    ImageBuffer image;
+    if (!t.describePixels(image))
+        return "no pixels";
+    for (std::uint32_t y = 0; y < RANI_TEST_PAGE_H; ++y)
+        for (std::uint32_t x = 0; x < RANI_TEST_PAGE_W; ++x) {
+            if (!raniCellShows(cell, x, y))
+                continue;
+            const std::uint32_t k = (first + 8 * y + x) & 255;
+            std::uint8_t got[4] = {};
+            image.readPixel(x, y, got);
+            if (got[0] != abgr[4 * k + 3] || got[1] != abgr[4 * k + 2] ||
+                got[2] != abgr[4 * k + 1] || got[3] != abgr[4 * k])
+                return std::to_string(x) + "," + std::to_string(y);
+        }
+    return "";
+}
+
+// 16-bit colours (nibbles alpha, blue | green, red) widened x 17 into alpha, blue, green, red.
+std::vector<std::uint8_t> raniWidened(const std::vector<std::uint8_t>& nibbles) {
+    std::vector<std::uint8_t> abgr(1024);
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        const std::uint8_t lo = nibbles[2 * i], hi = nibbles[2 * i + 1];
+        abgr[4 * i + 0] = static_cast<std::uint8_t>((lo & 15) * 17);
+        abgr[4 * i + 1] = static_cast<std::uint8_t>((lo >> 4) * 17);
+        abgr[4 * i + 2] = static_cast<std::uint8_t>((hi & 15) * 17);
+        abgr[4 * i + 3] = static_cast<std::uint8_t>((hi >> 4) * 17);
+    }
+    return abgr;
+}
+
+// The loader keeps the last palettes in the texture's layout: each write still shows the
+// colours it is given, whether they come from a buffer of the caller's that changes between
+// writes, from the widened buffer of a 16-bit file taking turns between two palettes, or from
+// other data the same loader took since; a palette written through again builds nothing.
+TEST_F(RaniCells, EveryWriteShowsTheColoursItIsGiven) {
+    const RaniMemoryFile file(raniTestCharacter());
+    ASSERT_TRUE(file.accepted);
+    VOXA_RRaniLoader8888& l = *file.loader;
+    const RRef<RTexture> t = l.createPageTexture();
+    ASSERT_TRUE(t);
+
+    // The caller's buffer: more palettes in turn than the loader keeps, twice over.
+    std::vector<std::uint8_t> buffer(1024);
+    for (int round = 0; round < 2; ++round)
+        for (std::uint8_t seed = 1; seed <= 6; ++seed) {
+            buffer = raniTestPalette(static_cast<std::uint8_t>(7 * seed));
+            fill(*t);
+            ASSERT_TRUE(l.uploadCell(t.get(), 0, buffer.data()));
+            EXPECT_EQ(raniCellColoursDiffer(*t, 0, buffer), "") << round << " " << int(seed);
+        }
+
+    // The file's own palettes: cell 0 through palette 1, cell 1 through palette 0, in turn;
+    // the two tables are built once.
+    const std::uint64_t built = l.paletteTablesBuilt();
+    for (int i = 0; i < 6; ++i) {
+        const int cell = i % 2;
+        fill(*t);
+        ASSERT_TRUE(l.uploadCell(t.get(), static_cast<std::uint16_t>(cell), l.paletteOf(cell, 0)));
+        EXPECT_EQ(raniCellColoursDiffer(*t, cell, raniTestPalette(cell == 0 ? 20 : 10)), "") << i;
+    }
+    EXPECT_EQ(l.paletteTablesBuilt(), built + 2);
+
+    // Format 120: both cells' palettes pass through the one widened buffer.
+    RaniDesc d = raniTestCharacter();
+    d.pixelFormat = 120;
+    d.pages = {raniTestPage(120, 100)};
+    std::vector<std::uint8_t> nibbles0(512), nibbles1(512);
+    for (std::uint32_t i = 0; i < 512; ++i) {
+        nibbles0[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        nibbles1[i] = static_cast<std::uint8_t>(i * 13 + 5);
+    }
+    d.palette0 = RaniPaletteTableDesc{true, {nibbles0, nibbles1}, 0};
+    d.palette1.reset();
+    const RaniMemoryFile file120(d);
+    ASSERT_TRUE(file120.accepted);
+    VOXA_RRaniLoader8888& l120 = *file120.loader;
+    const RRef<RTexture> t120 = l120.createPageTexture();
+    ASSERT_TRUE(t120);
+    for (int i = 0; i < 6; ++i) {
+        const int cell = i % 2;
+        fill(*t120);
+        ASSERT_TRUE(
+            l120.uploadCell(t120.get(), static_cast<std::uint16_t>(cell), l120.paletteOf(cell, 0)));
+        EXPECT_EQ(
+            raniCellColoursDiffer(*t120, cell, raniWidened(cell == 0 ? nibbles1 : nibbles0), 100),
+            "")
+            << i;
+    }
+
+    // Other data of the same layout taken by the same loader at the same address: its own
+    // colours.
+    const RRef<VOXA_RRaniLoader8888> reused(new VOXA_RRaniLoader8888);
+    std::vector<std::uint8_t> place;
+    for (const std::uint8_t seed : {20, 60}) {
+        RaniDesc other = raniTestCharacter();
+        other.palette0 =
+            RaniPaletteTableDesc{false, {raniTestPalette(1), raniTestPalette(seed)}, 0};
+        const std::vector<std::uint8_t> bytes = raniBytes(other);
+        ASSERT_TRUE(place.empty() || place.size() == bytes.size());
+        place.resize(bytes.size());
+        std::memcpy(place.data(), bytes.data(), bytes.size());
+        ASSERT_TRUE(reused->adoptLoadedData(
+            RMemBlock_unsafe::create(place.data(), static_cast<std::uint32_t>(place.size()))));
+        const RRef<RTexture> mine = reused->createPageTexture();
+        ASSERT_TRUE(mine);
+        fill(*mine);
+        ASSERT_TRUE(reused->uploadCell(mine.get(), 0, reused->paletteOf(0, 0)));
+        EXPECT_EQ(raniCellColoursDiffer(*mine, 0, raniTestPalette(seed)), "") << int(seed);
+        reused->unload(); // before its bytes change
+    }
+}
+
 TEST_F(RaniCells, PagesInTheTextureFormatAreCopiedOrInflatedAsTheyStand) {
     const std::vector<std::uint8_t> pixels = raniCellNoise(8 * 4 * 4, 3);
     for (const bool rz : {false, true}) {

@@ -14,6 +14,8 @@
 #include "engine/render/gl_capabilities.h"
 #include "engine/render/graphics_system.h"
 #include "engine/render/index_buffer.h"
+#include "engine/render/mesh.h"
+#include "engine/render/shader_tables.h"
 #include "engine/render/vertex_buffer.h"
 #include "game/battle/rani_format.h"
 #include "game/battle/rani_loader.h"
@@ -105,6 +107,24 @@ public:
     RRef<VOXA_RRaniLoader8888> loader;
     bool accepted = false;
 };
+
+// What a mesh draws, as bytes: its used indices, then the position, texture coordinates and
+// colour of the vertex each names.
+inline std::vector<std::uint8_t> raniDrawnQuads(const RMesh& mesh) {
+    if (!mesh.vertexBuffer() || !mesh.indexBuffer())
+        return {};
+    const VertexStorage& v = mesh.vertexBuffer()->storage();
+    const IndexStorage& ix = mesh.indexBuffer()->storage();
+    std::vector<std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(ix.base),
+                                    reinterpret_cast<const std::uint8_t*>(ix.base + ix.usedCount));
+    for (std::uint32_t k = 0; k < ix.usedCount; ++k) {
+        for (const int usage : {USAGE_POSITION, USAGE_TEXCOORD0, USAGE_COLOR}) {
+            const std::uint8_t* at = v.attribute(usage) + ix.base[k] * v.stride(usage);
+            bytes.insert(bytes.end(), at, at + v.attributeSize(usage));
+        }
+    }
+    return bytes;
+}
 
 // Textures and meshes without a GL context: their CPU pixels and vertices are what the tests
 // read; the buffers' GL calls go to a recorder.
