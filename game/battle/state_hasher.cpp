@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "engine/core/random.h"
@@ -162,8 +163,7 @@ void hashHitFields(StateHasher& h, const LHit& hit) {
          {hit.clashPartner, hit.guardedTarget, hit.guardedBy, hit.damagedTarget, hit.damagedBy,
           hit.throwTarget, hit.thrownBy, hit.pushPartner})
         h.add(handle);
-    for (const std::uint32_t word : hit.hitMask.words)
-        h.add(word);
+    h.addPacked(hit.hitMask.words);
     h.add(hit.notHittable);
     h.add(hit.team);
     h.add(hit.spawnTeam);
@@ -414,24 +414,29 @@ void hashGeneratorWords(StateHasher& h, const RRandomXor32& generator) {
 
 } // namespace
 
-void StateHasher::add(float value) {
-    add(std::bit_cast<std::uint32_t>(value));
-}
-
-void StateHasher::add(const Vec3& value) {
-    add(value.x);
-    add(value.y);
-    add(value.z);
-}
-
 void StateHasher::addBytes(const void* bytes, std::size_t count) {
     const auto* data = static_cast<const std::uint8_t*>(bytes);
-    for (std::size_t i = 0; i < count; ++i)
-        addByte(data[i]);
+    // Eight bytes at a time, as one little-endian word, so that zero stretches cost a test.
+    for (; count >= 8; data += 8, count -= 8) {
+        std::uint64_t word = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&word, data, sizeof word);
+        } else {
+            for (int i = 7; i >= 0; --i)
+                word = (word << 8) | data[i];
+        }
+        if (word == 0)
+            m_zeros += 8;
+        else
+            feed(word, 8);
+    }
+    for (; count != 0; ++data, --count)
+        addByte(*data);
 }
 
 void StateHasher::openGroup(std::uint32_t object, StateHashObjectKind kind, const char* group) {
     finishGroups();
+    settleZeros();
     m_open = StateHashGroup{object, group, 0, kind};
     m_groupOpen = true;
     m_groupValue = OFFSET_BASIS;
@@ -440,22 +445,39 @@ void StateHasher::openGroup(std::uint32_t object, StateHashObjectKind kind, cons
 void StateHasher::finishGroups() {
     if (!m_groups || !m_groupOpen)
         return;
+    settleZeros();
     m_open.hash = m_groupValue;
     m_groups->push_back(m_open);
     m_groupOpen = false;
 }
 
 std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager) {
+    const ObjectTableSlots table = objectTableSlots();
     hasher.beginGroup(0, "object table");
-    for (std::uint32_t slot = 0; slot < OBJECT_TABLE_SIZE; ++slot) {
-        hasher.addPresence(objectInSlot(slot) != nullptr);
-        hasher.add(objectSlotSerial(slot));
+    // Each slot is its presence byte and its serial. Slots are given out lowest first, so most
+    // of the table is slots never used: eight such slots at once are 40 zero bytes.
+    static_assert(OBJECT_TABLE_SIZE % 8 == 0);
+    for (std::uint32_t first = 0; first < OBJECT_TABLE_SIZE; first += 8) {
+        bool used = false;
+        std::uint32_t serials = 0;
+        for (std::uint32_t slot = first; slot < first + 8; ++slot) {
+            used |= table.objects[slot] != nullptr;
+            serials |= table.serials[slot];
+        }
+        if (!used && serials == 0) {
+            hasher.addZeros(8 * (1 + sizeof serials));
+            continue;
+        }
+        for (std::uint32_t slot = first; slot < first + 8; ++slot) {
+            hasher.addPresence(table.objects[slot] != nullptr);
+            hasher.add(table.serials[slot]);
+        }
     }
     hasher.beginGroup(0, "object manager");
     if (manager)
         manager->hashInto(hasher);
     for (std::uint32_t slot = 0; slot < OBJECT_TABLE_SIZE; ++slot) {
-        if (const LObject* object = objectInSlot(slot))
+        if (const LObject* object = table.objects[slot])
             hashObjectState(hasher, *object);
     }
     hasher.beginGroup(0, "stage and camera");

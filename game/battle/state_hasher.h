@@ -2,6 +2,8 @@
 // compare: a 64-bit FNV-1a over values fed in a fixed order.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -36,47 +38,114 @@ struct StateHashGroup {
     StateHashObjectKind kind = StateHashObjectKind::BATTLE;
 };
 
+namespace state_hash_detail {
+
+inline constexpr std::uint64_t FNV_PRIME = 0x100000001b3ull;
+
+// table[i] = base^i for i below 256.
+constexpr std::array<std::uint64_t, 256> fnvPowers(std::uint64_t base) {
+    std::array<std::uint64_t, 256> table{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : table) {
+        entry = power;
+        power *= base;
+    }
+    return table;
+}
+
+inline constexpr std::array<std::uint64_t, 256> PRIME_POWERS = fnvPowers(FNV_PRIME);
+inline constexpr std::array<std::uint64_t, 256> PRIME_POWERS_256 =
+    fnvPowers(PRIME_POWERS[255] * FNV_PRIME);
+
+inline constexpr std::uint64_t PRIME_POWER_65536 = PRIME_POWERS_256[255] * PRIME_POWERS_256[1];
+
+// PRIME^n modulo 2^64: what n zero bytes do to an FNV-1a value.
+inline std::uint64_t primePower(std::uint64_t n) {
+    std::uint64_t power = PRIME_POWERS[n & 0xFF];
+    if (n > 0xFF) {
+        power *= PRIME_POWERS_256[(n >> 8) & 0xFF];
+        std::uint64_t base = PRIME_POWER_65536;
+        for (n >>= 16; n != 0; n >>= 1) {
+            if (n & 1)
+                power *= base;
+            base *= base;
+        }
+    }
+    return power;
+}
+
+} // namespace state_hash_detail
+
 // Integers are fed as their fixed-width little-endian bytes, floats by their bit patterns.
 // References are fed as what they stand for (a handle, a present/absent mark), never as
 // addresses, so that two processes with the same battle agree.
+//
+// The value is FNV-1a over the bytes fed, byte by byte. Most of a battle's state is zero, and
+// a zero byte only multiplies the value by the prime, so the value is kept as v x PRIME^z:
+// a zero byte adds 1 to z, a nonzero byte b makes v = (v x PRIME^z) xor b and z = 1. The same
+// value, with one multiplication per nonzero byte on the serial chain instead of one per byte.
 class StateHasher {
 public:
     static constexpr std::uint64_t OFFSET_BASIS = 0xcbf29ce484222325ull;
-    static constexpr std::uint64_t PRIME = 0x100000001b3ull;
+    static constexpr std::uint64_t PRIME = state_hash_detail::FNV_PRIME;
 
     void addByte(std::uint8_t byte) {
-        m_value ^= byte;
-        m_value *= PRIME;
-        if (m_groups) {
-            m_groupValue ^= byte;
-            m_groupValue *= PRIME;
-        }
+        if (byte == 0)
+            ++m_zeros;
+        else
+            feed(byte, 1);
     }
     template <std::integral T> void add(T value) {
         if constexpr (std::same_as<T, bool>) {
             addByte(value ? 1 : 0);
         } else {
-            auto bits = static_cast<std::make_unsigned_t<T>>(value);
-            for (std::size_t i = 0; i < sizeof(T); ++i) {
-                addByte(static_cast<std::uint8_t>(bits & 0xFF));
-                if constexpr (sizeof(T) > 1)
-                    bits = static_cast<std::make_unsigned_t<T>>(bits >> 8);
-            }
+            const std::uint64_t bits = static_cast<std::make_unsigned_t<T>>(value);
+            if (bits == 0)
+                m_zeros += sizeof(T);
+            else
+                feed(bits, sizeof(T));
         }
     }
-    void add(float value);
-    void add(const Vec3& value);
+    void add(float value) { add(std::bit_cast<std::uint32_t>(value)); }
+    void add(const Vec3& value) {
+        add(value.x);
+        add(value.y);
+        add(value.z);
+    }
     // Whether a reference is set, as one byte.
     void addPresence(bool set) { addByte(set ? 1 : 0); }
     void addBytes(const void* bytes, std::size_t count);
+    // count zero bytes.
+    void addZeros(std::size_t count) { m_zeros += count; }
+    // An array of records whose bytes in memory are the bytes that feeding each record with
+    // `each` gives: integers, bools, or records of them fed in their declared order and without
+    // padding (the caller checks the order). On a little-endian host the memory is fed eight
+    // bytes at a time; elsewhere each record goes through `each`.
+    template <class T, std::size_t N, class Each> void addPacked(const T (&records)[N], Each each) {
+        static_assert(std::has_unique_object_representations_v<T>, "a record with padding");
+        if constexpr (std::endian::native == std::endian::little) {
+            addBytes(records, sizeof records);
+        } else {
+            for (const T& record : records)
+                each(*this, record);
+        }
+    }
+    template <class T, std::size_t N>
+    requires std::integral<T>
+    void addPacked(const T (&values)[N]) {
+        addPacked(values, [](StateHasher& h, T value) { h.add(value); });
+    }
 
-    std::uint64_t value() const { return m_value; }
+    std::uint64_t value() const { return m_value * state_hash_detail::primePower(m_zeros); }
 
     // The mismatch report's breakdown: with a sink set, every group the hash code opens is
     // appended to it with its own hash once the next group opens or finishGroups runs. Without
     // a sink the marks cost nothing, and the step's hash is the same either way: the marks never
     // feed it.
-    void setGroupSink(std::vector<StateHashGroup>* sink) { m_groups = sink; }
+    void setGroupSink(std::vector<StateHashGroup>* sink) {
+        settleZeros();
+        m_groups = sink;
+    }
     // A group of battle-wide state (object 0) or of an object of the base classes.
     void beginGroup(std::uint32_t object, const char* group) {
         if (m_groups)
@@ -91,9 +160,41 @@ public:
     void finishGroups();
 
 private:
+    // The low `size` bytes of bits, low byte first; bits is not 0.
+    void feed(std::uint64_t bits, std::size_t size) {
+        std::size_t left = size;
+        do {
+            const int skipped = std::countr_zero(bits) >> 3;
+            bits >>= 8 * skipped;
+            m_zeros += static_cast<std::size_t>(skipped);
+            left -= static_cast<std::size_t>(skipped) + 1;
+            step(static_cast<std::uint8_t>(bits));
+            bits >>= 8;
+        } while (bits != 0);
+        m_zeros += left;
+    }
+    // A nonzero byte.
+    void step(std::uint8_t byte) {
+        const std::uint64_t power = state_hash_detail::primePower(m_zeros);
+        m_value = (m_value * power) ^ byte;
+        if (m_groups)
+            m_groupValue = (m_groupValue * power) ^ byte;
+        m_zeros = 1;
+    }
+    // z into v (and into the open group's value), so that z is 0.
+    void settleZeros() {
+        if (m_zeros == 0)
+            return;
+        const std::uint64_t power = state_hash_detail::primePower(m_zeros);
+        m_value *= power;
+        if (m_groups)
+            m_groupValue *= power;
+        m_zeros = 0;
+    }
     void openGroup(std::uint32_t object, StateHashObjectKind kind, const char* group);
 
     std::uint64_t m_value = OFFSET_BASIS;
+    std::size_t m_zeros = 0; // z: the value is m_value x PRIME^m_zeros
     std::vector<StateHashGroup>* m_groups = nullptr;
     StateHashGroup m_open;
     bool m_groupOpen = false;
