@@ -231,14 +231,10 @@ void ObjectManager::setHitStopSource(std::int32_t phase, std::uint32_t handle) {
 }
 
 void ObjectManager::hashInto(StateHasher& hasher) const {
-    for (const std::uint32_t handle : objectList)
-        hasher.add(handle);
-    for (const std::uint32_t handle : playerEntries)
-        hasher.add(handle);
-    for (const std::uint32_t handle : partnerEntries)
-        hasher.add(handle);
-    for (const std::uint32_t handle : extraHandles)
-        hasher.add(handle);
+    hasher.addPacked(objectList);
+    hasher.addPacked(playerEntries);
+    hasher.addPacked(partnerEntries);
+    hasher.addPacked(extraHandles);
     hasher.add(battleActive);
     hasher.add(hitStopSourceSet);
     hasher.add(frameToggle);

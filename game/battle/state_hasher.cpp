@@ -416,22 +416,49 @@ void hashGeneratorWords(StateHasher& h, const RRandomXor32& generator) {
 
 void StateHasher::addBytes(const void* bytes, std::size_t count) {
     const auto* data = static_cast<const std::uint8_t*>(bytes);
-    // Eight bytes at a time, as one little-endian word, so that zero stretches cost a test.
-    for (; count >= 8; data += 8, count -= 8) {
-        std::uint64_t word = 0;
+    // The chain in a local: the bytes read might otherwise alias it.
+    Chain chain = m_chain;
+    const bool grouped = m_groups != nullptr;
+    const auto word = [](const std::uint8_t* at) {
+        std::uint64_t value = 0;
         if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&word, data, sizeof word);
+            std::memcpy(&value, at, sizeof value);
         } else {
             for (int i = 7; i >= 0; --i)
-                word = (word << 8) | data[i];
+                value = (value << 8) | at[i];
         }
-        if (word == 0)
-            m_zeros += 8;
-        else
-            feed(word, 8);
+        return value;
+    };
+    // Eight bytes at a time as one little-endian word, four words tested at once, so that zero
+    // stretches cost little.
+    for (; count >= 32; data += 32, count -= 32) {
+        const std::uint64_t words[4] = {word(data), word(data + 8), word(data + 16),
+                                        word(data + 24)};
+        if ((words[0] | words[1] | words[2] | words[3]) == 0) {
+            chain.zeros += 32;
+            continue;
+        }
+        for (const std::uint64_t w : words) {
+            if (w == 0)
+                chain.zeros += 8;
+            else
+                chain.feed(w, 8, grouped);
+        }
     }
-    for (; count != 0; ++data, --count)
-        addByte(*data);
+    for (; count >= 8; data += 8, count -= 8) {
+        const std::uint64_t w = word(data);
+        if (w == 0)
+            chain.zeros += 8;
+        else
+            chain.feed(w, 8, grouped);
+    }
+    for (; count != 0; ++data, --count) {
+        if (*data == 0)
+            ++chain.zeros;
+        else
+            chain.step(*data, grouped);
+    }
+    m_chain = chain;
 }
 
 void StateHasher::openGroup(std::uint32_t object, StateHashObjectKind kind, const char* group) {
@@ -439,14 +466,14 @@ void StateHasher::openGroup(std::uint32_t object, StateHashObjectKind kind, cons
     settleZeros();
     m_open = StateHashGroup{object, group, 0, kind};
     m_groupOpen = true;
-    m_groupValue = OFFSET_BASIS;
+    m_chain.groupValue = OFFSET_BASIS;
 }
 
 void StateHasher::finishGroups() {
     if (!m_groups || !m_groupOpen)
         return;
     settleZeros();
-    m_open.hash = m_groupValue;
+    m_open.hash = m_chain.groupValue;
     m_groups->push_back(m_open);
     m_groupOpen = false;
 }
@@ -456,19 +483,22 @@ std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager)
     hasher.beginGroup(0, "object table");
     // Each slot is its presence byte and its serial. Slots are given out lowest first, so most
     // of the table is slots never used: eight such slots at once are 40 zero bytes.
-    static_assert(OBJECT_TABLE_SIZE % 8 == 0);
-    for (std::uint32_t first = 0; first < OBJECT_TABLE_SIZE; first += 8) {
+    constexpr std::uint32_t CHUNK = 8;
+    static_assert(OBJECT_TABLE_SIZE % CHUNK == 0);
+    bool chunkHasObjects[OBJECT_TABLE_SIZE / CHUNK] = {};
+    for (std::uint32_t first = 0; first < OBJECT_TABLE_SIZE; first += CHUNK) {
         bool used = false;
         std::uint32_t serials = 0;
-        for (std::uint32_t slot = first; slot < first + 8; ++slot) {
+        for (std::uint32_t slot = first; slot < first + CHUNK; ++slot) {
             used |= table.objects[slot] != nullptr;
             serials |= table.serials[slot];
         }
+        chunkHasObjects[first / CHUNK] = used;
         if (!used && serials == 0) {
-            hasher.addZeros(8 * (1 + sizeof serials));
+            hasher.addZeros(CHUNK * (1 + sizeof serials));
             continue;
         }
-        for (std::uint32_t slot = first; slot < first + 8; ++slot) {
+        for (std::uint32_t slot = first; slot < first + CHUNK; ++slot) {
             hasher.addPresence(table.objects[slot] != nullptr);
             hasher.add(table.serials[slot]);
         }
@@ -476,9 +506,13 @@ std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager)
     hasher.beginGroup(0, "object manager");
     if (manager)
         manager->hashInto(hasher);
-    for (std::uint32_t slot = 0; slot < OBJECT_TABLE_SIZE; ++slot) {
-        if (const LObject* object = table.objects[slot])
-            hashObjectState(hasher, *object);
+    for (std::uint32_t first = 0; first < OBJECT_TABLE_SIZE; first += CHUNK) {
+        if (!chunkHasObjects[first / CHUNK])
+            continue;
+        for (std::uint32_t slot = first; slot < first + CHUNK; ++slot) {
+            if (const LObject* object = table.objects[slot])
+                hashObjectState(hasher, *object);
+        }
     }
     hasher.beginGroup(0, "stage and camera");
     hashStageAndCamera(hasher);

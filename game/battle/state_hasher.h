@@ -91,7 +91,7 @@ public:
 
     void addByte(std::uint8_t byte) {
         if (byte == 0)
-            ++m_zeros;
+            ++m_chain.zeros;
         else
             feed(byte, 1);
     }
@@ -101,7 +101,7 @@ public:
         } else {
             const std::uint64_t bits = static_cast<std::make_unsigned_t<T>>(value);
             if (bits == 0)
-                m_zeros += sizeof(T);
+                m_chain.zeros += sizeof(T);
             else
                 feed(bits, sizeof(T));
         }
@@ -116,7 +116,7 @@ public:
     void addPresence(bool set) { addByte(set ? 1 : 0); }
     void addBytes(const void* bytes, std::size_t count);
     // count zero bytes.
-    void addZeros(std::size_t count) { m_zeros += count; }
+    void addZeros(std::size_t count) { m_chain.zeros += count; }
     // An array of records whose bytes in memory are the bytes that feeding each record with
     // `each` gives: integers, bools, or records of them fed in their declared order and without
     // padding (the caller checks the order). On a little-endian host the memory is fed eight
@@ -136,7 +136,9 @@ public:
         addPacked(values, [](StateHasher& h, T value) { h.add(value); });
     }
 
-    std::uint64_t value() const { return m_value * state_hash_detail::primePower(m_zeros); }
+    std::uint64_t value() const {
+        return m_chain.value * state_hash_detail::primePower(m_chain.zeros);
+    }
 
     // The mismatch report's breakdown: with a sink set, every group the hash code opens is
     // appended to it with its own hash once the next group opens or finishGroups runs. Without
@@ -160,45 +162,53 @@ public:
     void finishGroups();
 
 private:
-    // The low `size` bytes of bits, low byte first; bits is not 0.
-    void feed(std::uint64_t bits, std::size_t size) {
-        std::size_t left = size;
-        do {
-            const int skipped = std::countr_zero(bits) >> 3;
-            bits >>= 8 * skipped;
-            m_zeros += static_cast<std::size_t>(skipped);
-            left -= static_cast<std::size_t>(skipped) + 1;
-            step(static_cast<std::uint8_t>(bits));
-            bits >>= 8;
-        } while (bits != 0);
-        m_zeros += left;
-    }
-    // A nonzero byte.
-    void step(std::uint8_t byte) {
-        const std::uint64_t power = state_hash_detail::primePower(m_zeros);
-        m_value = (m_value * power) ^ byte;
-        if (m_groups)
-            m_groupValue = (m_groupValue * power) ^ byte;
-        m_zeros = 1;
-    }
-    // z into v (and into the open group's value), so that z is 0.
-    void settleZeros() {
-        if (m_zeros == 0)
-            return;
-        const std::uint64_t power = state_hash_detail::primePower(m_zeros);
-        m_value *= power;
-        if (m_groups)
-            m_groupValue *= power;
-        m_zeros = 0;
-    }
+    // The value as v x PRIME^z, and the open group's value with the same z.
+    struct Chain {
+        std::uint64_t value = OFFSET_BASIS;
+        std::uint64_t groupValue = OFFSET_BASIS;
+        std::size_t zeros = 0;
+
+        // A nonzero byte.
+        void step(std::uint8_t byte, bool grouped) {
+            const std::uint64_t power = state_hash_detail::primePower(zeros);
+            value = (value * power) ^ byte;
+            if (grouped)
+                groupValue = (groupValue * power) ^ byte;
+            zeros = 1;
+        }
+        // The low `size` bytes of bits, low byte first; bits is not 0.
+        void feed(std::uint64_t bits, std::size_t size, bool grouped) {
+            std::size_t left = size;
+            do {
+                const int skipped = std::countr_zero(bits) >> 3;
+                bits >>= 8 * skipped;
+                zeros += static_cast<std::size_t>(skipped);
+                left -= static_cast<std::size_t>(skipped) + 1;
+                step(static_cast<std::uint8_t>(bits), grouped);
+                bits >>= 8;
+            } while (bits != 0);
+            zeros += left;
+        }
+        // z into both values, so that z is 0.
+        void settle(bool grouped) {
+            if (zeros == 0)
+                return;
+            const std::uint64_t power = state_hash_detail::primePower(zeros);
+            value *= power;
+            if (grouped)
+                groupValue *= power;
+            zeros = 0;
+        }
+    };
+
+    void feed(std::uint64_t bits, std::size_t size) { m_chain.feed(bits, size, m_groups); }
+    void settleZeros() { m_chain.settle(m_groups); }
     void openGroup(std::uint32_t object, StateHashObjectKind kind, const char* group);
 
-    std::uint64_t m_value = OFFSET_BASIS;
-    std::size_t m_zeros = 0; // z: the value is m_value x PRIME^m_zeros
+    Chain m_chain;
     std::vector<StateHashGroup>* m_groups = nullptr;
     StateHashGroup m_open;
     bool m_groupOpen = false;
-    std::uint64_t m_groupValue = OFFSET_BASIS;
 };
 
 // Feeds the whole battle state into the hasher and answers the hasher's value: the object
