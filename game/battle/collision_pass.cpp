@@ -16,10 +16,30 @@ std::int32_t passHeldCount(std::int32_t count) {
                                                  : count;
 }
 
+// An object's records are registered together, so a record whose owner is its predecessor's
+// takes the predecessor's resolution (the pass kills nothing, so it stays the same).
 template <class Record>
 void passResolveOwners(const Record* records, std::int32_t count, CollisionOwner* owners) {
-    for (std::int32_t i = 0; i < count; ++i)
-        owners[i] = resolveCollisionOwner(records[i].owner);
+    for (std::int32_t i = 0; i < count; ++i) {
+        owners[i] = i > 0 && records[i].owner == records[i - 1].owner
+                        ? owners[i - 1]
+                        : resolveCollisionOwner(records[i].owner);
+    }
+}
+
+void passBuildBroadPhase(CollisionPassContext& ctx) {
+    ctx.grid.clear();
+    ctx.grid.include(ctx.attacks, ctx.attackCount);
+    ctx.grid.include(ctx.guards, ctx.guardCount);
+    ctx.grid.include(ctx.hurts, ctx.hurtCount);
+    ctx.grid.include(ctx.throwHurts, ctx.throwHurtCount);
+    ctx.grid.fix();
+    for (std::int32_t i = 0; i < ctx.attackCount; ++i)
+        ctx.attackSlabs[i] = ctx.grid.slabsOf(ctx.attacks[i].centre, ctx.attacks[i].halfExtents);
+    ctx.attackIndex.build(ctx.attackSlabs, ctx.attackCount);
+    ctx.guardIndex.build(ctx.grid, ctx.guards, ctx.guardCount);
+    ctx.hurtIndex.build(ctx.grid, ctx.hurts, ctx.hurtCount);
+    ctx.throwHurtIndex.build(ctx.grid, ctx.throwHurts, ctx.throwHurtCount);
 }
 
 // Big enough that no step's stack frame has to hold it; main thread only.
@@ -62,6 +82,7 @@ void prepareCollisionPass(CollisionPassContext& ctx) {
     passResolveOwners(ctx.hurts, ctx.hurtCount, ctx.hurtOwners);
     passResolveOwners(ctx.pushes, ctx.pushCount, ctx.pushOwners);
     passResolveOwners(ctx.throwHurts, ctx.throwHurtCount, ctx.throwHurtOwners);
+    passBuildBroadPhase(ctx);
 }
 
 std::int32_t collisionDamageVariance(std::int32_t value) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/battle/collision_broad_phase.h"
 #include "game/battle/collision_world.h"
 
 class LHit;
@@ -51,11 +52,66 @@ struct CollisionPassContext {
     // Off in the game. When set, collisionOwnerOf resolves the owner again on every call
     // instead of reading the table above: the benchmark measures what resolving once saves.
     bool resolvesEachPair = false;
+
+    // Off in the game. When set, the steps meet every pair of records, as before the broad
+    // phase: the tests compare the two.
+    bool testsEveryPair = false;
+
+    // The broad phase over the boxes as prepared: the slabs of every attack record and the
+    // attack, guard, hurt and throw-hurt registries by slab. The steps before push-out move no
+    // box, so it holds for all of them; push-out, which moves boxes, does without.
+    CollisionGrid grid;
+    CollisionSlabs attackSlabs[COLLISION_REGISTRY_CAPACITY];
+    CollisionRegistryIndex attackIndex;
+    CollisionRegistryIndex guardIndex;
+    CollisionRegistryIndex hurtIndex;
+    CollisionRegistryIndex throwHurtIndex;
 };
+
+// The records from `first` on of a registry whose boxes may overlap attack record index
+// (below attackCount), lowest first: a superset of those that do. With testsEveryPair, every
+// record from `first` on, by a plain walk.
+template <class Visit>
+void collisionForEachCandidate(const CollisionPassContext& ctx, CollisionRegistry registry,
+                               std::int32_t index, std::int32_t first, Visit visit) {
+    const CollisionRegistryIndex* byBox = nullptr;
+    std::int32_t count = 0;
+    switch (registry) {
+    case CollisionRegistry::ATTACK:
+        byBox = &ctx.attackIndex;
+        count = ctx.attackCount;
+        break;
+    case CollisionRegistry::GUARD:
+        byBox = &ctx.guardIndex;
+        count = ctx.guardCount;
+        break;
+    case CollisionRegistry::HURT:
+        byBox = &ctx.hurtIndex;
+        count = ctx.hurtCount;
+        break;
+    case CollisionRegistry::THROW_HURT:
+        byBox = &ctx.throwHurtIndex;
+        count = ctx.throwHurtCount;
+        break;
+    case CollisionRegistry::PUSH:
+        count = ctx.pushCount;
+        break;
+    }
+    if (ctx.testsEveryPair || !byBox) {
+        for (std::int32_t j = first; j < count; ++j)
+            visit(j);
+        return;
+    }
+    CollisionCandidates candidates = byBox->candidates(ctx.attackSlabs[index]);
+    if (first > 0)
+        candidates.dropThrough(first - 1);
+    candidates.forEach(visit);
+}
 
 // Resolves an owner handle as the steps need it.
 CollisionOwner resolveCollisionOwner(std::uint32_t handle);
-// Fills the context from the collision world: counts held to 0..256 and every owner resolved.
+// Fills the context from the collision world: counts held to 0..256, every owner resolved and
+// the broad phase built.
 void prepareCollisionPass(CollisionPassContext& ctx);
 // The owner of record index of a registry (index within its count); reads the table unless
 // resolvesEachPair is set. Steps go through this rather than the arrays.
