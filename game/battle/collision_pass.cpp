@@ -40,6 +40,11 @@ void passBuildBroadPhase(CollisionPassContext& ctx) {
     ctx.guardIndex.build(ctx.grid, ctx.guards, ctx.guardCount);
     ctx.hurtIndex.build(ctx.grid, ctx.hurts, ctx.hurtCount);
     ctx.throwHurtIndex.build(ctx.grid, ctx.throwHurts, ctx.throwHurtCount);
+    ctx.shotBodies = CollisionCandidates{};
+    for (std::int32_t j = 0; j < ctx.hurtCount; ++j) {
+        if (ctx.hurts[j].flags & BODY_BOX_SHOT)
+            ctx.shotBodies.words[j / 64] |= std::uint64_t{1} << (j % 64);
+    }
 }
 
 // Big enough that no step's stack frame has to hold it; main thread only.

@@ -66,14 +66,18 @@ struct CollisionPassContext {
     CollisionRegistryIndex guardIndex;
     CollisionRegistryIndex hurtIndex;
     CollisionRegistryIndex throwHurtIndex;
+    // The hurt records of shot bodies (BODY_BOX_SHOT).
+    CollisionCandidates shotBodies;
 };
 
 // The records from `first` on of a registry whose boxes may overlap attack record index
-// (below attackCount), lowest first: a superset of those that do. With testsEveryPair, every
-// record from `first` on, by a plain walk.
+// (below attackCount), lowest first: a superset of those that do, less those of leftOut (which
+// the caller would turn away before any effect). With testsEveryPair, every record from
+// `first` on, by a plain walk.
 template <class Visit>
 void collisionForEachCandidate(const CollisionPassContext& ctx, CollisionRegistry registry,
-                               std::int32_t index, std::int32_t first, Visit visit) {
+                               std::int32_t index, std::int32_t first, Visit visit,
+                               const CollisionCandidates* leftOut = nullptr) {
     const CollisionRegistryIndex* byBox = nullptr;
     std::int32_t count = 0;
     switch (registry) {
@@ -105,6 +109,10 @@ void collisionForEachCandidate(const CollisionPassContext& ctx, CollisionRegistr
     CollisionCandidates candidates = byBox->candidates(ctx.attackSlabs[index]);
     if (first > 0)
         candidates.dropThrough(first - 1);
+    if (leftOut) {
+        for (int w = 0; w < CollisionCandidates::WORD_COUNT; ++w)
+            candidates.words[w] &= ~leftOut->words[w];
+    }
     candidates.forEach(visit);
 }
 

@@ -34,12 +34,20 @@ struct PushOutRecords {
     std::int32_t teamOf[COLLISION_REGISTRY_CAPACITY];
     std::int32_t teamCount = 0;
     CollisionCandidates pushable;
-    // The records that carry each pushable fighter's handle, by the order the fighters first
-    // appear, and the fighter of each record (an index into ownerSets).
-    CollisionCandidates ownerSets[COLLISION_REGISTRY_CAPACITY];
+    // The records that carry each pushable fighter's handle, in order: owner o's are
+    // ownedRecords[ownedFirst[o]] to ownedRecords[ownedFirst[o + 1] - 1], the owners by the
+    // order the fighters first appear; and the fighter of each record (an index into owners).
+    std::int16_t ownedRecords[COLLISION_REGISTRY_CAPACITY];
+    std::int32_t ownedFirst[COLLISION_REGISTRY_CAPACITY + 1];
     std::uint32_t owners[COLLISION_REGISTRY_CAPACITY];
     std::int32_t ownerOf[COLLISION_REGISTRY_CAPACITY];
     std::int32_t ownerCount = 0;
+};
+
+// The records a push moves with one fighter.
+struct PushOutOwned {
+    const std::int16_t* first = nullptr;
+    const std::int16_t* last = nullptr;
 };
 
 void pushOutInsert(CollisionCandidates& set, std::int32_t index) {
@@ -49,6 +57,7 @@ void pushOutInsert(CollisionCandidates& set, std::int32_t index) {
 void pushOutReadRecords(const CollisionPassContext& ctx, PushOutRecords& out) {
     out.teamCount = 0;
     out.ownerCount = 0;
+    out.ownedFirst[0] = 0;
     out.pushable = CollisionCandidates{};
     for (std::int32_t i = 0; i < ctx.pushCount; ++i) {
         LCharacter* fighter = pushOutFighter(collisionOwnerOf(ctx, CollisionRegistry::PUSH, i));
@@ -62,11 +71,13 @@ void pushOutReadRecords(const CollisionPassContext& ctx, PushOutRecords& out) {
         while (owner < out.ownerCount && out.owners[owner] != fighter->handle)
             ++owner;
         if (owner == out.ownerCount) {
+            // Each record carries one handle, so the lists hold at most every record once.
             out.owners[owner] = fighter->handle;
-            out.ownerSets[owner] = CollisionCandidates{};
+            std::int32_t end = out.ownedFirst[owner];
             for (std::int32_t k = 0; k < ctx.pushCount; ++k)
                 if (ctx.pushes[k].owner == fighter->handle)
-                    pushOutInsert(out.ownerSets[owner], k);
+                    out.ownedRecords[end++] = static_cast<std::int16_t>(k);
+            out.ownedFirst[owner + 1] = end;
             ++out.ownerCount;
         }
         out.ownerOf[i] = owner;
@@ -84,13 +95,14 @@ void pushOutReadRecords(const CollisionPassContext& ctx, PushOutRecords& out) {
     }
 }
 
-// The fighter and every push record it owns move together: the records of ownRecords, or,
-// without it, those found among all records by the fighter's handle.
-void pushOutMoveOwner(CollisionPassContext& ctx, const CollisionCandidates* ownRecords,
-                      LCharacter& fighter, const Vec3& move) {
+// The fighter and every push record it owns move together: the records of `owned`, or, when
+// it is empty, those found among all records by the fighter's handle.
+void pushOutMoveOwner(CollisionPassContext& ctx, PushOutOwned owned, LCharacter& fighter,
+                      const Vec3& move) {
     pushOutAdd(fighter.position, move);
-    if (ownRecords) {
-        ownRecords->forEach([&](std::int32_t k) { pushOutAdd(ctx.pushes[k].centre, move); });
+    if (owned.first) {
+        for (const std::int16_t* k = owned.first; k != owned.last; ++k)
+            pushOutAdd(ctx.pushes[*k].centre, move);
         return;
     }
     for (std::int32_t k = 0; k < ctx.pushCount; ++k)
@@ -114,7 +126,11 @@ void collisionPushOutStep(CollisionPassContext& ctx) {
                          : records.fighters[k];
     };
     const auto recordsOf = [&](std::int32_t k) {
-        return everyPair ? nullptr : &records.ownerSets[records.ownerOf[k]];
+        if (everyPair)
+            return PushOutOwned{};
+        const std::int32_t owner = records.ownerOf[k];
+        return PushOutOwned{records.ownedRecords + records.ownedFirst[owner],
+                            records.ownedRecords + records.ownedFirst[owner + 1]};
     };
     for (std::int32_t i = 0; i < ctx.pushCount; ++i) {
         LCharacter* r = fighterOf(i);
