@@ -3,25 +3,12 @@
 #include "game/battle/collision_broad_phase.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
-// The overlap test compares float sums and differences of values up to BROAD_PHASE_LIMIT, off
-// by at most 2^-9 each; a box widened by this margin on each side therefore shares a slab with
-// every box it overlaps.
-constexpr double BROAD_PHASE_MARGIN = 1.0 / 64.0;
-// Centres and half extents beyond this (or not finite) make a box cover every slab of the axis.
-constexpr double BROAD_PHASE_LIMIT = 16384.0;
-
-// False for NaN and infinities too.
-bool broadPhaseBounded(float centre, float half) {
-    return std::fabs(centre) <= BROAD_PHASE_LIMIT && std::fabs(half) <= BROAD_PHASE_LIMIT;
-}
-
-// A negative half extent narrows the exact test, so covering the centre alone is enough.
-double broadPhaseRadius(float half) {
-    return (half > 0.0f ? static_cast<double>(half) : 0.0) + BROAD_PHASE_MARGIN;
-}
+using collision_broad_phase_detail::bounded;
+using collision_broad_phase_detail::radius;
 
 float broadPhaseAxis(const Vec3& v, int axis) {
     return axis == 0 ? v.x : v.y;
@@ -41,76 +28,31 @@ void CollisionCandidates::dropThrough(std::int32_t index) {
 
 void CollisionGrid::clear() {
     for (int axis = 0; axis < 2; ++axis) {
-        m_low[axis] = 0.0;
-        m_high[axis] = 0.0;
+        m_low[axis] = std::numeric_limits<double>::infinity();
+        m_high[axis] = -std::numeric_limits<double>::infinity();
         m_scale[axis] = 0.0;
-        m_bounded[axis] = false;
-    }
-}
-
-void CollisionGrid::include(const Vec3& centre, const Vec3& halfExtents) {
-    for (int axis = 0; axis < 2; ++axis) {
-        const float c = broadPhaseAxis(centre, axis);
-        const float h = broadPhaseAxis(halfExtents, axis);
-        if (!broadPhaseBounded(c, h))
-            continue;
-        const double radius = broadPhaseRadius(h);
-        const double low = static_cast<double>(c) - radius;
-        const double high = static_cast<double>(c) + radius;
-        if (!m_bounded[axis]) {
-            m_low[axis] = low;
-            m_high[axis] = high;
-            m_bounded[axis] = true;
-            continue;
-        }
-        if (low < m_low[axis])
-            m_low[axis] = low;
-        if (high > m_high[axis])
-            m_high[axis] = high;
     }
 }
 
 void CollisionGrid::fix() {
     for (int axis = 0; axis < 2; ++axis) {
         const double extent = m_high[axis] - m_low[axis];
-        m_scale[axis] = m_bounded[axis] && extent > 0.0 ? SLAB_COUNT / extent : 0.0;
+        // Nothing bounded on the axis leaves -infinity as the extent.
+        m_scale[axis] = extent > 0.0 && std::isfinite(extent) ? SLAB_COUNT / extent : 0.0;
     }
-}
-
-CollisionSlabs CollisionGrid::slabsOf(const Vec3& centre, const Vec3& halfExtents) const {
-    CollisionSlabs slabs;
-    for (int axis = 0; axis < 2; ++axis) {
-        slabs.first[axis] = 0;
-        slabs.last[axis] = SLAB_COUNT - 1;
-        const float c = broadPhaseAxis(centre, axis);
-        const float h = broadPhaseAxis(halfExtents, axis);
-        if (m_scale[axis] == 0.0 || !broadPhaseBounded(c, h))
-            continue;
-        const double radius = broadPhaseRadius(h);
-        // Monotonic in the value, so overlapping extents share a slab.
-        const auto slab = [this, axis](double value) {
-            const double t = (value - m_low[axis]) * m_scale[axis];
-            return static_cast<std::uint8_t>(t <= 0.0              ? 0
-                                             : t >= SLAB_COUNT - 1 ? SLAB_COUNT - 1
-                                                                   : static_cast<int>(t));
-        };
-        slabs.first[axis] = slab(static_cast<double>(c) - radius);
-        slabs.last[axis] = slab(static_cast<double>(c) + radius);
-    }
-    return slabs;
 }
 
 void CollisionBounds::include(const Vec3& centre, const Vec3& halfExtents) {
     for (int axis = 0; axis < 2; ++axis) {
         const float c = broadPhaseAxis(centre, axis);
         const float h = broadPhaseAxis(halfExtents, axis);
-        if (!broadPhaseBounded(c, h)) {
+        if (!bounded(c, h)) {
             m_unbounded[axis] = true;
             continue;
         }
-        const double radius = broadPhaseRadius(h);
-        const double low = static_cast<double>(c) - radius;
-        const double high = static_cast<double>(c) + radius;
+        const double r = radius(h);
+        const double low = static_cast<double>(c) - r;
+        const double high = static_cast<double>(c) + r;
         if (!m_any || low < m_low[axis])
             m_low[axis] = low;
         if (!m_any || high > m_high[axis])
@@ -125,11 +67,10 @@ bool CollisionBounds::apart(const Vec3& centre, const Vec3& halfExtents) const {
     for (int axis = 0; axis < 2; ++axis) {
         const float c = broadPhaseAxis(centre, axis);
         const float h = broadPhaseAxis(halfExtents, axis);
-        if (m_unbounded[axis] || !broadPhaseBounded(c, h))
+        if (m_unbounded[axis] || !bounded(c, h))
             continue;
-        const double radius = broadPhaseRadius(h);
-        if (static_cast<double>(c) + radius < m_low[axis] ||
-            static_cast<double>(c) - radius > m_high[axis])
+        const double r = radius(h);
+        if (static_cast<double>(c) + r < m_low[axis] || static_cast<double>(c) - r > m_high[axis])
             return true;
     }
     return false;
@@ -141,15 +82,6 @@ void CollisionRegistryIndex::clear() {
             m_firstAtMost[axis][s] = CollisionCandidates{};
             m_lastAtLeast[axis][s] = CollisionCandidates{};
         }
-    }
-}
-
-void CollisionRegistryIndex::add(std::int32_t index, const CollisionSlabs& slabs) {
-    const int word = index / 64;
-    const std::uint64_t bit = std::uint64_t{1} << (index % 64);
-    for (int axis = 0; axis < 2; ++axis) {
-        m_firstAtMost[axis][slabs.first[axis]].words[word] |= bit;
-        m_lastAtLeast[axis][slabs.last[axis]].words[word] |= bit;
     }
 }
 

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/vec3.h"
 #include "game/battle/collision_world.h"
@@ -33,6 +35,34 @@ struct CollisionSlabs {
     std::uint8_t last[2] = {};
 };
 
+namespace collision_broad_phase_detail {
+
+// The overlap test compares float sums and differences of values up to LIMIT, off by at most
+// 2^-9 each; a box widened by MARGIN on each side therefore shares a slab with every box it
+// overlaps.
+constexpr double MARGIN = 1.0 / 64.0;
+// Centres and half extents beyond this (or not finite) make a box cover every slab of the axis.
+constexpr double LIMIT = 16384.0;
+
+// False for NaN and infinities too.
+inline bool bounded(float centre, float half) {
+    return std::fabs(centre) <= LIMIT && std::fabs(half) <= LIMIT;
+}
+
+// A negative half extent narrows the exact test, so covering the centre alone is enough.
+inline double radius(float half) {
+    return (half > 0.0f ? static_cast<double>(half) : 0.0) + MARGIN;
+}
+
+} // namespace collision_broad_phase_detail
+
+// What a box covers on x and y once widened by the margin, [low, high] on each axis; an axis on
+// which the box is too large, too far out or not finite runs from -infinity to +infinity.
+struct CollisionExtent {
+    double low[2] = {};
+    double high[2] = {};
+};
+
 // The grid of one pass: each axis (x, y) cut into SLAB_COUNT slabs over the extent of the boxes
 // the pass holds. A box covers the slabs of its extent widened by a margin far above the float
 // rounding of the overlap test, so two boxes that overlap on an axis always share a slab there.
@@ -42,22 +72,72 @@ class CollisionGrid {
 public:
     static constexpr int SLAB_COUNT = 64;
 
+    static CollisionExtent extentOf(const Vec3& centre, const Vec3& halfExtents) {
+        CollisionExtent extent;
+        extentAxis(0, centre.x, halfExtents.x, extent);
+        extentAxis(1, centre.y, halfExtents.y, extent);
+        return extent;
+    }
+
     // Starts an extent without boxes, widens it by the boxes of the records, and fixes it.
     void clear();
     template <class Record> void include(const Record* records, std::int32_t count) {
         for (std::int32_t i = 0; i < count; ++i)
-            include(records[i].centre, records[i].halfExtents);
+            include(extentOf(records[i].centre, records[i].halfExtents));
     }
-    void include(const Vec3& centre, const Vec3& halfExtents);
+    void include(const CollisionExtent& extent) {
+        for (int axis = 0; axis < 2; ++axis) {
+            if (extent.low[axis] == -std::numeric_limits<double>::infinity())
+                continue;
+            m_low[axis] = extent.low[axis] < m_low[axis] ? extent.low[axis] : m_low[axis];
+            m_high[axis] = extent.high[axis] > m_high[axis] ? extent.high[axis] : m_high[axis];
+        }
+    }
     void fix();
 
-    CollisionSlabs slabsOf(const Vec3& centre, const Vec3& halfExtents) const;
+    CollisionSlabs slabsOf(const Vec3& centre, const Vec3& halfExtents) const {
+        return slabsOf(extentOf(centre, halfExtents));
+    }
+    // Monotonic in the extent, so overlapping extents share a slab.
+    CollisionSlabs slabsOf(const CollisionExtent& extent) const {
+        CollisionSlabs slabs;
+        for (int axis = 0; axis < 2; ++axis) {
+            if (m_scale[axis] == 0.0) {
+                slabs.first[axis] = 0;
+                slabs.last[axis] = SLAB_COUNT - 1;
+                continue;
+            }
+            slabs.first[axis] = slabOf(axis, extent.low[axis]);
+            slabs.last[axis] = slabOf(axis, extent.high[axis]);
+        }
+        return slabs;
+    }
 
 private:
-    double m_low[2] = {};
-    double m_high[2] = {};
+    static void extentAxis(int axis, float centre, float half, CollisionExtent& extent) {
+        if (!collision_broad_phase_detail::bounded(centre, half)) {
+            extent.low[axis] = -std::numeric_limits<double>::infinity();
+            extent.high[axis] = std::numeric_limits<double>::infinity();
+            return;
+        }
+        const double radius = collision_broad_phase_detail::radius(half);
+        extent.low[axis] = static_cast<double>(centre) - radius;
+        extent.high[axis] = static_cast<double>(centre) + radius;
+    }
+    // Infinities clamp to the first and last slab.
+    std::uint8_t slabOf(int axis, double value) const {
+        double t = (value - m_low[axis]) * m_scale[axis];
+        t = t > 0.0 ? t : 0.0;
+        t = t < SLAB_COUNT - 1 ? t : SLAB_COUNT - 1;
+        return static_cast<std::uint8_t>(static_cast<int>(t));
+    }
+
+    // Until fix, an extent with nothing in it runs from +infinity down to -infinity.
+    double m_low[2] = {std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::infinity()};
+    double m_high[2] = {-std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity()};
     double m_scale[2] = {};
-    bool m_bounded[2] = {};
 };
 
 // The extent on x and y of a few boxes, widened as the grid widens them: a box that lies
@@ -100,7 +180,14 @@ public:
 
 private:
     void clear();
-    void add(std::int32_t index, const CollisionSlabs& slabs);
+    void add(std::int32_t index, const CollisionSlabs& slabs) {
+        const int word = index / 64;
+        const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+        m_firstAtMost[0][slabs.first[0]].words[word] |= bit;
+        m_lastAtLeast[0][slabs.last[0]].words[word] |= bit;
+        m_firstAtMost[1][slabs.first[1]].words[word] |= bit;
+        m_lastAtLeast[1][slabs.last[1]].words[word] |= bit;
+    }
     void close();
 
     CollisionCandidates m_firstAtMost[2][CollisionGrid::SLAB_COUNT];

@@ -27,19 +27,47 @@ void passResolveOwners(const Record* records, std::int32_t count, CollisionOwner
     }
 }
 
+// Each registry's box extents, then slabs, found once per pass; main thread only.
+struct PassBroadPhaseRecords {
+    CollisionExtent extents[COLLISION_REGISTRY_CAPACITY];
+    CollisionSlabs slabs[COLLISION_REGISTRY_CAPACITY];
+};
+PassBroadPhaseRecords thePassBroadPhaseRecords[3];
+
+template <class Record>
+void passIncludeRecords(CollisionGrid& grid, const Record* records, std::int32_t count,
+                        CollisionExtent* extents) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        extents[i] = CollisionGrid::extentOf(records[i].centre, records[i].halfExtents);
+        grid.include(extents[i]);
+    }
+}
+
+void passFindSlabs(const CollisionGrid& grid, const CollisionExtent* extents, std::int32_t count,
+                   CollisionSlabs* slabs) {
+    for (std::int32_t i = 0; i < count; ++i)
+        slabs[i] = grid.slabsOf(extents[i]);
+}
+
 void passBuildBroadPhase(CollisionPassContext& ctx) {
+    PassBroadPhaseRecords& guards = thePassBroadPhaseRecords[0];
+    PassBroadPhaseRecords& hurts = thePassBroadPhaseRecords[1];
+    PassBroadPhaseRecords& throwHurts = thePassBroadPhaseRecords[2];
+    static CollisionExtent attackExtents[COLLISION_REGISTRY_CAPACITY];
     ctx.grid.clear();
-    ctx.grid.include(ctx.attacks, ctx.attackCount);
-    ctx.grid.include(ctx.guards, ctx.guardCount);
-    ctx.grid.include(ctx.hurts, ctx.hurtCount);
-    ctx.grid.include(ctx.throwHurts, ctx.throwHurtCount);
+    passIncludeRecords(ctx.grid, ctx.attacks, ctx.attackCount, attackExtents);
+    passIncludeRecords(ctx.grid, ctx.guards, ctx.guardCount, guards.extents);
+    passIncludeRecords(ctx.grid, ctx.hurts, ctx.hurtCount, hurts.extents);
+    passIncludeRecords(ctx.grid, ctx.throwHurts, ctx.throwHurtCount, throwHurts.extents);
     ctx.grid.fix();
-    for (std::int32_t i = 0; i < ctx.attackCount; ++i)
-        ctx.attackSlabs[i] = ctx.grid.slabsOf(ctx.attacks[i].centre, ctx.attacks[i].halfExtents);
+    passFindSlabs(ctx.grid, attackExtents, ctx.attackCount, ctx.attackSlabs);
+    passFindSlabs(ctx.grid, guards.extents, ctx.guardCount, guards.slabs);
+    passFindSlabs(ctx.grid, hurts.extents, ctx.hurtCount, hurts.slabs);
+    passFindSlabs(ctx.grid, throwHurts.extents, ctx.throwHurtCount, throwHurts.slabs);
     ctx.attackIndex.build(ctx.attackSlabs, ctx.attackCount);
-    ctx.guardIndex.build(ctx.grid, ctx.guards, ctx.guardCount);
-    ctx.hurtIndex.build(ctx.grid, ctx.hurts, ctx.hurtCount);
-    ctx.throwHurtIndex.build(ctx.grid, ctx.throwHurts, ctx.throwHurtCount);
+    ctx.guardIndex.build(guards.slabs, ctx.guardCount);
+    ctx.hurtIndex.build(hurts.slabs, ctx.hurtCount);
+    ctx.throwHurtIndex.build(throwHurts.slabs, ctx.throwHurtCount);
     ctx.shotBodies = CollisionCandidates{};
     for (std::int32_t j = 0; j < ctx.hurtCount; ++j) {
         if (ctx.hurts[j].flags & BODY_BOX_SHOT)

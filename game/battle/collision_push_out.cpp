@@ -42,12 +42,13 @@ struct PushOutRecords {
     std::uint32_t owners[COLLISION_REGISTRY_CAPACITY];
     std::int32_t ownerOf[COLLISION_REGISTRY_CAPACITY];
     std::int32_t ownerCount = 0;
-};
-
-// The records a push moves with one fighter.
-struct PushOutOwned {
-    const std::int16_t* first = nullptr;
-    const std::int16_t* last = nullptr;
+    // While the step runs, the centres of those records by coordinate, at their place in
+    // ownedRecords, so that a push adds its move to one fighter's records in a row; placeOf
+    // gives each such record's place. They go back into the records when the step ends.
+    float centreX[COLLISION_REGISTRY_CAPACITY];
+    float centreY[COLLISION_REGISTRY_CAPACITY];
+    float centreZ[COLLISION_REGISTRY_CAPACITY];
+    std::int16_t placeOf[COLLISION_REGISTRY_CAPACITY];
 };
 
 void pushOutInsert(CollisionCandidates& set, std::int32_t index) {
@@ -93,18 +94,54 @@ void pushOutReadRecords(const CollisionPassContext& ctx, PushOutRecords& out) {
         pushOutInsert(out.teamSets[team], i);
         pushOutInsert(out.pushable, i);
     }
+    for (std::int32_t place = 0; place < out.ownedFirst[out.ownerCount]; ++place) {
+        const std::int32_t k = out.ownedRecords[place];
+        out.placeOf[k] = static_cast<std::int16_t>(place);
+        out.centreX[place] = ctx.pushes[k].centre.x;
+        out.centreY[place] = ctx.pushes[k].centre.y;
+        out.centreZ[place] = ctx.pushes[k].centre.z;
+    }
 }
 
-// The fighter and every push record it owns move together: the records of `owned`, or, when
-// it is empty, those found among all records by the fighter's handle.
-void pushOutMoveOwner(CollisionPassContext& ctx, PushOutOwned owned, LCharacter& fighter,
-                      const Vec3& move) {
+// A push record with the centre it has at this point of the step.
+BodyBoxRecord pushOutPlaced(const PushOutRecords& records, const BodyBoxRecord& record,
+                            std::int32_t place) {
+    BodyBoxRecord placed = record;
+    placed.centre = Vec3{records.centreX[place], records.centreY[place], records.centreZ[place]};
+    return placed;
+}
+
+bool pushOutPlacesSeparated(const PushOutRecords& records, const BodyBoxRecord& p,
+                            std::int32_t placeP, const BodyBoxRecord& q, std::int32_t placeQ) {
+    return boxAxisSeparated(records.centreX[placeP], p.halfExtents.x, records.centreX[placeQ],
+                            q.halfExtents.x) ||
+           boxAxisSeparated(records.centreY[placeP], p.halfExtents.y, records.centreY[placeQ],
+                            q.halfExtents.y) ||
+           boxAxisSeparated(records.centreZ[placeP], p.halfExtents.z, records.centreZ[placeQ],
+                            q.halfExtents.z);
+}
+
+// The fighter and the centres of its records, which lie in a row, move together.
+void pushOutMovePlaced(PushOutRecords& records, std::int32_t owner, LCharacter& fighter,
+                       const Vec3& move) {
     pushOutAdd(fighter.position, move);
-    if (owned.first) {
-        for (const std::int16_t* k = owned.first; k != owned.last; ++k)
-            pushOutAdd(ctx.pushes[*k].centre, move);
-        return;
-    }
+    const std::int32_t first = records.ownedFirst[owner];
+    const std::int32_t last = records.ownedFirst[owner + 1];
+    const float x = move.x;
+    const float y = move.y;
+    const float z = move.z;
+    for (std::int32_t place = first; place < last; ++place)
+        records.centreX[place] += x;
+    for (std::int32_t place = first; place < last; ++place)
+        records.centreY[place] += y;
+    for (std::int32_t place = first; place < last; ++place)
+        records.centreZ[place] += z;
+}
+
+// The fighter and every push record it owns move together: those found among all records by
+// the fighter's handle.
+void pushOutMoveOwner(CollisionPassContext& ctx, LCharacter& fighter, const Vec3& move) {
+    pushOutAdd(fighter.position, move);
     for (std::int32_t k = 0; k < ctx.pushCount; ++k)
         if (ctx.pushes[k].owner == fighter.handle)
             pushOutAdd(ctx.pushes[k].centre, move);
@@ -113,56 +150,76 @@ void pushOutMoveOwner(CollisionPassContext& ctx, PushOutOwned owned, LCharacter&
 // Big enough that the step's stack frame does not have to hold it; main thread only.
 PushOutRecords thePushOutRecords;
 
-} // namespace
-
-void collisionPushOutStep(CollisionPassContext& ctx) {
-    PushOutRecords& records = thePushOutRecords;
-    pushOutReadRecords(ctx, records);
-    // With testsEveryPair, every pair after i is met and everything is looked up as it is
-    // needed, as before the records were read once.
-    const bool everyPair = ctx.testsEveryPair;
-    const auto fighterOf = [&](std::int32_t k) {
-        return everyPair ? pushOutFighter(collisionOwnerOf(ctx, CollisionRegistry::PUSH, k))
-                         : records.fighters[k];
-    };
-    const auto recordsOf = [&](std::int32_t k) {
-        if (everyPair)
-            return PushOutOwned{};
-        const std::int32_t owner = records.ownerOf[k];
-        return PushOutOwned{records.ownedRecords + records.ownedFirst[owner],
-                            records.ownedRecords + records.ownedFirst[owner + 1]};
-    };
+// Every pair after i is met and everything is looked up as it is needed, as before the records
+// were read once.
+void pushOutEveryPair(CollisionPassContext& ctx) {
     for (std::int32_t i = 0; i < ctx.pushCount; ++i) {
-        LCharacter* r = fighterOf(i);
+        LCharacter* r = pushOutFighter(collisionOwnerOf(ctx, CollisionRegistry::PUSH, i));
         if (!r)
             continue;
-        const auto pair = [&](std::int32_t j) {
-            LCharacter* u = fighterOf(j);
+        for (std::int32_t j = i + 1; j < ctx.pushCount; ++j) {
+            LCharacter* u = pushOutFighter(collisionOwnerOf(ctx, CollisionRegistry::PUSH, j));
             const BodyBoxRecord& p = ctx.pushes[i];
             const BodyBoxRecord& q = ctx.pushes[j];
             if (!u || p.owner == q.owner || r->team == u->team || boxesSeparated(p, q))
+                continue;
+            r->pushPartner = u->handle;
+            u->pushPartner = r->handle;
+            const std::uint8_t flags = p.flags | q.flags;
+            if (flags & PUSH_NONE)
+                continue;
+            const PushOutMoves moves =
+                (flags & PUSH_SEPARATE) ? pushOutSeparate(p, q) : pushOutSoft(p, q);
+            pushOutMoveOwner(ctx, *r, moves.a);
+            pushOutMoveOwner(ctx, *u, moves.b);
+        }
+    }
+}
+
+} // namespace
+
+void collisionPushOutStep(CollisionPassContext& ctx) {
+    if (ctx.testsEveryPair) {
+        pushOutEveryPair(ctx);
+        return;
+    }
+    PushOutRecords& records = thePushOutRecords;
+    pushOutReadRecords(ctx, records);
+    for (std::int32_t i = 0; i < ctx.pushCount; ++i) {
+        LCharacter* r = records.fighters[i];
+        if (!r)
+            continue;
+        const std::int32_t placeP = records.placeOf[i];
+        const std::int32_t ownerP = records.ownerOf[i];
+        // The pushable records after i of the other teams, in order; a record of the same
+        // owner is of the same team.
+        CollisionCandidates others = records.pushable;
+        const CollisionCandidates& own = records.teamSets[records.teamOf[i]];
+        for (int w = 0; w < CollisionCandidates::WORD_COUNT; ++w)
+            others.words[w] &= ~own.words[w];
+        others.dropThrough(i);
+        others.forEach([&](std::int32_t j) {
+            LCharacter* u = records.fighters[j];
+            const BodyBoxRecord& p = ctx.pushes[i];
+            const BodyBoxRecord& q = ctx.pushes[j];
+            const std::int32_t placeQ = records.placeOf[j];
+            if (pushOutPlacesSeparated(records, p, placeP, q, placeQ))
                 return;
             r->pushPartner = u->handle;
             u->pushPartner = r->handle;
             const std::uint8_t flags = p.flags | q.flags;
             if (flags & PUSH_NONE)
                 return;
+            const BodyBoxRecord a = pushOutPlaced(records, p, placeP);
+            const BodyBoxRecord b = pushOutPlaced(records, q, placeQ);
             const PushOutMoves moves =
-                (flags & PUSH_SEPARATE) ? pushOutSeparate(p, q) : pushOutSoft(p, q);
-            pushOutMoveOwner(ctx, recordsOf(i), *r, moves.a);
-            pushOutMoveOwner(ctx, recordsOf(j), *u, moves.b);
-        };
-        if (everyPair) {
-            for (std::int32_t j = i + 1; j < ctx.pushCount; ++j)
-                pair(j);
-            continue;
-        }
-        // The pushable records after i of the other teams, in order.
-        CollisionCandidates others = records.pushable;
-        const CollisionCandidates& own = records.teamSets[records.teamOf[i]];
-        for (int w = 0; w < CollisionCandidates::WORD_COUNT; ++w)
-            others.words[w] &= ~own.words[w];
-        others.dropThrough(i);
-        others.forEach(pair);
+                (flags & PUSH_SEPARATE) ? pushOutSeparate(a, b) : pushOutSoft(a, b);
+            pushOutMovePlaced(records, ownerP, *r, moves.a);
+            pushOutMovePlaced(records, records.ownerOf[j], *u, moves.b);
+        });
+    }
+    for (std::int32_t place = 0; place < records.ownedFirst[records.ownerCount]; ++place) {
+        ctx.pushes[records.ownedRecords[place]].centre =
+            Vec3{records.centreX[place], records.centreY[place], records.centreZ[place]};
     }
 }

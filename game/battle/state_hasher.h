@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -84,26 +85,36 @@ inline std::uint64_t primePower(std::uint64_t n) {
 // a zero byte only multiplies the value by the prime, so the value is kept as v x PRIME^z:
 // a zero byte adds 1 to z, a nonzero byte b makes v = (v x PRIME^z) xor b and z = 1. The same
 // value, with one multiplication per nonzero byte on the serial chain instead of one per byte.
+// Values fed one by one are gathered in a buffer first and walked with the byte blocks, so
+// that a value costs a store and the walk goes from one nonzero byte straight to the next.
 class StateHasher {
 public:
     static constexpr std::uint64_t OFFSET_BASIS = 0xcbf29ce484222325ull;
     static constexpr std::uint64_t PRIME = state_hash_detail::FNV_PRIME;
 
+    StateHasher() = default;
+    StateHasher(const StateHasher&) = delete;
+    StateHasher& operator=(const StateHasher&) = delete;
+
     void addByte(std::uint8_t byte) {
-        if (byte == 0)
-            ++m_chain.zeros;
-        else
-            feed(byte, 1);
+        if (m_fill == BUFFER_SIZE)
+            flush();
+        m_buffer[m_fill++] = byte;
     }
     template <std::integral T> void add(T value) {
         if constexpr (std::same_as<T, bool>) {
             addByte(value ? 1 : 0);
         } else {
-            const std::uint64_t bits = static_cast<std::make_unsigned_t<T>>(value);
-            if (bits == 0)
-                m_chain.zeros += sizeof(T);
-            else
-                feed(bits, sizeof(T));
+            if (m_fill > BUFFER_SIZE - sizeof(T))
+                flush();
+            const auto bits = static_cast<std::make_unsigned_t<T>>(value);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(m_buffer + m_fill, &bits, sizeof bits);
+            } else {
+                for (std::size_t i = 0; i < sizeof bits; ++i)
+                    m_buffer[m_fill + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+            }
+            m_fill += sizeof(T);
         }
     }
     void add(float value) { add(std::bit_cast<std::uint32_t>(value)); }
@@ -116,11 +127,14 @@ public:
     void addPresence(bool set) { addByte(set ? 1 : 0); }
     void addBytes(const void* bytes, std::size_t count);
     // count zero bytes.
-    void addZeros(std::size_t count) { m_chain.zeros += count; }
+    void addZeros(std::size_t count) {
+        flush();
+        m_chain.zeros += count;
+    }
     // An array of records whose bytes in memory are the bytes that feeding each record with
     // `each` gives: integers, bools, or records of them fed in their declared order and without
-    // padding (the caller checks the order). On a little-endian host the memory is fed eight
-    // bytes at a time; elsewhere each record goes through `each`.
+    // padding (the caller checks the order). On a little-endian host the memory is fed as it
+    // stands; elsewhere each record goes through `each`.
     template <class T, std::size_t N, class Each> void addPacked(const T (&records)[N], Each each) {
         static_assert(std::has_unique_object_representations_v<T>, "a record with padding");
         if constexpr (std::endian::native == std::endian::little) {
@@ -136,15 +150,14 @@ public:
         addPacked(values, [](StateHasher& h, T value) { h.add(value); });
     }
 
-    std::uint64_t value() const {
-        return m_chain.value * state_hash_detail::primePower(m_chain.zeros);
-    }
+    std::uint64_t value() const;
 
     // The mismatch report's breakdown: with a sink set, every group the hash code opens is
     // appended to it with its own hash once the next group opens or finishGroups runs. Without
     // a sink the marks cost nothing, and the step's hash is the same either way: the marks never
     // feed it.
     void setGroupSink(std::vector<StateHashGroup>* sink) {
+        flush();
         settleZeros();
         m_groups = sink;
     }
@@ -162,33 +175,14 @@ public:
     void finishGroups();
 
 private:
+    static constexpr std::size_t BUFFER_SIZE = 512;
+
     // The value as v x PRIME^z, and the open group's value with the same z.
     struct Chain {
         std::uint64_t value = OFFSET_BASIS;
         std::uint64_t groupValue = OFFSET_BASIS;
         std::size_t zeros = 0;
 
-        // A nonzero byte.
-        void step(std::uint8_t byte, bool grouped) {
-            const std::uint64_t power = state_hash_detail::primePower(zeros);
-            value = (value * power) ^ byte;
-            if (grouped)
-                groupValue = (groupValue * power) ^ byte;
-            zeros = 1;
-        }
-        // The low `size` bytes of bits, low byte first; bits is not 0.
-        void feed(std::uint64_t bits, std::size_t size, bool grouped) {
-            std::size_t left = size;
-            do {
-                const int skipped = std::countr_zero(bits) >> 3;
-                bits >>= 8 * skipped;
-                zeros += static_cast<std::size_t>(skipped);
-                left -= static_cast<std::size_t>(skipped) + 1;
-                step(static_cast<std::uint8_t>(bits), grouped);
-                bits >>= 8;
-            } while (bits != 0);
-            zeros += left;
-        }
         // z into both values, so that z is 0.
         void settle(bool grouped) {
             if (zeros == 0)
@@ -201,7 +195,12 @@ private:
         }
     };
 
-    void feed(std::uint64_t bits, std::size_t size) { m_chain.feed(bits, size, m_groups); }
+    // The buffered bytes into the chain.
+    void flush() {
+        if (m_fill != 0)
+            flushBuffer();
+    }
+    void flushBuffer();
     void settleZeros() { m_chain.settle(m_groups); }
     void openGroup(std::uint32_t object, StateHashObjectKind kind, const char* group);
 
@@ -209,6 +208,8 @@ private:
     std::vector<StateHashGroup>* m_groups = nullptr;
     StateHashGroup m_open;
     bool m_groupOpen = false;
+    std::size_t m_fill = 0;
+    std::uint8_t m_buffer[BUFFER_SIZE];
 };
 
 // Feeds the whole battle state into the hasher and answers the hasher's value: the object

@@ -133,10 +133,15 @@ TEST(StateHasher, FoldedZeroRunsGiveByteWiseFnv1a) {
                 break;
             }
             case 7: {
-                // A block of any length whose bytes are mostly zero.
-                std::vector<std::uint8_t> block(next() % 40);
-                for (std::uint8_t& byte : block)
-                    byte = next() % 4 == 0 ? static_cast<std::uint8_t>(next()) : 0;
+                // A block of any length, short or longer than the hasher gathers at once,
+                // whose bytes are mostly zero or mostly not.
+                std::vector<std::uint8_t> block(next() % 5 == 0 ? 500 + next() % 700 : next() % 40);
+                const std::uint32_t density = next() % 2 == 0 ? 4 : 1;
+                for (std::uint8_t& byte : block) {
+                    byte = next() % density == 0 ? static_cast<std::uint8_t>(next() | 1) : 0;
+                    if (next() % 7 == 0)
+                        byte = 0;
+                }
                 hasher.addBytes(block.data(), block.size());
                 bytes = block;
                 break;
