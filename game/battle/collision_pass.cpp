@@ -115,7 +115,12 @@ void prepareCollisionPass(CollisionPassContext& ctx) {
     passResolveOwners(ctx.hurts, ctx.hurtCount, ctx.hurtOwners);
     passResolveOwners(ctx.pushes, ctx.pushCount, ctx.pushOwners);
     passResolveOwners(ctx.throwHurts, ctx.throwHurtCount, ctx.throwHurtOwners);
-    passBuildBroadPhase(ctx);
+    const std::int64_t pairs =
+        static_cast<std::int64_t>(ctx.attackCount) *
+        (ctx.attackCount / 2 + ctx.guardCount + ctx.hurtCount + ctx.throwHurtCount);
+    ctx.usesBroadPhase = pairs >= ctx.broadPhaseMinPairs;
+    if (ctx.usesBroadPhase)
+        passBuildBroadPhase(ctx);
 }
 
 std::int32_t collisionDamageVariance(std::int32_t value) {

@@ -28,6 +28,10 @@ struct CollisionOwner {
 // The registries the steps walk.
 enum class CollisionRegistry : std::uint8_t { ATTACK, GUARD, HURT, PUSH, THROW_HURT };
 
+// Below this many pairs of an attack record with another record, building the broad phase
+// costs more than the pair tests it saves.
+constexpr std::int64_t COLLISION_BROAD_PHASE_MIN_PAIRS = 1024;
+
 // What all steps of one pass share: the registries of the step (the current attack buffer) and
 // the resolved owner of every record in them. The steps may change the attack records (a parry
 // or a counter hit changes the record, and later pairs of the same pass see the change).
@@ -56,6 +60,13 @@ struct CollisionPassContext {
     // Off in the game. When set, the steps meet every pair of records, as before the broad
     // phase: the tests compare the two.
     bool testsEveryPair = false;
+
+    // The least load (pairs of an attack record with a record of its own or another registry)
+    // for which the pass builds its broad phase; below it the steps meet every pair, which
+    // costs less. The tests set 0 to have the broad phase at any load.
+    std::int64_t broadPhaseMinPairs = COLLISION_BROAD_PHASE_MIN_PAIRS;
+    // Whether this pass built the broad phase.
+    bool usesBroadPhase = false;
 
     // The broad phase over the boxes as prepared: the slabs of every attack record and the
     // attack, guard, hurt and throw-hurt registries by slab. The steps before push-out move no
@@ -101,7 +112,7 @@ void collisionForEachCandidate(const CollisionPassContext& ctx, CollisionRegistr
         count = ctx.pushCount;
         break;
     }
-    if (ctx.testsEveryPair || !byBox) {
+    if (ctx.testsEveryPair || !ctx.usesBroadPhase || !byBox) {
         for (std::int32_t j = first; j < count; ++j)
             visit(j);
         return;
@@ -118,8 +129,8 @@ void collisionForEachCandidate(const CollisionPassContext& ctx, CollisionRegistr
 
 // Resolves an owner handle as the steps need it.
 CollisionOwner resolveCollisionOwner(std::uint32_t handle);
-// Fills the context from the collision world: counts held to 0..256, every owner resolved and
-// the broad phase built.
+// Fills the context from the collision world: counts held to 0..256, every owner resolved and,
+// from broadPhaseMinPairs on, the broad phase built.
 void prepareCollisionPass(CollisionPassContext& ctx);
 // The owner of record index of a registry (index within its count); reads the table unless
 // resolvesEachPair is set. Steps go through this rather than the arrays.

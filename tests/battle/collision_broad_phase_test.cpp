@@ -196,22 +196,36 @@ struct CrowdRun {
     int hits = 0, guards = 0, clashes = 0, throws = 0, pushes = 0, collected = 0;
 };
 
-CollisionPassContext& everyPairContext() {
-    static CollisionPassContext context;
-    return context;
+// Each run's own context: it is too large for the stack.
+CollisionPassContext& crowdPassContext(bool everyPair) {
+    static CollisionPassContext contexts[2];
+    return contexts[everyPair ? 1 : 0];
 }
 
-// The pass as it ran before the broad phase: every pair met.
-void everyPairPass() {
-    CollisionPassContext& ctx = everyPairContext();
-    prepareCollisionPass(ctx);
-    ctx.testsEveryPair = true;
+void crowdRunSteps(CollisionPassContext& ctx) {
     collisionClashStep(ctx);
     collisionGuardStep(ctx);
     collisionHitStep(ctx, 0);
     collisionHitStep(ctx, 1);
     collisionThrowStep(ctx);
     collisionPushOutStep(ctx);
+}
+
+// The pass as it ran before the broad phase: every pair met.
+void everyPairPass() {
+    CollisionPassContext& ctx = crowdPassContext(true);
+    prepareCollisionPass(ctx);
+    ctx.testsEveryPair = true;
+    crowdRunSteps(ctx);
+}
+
+// The pass with its broad phase at any load, however few the records.
+void broadPhasePass() {
+    CollisionPassContext& ctx = crowdPassContext(false);
+    ctx.broadPhaseMinPairs = 0;
+    prepareCollisionPass(ctx);
+    EXPECT_TRUE(ctx.usesBroadPhase);
+    crowdRunSteps(ctx);
 }
 
 void crowdFillMask(LHit& hit) {
@@ -294,8 +308,7 @@ CrowdRun runCrowd(bool everyPair) {
     SpawnRecorder spawns;
     spawns.makesNothing = true;
     resetCollisionWorld();
-    if (everyPair)
-        collisionWorld().pass = &everyPairPass;
+    collisionWorld().pass = everyPair ? &everyPairPass : &broadPhasePass;
     SceneRandom random(2024);
 
     ObjectManager& objects = battle.objects();
