@@ -25,15 +25,37 @@ std::int32_t queryHeldCount(std::int32_t count) {
                                                  : count;
 }
 
+// Whether the owners of attack records are live hit objects of another team than the
+// fighter's. An object's records are registered together, so the last owner looked up is
+// kept; a query changes nothing, so the answer holds for it.
+class QueryOwnerCheck {
+public:
+    explicit QueryOwnerCheck(const LCharacter& fighter) : m_fighter(fighter) {}
+
+    bool opposes(std::uint32_t handle) {
+        if (handle != m_handle) {
+            const LHit* owner = LObject::asHit(objectFromHandle(handle));
+            m_handle = handle;
+            m_opposes = owner && !owner->isDead() && owner->team != m_fighter.team;
+        }
+        return m_opposes;
+    }
+
+private:
+    const LCharacter& m_fighter;
+    std::uint32_t m_handle = 0;
+    bool m_opposes = false;
+};
+
 // An attack record that can threaten the fighter: its owner a live hit object of another team
 // and handle, no throw box, not unguardable.
-bool queryOpposingAttack(const LCharacter& fighter, const HitBoxRecord& record) {
+bool queryOpposingAttack(const LCharacter& fighter, const HitBoxRecord& record,
+                         QueryOwnerCheck& owners) {
     if (record.owner == 0 || record.owner == fighter.handle)
         return false;
     if (record.boxKind == 2 || record.boxKind == 7 || record.attribute == 6)
         return false;
-    const LHit* owner = LObject::asHit(objectFromHandle(record.owner));
-    return owner && !owner->isDead() && owner->team != fighter.team;
+    return owners.opposes(record.owner);
 }
 
 const HitBoxRecord* queryAttackBuffer(bool usePrevious, std::int32_t& count) {
@@ -57,14 +79,15 @@ std::uint32_t findNearbyAttack(const LCharacter& fighter, bool usePrevious, floa
     const float bodyCentreY = fighter.position.y + height * 0.5f;
     std::int32_t count = 0;
     const HitBoxRecord* records = queryAttackBuffer(usePrevious, count);
+    QueryOwnerCheck owners(fighter);
+    // The first record both near and opposing; nearness is the cheaper test.
     for (std::int32_t i = 0; i < count; ++i) {
         const HitBoxRecord& record = records[i];
-        if (!queryOpposingAttack(fighter, record))
-            continue;
         if (queryAbs(record.centre.x - fighter.position.x) <=
                 record.halfExtents.x + margin + width &&
             queryAbs(record.centre.y - bodyCentreY) <=
-                record.halfExtents.y + margin + height * 0.5f)
+                record.halfExtents.y + margin + height * 0.5f &&
+            queryOpposingAttack(fighter, record, owners))
             return record.owner;
     }
     return 0;
@@ -105,11 +128,12 @@ std::uint8_t queryThreatBits(const LCharacter& fighter, bool usePrevious) {
     std::int32_t count = 0;
     const HitBoxRecord* records = queryAttackBuffer(usePrevious, count);
     std::uint8_t threat = 0;
+    QueryOwnerCheck owners(fighter);
     for (std::int32_t i = 0; i < count; ++i) {
         const HitBoxRecord& attack = records[i];
         // An attack whose layers are all in the union already cannot change it.
         if ((attack.layers & ~threat) == 0 || bounds.apart(attack.centre, attack.halfExtents) ||
-            !queryOpposingAttack(fighter, attack))
+            !queryOpposingAttack(fighter, attack, owners))
             continue;
         bool meets = false;
         for (std::int32_t k = 0; k < guards && !meets; ++k)

@@ -496,7 +496,28 @@ std::uint8_t everyBoxThreatBits(const LCharacter& fighter) {
     return threat;
 }
 
-TEST(CollisionBroadPhase, ThreatBitsAreEveryAttackAgainstEveryOwnBox) {
+// The nearby-attack query as a straightforward walk, for a fighter without an asset record
+// (no width or height): the first opposing attack within margin of its position.
+std::uint32_t firstNearbyAttack(const LCharacter& fighter, float margin) {
+    if ((fighter.hitStateFlags & LCharacter::HIT_STATE_HITTABLE) == 0 || fighter.notHittable != 0)
+        return 0;
+    std::int32_t count = 0;
+    const HitBoxRecord* attacks = currentAttackRecords(count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const HitBoxRecord& attack = attacks[i];
+        const LHit* owner = LObject::asHit(objectFromHandle(attack.owner));
+        if (!owner || owner->isDead() || owner->team == fighter.team ||
+            attack.owner == fighter.handle || attack.boxKind == 2 || attack.boxKind == 7 ||
+            attack.attribute == 6)
+            continue;
+        if (std::fabs(attack.centre.x - fighter.position.x) <= attack.halfExtents.x + margin &&
+            std::fabs(attack.centre.y - fighter.position.y) <= attack.halfExtents.y + margin)
+            return attack.owner;
+    }
+    return 0;
+}
+
+TEST(CollisionBroadPhase, GuardQueriesAreAPlainWalkOfEveryAttack) {
     BattleApp battle;
     resetCollisionWorld();
     ObjectManager& objects = battle.objects();
@@ -512,10 +533,16 @@ TEST(CollisionBroadPhase, ThreatBitsAreEveryAttackAgainstEveryOwnBox) {
     }
     SceneRandom random(99);
     int threatened = 0;
+    int near = 0;
     for (int round = 0; round < 60; ++round) {
         resetCollisionWorld();
         for (LCharacter* f : fighters) {
             f->resultKind = random.below(5) == 0 ? 10 : 0;
+            // Now and then one of them is dead: its attacks threaten nobody.
+            if (random.below(6) == 0)
+                f->objectFlags |= LObject::FLAG_DEAD;
+            else
+                f->objectFlags &= static_cast<std::uint8_t>(~LObject::FLAG_DEAD);
             for (int k = 0; k < static_cast<int>(random.below(8)); ++k)
                 appendAttackRecord(crowdAttack(random, *f, f->position));
             for (int k = 0; k < static_cast<int>(random.below(4)); ++k)
@@ -527,9 +554,16 @@ TEST(CollisionBroadPhase, ThreatBitsAreEveryAttackAgainstEveryOwnBox) {
             const std::uint8_t expected = everyBoxThreatBits(*f);
             EXPECT_EQ(queryThreatBits(*f, false), expected) << "round " << round;
             threatened += expected != 0;
+            const float margin = random.grid(0.0f, 0.5f);
+            const std::uint32_t nearby = firstNearbyAttack(*f, margin);
+            EXPECT_EQ(findNearbyAttack(*f, false, margin), nearby) << "round " << round;
+            near += nearby != 0;
         }
     }
     EXPECT_GT(threatened, 30);
+    EXPECT_GT(near, 30);
+    for (LCharacter* f : fighters)
+        f->objectFlags &= static_cast<std::uint8_t>(~LObject::FLAG_DEAD);
     resetCollisionWorld();
 }
 
