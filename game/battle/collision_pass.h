@@ -62,8 +62,10 @@ struct CollisionPassContext {
     bool testsEveryPair = false;
 
     // The least load (pairs of an attack record with a record of its own or another registry)
-    // for which the pass builds its broad phase; below it the steps meet every pair, which
-    // costs less. The tests set 0 to have the broad phase at any load.
+    // for which the pass builds its broad phase, and the least number of push-record pairs for
+    // which push-out reads the records' fighters first; below them the steps meet every pair
+    // and look everything up as they go, which costs less. The tests set 0 to have both at any
+    // load.
     std::int64_t broadPhaseMinPairs = COLLISION_BROAD_PHASE_MIN_PAIRS;
     // Whether this pass built the broad phase.
     bool usesBroadPhase = false;

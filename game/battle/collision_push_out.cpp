@@ -179,7 +179,8 @@ void pushOutEveryPair(CollisionPassContext& ctx) {
 } // namespace
 
 void collisionPushOutStep(CollisionPassContext& ctx) {
-    if (ctx.testsEveryPair) {
+    const std::int64_t pairs = static_cast<std::int64_t>(ctx.pushCount) * ctx.pushCount / 2;
+    if (ctx.testsEveryPair || pairs < ctx.broadPhaseMinPairs) {
         pushOutEveryPair(ctx);
         return;
     }
