@@ -268,8 +268,9 @@ bool ObjectManager::findIncomingShot(const LCharacter* fighter, std::int32_t tea
     const float low = x - (facingLeft ? INCOMING_WINDOW_FORWARD : INCOMING_WINDOW_BACKWARD);
     const float high = x + (facingLeft ? INCOMING_WINDOW_BACKWARD : INCOMING_WINDOW_FORWARD);
     for (const std::uint32_t handle : objectList) {
-        const LObject* object = objectFromHandle(handle);
-        const LHit* hit = LObject::asHit(object);
+        // Most of the list is empty entries: they are passed over before any look-up.
+        const LObject* object = handle != 0 ? objectFromHandle(handle) : nullptr;
+        const LHit* hit = object ? LObject::asHit(object) : nullptr;
         if (!hit || hit->team == team)
             continue;
         if (const LShot* shot = LObject::asShot(object)) {
