@@ -1,9 +1,23 @@
 // The fighter's share of the battle state hash: every simulation field of the fighter's own
 // part of the record and its vitals, fed after the rest of its LHit part by hashBattleState.
+#include <cstddef>
+
 #include "game/battle/character.h"
 #include "game/battle/state_hasher.h"
 
 namespace {
+
+// Both records are fed field by field in their declared order, so that their arrays can be fed
+// from memory (StateHasher::addPacked).
+static_assert(offsetof(InputStepEntry, held) == 0 && offsetof(InputStepEntry, pressed) == 4 &&
+              offsetof(InputStepEntry, released) == 8 &&
+              offsetof(InputStepEntry, directionCode) == 12 &&
+              offsetof(InputStepEntry, enteredCode) == 13 &&
+              offsetof(InputStepEntry, leftCode) == 14 && offsetof(InputStepEntry, flags) == 15 &&
+              sizeof(InputStepEntry) == 16);
+static_assert(offsetof(MotionMatchState, matched) == 0 && offsetof(MotionMatchState, step) == 1 &&
+              offsetof(MotionMatchState, counter) == 2 && offsetof(MotionMatchState, age) == 4 &&
+              sizeof(MotionMatchState) == 6);
 
 void recordHashInputStep(StateHasher& h, const InputStepEntry& entry) {
     h.add(entry.held);
@@ -28,22 +42,16 @@ void recordHashCommandInput(StateHasher& h, const CommandInput& input) {
     h.add(input.rawPressed);
     h.add(input.rawReleased);
     h.add(input.consumedMask);
-    for (const InputStepEntry& entry : input.history)
-        recordHashInputStep(h, entry);
-    for (const InputStepEntry& entry : input.shortHistory)
-        recordHashInputStep(h, entry);
-    for (const InputStepEntry& entry : input.raw)
-        recordHashInputStep(h, entry);
+    h.addPacked(input.history, recordHashInputStep);
+    h.addPacked(input.shortHistory, recordHashInputStep);
+    h.addPacked(input.raw, recordHashInputStep);
 }
 
-void recordHashMatchStates(StateHasher& h,
-                           const MotionMatchState (&states)[LCharacter::MATCH_STATE_COUNT]) {
-    for (const MotionMatchState& state : states) {
-        h.add(state.matched);
-        h.add(state.step);
-        h.add(state.counter);
-        h.add(state.age);
-    }
+void recordHashMatchState(StateHasher& h, const MotionMatchState& state) {
+    h.add(state.matched);
+    h.add(state.step);
+    h.add(state.counter);
+    h.add(state.age);
 }
 
 void recordHashCpuState(StateHasher& h, const CpuAiState& cpu) {
@@ -205,21 +213,18 @@ void recordHashFlags(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.hitSparkMark);
     h.add(fighter.downHitMark);
     h.add(fighter.reversalMark);
-    for (const std::uint8_t notice : fighter.noticeBytes)
-        h.add(notice);
+    h.addPacked(fighter.noticeBytes);
     h.add(fighter.rescueCallFlag);
     h.add(fighter.firstHitBonusFlag);
     h.add(fighter.firstComboBonusFlag);
     h.add(fighter.repeatLimitFlag);
-    for (const std::uint8_t flag : fighter.hitLandedFlags)
-        h.add(flag);
+    h.addPacked(fighter.hitLandedFlags);
     h.add(fighter.counterHitFlag);
     h.add(fighter.criticalFlag);
     h.add(fighter.wallPushPending);
     h.add(fighter.knockFlight);
     h.add(fighter.quickRiseFlag);
-    for (const bool bit : fighter.hudStateBits)
-        h.add(bit);
+    h.addPacked(fighter.hudStateBits, [](StateHasher& hasher, bool bit) { hasher.add(bit); });
 }
 
 // The counts, timers and the values that go with them (the colour state the phases count, the
@@ -229,8 +234,7 @@ void recordHashCountersAndTimers(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.recoveryGrace);
     h.add(fighter.superFrames);
     h.add(fighter.superPauseFrames);
-    for (const std::int16_t cooldown : fighter.partnerCallCooldown)
-        h.add(cooldown);
+    h.addPacked(fighter.partnerCallCooldown);
     h.add(fighter.partnerVariant);
     h.add(fighter.partnerMode);
     h.add(fighter.lastFrameSound);
@@ -252,8 +256,7 @@ void recordHashCountersAndTimers(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.wallPushSpeed);
     h.add(fighter.levelCountdown);
     h.add(fighter.mavikTimer);
-    for (const std::uint16_t value : fighter.hudValues)
-        h.add(value);
+    h.addPacked(fighter.hudValues);
 }
 
 // The combo the fighter takes and what its last hits and techniques left.
@@ -263,10 +266,8 @@ void recordHashCombo(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.comboLastSerial);
     h.add(fighter.comboNextScale);
     h.add(fighter.comboScale);
-    for (const std::uint32_t word : fighter.comboUsedMoves)
-        h.add(word);
-    for (const std::uint8_t mark : fighter.partnerAttackMarks)
-        h.add(mark);
+    h.addPacked(fighter.comboUsedMoves);
+    h.addPacked(fighter.partnerAttackMarks);
     h.add(fighter.lastHitDamage);
     h.add(fighter.comboDamage);
     h.add(fighter.chargeLevel);
@@ -282,15 +283,11 @@ void recordHashCombo(StateHasher& h, const LCharacter& fighter) {
 
 // Every handle the fighter keeps but its follower's, with the owned effects' counts and slots.
 void recordHashOwnedHandles(StateHasher& h, const LCharacter& fighter) {
-    for (const std::uint32_t handle : fighter.ownedEffects)
-        h.add(handle);
-    for (const std::int32_t timer : fighter.ownedEffectTimers)
-        h.add(timer);
+    h.addPacked(fighter.ownedEffects);
+    h.addPacked(fighter.ownedEffectTimers);
     h.add(fighter.speedBuffFlags);
-    for (const std::uint32_t handle : fighter.ownedShots)
-        h.add(handle);
-    for (const std::uint32_t handle : fighter.ownedEffectList)
-        h.add(handle);
+    h.addPacked(fighter.ownedShots);
+    h.addPacked(fighter.ownedEffectList);
     for (const std::uint32_t handle :
          {fighter.auraHandle, fighter.chargeEffect, fighter.escapeEffect, fighter.moveEffect,
           fighter.heldBy, fighter.partnerTarget, fighter.grabTarget, fighter.wallPushTarget,
@@ -317,14 +314,12 @@ void hashFighterState(const LCharacter& fighter, StateHasher& h) {
     h.beginGroup(id, kind, "action state");
     recordHashActionState(h, fighter);
     h.beginGroup(id, kind, "actionWords");
-    for (const std::int32_t word : fighter.actionWords)
-        h.add(word);
+    h.addPacked(fighter.actionWords);
     h.beginGroup(id, kind, "unitBytes");
-    for (const std::uint8_t byte : fighter.unitBytes)
-        h.add(byte);
+    h.addPacked(fighter.unitBytes);
     h.beginGroup(id, kind, "match states");
-    recordHashMatchStates(h, fighter.matchStates);
-    recordHashMatchStates(h, fighter.savedMatchStates);
+    h.addPacked(fighter.matchStates, recordHashMatchState);
+    h.addPacked(fighter.savedMatchStates, recordHashMatchState);
     h.beginGroup(id, kind, "command input");
     recordHashCommandInput(h, fighter.commandInput);
     h.beginGroup(id, kind, "vitals");

@@ -63,13 +63,14 @@ void collisionClashStep(CollisionPassContext& ctx) {
                 ~(LCharacter::COUNTER_KIND_1 | LCharacter::COUNTER_THROW_PROTECTED));
         if (clashThrowBox(a))
             continue;
-        for (std::int32_t j = i + 1; j < ctx.attackCount; ++j) {
+        // The records after i that may overlap it, in order.
+        collisionForEachCandidate(ctx, CollisionRegistry::ATTACK, i, i + 1, [&](std::int32_t j) {
             const HitBoxRecord& b = ctx.attacks[j];
             if (!clashRecordsMeet(a, b))
-                continue;
+                return;
             const CollisionOwner y = collisionOwnerOf(ctx, CollisionRegistry::ATTACK, j);
             if (!y.valid || !clashOwnersMeet(a, x, b, y))
-                continue;
+                return;
             if (x.shot)
                 clashResolveShot(*x.shot, b.attribute, y);
             if (y.shot)
@@ -78,6 +79,6 @@ void collisionClashStep(CollisionPassContext& ctx) {
             clearObjectBit(y.hit->hitMask, objectSlotOfHandle(a.owner));
             x.hit->clashPartner = b.owner;
             y.hit->clashPartner = a.owner;
-        }
+        });
     }
 }

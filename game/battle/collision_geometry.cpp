@@ -11,10 +11,6 @@ float geometryAbs(float value) {
     return value < 0.0f ? -value : value;
 }
 
-bool geometryAxisSeparated(float centreA, float halfA, float centreB, float halfB) {
-    return geometryAbs(centreA - centreB) > halfA + halfB;
-}
-
 // p held into [centre - half, centre + half] of the box whose half extent is smaller on this
 // axis; box b wins a tie.
 float geometryClampAxis(float p, float centreA, float halfA, float centreB, float halfB) {
@@ -48,13 +44,6 @@ PushOutMoves geometryApply(const BodyBoxRecord& a, const BodyBoxRecord& b, const
 }
 
 } // namespace
-
-bool boxesSeparated(const Vec3& centreA, const Vec3& halfA, const Vec3& centreB,
-                    const Vec3& halfB) {
-    return geometryAxisSeparated(centreA.x, halfA.x, centreB.x, halfB.x) ||
-           geometryAxisSeparated(centreA.y, halfA.y, centreB.y, halfB.y) ||
-           geometryAxisSeparated(centreA.z, halfA.z, centreB.z, halfB.z);
-}
 
 Vec3 midpointHitPosition(const Vec3& centreA, const Vec3& halfA, float factor, const Vec3& centreB,
                          const Vec3& halfB) {

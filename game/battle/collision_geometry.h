@@ -10,8 +10,19 @@ class LHit;
 struct BodyBoxRecord;
 
 // Separated when, on at least one axis, the centres lie further apart than the sum of the
-// half extents; boxes that exactly touch overlap.
-bool boxesSeparated(const Vec3& centreA, const Vec3& halfA, const Vec3& centreB, const Vec3& halfB);
+// half extents; boxes that exactly touch overlap. A comparison with a NaN is false, so a box
+// with a NaN on an axis is never separated on it. Inline: the collision pass and the guard
+// queries call it for every pair they look at.
+inline bool boxAxisSeparated(float centreA, float halfA, float centreB, float halfB) {
+    const float distance = centreA - centreB;
+    return (distance < 0.0f ? -distance : distance) > halfA + halfB;
+}
+inline bool boxesSeparated(const Vec3& centreA, const Vec3& halfA, const Vec3& centreB,
+                           const Vec3& halfB) {
+    return boxAxisSeparated(centreA.x, halfA.x, centreB.x, halfB.x) ||
+           boxAxisSeparated(centreA.y, halfA.y, centreB.y, halfB.y) ||
+           boxAxisSeparated(centreA.z, halfA.z, centreB.z, halfB.z);
+}
 template <class A, class B> bool boxesSeparated(const A& a, const B& b) {
     return boxesSeparated(a.centre, a.halfExtents, b.centre, b.halfExtents);
 }

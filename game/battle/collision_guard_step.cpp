@@ -333,13 +333,13 @@ void collisionGuardStep(CollisionPassContext& ctx) {
         const CollisionOwner x = collisionOwnerOf(ctx, CollisionRegistry::ATTACK, i);
         if (!x.valid)
             continue;
-        for (std::int32_t k = 0; k < ctx.guardCount; ++k) {
+        collisionForEachCandidate(ctx, CollisionRegistry::GUARD, i, 0, [&](std::int32_t k) {
             const HitBoxRecord& g = ctx.guards[k];
             if (!guardRecordsMeet(a, g))
-                continue;
+                return;
             const CollisionOwner y = collisionOwnerOf(ctx, CollisionRegistry::GUARD, k);
             if (y.valid && guardOwnersMeet(x, g, y))
                 guardResolvePair(a, x, g, y);
-        }
+        });
     }
 }

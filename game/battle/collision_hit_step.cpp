@@ -599,23 +599,29 @@ void collisionHitStep(CollisionPassContext& ctx, std::int32_t pass) {
         if (!x.valid)
             continue;
         const bool collects = x.fighter && x.fighter->characterId() == hitStepCharacter15;
-        for (std::int32_t j = 0; j < ctx.hurtCount; ++j) {
-            const BodyBoxRecord& hurt = ctx.hurts[j];
-            if (hurt.owner == attack.owner)
-                continue;
-            // Cheap tests before the hurt record's owner is resolved: outside the shot bodies a
-            // pair needs the mask bit; a shot body is only collected by character 15 and only
-            // touched by a shot in the second run, and both need the boxes to overlap.
-            if (hurt.flags & BODY_BOX_SHOT) {
-                if ((!collects && !(pass == 1 && x.shot)) || boxesSeparated(attack, hurt))
-                    continue;
-            } else if (!testObjectBit(x.hit->hitMask, objectSlotOfHandle(hurt.owner))) {
-                continue;
-            }
-            const CollisionOwner y = collisionOwnerOf(ctx, CollisionRegistry::HURT, j);
-            if (!y.valid)
-                continue;
-            hitStepPair(attack, x, hurt, y, pass, collected);
-        }
+        // Shot bodies are only collected by character 15 and only touched by a shot in the
+        // second run; for any other attack the walk leaves them out.
+        const bool meetsShotBodies = collects || (pass == 1 && x.shot);
+        collisionForEachCandidate(
+            ctx, CollisionRegistry::HURT, i, 0,
+            [&](std::int32_t j) {
+                const BodyBoxRecord& hurt = ctx.hurts[j];
+                if (hurt.owner == attack.owner)
+                    return;
+                // Cheap tests before the hurt record's owner is resolved: outside the shot bodies a
+                // pair needs the mask bit; a shot body is only collected by character 15 and only
+                // touched by a shot in the second run, and both need the boxes to overlap.
+                if (hurt.flags & BODY_BOX_SHOT) {
+                    if (!meetsShotBodies || boxesSeparated(attack, hurt))
+                        return;
+                } else if (!testObjectBit(x.hit->hitMask, objectSlotOfHandle(hurt.owner))) {
+                    return;
+                }
+                const CollisionOwner y = collisionOwnerOf(ctx, CollisionRegistry::HURT, j);
+                if (!y.valid)
+                    return;
+                hitStepPair(attack, x, hurt, y, pass, collected);
+            },
+            meetsShotBodies ? nullptr : &ctx.shotBodies);
     }
 }

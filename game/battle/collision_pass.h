@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/battle/collision_broad_phase.h"
 #include "game/battle/collision_world.h"
 
 class LHit;
@@ -26,6 +27,10 @@ struct CollisionOwner {
 
 // The registries the steps walk.
 enum class CollisionRegistry : std::uint8_t { ATTACK, GUARD, HURT, PUSH, THROW_HURT };
+
+// Below this many pairs of an attack record with another record, building the broad phase
+// costs more than the pair tests it saves.
+constexpr std::int64_t COLLISION_BROAD_PHASE_MIN_PAIRS = 1024;
 
 // What all steps of one pass share: the registries of the step (the current attack buffer) and
 // the resolved owner of every record in them. The steps may change the attack records (a parry
@@ -51,11 +56,83 @@ struct CollisionPassContext {
     // Off in the game. When set, collisionOwnerOf resolves the owner again on every call
     // instead of reading the table above: the benchmark measures what resolving once saves.
     bool resolvesEachPair = false;
+
+    // Off in the game. When set, the steps meet every pair of records, as before the broad
+    // phase: the tests compare the two.
+    bool testsEveryPair = false;
+
+    // The least load (pairs of an attack record with a record of its own or another registry)
+    // for which the pass builds its broad phase, and the least number of push-record pairs for
+    // which push-out reads the records' fighters first; below them the steps meet every pair
+    // and look everything up as they go, which costs less. The tests set 0 to have both at any
+    // load.
+    std::int64_t broadPhaseMinPairs = COLLISION_BROAD_PHASE_MIN_PAIRS;
+    // Whether this pass built the broad phase.
+    bool usesBroadPhase = false;
+
+    // The broad phase over the boxes as prepared: the slabs of every attack record and the
+    // attack, guard, hurt and throw-hurt registries by slab. The steps before push-out move no
+    // box, so it holds for all of them; push-out, which moves boxes, does without.
+    CollisionGrid grid;
+    CollisionSlabs attackSlabs[COLLISION_REGISTRY_CAPACITY];
+    CollisionRegistryIndex attackIndex;
+    CollisionRegistryIndex guardIndex;
+    CollisionRegistryIndex hurtIndex;
+    CollisionRegistryIndex throwHurtIndex;
+    // The hurt records of shot bodies (BODY_BOX_SHOT).
+    CollisionCandidates shotBodies;
 };
+
+// The records from `first` on of a registry whose boxes may overlap attack record index
+// (below attackCount), lowest first: a superset of those that do, less those of leftOut (which
+// the caller would turn away before any effect). With testsEveryPair, every record from
+// `first` on, by a plain walk.
+template <class Visit>
+void collisionForEachCandidate(const CollisionPassContext& ctx, CollisionRegistry registry,
+                               std::int32_t index, std::int32_t first, Visit visit,
+                               const CollisionCandidates* leftOut = nullptr) {
+    const CollisionRegistryIndex* byBox = nullptr;
+    std::int32_t count = 0;
+    switch (registry) {
+    case CollisionRegistry::ATTACK:
+        byBox = &ctx.attackIndex;
+        count = ctx.attackCount;
+        break;
+    case CollisionRegistry::GUARD:
+        byBox = &ctx.guardIndex;
+        count = ctx.guardCount;
+        break;
+    case CollisionRegistry::HURT:
+        byBox = &ctx.hurtIndex;
+        count = ctx.hurtCount;
+        break;
+    case CollisionRegistry::THROW_HURT:
+        byBox = &ctx.throwHurtIndex;
+        count = ctx.throwHurtCount;
+        break;
+    case CollisionRegistry::PUSH:
+        count = ctx.pushCount;
+        break;
+    }
+    if (ctx.testsEveryPair || !ctx.usesBroadPhase || !byBox) {
+        for (std::int32_t j = first; j < count; ++j)
+            visit(j);
+        return;
+    }
+    CollisionCandidates candidates = byBox->candidates(ctx.attackSlabs[index]);
+    if (first > 0)
+        candidates.dropThrough(first - 1);
+    if (leftOut) {
+        for (int w = 0; w < CollisionCandidates::WORD_COUNT; ++w)
+            candidates.words[w] &= ~leftOut->words[w];
+    }
+    candidates.forEach(visit);
+}
 
 // Resolves an owner handle as the steps need it.
 CollisionOwner resolveCollisionOwner(std::uint32_t handle);
-// Fills the context from the collision world: counts held to 0..256 and every owner resolved.
+// Fills the context from the collision world: counts held to 0..256, every owner resolved and,
+// from broadPhaseMinPairs on, the broad phase built.
 void prepareCollisionPass(CollisionPassContext& ctx);
 // The owner of record index of a registry (index within its count); reads the table unless
 // resolvesEachPair is set. Steps go through this rather than the arrays.

@@ -133,10 +133,10 @@ void collisionThrowStep(CollisionPassContext& ctx) {
         // A fighter hit in this step cannot throw.
         if (!x.valid || x.hit->damagedBy != 0)
             continue;
-        for (std::int32_t j = 0; j < ctx.throwHurtCount; ++j) {
+        collisionForEachCandidate(ctx, CollisionRegistry::THROW_HURT, i, 0, [&](std::int32_t j) {
             const CollisionOwner y = collisionOwnerOf(ctx, CollisionRegistry::THROW_HURT, j);
             if (y.valid)
                 throwStepPair(attack, x, ctx.throwHurts[j], y);
-        }
+        });
     }
 }

@@ -231,14 +231,10 @@ void ObjectManager::setHitStopSource(std::int32_t phase, std::uint32_t handle) {
 }
 
 void ObjectManager::hashInto(StateHasher& hasher) const {
-    for (const std::uint32_t handle : objectList)
-        hasher.add(handle);
-    for (const std::uint32_t handle : playerEntries)
-        hasher.add(handle);
-    for (const std::uint32_t handle : partnerEntries)
-        hasher.add(handle);
-    for (const std::uint32_t handle : extraHandles)
-        hasher.add(handle);
+    hasher.addPacked(objectList);
+    hasher.addPacked(playerEntries);
+    hasher.addPacked(partnerEntries);
+    hasher.addPacked(extraHandles);
     hasher.add(battleActive);
     hasher.add(hitStopSourceSet);
     hasher.add(frameToggle);
@@ -272,8 +268,9 @@ bool ObjectManager::findIncomingShot(const LCharacter* fighter, std::int32_t tea
     const float low = x - (facingLeft ? INCOMING_WINDOW_FORWARD : INCOMING_WINDOW_BACKWARD);
     const float high = x + (facingLeft ? INCOMING_WINDOW_BACKWARD : INCOMING_WINDOW_FORWARD);
     for (const std::uint32_t handle : objectList) {
-        const LObject* object = objectFromHandle(handle);
-        const LHit* hit = LObject::asHit(object);
+        // Most of the list is empty entries: they are passed over before any look-up.
+        const LObject* object = handle != 0 ? objectFromHandle(handle) : nullptr;
+        const LHit* hit = object ? LObject::asHit(object) : nullptr;
         if (!hit || hit->team == team)
             continue;
         if (const LShot* shot = LObject::asShot(object)) {

@@ -74,6 +74,11 @@ std::uint32_t objectSlotSerial(std::uint32_t slot) {
     return slot < OBJECT_TABLE_SIZE ? objectTable().serials[slot] : 0;
 }
 
+ObjectTableSlots objectTableSlots() {
+    const ObjectTable& table = objectTable();
+    return ObjectTableSlots{table.objects.data(), table.serials.data()};
+}
+
 // The computer opponent's think counter (cpu_think_counter.h) lives with the object table: both
 // are battle-wide state that starts again at every battle set-up.
 namespace {

@@ -35,3 +35,11 @@ void clearObjectTable();
 // Larger slots answer null and 0.
 LObject* objectInSlot(std::uint32_t slot);
 std::uint32_t objectSlotSerial(std::uint32_t slot);
+// Every slot at once, for walks over the whole table (the battle state hash): OBJECT_TABLE_SIZE
+// object pointers (null when empty) and serials, in slot order. The arrays live as long as the
+// program; the table changes them in place.
+struct ObjectTableSlots {
+    LObject* const* objects = nullptr;
+    const std::uint32_t* serials = nullptr;
+};
+ObjectTableSlots objectTableSlots();

@@ -2,7 +2,12 @@
 
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/random.h"
 #include "game/battle/battle_app_access.h"
@@ -163,8 +168,7 @@ void hashHitFields(StateHasher& h, const LHit& hit) {
          {hit.clashPartner, hit.guardedTarget, hit.guardedBy, hit.damagedTarget, hit.damagedBy,
           hit.throwTarget, hit.thrownBy, hit.pushPartner})
         h.add(handle);
-    for (const std::uint32_t word : hit.hitMask.words)
-        h.add(word);
+    h.addPacked(hit.hitMask.words);
     h.add(hit.notHittable);
     h.add(hit.team);
     h.add(hit.spawnTeam);
@@ -415,51 +419,170 @@ void hashGeneratorWords(StateHasher& h, const RRandomXor32& generator) {
         h.add(word);
 }
 
+// Bit i set when byte i of the 32 at data is not zero.
+std::uint32_t stateHashNonzeroBytes(const std::uint8_t* data) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16));
+    const auto zeroLow = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero)));
+    const auto zeroHigh = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero)));
+    return ~(zeroLow | (zeroHigh << 16));
+#else
+    std::uint32_t mask = 0;
+    for (int i = 0; i < 32; ++i)
+        mask |= static_cast<std::uint32_t>(data[i] != 0) << i;
+    return mask;
+#endif
+}
+
+// The nonzero bytes of a block of at most 32, by the mask of their places, into a chain kept
+// as value x PRIME^zeros (and the group's value with the same zeros when grouped); `size` is
+// the block's length. Between two nonzero bytes the power is that of their distance, below
+// 32, and before the first one that of zeros plus its place, kept below 256 by settling
+// zeros first: one table load per byte.
+template <bool grouped>
+void stateHashWalkBlock(const std::uint8_t* data, std::uint32_t mask, std::size_t size,
+                        std::uint64_t& value, std::uint64_t& groupValue, std::size_t& zeros) {
+    using state_hash_detail::PRIME_POWERS;
+    if (zeros > PRIME_POWERS.size() - 32) {
+        const std::uint64_t power = state_hash_detail::primePower(zeros);
+        value *= power;
+        if constexpr (grouped)
+            groupValue *= power;
+        zeros = 0;
+    }
+    // The place the next power counts from: the last nonzero byte's, or zeros before the block.
+    std::ptrdiff_t from = -static_cast<std::ptrdiff_t>(zeros);
+    std::uint64_t v = value;
+    std::uint64_t g = groupValue;
+    do {
+        const std::ptrdiff_t at = std::countr_zero(mask);
+        const std::uint64_t power = PRIME_POWERS[static_cast<std::size_t>(at - from)];
+        const std::uint8_t byte = data[at];
+        v = (v * power) ^ byte;
+        if constexpr (grouped)
+            g = (g * power) ^ byte;
+        from = at;
+        mask &= mask - 1;
+    } while (mask != 0);
+    value = v;
+    groupValue = g;
+    zeros = size - static_cast<std::size_t>(from);
+}
+
+template <bool grouped>
+void stateHashAddBytes(const std::uint8_t* data, std::size_t count, std::uint64_t& value,
+                       std::uint64_t& groupValue, std::size_t& zeros) {
+    for (; count >= 32; data += 32, count -= 32) {
+        const std::uint32_t mask = stateHashNonzeroBytes(data);
+        if (mask == 0)
+            zeros += 32;
+        else
+            stateHashWalkBlock<grouped>(data, mask, 32, value, groupValue, zeros);
+    }
+    if (count == 0)
+        return;
+    // The rest through a zeroed block: its padding is not in the mask.
+    std::uint8_t block[32] = {};
+    std::memcpy(block, data, count);
+    const std::uint32_t mask = stateHashNonzeroBytes(block);
+    if (mask == 0)
+        zeros += count;
+    else
+        stateHashWalkBlock<grouped>(block, mask, count, value, groupValue, zeros);
+}
+
+void stateHashWalk(const std::uint8_t* data, std::size_t count, bool grouped, std::uint64_t& value,
+                   std::uint64_t& groupValue, std::size_t& zeros) {
+    if (grouped)
+        stateHashAddBytes<true>(data, count, value, groupValue, zeros);
+    else
+        stateHashAddBytes<false>(data, count, value, groupValue, zeros);
+}
+
 } // namespace
 
-void StateHasher::add(float value) {
-    add(std::bit_cast<std::uint32_t>(value));
-}
-
-void StateHasher::add(const Vec3& value) {
-    add(value.x);
-    add(value.y);
-    add(value.z);
-}
-
 void StateHasher::addBytes(const void* bytes, std::size_t count) {
+    if (count == 0)
+        return;
     const auto* data = static_cast<const std::uint8_t*>(bytes);
-    for (std::size_t i = 0; i < count; ++i)
-        addByte(data[i]);
+    if (count <= BUFFER_SIZE - m_fill) {
+        std::memcpy(m_buffer + m_fill, data, count);
+        m_fill += count;
+        return;
+    }
+    flush();
+    stateHashWalk(data, count, m_groups != nullptr, m_chain.value, m_chain.groupValue,
+                  m_chain.zeros);
+}
+
+void StateHasher::flushBuffer() {
+    stateHashWalk(m_buffer, m_fill, m_groups != nullptr, m_chain.value, m_chain.groupValue,
+                  m_chain.zeros);
+    m_fill = 0;
+}
+
+std::uint64_t StateHasher::value() const {
+    Chain chain = m_chain;
+    stateHashWalk(m_buffer, m_fill, false, chain.value, chain.groupValue, chain.zeros);
+    return chain.value * state_hash_detail::primePower(chain.zeros);
 }
 
 void StateHasher::openGroup(std::uint32_t object, StateHashObjectKind kind, const char* group) {
     finishGroups();
+    flush();
+    settleZeros();
     m_open = StateHashGroup{object, group, 0, kind};
     m_groupOpen = true;
-    m_groupValue = OFFSET_BASIS;
+    m_chain.groupValue = OFFSET_BASIS;
 }
 
 void StateHasher::finishGroups() {
     if (!m_groups || !m_groupOpen)
         return;
-    m_open.hash = m_groupValue;
+    flush();
+    settleZeros();
+    m_open.hash = m_chain.groupValue;
     m_groups->push_back(m_open);
     m_groupOpen = false;
 }
 
 std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager) {
+    const ObjectTableSlots table = objectTableSlots();
     hasher.beginGroup(0, "object table");
-    for (std::uint32_t slot = 0; slot < OBJECT_TABLE_SIZE; ++slot) {
-        hasher.addPresence(objectInSlot(slot) != nullptr);
-        hasher.add(objectSlotSerial(slot));
+    // Each slot is its presence byte and its serial. Slots are given out lowest first, so most
+    // of the table is slots never used: eight such slots at once are 40 zero bytes.
+    constexpr std::uint32_t CHUNK = 8;
+    static_assert(OBJECT_TABLE_SIZE % CHUNK == 0);
+    bool chunkHasObjects[OBJECT_TABLE_SIZE / CHUNK] = {};
+    for (std::uint32_t first = 0; first < OBJECT_TABLE_SIZE; first += CHUNK) {
+        bool used = false;
+        std::uint32_t serials = 0;
+        for (std::uint32_t slot = first; slot < first + CHUNK; ++slot) {
+            used |= table.objects[slot] != nullptr;
+            serials |= table.serials[slot];
+        }
+        chunkHasObjects[first / CHUNK] = used;
+        if (!used && serials == 0) {
+            hasher.addZeros(CHUNK * (1 + sizeof serials));
+            continue;
+        }
+        for (std::uint32_t slot = first; slot < first + CHUNK; ++slot) {
+            hasher.addPresence(table.objects[slot] != nullptr);
+            hasher.add(table.serials[slot]);
+        }
     }
     hasher.beginGroup(0, "object manager");
     if (manager)
         manager->hashInto(hasher);
-    for (std::uint32_t slot = 0; slot < OBJECT_TABLE_SIZE; ++slot) {
-        if (const LObject* object = objectInSlot(slot))
-            hashObjectState(hasher, *object);
+    for (std::uint32_t first = 0; first < OBJECT_TABLE_SIZE; first += CHUNK) {
+        if (!chunkHasObjects[first / CHUNK])
+            continue;
+        for (std::uint32_t slot = first; slot < first + CHUNK; ++slot) {
+            if (const LObject* object = table.objects[slot])
+                hashObjectState(hasher, *object);
+        }
     }
     hasher.beginGroup(0, "stage and camera");
     hashStageAndCamera(hasher);

@@ -2,9 +2,12 @@
 // compare: a 64-bit FNV-1a over values fed in a fixed order.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -36,47 +39,128 @@ struct StateHashGroup {
     StateHashObjectKind kind = StateHashObjectKind::BATTLE;
 };
 
+namespace state_hash_detail {
+
+inline constexpr std::uint64_t FNV_PRIME = 0x100000001b3ull;
+
+// table[i] = base^i for i below 256.
+constexpr std::array<std::uint64_t, 256> fnvPowers(std::uint64_t base) {
+    std::array<std::uint64_t, 256> table{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : table) {
+        entry = power;
+        power *= base;
+    }
+    return table;
+}
+
+inline constexpr std::array<std::uint64_t, 256> PRIME_POWERS = fnvPowers(FNV_PRIME);
+inline constexpr std::array<std::uint64_t, 256> PRIME_POWERS_256 =
+    fnvPowers(PRIME_POWERS[255] * FNV_PRIME);
+
+inline constexpr std::uint64_t PRIME_POWER_65536 = PRIME_POWERS_256[255] * PRIME_POWERS_256[1];
+
+// PRIME^n modulo 2^64: what n zero bytes do to an FNV-1a value.
+inline std::uint64_t primePower(std::uint64_t n) {
+    std::uint64_t power = PRIME_POWERS[n & 0xFF];
+    if (n > 0xFF) {
+        power *= PRIME_POWERS_256[(n >> 8) & 0xFF];
+        std::uint64_t base = PRIME_POWER_65536;
+        for (n >>= 16; n != 0; n >>= 1) {
+            if (n & 1)
+                power *= base;
+            base *= base;
+        }
+    }
+    return power;
+}
+
+} // namespace state_hash_detail
+
 // Integers are fed as their fixed-width little-endian bytes, floats by their bit patterns.
 // References are fed as what they stand for (a handle, a present/absent mark), never as
 // addresses, so that two processes with the same battle agree.
+//
+// The value is FNV-1a over the bytes fed, byte by byte. Most of a battle's state is zero, and
+// a zero byte only multiplies the value by the prime, so the value is kept as v x PRIME^z:
+// a zero byte adds 1 to z, a nonzero byte b makes v = (v x PRIME^z) xor b and z = 1. The same
+// value, with one multiplication per nonzero byte on the serial chain instead of one per byte.
+// Values fed one by one are gathered in a buffer first and walked with the byte blocks, so
+// that a value costs a store and the walk goes from one nonzero byte straight to the next.
 class StateHasher {
 public:
     static constexpr std::uint64_t OFFSET_BASIS = 0xcbf29ce484222325ull;
-    static constexpr std::uint64_t PRIME = 0x100000001b3ull;
+    static constexpr std::uint64_t PRIME = state_hash_detail::FNV_PRIME;
+
+    StateHasher() = default;
+    StateHasher(const StateHasher&) = delete;
+    StateHasher& operator=(const StateHasher&) = delete;
 
     void addByte(std::uint8_t byte) {
-        m_value ^= byte;
-        m_value *= PRIME;
-        if (m_groups) {
-            m_groupValue ^= byte;
-            m_groupValue *= PRIME;
-        }
+        if (m_fill == BUFFER_SIZE)
+            flush();
+        m_buffer[m_fill++] = byte;
     }
     template <std::integral T> void add(T value) {
         if constexpr (std::same_as<T, bool>) {
             addByte(value ? 1 : 0);
         } else {
-            auto bits = static_cast<std::make_unsigned_t<T>>(value);
-            for (std::size_t i = 0; i < sizeof(T); ++i) {
-                addByte(static_cast<std::uint8_t>(bits & 0xFF));
-                if constexpr (sizeof(T) > 1)
-                    bits = static_cast<std::make_unsigned_t<T>>(bits >> 8);
+            if (m_fill > BUFFER_SIZE - sizeof(T))
+                flush();
+            const auto bits = static_cast<std::make_unsigned_t<T>>(value);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(m_buffer + m_fill, &bits, sizeof bits);
+            } else {
+                for (std::size_t i = 0; i < sizeof bits; ++i)
+                    m_buffer[m_fill + i] = static_cast<std::uint8_t>(bits >> (8 * i));
             }
+            m_fill += sizeof(T);
         }
     }
-    void add(float value);
-    void add(const Vec3& value);
+    void add(float value) { add(std::bit_cast<std::uint32_t>(value)); }
+    void add(const Vec3& value) {
+        add(value.x);
+        add(value.y);
+        add(value.z);
+    }
     // Whether a reference is set, as one byte.
     void addPresence(bool set) { addByte(set ? 1 : 0); }
     void addBytes(const void* bytes, std::size_t count);
+    // count zero bytes.
+    void addZeros(std::size_t count) {
+        flush();
+        m_chain.zeros += count;
+    }
+    // An array of records whose bytes in memory are the bytes that feeding each record with
+    // `each` gives: integers, bools, or records of them fed in their declared order and without
+    // padding (the caller checks the order). On a little-endian host the memory is fed as it
+    // stands; elsewhere each record goes through `each`.
+    template <class T, std::size_t N, class Each> void addPacked(const T (&records)[N], Each each) {
+        static_assert(std::has_unique_object_representations_v<T>, "a record with padding");
+        if constexpr (std::endian::native == std::endian::little) {
+            addBytes(records, sizeof records);
+        } else {
+            for (const T& record : records)
+                each(*this, record);
+        }
+    }
+    template <class T, std::size_t N>
+    requires std::integral<T>
+    void addPacked(const T (&values)[N]) {
+        addPacked(values, [](StateHasher& h, T value) { h.add(value); });
+    }
 
-    std::uint64_t value() const { return m_value; }
+    std::uint64_t value() const;
 
     // The mismatch report's breakdown: with a sink set, every group the hash code opens is
     // appended to it with its own hash once the next group opens or finishGroups runs. Without
     // a sink the marks cost nothing, and the step's hash is the same either way: the marks never
     // feed it.
-    void setGroupSink(std::vector<StateHashGroup>* sink) { m_groups = sink; }
+    void setGroupSink(std::vector<StateHashGroup>* sink) {
+        flush();
+        settleZeros();
+        m_groups = sink;
+    }
     // A group of battle-wide state (object 0) or of an object of the base classes.
     void beginGroup(std::uint32_t object, const char* group) {
         if (m_groups)
@@ -91,13 +175,41 @@ public:
     void finishGroups();
 
 private:
+    static constexpr std::size_t BUFFER_SIZE = 512;
+
+    // The value as v x PRIME^z, and the open group's value with the same z.
+    struct Chain {
+        std::uint64_t value = OFFSET_BASIS;
+        std::uint64_t groupValue = OFFSET_BASIS;
+        std::size_t zeros = 0;
+
+        // z into both values, so that z is 0.
+        void settle(bool grouped) {
+            if (zeros == 0)
+                return;
+            const std::uint64_t power = state_hash_detail::primePower(zeros);
+            value *= power;
+            if (grouped)
+                groupValue *= power;
+            zeros = 0;
+        }
+    };
+
+    // The buffered bytes into the chain.
+    void flush() {
+        if (m_fill != 0)
+            flushBuffer();
+    }
+    void flushBuffer();
+    void settleZeros() { m_chain.settle(m_groups); }
     void openGroup(std::uint32_t object, StateHashObjectKind kind, const char* group);
 
-    std::uint64_t m_value = OFFSET_BASIS;
+    Chain m_chain;
     std::vector<StateHashGroup>* m_groups = nullptr;
     StateHashGroup m_open;
     bool m_groupOpen = false;
-    std::uint64_t m_groupValue = OFFSET_BASIS;
+    std::size_t m_fill = 0;
+    std::uint8_t m_buffer[BUFFER_SIZE];
 };
 
 // Feeds the whole battle state into the hasher and answers the hasher's value: the object

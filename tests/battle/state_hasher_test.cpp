@@ -2,9 +2,13 @@
 // live in memory, and different when one object field, the table or a generator word differs.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -42,6 +46,124 @@ TEST(StateHasher, IsFnv1aOverLittleEndianValues) {
     StateHasher wide;
     wide.add(std::int32_t{-1});
     EXPECT_NE(narrow.value(), wide.value()) << "each value by its own width";
+}
+
+// FNV-1a one byte at a time, as the hash is defined.
+std::uint64_t plainFnv1a(const std::vector<std::uint8_t>& bytes,
+                         std::uint64_t value = StateHasher::OFFSET_BASIS) {
+    for (const std::uint8_t byte : bytes)
+        value = (value ^ byte) * StateHasher::PRIME;
+    return value;
+}
+
+template <class T> void appendLittleEndian(std::vector<std::uint8_t>& bytes, T value) {
+    auto bits = static_cast<std::make_unsigned_t<T>>(value);
+    for (std::size_t i = 0; i < sizeof(T); ++i, bits = static_cast<decltype(bits)>(bits >> 8))
+        bytes.push_back(static_cast<std::uint8_t>(bits & 0xFF));
+}
+
+// The hasher folds runs of zero bytes into one multiplication; fed the mixes a battle feeds
+// (small and wide values, zero runs of every length up to past 65536, words of zero and
+// nonzero bytes, byte blocks of any alignment), it still answers byte-wise FNV-1a, and so do
+// the group hashes of the mismatch report.
+TEST(StateHasher, FoldedZeroRunsGiveByteWiseFnv1a) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const std::size_t runLengths[] = {0, 1, 7, 8, 255, 256, 257, 65535, 65536, 70000, 200000};
+    for (int round = 0; round < 40; ++round) {
+        StateHasher hasher;
+        std::vector<StateHashGroup> groups;
+        const bool grouped = round % 2 == 1;
+        if (grouped)
+            hasher.setGroupSink(&groups);
+        std::vector<std::uint8_t> all;
+        std::vector<std::vector<std::uint8_t>> groupBytes;
+        for (int item = 0; item < 200; ++item) {
+            std::vector<std::uint8_t> bytes;
+            const std::uint32_t r = next();
+            switch (r % 9) {
+            case 0: {
+                const std::size_t run = runLengths[next() % std::size(runLengths)];
+                const std::vector<std::uint8_t> zeros(run, 0);
+                hasher.addBytes(zeros.data(), zeros.size());
+                bytes = zeros;
+                break;
+            }
+            case 1: {
+                const auto v = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : next());
+                hasher.add(v);
+                appendLittleEndian(bytes, v);
+                break;
+            }
+            case 2: {
+                const auto v = static_cast<std::int16_t>(next() % 3 == 0 ? 0 : next());
+                hasher.add(v);
+                appendLittleEndian(bytes, v);
+                break;
+            }
+            case 3: {
+                // Small values, values with zero low bytes and values with zero middle bytes.
+                const std::uint32_t shapes[] = {next() % 7, (next() % 255 + 1) << 16, 0x01000001u,
+                                                next() | 0x80000000u};
+                const std::uint32_t v = shapes[next() % 4];
+                hasher.add(v);
+                appendLittleEndian(bytes, v);
+                break;
+            }
+            case 4: {
+                const std::uint64_t v = (static_cast<std::uint64_t>(next()) << 40) | next() % 4;
+                hasher.add(v);
+                appendLittleEndian(bytes, v);
+                break;
+            }
+            case 5: {
+                const float values[] = {0.0f, -0.0f, 1.0f, 0.5f, -2.75f, 1e-30f};
+                const float v = values[next() % std::size(values)];
+                hasher.add(v);
+                appendLittleEndian(bytes, std::bit_cast<std::uint32_t>(v));
+                break;
+            }
+            case 6: {
+                const bool v = next() % 2 == 0;
+                hasher.addPresence(v);
+                bytes.push_back(v ? 1 : 0);
+                break;
+            }
+            case 7: {
+                // A block of any length, short or longer than the hasher gathers at once,
+                // whose bytes are mostly zero or mostly not.
+                std::vector<std::uint8_t> block(next() % 5 == 0 ? 500 + next() % 700 : next() % 40);
+                const std::uint32_t density = next() % 2 == 0 ? 4 : 1;
+                for (std::uint8_t& byte : block) {
+                    byte = next() % density == 0 ? static_cast<std::uint8_t>(next() | 1) : 0;
+                    if (next() % 7 == 0)
+                        byte = 0;
+                }
+                hasher.addBytes(block.data(), block.size());
+                bytes = block;
+                break;
+            }
+            default:
+                hasher.beginGroup(static_cast<std::uint32_t>(item), "group");
+                groupBytes.emplace_back();
+                break;
+            }
+            all.insert(all.end(), bytes.begin(), bytes.end());
+            if (!groupBytes.empty())
+                groupBytes.back().insert(groupBytes.back().end(), bytes.begin(), bytes.end());
+        }
+        hasher.finishGroups();
+        ASSERT_EQ(hasher.value(), plainFnv1a(all)) << "round " << round;
+        if (!grouped)
+            continue;
+        ASSERT_EQ(groups.size(), groupBytes.size()) << "round " << round;
+        for (std::size_t g = 0; g < groups.size(); ++g)
+            ASSERT_EQ(groups[g].hash, plainFnv1a(groupBytes[g]))
+                << "round " << round << " group " << g;
+    }
 }
 
 // Two objects of a small battle, in slots 0 and 2 with slot 1 freed; the objects are given, so
