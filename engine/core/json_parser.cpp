@@ -37,6 +37,11 @@ constexpr const char16_t* BAD_COMPRESSED = u"%d行目 : 圧縮バイナリデー
 constexpr const char16_t* TOO_DEEP = u"%d行目 : 入れ子の深さが %d を超えています";
 
 constexpr std::int32_t MAX_NUMBER_TOKEN = NUMBER_SCAN_MAX_UNITS;
+// Keys of a table's first members are interned, so rows that repeat them share one copy and
+// match the last row's shape; later members of a large table have keys of their own.
+constexpr std::size_t INTERNED_MEMBERS = 64;
+// Tables up to this many members keep the shape of their depth up to date.
+constexpr std::uint32_t SHAPED_TABLE_LIMIT = 256;
 constexpr std::u16string_view BINARY_KEY = u"$binary";
 constexpr std::u16string_view COMPRESSED_WORD = u"cmpz";
 
@@ -222,6 +227,14 @@ JsonParser::KeyTable::Key JsonParser::KeyTable::intern(std::u16string_view text)
     m_slots[at] = {chars, length, hash, lasting};
     if (++m_used * 2 > m_slots.size())
         grow();
+    return {chars, lasting};
+}
+
+JsonParser::KeyTable::Key JsonParser::KeyTable::copy(std::u16string_view text) {
+    bool lasting = false;
+    char16_t* chars = store(text.size() + 1, lasting);
+    std::copy(text.begin(), text.end(), chars);
+    chars[text.size()] = 0;
     return {chars, lasting};
 }
 
@@ -868,6 +881,10 @@ void JsonParser::readTable(RVariant& out) {
     bool keysLast = true; // every key in the pool's storage
     bool afterMember = false;
     bool converted = false; // a "$binary" member has replaced the table
+    // Whether the keys so far come in strictly ascending order, as the writer puts them: each
+    // is compared with the one before while both are at hand, and the table then needs no sort.
+    bool inOrder = true;
+    bool previousMatched = false;
     for (;;) {
         const std::int32_t c = skipSpace(true);
         if (c == FAILED)
@@ -886,9 +903,18 @@ void JsonParser::readTable(RVariant& out) {
             return failWithChar(UNKNOWN_CHARACTER, c);
         if (afterMember)
             return fail(COMMA_NEEDED);
-        if (!readMember(level, m_members.size() - base, keysLast))
+        const std::size_t index = m_members.size() - base;
+        bool matched = false;
+        if (!readMember(level, index, keysLast, matched))
             return;
         const RVariantTableEntry& member = m_members.back();
+        if (inOrder && index > 0) {
+            // Two keys of the last table's shape in a row: their order is known.
+            inOrder = matched && previousMatched
+                          ? level.expected[index].afterPrevious
+                          : m_members.at(m_members.size() - 2)->key.view() < member.key.view();
+        }
+        previousMatched = matched;
         if (member.key == BINARY_KEY && member.value.isString()) {
             readBinaryMember(member.value.stringView(), out);
             converted = true;
@@ -900,9 +926,13 @@ void JsonParser::readTable(RVariant& out) {
         }
         afterMember = true;
     }
-    if (!converted)
-        out.setTableFrom(m_members.at(base), static_cast<std::uint32_t>(m_members.size() - base),
-                         m_records, keysLast, &level.shape);
+    if (!converted) {
+        // A large table (an index, a dictionary) is no row of a game table: it leaves the shape
+        // of this depth to the rows.
+        const auto count = static_cast<std::uint32_t>(m_members.size() - base);
+        out.setTableFrom(m_members.at(base), count, m_records, keysLast,
+                         count <= SHAPED_TABLE_LIMIT ? &level.shape : nullptr, inOrder);
+    }
     m_members.destroyFrom(base); // zero bytes, or members replaced by a later equal key
     --m_depth;
 }
@@ -910,9 +940,10 @@ void JsonParser::readTable(RVariant& out) {
 // After a member's opening quote: the key, ':' and the value, added to m_members as the
 // member at index of its table.
 [[gnu::always_inline]] inline bool JsonParser::readMember(TableLevel& level, std::size_t index,
-                                                          bool& keysLast) {
+                                                          bool& keysLast, bool& matched) {
     std::u16string_view key;
-    if (!matchExpectedKey(level, index, key, keysLast)) {
+    matched = matchExpectedKey(level, index, key, keysLast);
+    if (!matched) {
         if (!readString())
             return false;
         const std::u16string_view text = m_text.view();
@@ -920,7 +951,8 @@ void JsonParser::readTable(RVariant& out) {
             fail(UNEXPECTED_END); // no text this long reaches here: keys are counted in 32 bits
             return false;
         }
-        const KeyTable::Key stored = m_keys.intern(text);
+        const KeyTable::Key stored =
+            index < INTERNED_MEMBERS ? m_keys.intern(text) : m_keys.copy(text);
         keysLast = keysLast && stored.lasting;
         key = {stored.chars, text.size()};
     }
@@ -970,6 +1002,7 @@ bool JsonParser::matchExpectedKey(TableLevel& level, std::size_t index, std::u16
                     expected.plain = false;
                 level.keyText += static_cast<char>(unit);
             }
+            expected.afterPrevious = i > 0 && shape.keys[i - 1] < shape.keys[i];
             const std::size_t length = shape.keys[i].size();
             for (std::size_t b = 0; b < length && b < 8; ++b)
                 expected.word |= std::uint64_t(std::uint8_t(level.keyText[expected.textAt + b]))

@@ -117,6 +117,8 @@ private:
             bool lasting = false;            // in the pool's storage
         };
         Key intern(std::u16string_view text);
+        // A copy of a key that is not looked up: the members of a large table rarely repeat.
+        Key copy(std::u16string_view text);
 
     private:
         struct Slot {
@@ -147,6 +149,7 @@ private:
             std::uint64_t word = 0;
             std::uint32_t textAt = 0; // in keyText
             bool plain = true;
+            bool afterPrevious = false; // sorts after the shape's key before it
         };
         std::vector<ExpectedKey> expected;
         std::string keyText;
@@ -204,7 +207,7 @@ private:
     bool readHex4(char16_t& unit);
     void readArray(RVariant& out);
     void readTable(RVariant& out);
-    bool readMember(TableLevel& level, std::size_t index, bool& keysLast);
+    bool readMember(TableLevel& level, std::size_t index, bool& keysLast, bool& matched);
     bool matchExpectedKey(TableLevel& level, std::size_t index, std::u16string_view& key,
                           bool& keysLast);
     void readBinaryMember(std::u16string_view text, RVariant& out);

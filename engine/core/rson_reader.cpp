@@ -1,6 +1,7 @@
 // Reading RSON images in place: the header check and the element routines behind packed views;
 // every count, list and offset is checked before use, and offsets only point backwards. Shared
 // children are allowed, but an image whose tree would expand far beyond its size is refused.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -9,6 +10,7 @@
 
 #include "engine/core/crc16.h"
 #include "engine/core/rson.h"
+#include "engine/core/variant_record_pool.h"
 
 namespace {
 
@@ -200,11 +202,173 @@ bool inPlaceText(const RsonImageView& image, const std::uint8_t* bytes, std::uin
            fits(image, at + length, 2, 1) && bytes[length] == 0 && bytes[length + 1] == 0;
 }
 
-RVariant stringValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage*) {
-    std::u16string text;
-    if (!decodeRsonString(image, position, text))
-        return RVariant();
-    return RVariant(std::u16string_view(text));
+// A string element's value as an ordinary string (its record cut from pool when there is one),
+// or null when the element is damaged or its text does not decode. scratch holds text that
+// cannot be copied from the image as it stands.
+RVariant decodedString(const RsonImageView& image, std::uint32_t position, RVariantRecordPool* pool,
+                       std::u16string& scratch) {
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t length = 0;
+    RVariant value;
+    if (position < RSON_HEADER_SIZE || position >= image.size ||
+        !stringBytes(image, position, bytes, length))
+        return value;
+    if (image.encoding == TEXT_ENCODING_UTF16LE) {
+        const std::uint32_t units = length / 2;
+        if (std::endian::native == std::endian::little &&
+            reinterpret_cast<std::uintptr_t>(bytes) % alignof(char16_t) == 0) {
+            value.setString(reinterpret_cast<const char16_t*>(bytes), units, pool);
+            return value;
+        }
+        scratch.resize(units);
+        for (std::uint32_t i = 0; i < units; ++i)
+            scratch[i] = static_cast<char16_t>(loadU16(bytes + 2 * i));
+    } else if (image.encoding == TEXT_ENCODING_UTF8 &&
+               std::all_of(bytes, bytes + length, [](std::uint8_t b) { return b < 0x80; })) {
+        scratch.assign(bytes, bytes + length); // ASCII: each byte is its unit
+    } else if (!decodeToWide(scratch, bytes, length, image.encoding)) {
+        return value;
+    }
+    value.setString(scratch.data(), static_cast<std::uint32_t>(scratch.size()), pool);
+    return value;
+}
+
+} // namespace
+
+// The string values an opening has read, by the position of their element. Each is decoded
+// into an ordinary string once, its record cut from the opening's own pool, and every later read
+// shares that record. The cache holds one share of each; the values handed out hold their own,
+// so they outlive the opening, and the pool goes with the last of them.
+class RsonStringCache {
+public:
+    RsonStringCache() = default;
+    RsonStringCache(const RsonStringCache&) = delete;
+    RsonStringCache& operator=(const RsonStringCache&) = delete;
+    ~RsonStringCache() {
+        // Records no value shares any more go back to the pool together.
+        std::uint64_t holds = 0;
+        for (const Slot& slot : m_slots) {
+            RVariant::StringRecord* record = slot.record;
+            if (!record)
+                continue;
+            if (record->shareCount > 1) {
+                --record->shareCount;
+            } else if (m_pool && record->pooled() && record->pool() == m_pool) {
+                ++holds;
+            } else {
+                RVariant last; // a heap-0 record, when the pool could not be made
+                last.m_tag = RVariant::TYPE_STRING;
+                last.m_payload = reinterpret_cast<std::uintptr_t>(record);
+            }
+        }
+        if (m_pool) {
+            if (holds > 0)
+                m_pool->release(holds);
+            m_pool->releaseCreator();
+        }
+    }
+
+    // Where the value of the element at position is, or the free slot where it would go.
+    std::size_t probe(std::uint32_t position) {
+        if (m_slots.empty())
+            resize(64);
+        std::size_t at = slotOf(position);
+        while (m_slots[at].position != 0 && m_slots[at].position != position)
+            at = (at + 1) & m_mask;
+        return at;
+    }
+    // The value stored for position at slot at (from probe), if there is one.
+    bool found(std::size_t at, std::uint32_t position, RVariant& out) const {
+        if (m_slots[at].position != position)
+            return false;
+        out = shareOf(m_slots[at].record);
+        return true;
+    }
+
+    // The value of the string element at position, decoded at the first request; at is what
+    // probe answered for it.
+    RVariant value(const RsonImageView& image, std::uint32_t position, std::size_t at) {
+        RVariant value;
+        if (found(at, position, value))
+            return value;
+        if (!m_pool)
+            m_pool = RVariantRecordPool::create(); // null: the records come from heap 0
+        value = decodedString(image, position, m_pool, m_scratch);
+        if (value.isString()) {
+            m_slots[at] = {position, reinterpret_cast<RVariant::StringRecord*>(value.m_payload)};
+            ++value.recordShares(); // the cache's own share
+        } else {
+            m_slots[at] = {position, nullptr}; // damaged: null every time
+        }
+        if (++m_used * 2 > m_slots.size())
+            grow();
+        return value;
+    }
+    RVariant value(const RsonImageView& image, std::uint32_t position) {
+        return value(image, position, probe(position));
+    }
+
+private:
+    // Positions are those of elements, after the header, so 0 marks a free slot.
+    struct Slot {
+        std::uint32_t position = 0;
+        RVariant::StringRecord* record = nullptr; // null for an element that gives null
+    };
+
+    static RVariant shareOf(RVariant::StringRecord* record) {
+        RVariant value;
+        if (record) {
+            ++record->shareCount;
+            value.m_tag = RVariant::TYPE_STRING;
+            value.m_payload = reinterpret_cast<std::uintptr_t>(record);
+        }
+        return value;
+    }
+
+    // Strings are read in about the order they lie in the image, so nearby positions take
+    // nearby slots (a walk then sweeps the slots instead of jumping); each pass of the positions
+    // over the slots is shifted by its own odd multiple, so evenly spaced strings do not pile up.
+    std::size_t slotOf(std::uint32_t position) const {
+        const std::uint32_t unit = position >> 2;
+        return (unit + (unit >> m_bits) * 2654435769u) & m_mask;
+    }
+    void resize(std::size_t count) {
+        m_slots.assign(count, Slot{});
+        m_mask = count - 1;
+        m_bits = static_cast<std::uint32_t>(std::countr_zero(count));
+    }
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        resize(old.size() * 2);
+        for (const Slot& slot : old) {
+            if (slot.position == 0)
+                continue;
+            std::size_t at = slotOf(slot.position);
+            while (m_slots[at].position != 0)
+                at = (at + 1) & m_mask;
+            m_slots[at] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots; // open addressing, a power of two, at most half full
+    std::size_t m_mask = 0;
+    std::uint32_t m_bits = 0;
+    std::size_t m_used = 0;
+    RVariantRecordPool* m_pool = nullptr;
+    std::u16string m_scratch;
+};
+
+namespace {
+
+// A string element's value: decoded once per opening, shared after that.
+RVariant stringValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage* holder) {
+    if (holder && !holder->strings)
+        holder->strings = new (std::nothrow) RsonStringCache;
+    if (holder && holder->strings)
+        return holder->strings->value(image, position);
+    std::u16string scratch;
+    return decodedString(image, position, nullptr, scratch);
 }
 
 // Where a container's children are, for the expansion walk; bytes are its own stored bytes.
@@ -402,6 +566,10 @@ bool isRsonImage(const void* bytes, std::size_t length) {
            knownEncoding(header[12]) && (root == 0 || (root >= RSON_HEADER_SIZE && root < total));
 }
 
+RsonOpenImage::~RsonOpenImage() {
+    delete strings;
+}
+
 RsonOpenImage* RsonOpenImage::open(const RRef<RMemBlock>& block) {
     const RsonImageView view = rsonImageOf(block);
     if (!view.valid())
@@ -487,7 +655,18 @@ RVariant rsonElementValue(const RsonImageView& image, std::uint32_t position,
                           RsonOpenImage* holder) {
     if (position < RSON_HEADER_SIZE || position >= image.size)
         return RVariant();
+    // A string read before comes from the opening's strings without touching the image again.
+    RsonStringCache* strings = holder ? holder->strings : nullptr;
+    std::size_t slot = 0;
+    if (strings) {
+        slot = strings->probe(position);
+        RVariant value;
+        if (strings->found(slot, position, value))
+            return value;
+    }
     const std::uint8_t tag = image.data[position];
+    if (typeOf(tag) == RVariant::TYPE_STRING && strings)
+        return strings->value(image, position, slot);
     switch (typeOf(tag)) {
     case RVariant::TYPE_BOOL:
         return RVariant(tag != 0x20);
@@ -720,20 +899,38 @@ RVariant rsonEntryValue(const RsonImageView& image, const RsonContainerLayout& l
     return child ? rsonElementValue(image, child, holder) : RVariant();
 }
 
-bool rsonEntryKeyInPlace(const RsonImageView& image, const RsonContainerLayout& layout,
-                         std::uint32_t index, const char16_t*& chars, std::uint32_t& length) {
-    if (index >= layout.count || layout.keyWidth == 0)
+bool rsonEntryKey(RsonOpenImage* holder, const RsonContainerLayout& layout, std::uint32_t index,
+                  const char16_t*& chars, std::uint32_t& length, std::u16string& scratch) {
+    if (!holder || index >= layout.count || layout.keyWidth == 0)
         return false;
+    const RsonImageView& image = holder->view;
     const std::uint32_t keyAt = childPosition(
         layout.position, loadOffset(image.data + layout.keys + std::size_t(index) * layout.keyWidth,
                                     layout.keyWidth));
     const std::uint8_t* bytes = nullptr;
     std::uint32_t byteCount = 0;
-    if (!keyAt || !stringBytes(image, keyAt, bytes, byteCount) ||
-        !inPlaceText(image, bytes, byteCount))
+    if (!keyAt || !stringBytes(image, keyAt, bytes, byteCount))
         return false;
-    chars = reinterpret_cast<const char16_t*>(bytes);
-    length = byteCount / 2;
+    if (inPlaceText(image, bytes, byteCount)) {
+        chars = reinterpret_cast<const char16_t*>(bytes);
+        length = byteCount / 2;
+        return true;
+    }
+    if (!holder->strings)
+        holder->strings = new (std::nothrow) RsonStringCache;
+    if (!holder->strings) {
+        if (!decodeRsonString(image, keyAt, scratch))
+            return false;
+        chars = scratch.c_str();
+        length = static_cast<std::uint32_t>(scratch.size());
+        return true;
+    }
+    // The cache keeps its own share, so the text stays while holder does.
+    const RVariant text = holder->strings->value(image, keyAt);
+    if (!text.isString())
+        return false;
+    chars = text.stringChars();
+    length = text.stringLength();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -52,33 +53,6 @@ RVariant& RVariant::operator=(RVariant&& other) noexcept {
     return *this;
 }
 
-void RVariant::copyConstruct(const RVariant& other) {
-    const std::uint32_t code = other.type();
-    if (code == TYPE_NULL || code > TYPE_TABLE)
-        return; // invalid codes copy as null
-    m_tag = other.m_tag;
-    m_payload = code == TYPE_BOOL ? (other.m_payload & 0xFF) : other.m_payload;
-    m_holder = other.m_holder;
-    if (m_holder)
-        m_holder->retain();
-    if (!hasRecord())
-        return;
-    switch (code) {
-    case TYPE_STRING:
-        ++reinterpret_cast<StringRecord*>(m_payload)->shareCount;
-        break;
-    case TYPE_BINARY:
-        ++reinterpret_cast<BinaryRecord*>(m_payload)->shareCount;
-        break;
-    case TYPE_ARRAY:
-        ++arrayRecord()->shareCount;
-        break;
-    default:
-        ++tableRecord()->shareCount;
-        break;
-    }
-}
-
 RVariant RVariant::fromRawTag(std::uint32_t tag) {
     RVariant value;
     const std::uint32_t code = tag & TYPE_MASK;
@@ -86,11 +60,6 @@ RVariant RVariant::fromRawTag(std::uint32_t tag) {
         return value;
     value.m_tag = tag;
     return value;
-}
-
-bool RVariant::hasRecord() const {
-    const std::uint32_t code = type();
-    return !isPacked() && code >= TYPE_STRING && code <= TYPE_TABLE && m_payload != 0;
 }
 
 void RVariant::clear() {
@@ -102,6 +71,10 @@ void RVariant::clear() {
 }
 
 void RVariant::releasePayload() {
+    static_assert(
+        offsetof(StringRecord, shareCount) == 0 && offsetof(BinaryRecord, shareCount) == 0 &&
+            offsetof(ArrayRecord, shareCount) == 0 && offsetof(TableRecord, shareCount) == 0,
+        "recordShares() reads the share count at the start of every record");
     if (!hasRecord())
         return;
     switch (type()) {
@@ -431,22 +404,6 @@ std::u16string RVariant::toString() const {
     default:
         return u"null";
     }
-}
-
-const char16_t* RVariant::stringChars() const {
-    if (type() != TYPE_STRING || m_payload == 0)
-        return u"";
-    if (isPacked())
-        return reinterpret_cast<const char16_t*>(m_payload);
-    return reinterpret_cast<StringRecord*>(m_payload)->chars();
-}
-
-std::uint32_t RVariant::stringLength() const {
-    if (type() != TYPE_STRING || m_payload == 0)
-        return 0;
-    if (isPacked())
-        return packedCount();
-    return reinterpret_cast<StringRecord*>(m_payload)->length();
 }
 
 RRef<RMemBlock> RVariant::binary() const {
