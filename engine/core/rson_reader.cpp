@@ -178,13 +178,34 @@ RVariant containerValue(const RsonImageView& image, std::uint32_t position, Rson
             value.setEmptyTable();
         return value;
     }
+    // The layout from the count already read, checked as rsonContainerLayout checks it.
     RsonContainerLayout layout;
-    if (!rsonContainerLayout(image, position, layout))
+    if (payload.position >= image.size)
         return value;
-    if (type == RVariant::TYPE_ARRAY)
+    const std::uint8_t descriptor = image.data[payload.position];
+    layout.position = position;
+    layout.count = payload.count;
+    layout.values = payload.position + 1;
+    if (type == RVariant::TYPE_ARRAY) {
+        static constexpr std::uint8_t TYPED_WIDTHS[5] = {0, 4, 4, 2, 1};
+        layout.kind = static_cast<std::uint8_t>(descriptor >> 4);
+        if (layout.kind > 4)
+            return value;
+        layout.valueWidth = layout.kind != 0   ? TYPED_WIDTHS[layout.kind]
+                            : (descriptor & 1) ? 2
+                            : (descriptor & 2) ? 3
+                                               : 4;
+        if (!fits(image, layout.values, layout.count, layout.valueWidth))
+            return value;
         value.setPackedArray(image.data + position, layout.count, holder);
-    else
+    } else {
+        layout.valueWidth = (descriptor & 1) ? 4 : 2;
+        layout.keyWidth = (descriptor & 2) ? 4 : 2;
+        if (!fits(image, layout.values, layout.count, layout.valueWidth + layout.keyWidth + 2))
+            return value;
+        layout.keys = layout.values + layout.count * layout.valueWidth;
         value.setPackedTable(image.data + position, layout.count, holder);
+    }
     if (holder && !value.isNull())
         holder->lastLayout = layout;
     return value;
@@ -235,20 +256,48 @@ RVariant decodedString(const RsonImageView& image, std::uint32_t position, RVari
 
 } // namespace
 
+namespace {
+
+// Storage of the string caches kept for the next opening on this thread: documents are opened
+// one after another while loading, and a fresh table of a few hundred kilobytes each time would
+// be mapped and faulted in page by page. Only the largest of each, up to a limit, is kept.
+constexpr std::size_t SPARE_CACHE_BYTES = 4 << 20;
+
+template <class Item> std::vector<Item>& spareCacheVector() {
+    thread_local std::vector<Item> spare;
+    return spare;
+}
+
+template <class Item> void takeCacheVector(std::vector<Item>& out, std::size_t capacity) {
+    std::vector<Item>& spare = spareCacheVector<Item>();
+    if (spare.capacity() >= capacity && spare.capacity() > out.capacity()) {
+        out.swap(spare);
+        out.clear();
+    }
+    out.reserve(capacity);
+}
+
+template <class Item> void giveCacheVector(std::vector<Item>& vector) {
+    std::vector<Item>& spare = spareCacheVector<Item>();
+    if (vector.capacity() > spare.capacity() &&
+        vector.capacity() * sizeof(Item) <= SPARE_CACHE_BYTES)
+        spare.swap(vector);
+}
+
+} // namespace
+
 // The string values an opening has read, by the position of their element. Each is decoded
 // into an ordinary string once, its record cut from the opening's own pool, and every later read
 // shares that record. The cache holds one share of each; the values handed out hold their own,
 // so they outlive the opening, and the pool goes with the last of them.
 class RsonStringCache {
 public:
-    RsonStringCache() = default;
     RsonStringCache(const RsonStringCache&) = delete;
     RsonStringCache& operator=(const RsonStringCache&) = delete;
     ~RsonStringCache() {
         // Records no value shares any more go back to the pool together.
         std::uint64_t holds = 0;
-        for (const Slot& slot : m_slots) {
-            RVariant::StringRecord* record = slot.record;
+        for (RVariant::StringRecord* record : m_records) {
             if (!record)
                 continue;
             if (record->shareCount > 1) {
@@ -266,12 +315,22 @@ public:
                 m_pool->release(holds);
             m_pool->releaseCreator();
         }
+        giveCacheVector(m_slots);
+        giveCacheVector(m_records);
+    }
+
+    // Made for image: the table starts at about one slot for every 16 bytes of it (strings
+    // take at least 4), so a walk of a string-heavy image rarely makes it grow, which would
+    // move every slot.
+    explicit RsonStringCache(const RsonImageView& image) {
+        std::size_t slots = 64;
+        while (slots < MAX_FIRST_SLOTS && slots * 16 < image.size)
+            slots *= 2;
+        resize(slots);
     }
 
     // Where the value of the element at position is, or the free slot where it would go.
     std::size_t probe(std::uint32_t position) {
-        if (m_slots.empty())
-            resize(64);
         std::size_t at = slotOf(position);
         while (m_slots[at].position != 0 && m_slots[at].position != position)
             at = (at + 1) & m_mask;
@@ -281,7 +340,7 @@ public:
     bool found(std::size_t at, std::uint32_t position, RVariant& out) const {
         if (m_slots[at].position != position)
             return false;
-        out = shareOf(m_slots[at].record);
+        out = shareOf(m_records[m_slots[at].index]);
         return true;
     }
 
@@ -294,13 +353,21 @@ public:
         if (!m_pool)
             m_pool = RVariantRecordPool::create(); // null: the records come from heap 0
         value = decodedString(image, position, m_pool, m_scratch);
+        RVariant::StringRecord* record = nullptr; // stays null for a damaged element
         if (value.isString()) {
-            m_slots[at] = {position, reinterpret_cast<RVariant::StringRecord*>(value.m_payload)};
+            record = reinterpret_cast<RVariant::StringRecord*>(value.m_payload);
             ++value.recordShares(); // the cache's own share
-        } else {
-            m_slots[at] = {position, nullptr}; // damaged: null every time
         }
-        if (++m_used * 2 > m_slots.size())
+        if (m_records.size() == m_records.capacity()) {
+            std::vector<RVariant::StringRecord*> larger;
+            takeCacheVector(larger, std::max<std::size_t>(64, m_records.size() * 2));
+            larger.assign(m_records.begin(), m_records.end());
+            giveCacheVector(m_records);
+            m_records.swap(larger);
+        }
+        m_slots[at] = {position, static_cast<std::uint32_t>(m_records.size())};
+        m_records.push_back(record);
+        if (m_records.size() * 2 > m_slots.size())
             grow();
         return value;
     }
@@ -309,10 +376,12 @@ public:
     }
 
 private:
+    static constexpr std::size_t MAX_FIRST_SLOTS = std::size_t(1) << 18;
+
     // Positions are those of elements, after the header, so 0 marks a free slot.
     struct Slot {
-        std::uint32_t position = 0;
-        RVariant::StringRecord* record = nullptr; // null for an element that gives null
+        std::uint32_t position;
+        std::uint32_t index; // in m_records
     };
 
     static RVariant shareOf(RVariant::StringRecord* record) {
@@ -333,7 +402,11 @@ private:
         return (unit + (unit >> m_bits) * 2654435769u) & m_mask;
     }
     void resize(std::size_t count) {
-        m_slots.assign(count, Slot{});
+        std::vector<Slot> slots;
+        takeCacheVector(slots, count);
+        slots.assign(count, Slot{0, 0});
+        giveCacheVector(m_slots);
+        m_slots.swap(slots);
         m_mask = count - 1;
         m_bits = static_cast<std::uint32_t>(std::countr_zero(count));
     }
@@ -349,12 +422,13 @@ private:
                 at = (at + 1) & m_mask;
             m_slots[at] = slot;
         }
+        giveCacheVector(old);
     }
 
     std::vector<Slot> m_slots; // open addressing, a power of two, at most half full
+    std::vector<RVariant::StringRecord*> m_records; // null for an element that gives null
     std::size_t m_mask = 0;
     std::uint32_t m_bits = 0;
-    std::size_t m_used = 0;
     RVariantRecordPool* m_pool = nullptr;
     std::u16string m_scratch;
 };
@@ -364,7 +438,7 @@ namespace {
 // A string element's value: decoded once per opening, shared after that.
 RVariant stringValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage* holder) {
     if (holder && !holder->strings)
-        holder->strings = new (std::nothrow) RsonStringCache;
+        holder->strings = new (std::nothrow) RsonStringCache(holder->view);
     if (holder && holder->strings)
         return holder->strings->value(image, position);
     std::u16string scratch;
@@ -441,6 +515,29 @@ std::uint64_t childLeafBytes(const RsonImageView& image, std::uint32_t position)
     return 1 + extra + (fits(image, position + 1 + extra, count, 1) ? count : 0);
 }
 
+// childLeafBytes for the element at position whose tag is known, inline for the expansion walk.
+inline std::uint64_t leafBytes(const RsonImageView& image, std::uint32_t position,
+                               std::uint8_t tag) {
+    const std::uint32_t sizeClass = classOf(tag);
+    const std::uint32_t extra = CLASS_BYTES[sizeClass];
+    const std::uint32_t room = image.size - position - 1; // bytes after the tag
+    if (extra > room)
+        return 1;
+    const std::uint32_t type = typeOf(tag);
+    if (type != RVariant::TYPE_STRING && type != RVariant::TYPE_BINARY)
+        return 1 + extra;
+    const std::uint8_t* bytes = image.data + position + 1;
+    const std::uint32_t high = tag & 7;
+    std::uint32_t count = 0;
+    if (sizeClass == 1)
+        count = (high << 8) | bytes[0];
+    else if (sizeClass == 2)
+        count = (high << 16) | (std::uint32_t(bytes[0]) << 8) | bytes[1];
+    else if (sizeClass == 3)
+        count = loadU32Big(bytes);
+    return 1 + extra + (count <= room - extra ? count : 0);
+}
+
 // The offsets of a container still to be followed by the expansion walk: the rest of its
 // current list, then (for a table, whose values come first) its key list.
 struct ExpansionWalkFrame {
@@ -506,22 +603,33 @@ bool expansionWithin(const RsonImageView& image, std::uint32_t root, std::uint64
         }
         // Leaves are added here; the first container found goes on the stack.
         const std::uint32_t position = top.position;
-        const std::uint32_t width = top.width;
         const std::uint8_t* at = image.data + top.list;
+        std::uint32_t left = top.left;
         std::uint32_t container = 0;
-        while (top.left > 0) {
-            const std::uint32_t child = childPosition(position, loadChildOffset(at, width));
-            at += width;
-            --top.left;
-            if (!child)
-                continue;
-            const std::uint32_t type = typeOf(image.data[child]);
-            if (type == RVariant::TYPE_ARRAY || type == RVariant::TYPE_TABLE) {
-                container = child;
-                break;
+        const auto scan = [&](auto load, std::uint32_t width) {
+            std::uint64_t sum = 0;
+            while (left > 0) {
+                const std::uint32_t child = childPosition(position, load(at));
+                at += width;
+                --left;
+                if (!child)
+                    continue;
+                const std::uint8_t tag = image.data[child];
+                if (tag >= 0xC0) { // an array or a table
+                    container = child;
+                    break;
+                }
+                sum += leafBytes(image, child, tag);
             }
-            total += childLeafBytes(image, child);
-        }
+            total += sum;
+        };
+        if (top.width == 2)
+            scan(loadU16, 2);
+        else if (top.width == 3)
+            scan(loadU24Big, 3);
+        else
+            scan(loadU32, 4);
+        top.left = left;
         top.list = static_cast<std::uint32_t>(at - image.data);
         if (container)
             reach(container); // may grow the stack: top is not used after this
@@ -907,9 +1015,26 @@ bool rsonEntryKey(RsonOpenImage* holder, const RsonContainerLayout& layout, std:
     const std::uint32_t keyAt = childPosition(
         layout.position, loadOffset(image.data + layout.keys + std::size_t(index) * layout.keyWidth,
                                     layout.keyWidth));
+    if (!keyAt)
+        return false;
+    if (image.encoding == TEXT_ENCODING_UTF16LE && std::endian::native == std::endian::little) {
+        // The usual key, a string of class 1 read in place, checked as below in fewer steps.
+        const std::uint32_t room = image.size - keyAt; // keyAt lies before its table
+        const std::uint8_t tag = image.data[keyAt];
+        if ((tag & 0xF8) == 0x88 && room >= 2) {
+            const std::uint32_t count = ((tag & 7u) << 8) | image.data[keyAt + 1];
+            const std::uint8_t* text = image.data + keyAt + 2;
+            if (count % 2 == 0 && reinterpret_cast<std::uintptr_t>(text) % alignof(char16_t) == 0 &&
+                count + 2 <= room - 2 && text[count] == 0 && text[count + 1] == 0) {
+                chars = reinterpret_cast<const char16_t*>(text);
+                length = count / 2;
+                return true;
+            }
+        }
+    }
     const std::uint8_t* bytes = nullptr;
     std::uint32_t byteCount = 0;
-    if (!keyAt || !stringBytes(image, keyAt, bytes, byteCount))
+    if (!stringBytes(image, keyAt, bytes, byteCount))
         return false;
     if (inPlaceText(image, bytes, byteCount)) {
         chars = reinterpret_cast<const char16_t*>(bytes);
@@ -917,7 +1042,7 @@ bool rsonEntryKey(RsonOpenImage* holder, const RsonContainerLayout& layout, std:
         return true;
     }
     if (!holder->strings)
-        holder->strings = new (std::nothrow) RsonStringCache;
+        holder->strings = new (std::nothrow) RsonStringCache(holder->view);
     if (!holder->strings) {
         if (!decodeRsonString(image, keyAt, scratch))
             return false;
