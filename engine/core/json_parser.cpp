@@ -154,6 +154,27 @@ const std::uint8_t* findCommentStop(const std::uint8_t* p, const std::uint8_t* e
     return p;
 }
 
+// Where the run of plain string bytes from p stops (a quote, a backslash, a byte of 0x80 or
+// more, or end), sixteen bytes at a time where SSE2 is there, never reading at or past end.
+const std::uint8_t* findPlainStringEnd(const std::uint8_t* p, const std::uint8_t* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i special =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, bytes)));
+        if (stops != 0)
+            return p + __builtin_ctz(stops);
+        p += 16;
+    }
+#endif
+    while (p < end && PLAIN_STRING_BYTE[*p])
+        ++p;
+    return p;
+}
+
 // Where the run of decimal digits from p stops, with value = value * 10^n + the n digits of the
 // run, modulo 2^64.
 [[gnu::always_inline]] inline const std::uint8_t*
@@ -523,6 +544,17 @@ bool JsonParser::skipBlockComment() {
 // of a deep document then stays short enough for the processor's return prediction).
 [[gnu::always_inline]] inline void JsonParser::readValue(std::int32_t first, RVariant& out) {
     if (first == '"') {
+        if (m_source.canScanBytes()) {
+            // Plain ASCII up to the closing quote, the usual value: found first, then widened
+            // straight into the string's record.
+            const std::uint8_t* start = m_source.cursor();
+            const std::uint8_t* stop = findPlainStringEnd(start, m_source.end());
+            if (stop < m_source.end() && *stop == '"' && stop - start < UINT32_MAX / 4) {
+                out.setStringWidened(start, static_cast<std::uint32_t>(stop - start), m_records);
+                m_source.setCursor(stop + 1);
+                return;
+            }
+        }
         if (readString())
             out.setString(m_text.view().data(), static_cast<std::uint32_t>(m_text.view().size()),
                           m_records);
@@ -708,19 +740,84 @@ bool JsonParser::scanStringBytes() {
             m_source.setCursor(p + 1);
             return true;
         }
-        if ((b & 0xE0) == 0xC0 && end - p >= 2) {
-            m_text.push(static_cast<char16_t>(((b & 0x1F) << 6) | (p[1] & 0x3F)));
-            p += 2;
-        } else if ((b & 0xF0) == 0xE0 && end - p >= 3) {
-            m_text.push(
-                static_cast<char16_t>(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
-            p += 3;
-        } else {
-            break;
+        if (b == '\\') {
+            const std::uint8_t* after = scanEscapeBytes(p, end);
+            if (!after)
+                break;
+            p = after;
+            continue;
         }
+        // A run of two- and three-byte characters, decoded into room taken ahead.
+        constexpr std::size_t BATCH = 64;
+        char16_t* units = m_text.extend(BATCH);
+        std::size_t written = 0;
+        for (; written < BATCH && p < end; ++written) {
+            const std::uint8_t lead = *p;
+            if ((lead & 0xE0) == 0xC0 && end - p >= 2) {
+                units[written] = static_cast<char16_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+                p += 2;
+            } else if ((lead & 0xF0) == 0xE0 && end - p >= 3) {
+                units[written] = static_cast<char16_t>(((lead & 0x0F) << 12) |
+                                                       ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+                p += 3;
+            } else {
+                break;
+            }
+        }
+        m_text.dropLast(BATCH - written);
+        if (written == 0)
+            break; // a longer sequence, or one cut by the end: the general path
     }
     m_source.setCursor(p);
     return false;
+}
+
+// The escape at p (a backslash) straight from the bytes: its unit goes to m_text and the
+// answer is the byte after it. Null, with nothing consumed, for anything readEscape must judge
+// (a character it refuses, too few bytes, a "\u" without four ASCII hex digits).
+const std::uint8_t* JsonParser::scanEscapeBytes(const std::uint8_t* p, const std::uint8_t* end) {
+    if (end - p < 2)
+        return nullptr;
+    char16_t unit;
+    switch (p[1]) {
+    case '"':
+    case '/':
+    case '\\':
+        unit = p[1];
+        break;
+    case 'b':
+        unit = u'\b';
+        break;
+    case 'f':
+        unit = u'\f';
+        break;
+    case 'n':
+        unit = u'\n';
+        break;
+    case 'r':
+        unit = u'\r';
+        break;
+    case 't':
+        unit = u'\t';
+        break;
+    case 'u': {
+        if (end - p < 6)
+            return nullptr;
+        std::uint32_t value = 0;
+        for (int i = 2; i < 6; ++i) {
+            const int digit = hexValue(p[i]);
+            if (digit < 0)
+                return nullptr;
+            value = (value << 4) | static_cast<std::uint32_t>(digit);
+        }
+        m_text.push(static_cast<char16_t>(value));
+        return p + 6;
+    }
+    default:
+        return nullptr;
+    }
+    m_text.push(unit);
+    return p + 2;
 }
 
 // Widens the run of plain bytes from p into m_text; answers where the run stops. Sixteen bytes

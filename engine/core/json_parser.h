@@ -180,6 +180,20 @@ private:
                     return after;
                 }
             }
+            // One line break and the indent of the next line, then the token.
+            if (b == '\r' || b == '\n') {
+                const std::uint8_t* p = m_source.cursor() + 1;
+                const std::uint8_t* end = m_source.end();
+                if (b == '\r' && p < end && *p == '\n')
+                    ++p;
+                while (p < end && (*p == '\t' || *p == ' '))
+                    ++p;
+                if (p < end && *p < 0x80 && *p > ' ' && *p != '/') {
+                    ++m_line;
+                    m_source.setCursor(p + 1);
+                    return *p;
+                }
+            }
         }
         return skipSpaceSlowly(slashIsError);
     }
@@ -202,6 +216,7 @@ private:
     bool scanNumberBytes(std::int32_t first, RVariant& out);
     bool readString();
     bool scanStringBytes();
+    const std::uint8_t* scanEscapeBytes(const std::uint8_t* p, const std::uint8_t* end);
     const std::uint8_t* copyPlainRun(const std::uint8_t* p, const std::uint8_t* end);
     bool readEscape();
     bool readHex4(char16_t& unit);

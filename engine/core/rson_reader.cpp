@@ -246,7 +246,8 @@ RVariant decodedString(const RsonImageView& image, std::uint32_t position, RVari
             scratch[i] = static_cast<char16_t>(loadU16(bytes + 2 * i));
     } else if (image.encoding == TEXT_ENCODING_UTF8 &&
                std::all_of(bytes, bytes + length, [](std::uint8_t b) { return b < 0x80; })) {
-        scratch.assign(bytes, bytes + length); // ASCII: each byte is its unit
+        value.setStringWidened(bytes, length, pool); // ASCII: each byte is its unit
+        return value;
     } else if (!decodeToWide(scratch, bytes, length, image.encoding)) {
         return value;
     }

@@ -18,6 +18,10 @@
 #include "engine/core/rson.h"
 #include "engine/core/variant_records.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 std::uintptr_t wordOf(const void* pointer) {
@@ -216,38 +220,63 @@ void RVariant::setString(std::u16string_view text) {
     setString(text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
-void RVariant::setString(const char16_t* chars, std::uint32_t length) {
+RVariant::StringRecord* RVariant::newStringRecord(std::uint32_t length, RVariantRecordPool* pool) {
+    if (pool && length < StringRecord::POOLED / 2) {
+        // The pool's address, then the record, the units and a terminating 0.
+        constexpr std::size_t POOL_WORD = sizeof(RVariantRecordPool*);
+        const std::size_t bytes = POOL_WORD + sizeof(StringRecord) + 2 * std::size_t(length) + 2;
+        if (void* memory = pool->allocate(bytes, alignof(RVariantRecordPool*))) {
+            std::memcpy(memory, &pool, POOL_WORD);
+            auto* record = new (static_cast<std::byte*>(memory) + POOL_WORD)
+                StringRecord{1, length | StringRecord::POOLED};
+            record->chars()[length] = 0;
+            return record;
+        }
+    }
     // One heap-0 piece: share count, length, the units and a terminating 0.
     const std::size_t bytes = 12 + 2 * static_cast<std::size_t>(length);
     void* memory = heapAlloc(MAIN_HEAP_ID, bytes, 4);
-    if (!memory) {
-        clear();
-        return;
-    }
+    if (!memory)
+        return nullptr;
     auto* record = new (memory) StringRecord{1, length};
-    if (length > 0)
-        std::memcpy(record->chars(), chars, 2 * static_cast<std::size_t>(length));
     record->chars()[length] = 0;
-    install(TYPE_STRING, wordOf(record), nullptr);
+    return record;
+}
+
+void RVariant::setString(const char16_t* chars, std::uint32_t length) {
+    setString(chars, length, nullptr);
 }
 
 void RVariant::setString(const char16_t* chars, std::uint32_t length, RVariantRecordPool* pool) {
-    // The pool's address, then the record, the units and a terminating 0.
-    constexpr std::size_t POOL_WORD = sizeof(RVariantRecordPool*);
-    const std::size_t bytes = POOL_WORD + sizeof(StringRecord) + 2 * std::size_t(length) + 2;
-    void* memory = pool && length < StringRecord::POOLED / 2
-                       ? pool->allocate(bytes, alignof(RVariantRecordPool*))
-                       : nullptr;
-    if (!memory) {
-        setString(chars, length);
+    StringRecord* record = newStringRecord(length, pool);
+    if (!record) {
+        clear();
         return;
     }
-    std::memcpy(memory, &pool, POOL_WORD);
-    auto* record = new (static_cast<std::byte*>(memory) + POOL_WORD)
-        StringRecord{1, length | StringRecord::POOLED};
     if (length > 0)
         std::memcpy(record->chars(), chars, 2 * static_cast<std::size_t>(length));
-    record->chars()[length] = 0;
+    install(TYPE_STRING, wordOf(record), nullptr);
+}
+
+void RVariant::setStringWidened(const std::uint8_t* bytes, std::uint32_t length,
+                                RVariantRecordPool* pool) {
+    StringRecord* record = newStringRecord(length, pool);
+    if (!record) {
+        clear();
+        return;
+    }
+    char16_t* units = record->chars();
+    std::uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; length - i >= 16; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), _mm_unpackhi_epi8(block, zero));
+    }
+#endif
+    for (; i < length; ++i)
+        units[i] = bytes[i];
     install(TYPE_STRING, wordOf(record), nullptr);
 }
 

@@ -116,6 +116,9 @@ public:
     // The same for readers: the record is cut from pool (variant_record_pool.h) when it has
     // room, else taken from heap 0 as above.
     void setString(const char16_t* chars, std::uint32_t length, RVariantRecordPool* pool);
+    // The same with one unit for each of length bytes (text known to be ASCII or Latin-1).
+    void setStringWidened(const std::uint8_t* bytes, std::uint32_t length,
+                          RVariantRecordPool* pool);
     // A binary sharing block (a null block is a binary without bytes).
     void setBinary(const RRef<RMemBlock>& block);
     void setEmptyArray();
@@ -261,6 +264,9 @@ private:
     void dropPooled(RVariantRecordPool* pool, std::uint64_t& holds);
 
     void releasePayload();
+    // A string record for length units (terminated, the units unwritten) from pool when it
+    // has room, else from heap 0; null when neither has.
+    static StringRecord* newStringRecord(std::uint32_t length, RVariantRecordPool* pool);
     // An ordinary string, binary, array or table with its record.
     bool hasRecord() const {
         const std::uint32_t code = m_tag & TYPE_MASK;
