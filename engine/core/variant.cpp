@@ -274,6 +274,11 @@ void RVariant::setStringWidened(const std::uint8_t* bytes, std::uint32_t length,
         _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(block, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), _mm_unpackhi_epi8(block, zero));
     }
+    if (length - i >= 8) { // most keys and short texts end here
+        const __m128i block = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(block, zero));
+        i += 8;
+    }
 #endif
     for (; i < length; ++i)
         units[i] = bytes[i];
