@@ -10,146 +10,21 @@
 
 #include "engine/core/crc16.h"
 #include "engine/core/rson.h"
+#include "engine/core/rson_internal.h"
 #include "engine/core/variant_record_pool.h"
+
+using namespace rson_internal;
 
 namespace {
 
 constexpr std::uint32_t SMALL_FLOAT_BITS[8] = {0x00000000, 0x3F800000, 0xBF800000, 0x40000000,
                                                0xC0000000, 0x3DCCCCCD, 0x3E4CCCCD, 0x3F000000};
-constexpr std::uint32_t CLASS_BYTES[4] = {0, 1, 2, 4};
-
-std::uint32_t typeOf(std::uint8_t tag) {
-    return tag >> 5;
-}
-std::uint32_t classOf(std::uint8_t tag) {
-    return (tag >> 3) & 3;
-}
-
-std::uint16_t loadU16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t loadU24Big(const std::uint8_t* p) {
-    return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
-}
-std::uint32_t loadU32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-std::uint32_t loadU32Big(const std::uint8_t* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
-           p[3];
-}
-
-// True when count items of itemSize bytes from position lie inside the image.
-bool fits(const RsonImageView& image, std::uint32_t position, std::uint64_t count,
-          std::uint64_t itemSize) {
-    return position <= image.size && count * itemSize <= image.size - position;
-}
-
-// rsonPayload, inline for the element routines.
-inline bool payloadAt(const RsonImageView& image, std::uint32_t position, RsonPayload& out) {
-    if (position >= image.size)
-        return false;
-    const std::uint8_t tag = image.data[position];
-    const std::uint32_t extra = CLASS_BYTES[classOf(tag)];
-    if (!fits(image, position + 1, extra, 1))
-        return false;
-    const std::uint8_t* bytes = image.data + position + 1;
-    const std::uint32_t high = tag & 7;
-    switch (classOf(tag)) {
-    case 0:
-        out.count = 0;
-        break;
-    case 1:
-        out.count = (high << 8) | bytes[0];
-        break;
-    case 2:
-        out.count = (high << 16) | (std::uint32_t(bytes[0]) << 8) | bytes[1];
-        break;
-    default:
-        out.count = loadU32Big(bytes);
-        break;
-    }
-    out.position = position + 1 + extra;
-    return true;
-}
-
 bool knownEncoding(std::uint32_t encoding) {
     return encoding <= TEXT_ENCODING_UTF16BE;
 }
 
 bool knownMagic(const std::uint8_t* bytes) {
     return std::memcmp(bytes, "RSON", 4) == 0 || std::memcmp(bytes, "RBIN", 4) == 0;
-}
-
-// The element a stored offset designates from the container at position; 0 when the offset is
-// 0 (null) or reaches into the header.
-std::uint32_t childPosition(std::uint32_t container, std::uint32_t offset) {
-    if (offset == 0 || offset > container - RSON_HEADER_SIZE)
-        return 0;
-    return container - offset;
-}
-
-// Where an array's entries are: descriptor kind and widths, checked to fit the image.
-struct ArrayLayout {
-    std::uint32_t count = 0;
-    std::uint32_t kind = 0;
-    std::uint32_t width = 0; // bytes per entry
-    bool bigEndian24 = false;
-    std::uint32_t list = 0;
-};
-
-bool arrayLayout(const RsonImageView& image, std::uint32_t array, ArrayLayout& out) {
-    RsonPayload payload;
-    if (typeOf(image.data[array]) != RVariant::TYPE_ARRAY || !payloadAt(image, array, payload))
-        return false;
-    if (payload.count == 0 || payload.position >= image.size)
-        return false;
-    const std::uint8_t descriptor = image.data[payload.position];
-    out.count = payload.count;
-    out.kind = descriptor >> 4;
-    out.list = payload.position + 1;
-    static constexpr std::uint32_t TYPED_WIDTHS[5] = {0, 4, 4, 2, 1};
-    if (out.kind > 4)
-        return false;
-    if (out.kind == 0) {
-        out.width = (descriptor & 1) ? 2 : (descriptor & 2) ? 3 : 4;
-        out.bigEndian24 = out.width == 3;
-    } else {
-        out.width = TYPED_WIDTHS[out.kind];
-    }
-    return fits(image, out.list, out.count, out.width);
-}
-
-struct TableLayout {
-    std::uint32_t count = 0;
-    std::uint32_t valueWidth = 2;
-    std::uint32_t keyWidth = 2;
-    std::uint32_t values = 0;
-    std::uint32_t keys = 0;
-    std::uint32_t hashes = 0;
-};
-
-bool tableLayout(const RsonImageView& image, std::uint32_t table, TableLayout& out) {
-    RsonPayload payload;
-    if (typeOf(image.data[table]) != RVariant::TYPE_TABLE || !payloadAt(image, table, payload))
-        return false;
-    if (payload.count == 0 || payload.position >= image.size)
-        return false;
-    const std::uint8_t flags = image.data[payload.position];
-    out.count = payload.count;
-    out.valueWidth = (flags & 1) ? 4 : 2;
-    out.keyWidth = (flags & 2) ? 4 : 2;
-    out.values = payload.position + 1;
-    if (!fits(image, out.values, out.count, out.valueWidth + out.keyWidth + 2))
-        return false;
-    out.keys = out.values + out.count * out.valueWidth;
-    out.hashes = out.keys + out.count * out.keyWidth;
-    return true;
-}
-
-std::uint32_t loadOffset(const std::uint8_t* at, std::uint32_t width) {
-    return width == 2 ? loadU16(at) : loadU32(at);
 }
 
 // The bytes and byte count of a string element.
@@ -446,198 +321,6 @@ RVariant stringValue(const RsonImageView& image, std::uint32_t position, RsonOpe
     return decodedString(image, position, nullptr, scratch);
 }
 
-// Where a container's children are, for the expansion walk; bytes are its own stored bytes.
-struct ExpansionFrame {
-    std::uint32_t position = 0;
-    std::uint32_t children = 0; // offsets to follow: array elements, or table values then keys
-    std::uint64_t bytes = 0;    // its own stored bytes
-    std::uint32_t firstList = 0;
-    std::uint32_t firstWidth = 0;
-    std::uint32_t secondList = 0;
-    std::uint32_t secondWidth = 0;
-    std::uint32_t half = 0; // children before the second list
-};
-
-// Sets frame up for an array of offsets or a non-empty table; false for every other element.
-bool openContainer(const RsonImageView& image, std::uint32_t position, ExpansionFrame& frame) {
-    const std::uint32_t type = typeOf(image.data[position]);
-    ArrayLayout array;
-    TableLayout table;
-    frame.position = position;
-    if (type == RVariant::TYPE_ARRAY && arrayLayout(image, position, array)) {
-        frame.bytes =
-            std::uint64_t(array.list - position) + std::uint64_t(array.count) * array.width;
-        if (array.kind != 0)
-            return true; // typed values, no children
-        frame.children = frame.half = array.count;
-        frame.firstList = array.list;
-        frame.firstWidth = array.width;
-        return true;
-    }
-    if (type == RVariant::TYPE_TABLE && tableLayout(image, position, table)) {
-        frame.bytes = std::uint64_t(table.hashes - position) + std::uint64_t(table.count) * 2;
-        frame.children = 2 * table.count;
-        frame.half = table.count;
-        frame.firstList = table.values;
-        frame.firstWidth = table.valueWidth;
-        frame.secondList = table.keys;
-        frame.secondWidth = table.keyWidth;
-        return true;
-    }
-    return false;
-}
-
-// The stored bytes of one element read as a leaf: tag, count bytes and, for strings and
-// binaries, the payload; 1 for a damaged element, which reads as null.
-std::uint64_t childLeafBytes(const RsonImageView& image, std::uint32_t position) {
-    const std::uint8_t tag = image.data[position];
-    const std::uint32_t extra = CLASS_BYTES[classOf(tag)];
-    if (!fits(image, position + 1, extra, 1))
-        return 1;
-    const std::uint32_t type = typeOf(tag);
-    if (type != RVariant::TYPE_STRING && type != RVariant::TYPE_BINARY)
-        return 1 + extra;
-    const std::uint8_t* bytes = image.data + position + 1;
-    const std::uint32_t high = tag & 7;
-    std::uint32_t count = 0;
-    switch (classOf(tag)) {
-    case 0:
-        break;
-    case 1:
-        count = (high << 8) | bytes[0];
-        break;
-    case 2:
-        count = (high << 16) | (std::uint32_t(bytes[0]) << 8) | bytes[1];
-        break;
-    default:
-        count = loadU32Big(bytes);
-        break;
-    }
-    return 1 + extra + (fits(image, position + 1 + extra, count, 1) ? count : 0);
-}
-
-// childLeafBytes for the element at position whose tag is known, inline for the expansion walk.
-inline std::uint64_t leafBytes(const RsonImageView& image, std::uint32_t position,
-                               std::uint8_t tag) {
-    const std::uint32_t sizeClass = classOf(tag);
-    const std::uint32_t extra = CLASS_BYTES[sizeClass];
-    const std::uint32_t room = image.size - position - 1; // bytes after the tag
-    if (extra > room)
-        return 1;
-    const std::uint32_t type = typeOf(tag);
-    if (type != RVariant::TYPE_STRING && type != RVariant::TYPE_BINARY)
-        return 1 + extra;
-    const std::uint8_t* bytes = image.data + position + 1;
-    const std::uint32_t high = tag & 7;
-    std::uint32_t count = 0;
-    if (sizeClass == 1)
-        count = (high << 8) | bytes[0];
-    else if (sizeClass == 2)
-        count = (high << 16) | (std::uint32_t(bytes[0]) << 8) | bytes[1];
-    else if (sizeClass == 3)
-        count = loadU32Big(bytes);
-    return 1 + extra + (count <= room - extra ? count : 0);
-}
-
-// The offsets of a container still to be followed by the expansion walk: the rest of its
-// current list, then (for a table, whose values come first) its key list.
-struct ExpansionWalkFrame {
-    std::uint32_t position;
-    std::uint32_t list;
-    std::uint32_t left;
-    std::uint32_t width;
-    std::uint32_t secondList;
-    std::uint32_t secondLeft;
-    std::uint32_t secondWidth;
-};
-
-std::uint32_t loadChildOffset(const std::uint8_t* at, std::uint32_t width) {
-    return width == 2 ? loadU16(at) : width == 3 ? loadU24Big(at) : loadU32(at);
-}
-
-// True when the tree under root, with every shared child counted at each place it is reached
-// from, holds at most limit stored bytes. The walk adds up what it reaches (in any order: only
-// the sum matters) and stops as soon as the sum passes limit, so it costs one step per child in
-// a tree within the limit (every image our writer makes, which shares strings only) and at most
-// about limit steps otherwise. Offsets point backwards only, so it ends; its stack is explicit
-// because a hostile image may nest as deep as its size allows, and needs no allocation up to a
-// depth real documents never pass.
-bool expansionWithin(const RsonImageView& image, std::uint32_t root, std::uint64_t limit) {
-    constexpr std::size_t LOCAL_DEPTH = 64;
-    ExpansionWalkFrame local[LOCAL_DEPTH];
-    std::vector<ExpansionWalkFrame> deeper;
-    std::size_t depth = 0;
-    std::uint64_t total = 0;
-    const auto frameAt = [&](std::size_t index) -> ExpansionWalkFrame& {
-        return index < LOCAL_DEPTH ? local[index] : deeper[index - LOCAL_DEPTH];
-    };
-    // Adds the element at position: a container's own bytes (its children go on the stack),
-    // or a leaf's.
-    const auto reach = [&](std::uint32_t position) {
-        const std::uint32_t type = typeOf(image.data[position]);
-        ExpansionFrame frame;
-        if ((type != RVariant::TYPE_ARRAY && type != RVariant::TYPE_TABLE) ||
-            !openContainer(image, position, frame)) {
-            total += childLeafBytes(image, position);
-            return;
-        }
-        total += frame.bytes;
-        if (frame.children == 0)
-            return;
-        if (depth >= LOCAL_DEPTH)
-            deeper.resize(depth + 1 - LOCAL_DEPTH);
-        frameAt(depth++) = {position,         frame.firstList,  frame.half,
-                            frame.firstWidth, frame.secondList, frame.children - frame.half,
-                            frame.secondWidth};
-    };
-    reach(root);
-    while (depth > 0 && total <= limit) {
-        ExpansionWalkFrame& top = frameAt(depth - 1);
-        if (top.left == 0) {
-            if (top.secondLeft == 0) {
-                --depth;
-                continue;
-            }
-            top.list = top.secondList;
-            top.left = std::exchange(top.secondLeft, 0);
-            top.width = top.secondWidth;
-        }
-        // Leaves are added here; the first container found goes on the stack.
-        const std::uint32_t position = top.position;
-        const std::uint8_t* at = image.data + top.list;
-        std::uint32_t left = top.left;
-        std::uint32_t container = 0;
-        const auto scan = [&](auto load, std::uint32_t width) {
-            std::uint64_t sum = 0;
-            while (left > 0) {
-                const std::uint32_t child = childPosition(position, load(at));
-                at += width;
-                --left;
-                if (!child)
-                    continue;
-                const std::uint8_t tag = image.data[child];
-                if (tag >= 0xC0) { // an array or a table
-                    container = child;
-                    break;
-                }
-                sum += leafBytes(image, child, tag);
-            }
-            total += sum;
-        };
-        if (top.width == 2)
-            scan(loadU16, 2);
-        else if (top.width == 3)
-            scan(loadU24Big, 3);
-        else
-            scan(loadU32, 4);
-        top.left = left;
-        top.list = static_cast<std::uint32_t>(at - image.data);
-        if (container)
-            reach(container); // may grow the stack: top is not used after this
-    }
-    return total <= limit;
-}
-
 } // namespace
 
 bool RsonImageView::contains(const std::uint8_t* element) const {
@@ -699,7 +382,7 @@ bool readRsonImage(const RRef<RMemBlock>& block, RVariant& root) {
     const std::uint32_t position = loadU32(image.data + 8);
     if (position == 0)
         return true;
-    if (!expansionWithin(image, position, rsonExpansionLimit(image.size)))
+    if (!rsonExpansionWithin(image, position, rsonExpansionLimit(image.size)))
         return false;
     RsonOpenImage* opened = RsonOpenImage::open(block);
     if (!opened)
