@@ -116,10 +116,6 @@ struct ExpansionWalkFrame {
     std::uint32_t secondWidth;
 };
 
-std::uint32_t loadChildOffset(const std::uint8_t* at, std::uint32_t width) {
-    return width == 2 ? loadU16(at) : width == 3 ? loadU24Big(at) : loadU32(at);
-}
-
 } // namespace
 
 // True when the tree under root, with every shared child counted at each place it is reached

@@ -115,7 +115,10 @@ void RVariant::releasePayload() {
     }
 }
 
-void RVariant::dropPooled(RVariantRecordPool* pool, std::uint64_t& holds) {
+// Inline in the two item walks below, its only callers: most items are leaves, and a call per
+// item would cost more than the checks.
+[[gnu::always_inline]] inline void RVariant::dropPooled(RVariantRecordPool* pool,
+                                                        std::uint64_t& holds) {
     if (RsonOpenImage* holder = std::exchange(m_holder, nullptr))
         holder->release();
     if (!hasRecord())

@@ -72,8 +72,8 @@ public:
                 --m_holder->shareCount;
             else
                 clear();
-        } else if (hasRecord()) {
-            if (recordShares() > 1)
+        } else if (m_payload != 0 && (m_tag & TYPE_MASK) >= TYPE_STRING) { // nulls, scalars: done
+            if (hasRecord() && recordShares() > 1)
                 --recordShares();
             else
                 clear();
