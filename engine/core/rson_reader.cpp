@@ -447,18 +447,9 @@ RVariant rsonElementValue(const RsonImageView& image, std::uint32_t position,
                           RsonOpenImage* holder) {
     if (position < RSON_HEADER_SIZE || position >= image.size)
         return RVariant();
-    // A string read before comes from the opening's strings without touching the image again.
-    RsonStringCache* strings = holder ? holder->strings : nullptr;
-    std::size_t slot = 0;
-    if (strings) {
-        slot = strings->probe(position);
-        RVariant value;
-        if (strings->found(slot, position, value))
-            return value;
-    }
     const std::uint8_t tag = image.data[position];
-    if (typeOf(tag) == RVariant::TYPE_STRING && strings)
-        return strings->value(image, position, slot);
+    if (typeOf(tag) == RVariant::TYPE_STRING && holder && holder->strings)
+        return holder->strings->value(image, position);
     switch (typeOf(tag)) {
     case RVariant::TYPE_BOOL:
         return RVariant(tag != 0x20);
