@@ -1,5 +1,6 @@
-// Documents shared by the data-tree benchmarks (JSON and RSON): six texts of different shapes,
-// generated in code at first use and kept to the end of the process, so every benchmark runs
+// Documents shared by the data-tree benchmarks (JSON and RSON): nine texts of different shapes,
+// six of about 2 MB and three smaller ones made mostly of short strings, generated in code at
+// first use and kept to the end of the process, so every benchmark runs
 // alone or in any order.
 #pragma once
 
@@ -281,6 +282,114 @@ inline std::string writerText(std::size_t approxBytes) {
     return std::string(reinterpret_cast<const char*>(block->data()), block->size());
 }
 
+// A short lower-case word of minLength to maxLength letters.
+inline void appendLetters(std::string& out, std::uint32_t& state, int minLength, int maxLength) {
+    const int length =
+        minLength + static_cast<int>(nextRandom(state) % (maxLength - minLength + 1));
+    for (int i = 0; i < length; ++i)
+        out += static_cast<char>('a' + nextRandom(state) % 26);
+}
+
+// A distinct short key for index: two or three letters, a dash and more letters, so keys sort in
+// index order.
+inline void appendCodeKey(std::string& out, std::uint32_t index) {
+    out += static_cast<char>('a' + index / (26 * 26 * 26) % 26);
+    out += static_cast<char>('a' + index / (26 * 26) % 26);
+    out += '-';
+    out += static_cast<char>('A' + index / 26 % 26);
+    out += static_cast<char>('A' + index % 26);
+}
+
+// A table of language codes and names: rows keyed by code, in order, each a small table of four
+// short strings (now and then with accented letters, two-byte UTF-8).
+inline std::string languagesText(std::uint32_t rows) {
+    static const char* const SCRIPTS[] = {"Latn", "Cyrl", "Arab", "Hans", "Deva", "Grek"};
+    std::uint32_t state = 61u;
+    std::string out = "{";
+    for (std::uint32_t row = 0; row < rows; ++row) {
+        if (row > 0)
+            out += ',';
+        out += '"';
+        appendCodeKey(out, row);
+        out += "\":{\"code\":\"";
+        appendCodeKey(out, row);
+        out += "\",\"name\":\"";
+        appendLetters(out, state, 4, 12);
+        out += "\",\"native\":\"";
+        appendLetters(out, state, 2, 6);
+        if (nextRandom(state) % 4 == 0)
+            out += "\xC3\xA9"; // é
+        appendLetters(out, state, 1, 5);
+        out += "\",\"script\":\"";
+        out += SCRIPTS[nextRandom(state) % 6];
+        out += "\"}";
+    }
+    out += "}";
+    return out;
+}
+
+// An array of pairs of short texts (a phrase book): [source, translation] arrays.
+inline std::string pairsText(std::uint32_t pairs) {
+    std::uint32_t state = 67u;
+    std::string out = "[";
+    for (std::uint32_t pair = 0; pair < pairs; ++pair) {
+        if (pair > 0)
+            out += ',';
+        out += "[\"";
+        appendLetters(out, state, 3, 9);
+        out += ' ';
+        appendLetters(out, state, 2, 8);
+        out += "\",\"";
+        appendLetters(out, state, 3, 9);
+        out += ' ';
+        appendLetters(out, state, 2, 10);
+        out += "\"]";
+    }
+    out += "]";
+    return out;
+}
+
+// An endpoint catalogue: services keyed by short names, each with a few short members and a
+// table of regions keyed by short names, each region a table of short strings; three levels of
+// tables under the root, keys in order.
+inline std::string catalogueText(std::uint32_t services) {
+    static const char* const REGIONS[] = {"ap-east", "ap-south", "eu-central", "eu-north",
+                                          "eu-west", "sa-east",  "us-east",    "us-west"};
+    static const char* const PROTOCOLS[] = {"http", "https"};
+    std::uint32_t state = 71u;
+    std::string out = "{";
+    for (std::uint32_t service = 0; service < services; ++service) {
+        if (service > 0)
+            out += ',';
+        out += '"';
+        appendCodeKey(out, service);
+        out += "\":{\"endpoints\":{";
+        const std::uint32_t first = nextRandom(state) % 3;
+        bool firstRegion = true;
+        for (std::uint32_t region = first; region < 8; ++region) {
+            if (!firstRegion)
+                out += ',';
+            firstRegion = false;
+            out += '"';
+            out += REGIONS[region];
+            out += "\":{\"hostname\":\"";
+            appendLetters(out, state, 3, 8);
+            out += '.';
+            out += REGIONS[region];
+            out += ".example\",\"protocol\":\"";
+            out += PROTOCOLS[nextRandom(state) % 2];
+            out += "\",\"signature\":\"v";
+            out += static_cast<char>('2' + nextRandom(state) % 3);
+            out += "\"}";
+        }
+        out += "},\"name\":\"";
+        appendLetters(out, state, 3, 10);
+        out += "\",\"partition\":\"main\"}";
+    }
+    out += "}";
+    return out;
+}
+
 } // namespace bench_documents
 
 // One benchmark document: its name, its UTF-8 JSON text and whether the text uses comments or
@@ -291,11 +400,12 @@ struct BenchDocument {
     bool relaxed;
 };
 
-constexpr int BENCH_DOCUMENT_COUNT = 6;
+constexpr int BENCH_DOCUMENT_COUNT = 9;
 
 inline const char* benchDocumentName(int index) {
-    static const char* const NAMES[BENCH_DOCUMENT_COUNT] = {"records", "numbers", "text",
-                                                            "deep",    "writer",  "relaxed"};
+    static const char* const NAMES[BENCH_DOCUMENT_COUNT] = {"records",   "numbers", "text",
+                                                            "deep",      "writer",  "relaxed",
+                                                            "languages", "pairs",   "catalogue"};
     return NAMES[index];
 }
 
@@ -323,8 +433,17 @@ inline const BenchDocument& benchDocument(int index) {
         case 4:
             slot = new BenchDocument{benchDocumentName(index), writerText(SIZE), true};
             break;
-        default:
+        case 5:
             slot = new BenchDocument{benchDocumentName(index), relaxedText(SIZE), true};
+            break;
+        case 6:
+            slot = new BenchDocument{benchDocumentName(index), languagesText(8000), false};
+            break;
+        case 7:
+            slot = new BenchDocument{benchDocumentName(index), pairsText(20000), false};
+            break;
+        default:
+            slot = new BenchDocument{benchDocumentName(index), catalogueText(300), false};
             break;
         }
     }

@@ -1,6 +1,7 @@
 // RSON benchmarks over the shared documents: a full read of each image through the public API
-// against parsing the same document from JSON and reading it the same way, a lookup benchmark
-// (what loading in place is for), and writing.
+// against parsing the same document from JSON and reading it the same way, the walk of an opened
+// image against the walk of a parsed tree, a lookup benchmark (what loading in place is for), and
+// writing.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -100,6 +101,28 @@ void jsonFullRead(benchmark::State& state, int index) {
                             static_cast<std::int64_t>(text.size()));
 }
 
+// Walks an image opened once, the same way, again and again: what each access to a packed value
+// costs once the image is open.
+void rsonWalk(benchmark::State& state, int index) {
+    const RsonFixture& f = fixture(index);
+    RVariant root;
+    if (!readRsonImage(f.image, root)) {
+        state.SkipWithError("image does not read");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAll(root));
+    setImageCounters(state, f, benchDocument(index).text.size());
+}
+
+// Walks the tree parsed once from the JSON text, the same way: the reference for rsonWalk.
+void treeWalk(benchmark::State& state, int index) {
+    const RsonFixture& f = fixture(index);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAll(f.document));
+    setImageCounters(state, f, benchDocument(index).text.size());
+}
+
 // Opens the writer-layout image and finds range(0) entries by name through "index", reading
 // three members of each: the latency of a few lookups, which touch a small part of the image
 // (so no bytes per second, and no comparison with a full parse).
@@ -148,6 +171,13 @@ const bool REGISTERED = [] {
         benchmark::RegisterBenchmark(("BM_RsonFullRead/" + name).c_str(), rsonFullRead, i)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_JsonFullRead/" + name).c_str(), jsonFullRead, i)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (int i = 0; i < BENCH_DOCUMENT_COUNT; ++i) {
+        const std::string name = benchDocumentName(i);
+        benchmark::RegisterBenchmark(("BM_RsonWalk/" + name).c_str(), rsonWalk, i)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_TreeWalk/" + name).c_str(), treeWalk, i)
             ->Unit(benchmark::kMillisecond);
     }
     for (int i = 0; i < BENCH_DOCUMENT_COUNT; ++i)

@@ -37,6 +37,11 @@ constexpr const char16_t* BAD_COMPRESSED = u"%d行目 : 圧縮バイナリデー
 constexpr const char16_t* TOO_DEEP = u"%d行目 : 入れ子の深さが %d を超えています";
 
 constexpr std::int32_t MAX_NUMBER_TOKEN = NUMBER_SCAN_MAX_UNITS;
+// Keys of a table's first members are interned, so rows that repeat them share one copy and
+// match the last row's shape; later members of a large table have keys of their own.
+constexpr std::size_t INTERNED_MEMBERS = 64;
+// Tables up to this many members keep the shape of their depth up to date.
+constexpr std::uint32_t SHAPED_TABLE_LIMIT = 256;
 constexpr std::u16string_view BINARY_KEY = u"$binary";
 constexpr std::u16string_view COMPRESSED_WORD = u"cmpz";
 
@@ -149,6 +154,27 @@ const std::uint8_t* findCommentStop(const std::uint8_t* p, const std::uint8_t* e
     return p;
 }
 
+// Where the run of plain string bytes from p stops (a quote, a backslash, a byte of 0x80 or
+// more, or end), sixteen bytes at a time where SSE2 is there, never reading at or past end.
+const std::uint8_t* findPlainStringEnd(const std::uint8_t* p, const std::uint8_t* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i special =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(special, bytes)));
+        if (stops != 0)
+            return p + __builtin_ctz(stops);
+        p += 16;
+    }
+#endif
+    while (p < end && PLAIN_STRING_BYTE[*p])
+        ++p;
+    return p;
+}
+
 // Where the run of decimal digits from p stops, with value = value * 10^n + the n digits of the
 // run, modulo 2^64.
 [[gnu::always_inline]] inline const std::uint8_t*
@@ -222,6 +248,14 @@ JsonParser::KeyTable::Key JsonParser::KeyTable::intern(std::u16string_view text)
     m_slots[at] = {chars, length, hash, lasting};
     if (++m_used * 2 > m_slots.size())
         grow();
+    return {chars, lasting};
+}
+
+JsonParser::KeyTable::Key JsonParser::KeyTable::copy(std::u16string_view text) {
+    bool lasting = false;
+    char16_t* chars = store(text.size() + 1, lasting);
+    std::copy(text.begin(), text.end(), chars);
+    chars[text.size()] = 0;
     return {chars, lasting};
 }
 
@@ -510,6 +544,17 @@ bool JsonParser::skipBlockComment() {
 // of a deep document then stays short enough for the processor's return prediction).
 [[gnu::always_inline]] inline void JsonParser::readValue(std::int32_t first, RVariant& out) {
     if (first == '"') {
+        if (m_source.canScanBytes()) {
+            // Plain ASCII up to the closing quote, the usual value: found first, then widened
+            // straight into the string's record.
+            const std::uint8_t* start = m_source.cursor();
+            const std::uint8_t* stop = findPlainStringEnd(start, m_source.end());
+            if (stop < m_source.end() && *stop == '"' && stop - start < UINT32_MAX / 4) {
+                out.setStringWidened(start, static_cast<std::uint32_t>(stop - start), m_records);
+                m_source.setCursor(stop + 1);
+                return;
+            }
+        }
         if (readString())
             out.setString(m_text.view().data(), static_cast<std::uint32_t>(m_text.view().size()),
                           m_records);
@@ -695,19 +740,84 @@ bool JsonParser::scanStringBytes() {
             m_source.setCursor(p + 1);
             return true;
         }
-        if ((b & 0xE0) == 0xC0 && end - p >= 2) {
-            m_text.push(static_cast<char16_t>(((b & 0x1F) << 6) | (p[1] & 0x3F)));
-            p += 2;
-        } else if ((b & 0xF0) == 0xE0 && end - p >= 3) {
-            m_text.push(
-                static_cast<char16_t>(((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)));
-            p += 3;
-        } else {
-            break;
+        if (b == '\\') {
+            const std::uint8_t* after = scanEscapeBytes(p, end);
+            if (!after)
+                break;
+            p = after;
+            continue;
         }
+        // A run of two- and three-byte characters, decoded into room taken ahead.
+        constexpr std::size_t BATCH = 64;
+        char16_t* units = m_text.extend(BATCH);
+        std::size_t written = 0;
+        for (; written < BATCH && p < end; ++written) {
+            const std::uint8_t lead = *p;
+            if ((lead & 0xE0) == 0xC0 && end - p >= 2) {
+                units[written] = static_cast<char16_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+                p += 2;
+            } else if ((lead & 0xF0) == 0xE0 && end - p >= 3) {
+                units[written] = static_cast<char16_t>(((lead & 0x0F) << 12) |
+                                                       ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+                p += 3;
+            } else {
+                break;
+            }
+        }
+        m_text.dropLast(BATCH - written);
+        if (written == 0)
+            break; // a longer sequence, or one cut by the end: the general path
     }
     m_source.setCursor(p);
     return false;
+}
+
+// The escape at p (a backslash) straight from the bytes: its unit goes to m_text and the
+// answer is the byte after it. Null, with nothing consumed, for anything readEscape must judge
+// (a character it refuses, too few bytes, a "\u" without four ASCII hex digits).
+const std::uint8_t* JsonParser::scanEscapeBytes(const std::uint8_t* p, const std::uint8_t* end) {
+    if (end - p < 2)
+        return nullptr;
+    char16_t unit;
+    switch (p[1]) {
+    case '"':
+    case '/':
+    case '\\':
+        unit = p[1];
+        break;
+    case 'b':
+        unit = u'\b';
+        break;
+    case 'f':
+        unit = u'\f';
+        break;
+    case 'n':
+        unit = u'\n';
+        break;
+    case 'r':
+        unit = u'\r';
+        break;
+    case 't':
+        unit = u'\t';
+        break;
+    case 'u': {
+        if (end - p < 6)
+            return nullptr;
+        std::uint32_t value = 0;
+        for (int i = 2; i < 6; ++i) {
+            const int digit = hexValue(p[i]);
+            if (digit < 0)
+                return nullptr;
+            value = (value << 4) | static_cast<std::uint32_t>(digit);
+        }
+        m_text.push(static_cast<char16_t>(value));
+        return p + 6;
+    }
+    default:
+        return nullptr;
+    }
+    m_text.push(unit);
+    return p + 2;
 }
 
 // Widens the run of plain bytes from p into m_text; answers where the run stops. Sixteen bytes
@@ -868,6 +978,10 @@ void JsonParser::readTable(RVariant& out) {
     bool keysLast = true; // every key in the pool's storage
     bool afterMember = false;
     bool converted = false; // a "$binary" member has replaced the table
+    // Whether the keys so far come in strictly ascending order, as the writer puts them: each
+    // is compared with the one before while both are at hand, and the table then needs no sort.
+    bool inOrder = true;
+    bool previousMatched = false;
     for (;;) {
         const std::int32_t c = skipSpace(true);
         if (c == FAILED)
@@ -886,9 +1000,18 @@ void JsonParser::readTable(RVariant& out) {
             return failWithChar(UNKNOWN_CHARACTER, c);
         if (afterMember)
             return fail(COMMA_NEEDED);
-        if (!readMember(level, m_members.size() - base, keysLast))
+        const std::size_t index = m_members.size() - base;
+        bool matched = false;
+        if (!readMember(level, index, keysLast, matched))
             return;
         const RVariantTableEntry& member = m_members.back();
+        if (inOrder && index > 0) {
+            // Two keys of the last table's shape in a row: their order is known.
+            inOrder = matched && previousMatched
+                          ? level.expected[index].afterPrevious
+                          : m_members.at(m_members.size() - 2)->key.view() < member.key.view();
+        }
+        previousMatched = matched;
         if (member.key == BINARY_KEY && member.value.isString()) {
             readBinaryMember(member.value.stringView(), out);
             converted = true;
@@ -900,9 +1023,13 @@ void JsonParser::readTable(RVariant& out) {
         }
         afterMember = true;
     }
-    if (!converted)
-        out.setTableFrom(m_members.at(base), static_cast<std::uint32_t>(m_members.size() - base),
-                         m_records, keysLast, &level.shape);
+    if (!converted) {
+        // A large table (an index, a dictionary) is no row of a game table: it leaves the shape
+        // of this depth to the rows.
+        const auto count = static_cast<std::uint32_t>(m_members.size() - base);
+        out.setTableFrom(m_members.at(base), count, m_records, keysLast,
+                         count <= SHAPED_TABLE_LIMIT ? &level.shape : nullptr, inOrder);
+    }
     m_members.destroyFrom(base); // zero bytes, or members replaced by a later equal key
     --m_depth;
 }
@@ -910,9 +1037,10 @@ void JsonParser::readTable(RVariant& out) {
 // After a member's opening quote: the key, ':' and the value, added to m_members as the
 // member at index of its table.
 [[gnu::always_inline]] inline bool JsonParser::readMember(TableLevel& level, std::size_t index,
-                                                          bool& keysLast) {
+                                                          bool& keysLast, bool& matched) {
     std::u16string_view key;
-    if (!matchExpectedKey(level, index, key, keysLast)) {
+    matched = matchExpectedKey(level, index, key, keysLast);
+    if (!matched) {
         if (!readString())
             return false;
         const std::u16string_view text = m_text.view();
@@ -920,7 +1048,8 @@ void JsonParser::readTable(RVariant& out) {
             fail(UNEXPECTED_END); // no text this long reaches here: keys are counted in 32 bits
             return false;
         }
-        const KeyTable::Key stored = m_keys.intern(text);
+        const KeyTable::Key stored =
+            index < INTERNED_MEMBERS ? m_keys.intern(text) : m_keys.copy(text);
         keysLast = keysLast && stored.lasting;
         key = {stored.chars, text.size()};
     }
@@ -970,6 +1099,7 @@ bool JsonParser::matchExpectedKey(TableLevel& level, std::size_t index, std::u16
                     expected.plain = false;
                 level.keyText += static_cast<char>(unit);
             }
+            expected.afterPrevious = i > 0 && shape.keys[i - 1] < shape.keys[i];
             const std::size_t length = shape.keys[i].size();
             for (std::size_t b = 0; b < length && b < 8; ++b)
                 expected.word |= std::uint64_t(std::uint8_t(level.keyText[expected.textAt + b]))

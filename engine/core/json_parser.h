@@ -117,6 +117,8 @@ private:
             bool lasting = false;            // in the pool's storage
         };
         Key intern(std::u16string_view text);
+        // A copy of a key that is not looked up: the members of a large table rarely repeat.
+        Key copy(std::u16string_view text);
 
     private:
         struct Slot {
@@ -147,6 +149,7 @@ private:
             std::uint64_t word = 0;
             std::uint32_t textAt = 0; // in keyText
             bool plain = true;
+            bool afterPrevious = false; // sorts after the shape's key before it
         };
         std::vector<ExpectedKey> expected;
         std::string keyText;
@@ -177,6 +180,20 @@ private:
                     return after;
                 }
             }
+            // One line break and the indent of the next line, then the token.
+            if (b == '\r' || b == '\n') {
+                const std::uint8_t* p = m_source.cursor() + 1;
+                const std::uint8_t* end = m_source.end();
+                if (b == '\r' && p < end && *p == '\n')
+                    ++p;
+                while (p < end && (*p == '\t' || *p == ' '))
+                    ++p;
+                if (p < end && *p < 0x80 && *p > ' ' && *p != '/') {
+                    ++m_line;
+                    m_source.setCursor(p + 1);
+                    return *p;
+                }
+            }
         }
         return skipSpaceSlowly(slashIsError);
     }
@@ -199,12 +216,13 @@ private:
     bool scanNumberBytes(std::int32_t first, RVariant& out);
     bool readString();
     bool scanStringBytes();
+    const std::uint8_t* scanEscapeBytes(const std::uint8_t* p, const std::uint8_t* end);
     const std::uint8_t* copyPlainRun(const std::uint8_t* p, const std::uint8_t* end);
     bool readEscape();
     bool readHex4(char16_t& unit);
     void readArray(RVariant& out);
     void readTable(RVariant& out);
-    bool readMember(TableLevel& level, std::size_t index, bool& keysLast);
+    bool readMember(TableLevel& level, std::size_t index, bool& keysLast, bool& matched);
     bool matchExpectedKey(TableLevel& level, std::size_t index, std::u16string_view& key,
                           bool& keysLast);
     void readBinaryMember(std::u16string_view text, RVariant& out);

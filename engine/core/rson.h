@@ -48,8 +48,8 @@ constexpr std::uint64_t rsonExpansionLimit(std::uint32_t imageSize) {
 }
 
 // Wraps an image: root becomes the root element (a packed view keeping block alive for
-// binaries, arrays and tables; strings of a UTF-16LE image are packed views of their text in
-// the image too, so reading them allocates nothing), or null for a null root. False, with root
+// binaries, arrays and tables; strings are ordinary strings, each decoded once per opening and
+// shared by every read of it after that), or null for a null root. False, with root
 // null, when block is no sound image (wrong magic, short header, total size beyond the block,
 // unknown encoding, root outside the image, a damaged root element, a tree past
 // rsonExpansionLimit).
@@ -93,11 +93,13 @@ bool rsonContainerLayout(const RsonImageView& image, std::uint32_t position,
 // the count or for a damaged element.
 RVariant rsonEntryValue(const RsonImageView& image, const RsonContainerLayout& layout,
                         std::uint32_t index, RsonOpenImage* holder);
-// The key of one entry of a table whose layout was read, where the image holds it as terminated
-// UTF-16 text this host reads in place (UTF-16LE, aligned, followed by a 0 unit): its units and
-// length. False otherwise (then rsonTableKey decodes it).
-bool rsonEntryKeyInPlace(const RsonImageView& image, const RsonContainerLayout& layout,
-                         std::uint32_t index, const char16_t*& chars, std::uint32_t& length);
+// The key of one entry of a table whose layout was read: its units and length, read in place
+// where the image holds it as terminated UTF-16 text this host reads as it stands (UTF-16LE,
+// aligned, followed by a 0 unit), else decoded once per opening into holder's strings (into
+// scratch when memory is short). Valid while holder is. False when the entry or its key is
+// damaged.
+bool rsonEntryKey(RsonOpenImage* holder, const RsonContainerLayout& layout, std::uint32_t index,
+                  const char16_t*& chars, std::uint32_t& length, std::u16string& scratch);
 // The key text of one entry; false (out empty) when the entry or its key is damaged.
 bool rsonTableKey(const RsonImageView& image, std::uint32_t table, std::uint32_t index,
                   std::u16string& out);

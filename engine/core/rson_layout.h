@@ -33,10 +33,15 @@ struct RsonImageView {
     }
 };
 
+// The string values of one opening, each decoded once (rson_reader.cpp).
+class RsonStringCache;
+
 // One opening of an image, shared by every packed view read through it: the block (kept alive
-// while any of them is) and its checked header, so reading a view takes neither the block's lock
-// nor the reference lock. Its share count is a plain integer like those of payload records: the
-// views of one opening are used by one thread at a time (each opening has its own).
+// while any of them is), its checked header and the strings decoded so far, so reading a view
+// takes neither the block's lock nor the reference lock, and reading a string again decodes
+// nothing. Its share count is a plain integer like those of payload records: the views of one
+// opening, and the strings read through them, are used by one thread at a time (each opening
+// has its own).
 struct RsonOpenImage {
     std::uint32_t shareCount = 1;
     RRef<RMemBlock> block;
@@ -44,6 +49,13 @@ struct RsonOpenImage {
     // The container a view was last made for: its iterator, which usually comes next, takes
     // the layout from here instead of reading it again.
     RsonContainerLayout lastLayout;
+    // Made at the first string read; freed with the opening (the strings handed out stay).
+    RsonStringCache* strings = nullptr;
+
+    RsonOpenImage() = default;
+    RsonOpenImage(const RsonOpenImage&) = delete;
+    RsonOpenImage& operator=(const RsonOpenImage&) = delete;
+    ~RsonOpenImage();
 
     // A new opening of block, held once by the caller; null when block is no sound image or
     // memory is short.

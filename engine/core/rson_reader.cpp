@@ -1,6 +1,7 @@
 // Reading RSON images in place: the header check and the element routines behind packed views;
 // every count, list and offset is checked before use, and offsets only point backwards. Shared
 // children are allowed, but an image whose tree would expand far beyond its size is refused.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -9,145 +10,21 @@
 
 #include "engine/core/crc16.h"
 #include "engine/core/rson.h"
+#include "engine/core/rson_internal.h"
+#include "engine/core/variant_record_pool.h"
+
+using namespace rson_internal;
 
 namespace {
 
 constexpr std::uint32_t SMALL_FLOAT_BITS[8] = {0x00000000, 0x3F800000, 0xBF800000, 0x40000000,
                                                0xC0000000, 0x3DCCCCCD, 0x3E4CCCCD, 0x3F000000};
-constexpr std::uint32_t CLASS_BYTES[4] = {0, 1, 2, 4};
-
-std::uint32_t typeOf(std::uint8_t tag) {
-    return tag >> 5;
-}
-std::uint32_t classOf(std::uint8_t tag) {
-    return (tag >> 3) & 3;
-}
-
-std::uint16_t loadU16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t loadU24Big(const std::uint8_t* p) {
-    return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
-}
-std::uint32_t loadU32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-std::uint32_t loadU32Big(const std::uint8_t* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
-           p[3];
-}
-
-// True when count items of itemSize bytes from position lie inside the image.
-bool fits(const RsonImageView& image, std::uint32_t position, std::uint64_t count,
-          std::uint64_t itemSize) {
-    return position <= image.size && count * itemSize <= image.size - position;
-}
-
-// rsonPayload, inline for the element routines.
-inline bool payloadAt(const RsonImageView& image, std::uint32_t position, RsonPayload& out) {
-    if (position >= image.size)
-        return false;
-    const std::uint8_t tag = image.data[position];
-    const std::uint32_t extra = CLASS_BYTES[classOf(tag)];
-    if (!fits(image, position + 1, extra, 1))
-        return false;
-    const std::uint8_t* bytes = image.data + position + 1;
-    const std::uint32_t high = tag & 7;
-    switch (classOf(tag)) {
-    case 0:
-        out.count = 0;
-        break;
-    case 1:
-        out.count = (high << 8) | bytes[0];
-        break;
-    case 2:
-        out.count = (high << 16) | (std::uint32_t(bytes[0]) << 8) | bytes[1];
-        break;
-    default:
-        out.count = loadU32Big(bytes);
-        break;
-    }
-    out.position = position + 1 + extra;
-    return true;
-}
-
 bool knownEncoding(std::uint32_t encoding) {
     return encoding <= TEXT_ENCODING_UTF16BE;
 }
 
 bool knownMagic(const std::uint8_t* bytes) {
     return std::memcmp(bytes, "RSON", 4) == 0 || std::memcmp(bytes, "RBIN", 4) == 0;
-}
-
-// The element a stored offset designates from the container at position; 0 when the offset is
-// 0 (null) or reaches into the header.
-std::uint32_t childPosition(std::uint32_t container, std::uint32_t offset) {
-    if (offset == 0 || offset > container - RSON_HEADER_SIZE)
-        return 0;
-    return container - offset;
-}
-
-// Where an array's entries are: descriptor kind and widths, checked to fit the image.
-struct ArrayLayout {
-    std::uint32_t count = 0;
-    std::uint32_t kind = 0;
-    std::uint32_t width = 0; // bytes per entry
-    bool bigEndian24 = false;
-    std::uint32_t list = 0;
-};
-
-bool arrayLayout(const RsonImageView& image, std::uint32_t array, ArrayLayout& out) {
-    RsonPayload payload;
-    if (typeOf(image.data[array]) != RVariant::TYPE_ARRAY || !payloadAt(image, array, payload))
-        return false;
-    if (payload.count == 0 || payload.position >= image.size)
-        return false;
-    const std::uint8_t descriptor = image.data[payload.position];
-    out.count = payload.count;
-    out.kind = descriptor >> 4;
-    out.list = payload.position + 1;
-    static constexpr std::uint32_t TYPED_WIDTHS[5] = {0, 4, 4, 2, 1};
-    if (out.kind > 4)
-        return false;
-    if (out.kind == 0) {
-        out.width = (descriptor & 1) ? 2 : (descriptor & 2) ? 3 : 4;
-        out.bigEndian24 = out.width == 3;
-    } else {
-        out.width = TYPED_WIDTHS[out.kind];
-    }
-    return fits(image, out.list, out.count, out.width);
-}
-
-struct TableLayout {
-    std::uint32_t count = 0;
-    std::uint32_t valueWidth = 2;
-    std::uint32_t keyWidth = 2;
-    std::uint32_t values = 0;
-    std::uint32_t keys = 0;
-    std::uint32_t hashes = 0;
-};
-
-bool tableLayout(const RsonImageView& image, std::uint32_t table, TableLayout& out) {
-    RsonPayload payload;
-    if (typeOf(image.data[table]) != RVariant::TYPE_TABLE || !payloadAt(image, table, payload))
-        return false;
-    if (payload.count == 0 || payload.position >= image.size)
-        return false;
-    const std::uint8_t flags = image.data[payload.position];
-    out.count = payload.count;
-    out.valueWidth = (flags & 1) ? 4 : 2;
-    out.keyWidth = (flags & 2) ? 4 : 2;
-    out.values = payload.position + 1;
-    if (!fits(image, out.values, out.count, out.valueWidth + out.keyWidth + 2))
-        return false;
-    out.keys = out.values + out.count * out.valueWidth;
-    out.hashes = out.keys + out.count * out.keyWidth;
-    return true;
-}
-
-std::uint32_t loadOffset(const std::uint8_t* at, std::uint32_t width) {
-    return width == 2 ? loadU16(at) : loadU32(at);
 }
 
 // The bytes and byte count of a string element.
@@ -176,13 +53,34 @@ RVariant containerValue(const RsonImageView& image, std::uint32_t position, Rson
             value.setEmptyTable();
         return value;
     }
+    // The layout from the count already read, checked as rsonContainerLayout checks it.
     RsonContainerLayout layout;
-    if (!rsonContainerLayout(image, position, layout))
+    if (payload.position >= image.size)
         return value;
-    if (type == RVariant::TYPE_ARRAY)
+    const std::uint8_t descriptor = image.data[payload.position];
+    layout.position = position;
+    layout.count = payload.count;
+    layout.values = payload.position + 1;
+    if (type == RVariant::TYPE_ARRAY) {
+        static constexpr std::uint8_t TYPED_WIDTHS[5] = {0, 4, 4, 2, 1};
+        layout.kind = static_cast<std::uint8_t>(descriptor >> 4);
+        if (layout.kind > 4)
+            return value;
+        layout.valueWidth = layout.kind != 0   ? TYPED_WIDTHS[layout.kind]
+                            : (descriptor & 1) ? 2
+                            : (descriptor & 2) ? 3
+                                               : 4;
+        if (!fits(image, layout.values, layout.count, layout.valueWidth))
+            return value;
         value.setPackedArray(image.data + position, layout.count, holder);
-    else
+    } else {
+        layout.valueWidth = (descriptor & 1) ? 4 : 2;
+        layout.keyWidth = (descriptor & 2) ? 4 : 2;
+        if (!fits(image, layout.values, layout.count, layout.valueWidth + layout.keyWidth + 2))
+            return value;
+        layout.keys = layout.values + layout.count * layout.valueWidth;
         value.setPackedTable(image.data + position, layout.count, holder);
+    }
     if (holder && !value.isNull())
         holder->lastLayout = layout;
     return value;
@@ -200,169 +98,227 @@ bool inPlaceText(const RsonImageView& image, const std::uint8_t* bytes, std::uin
            fits(image, at + length, 2, 1) && bytes[length] == 0 && bytes[length + 1] == 0;
 }
 
-RVariant stringValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage*) {
-    std::u16string text;
-    if (!decodeRsonString(image, position, text))
-        return RVariant();
-    return RVariant(std::u16string_view(text));
+// A string element's value as an ordinary string (its record cut from pool when there is one),
+// or null when the element is damaged or its text does not decode. scratch holds text that
+// cannot be copied from the image as it stands.
+RVariant decodedString(const RsonImageView& image, std::uint32_t position, RVariantRecordPool* pool,
+                       std::u16string& scratch) {
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t length = 0;
+    RVariant value;
+    if (position < RSON_HEADER_SIZE || position >= image.size ||
+        !stringBytes(image, position, bytes, length))
+        return value;
+    if (image.encoding == TEXT_ENCODING_UTF16LE) {
+        const std::uint32_t units = length / 2;
+        if (std::endian::native == std::endian::little &&
+            reinterpret_cast<std::uintptr_t>(bytes) % alignof(char16_t) == 0) {
+            value.setString(reinterpret_cast<const char16_t*>(bytes), units, pool);
+            return value;
+        }
+        scratch.resize(units);
+        for (std::uint32_t i = 0; i < units; ++i)
+            scratch[i] = static_cast<char16_t>(loadU16(bytes + 2 * i));
+    } else if (image.encoding == TEXT_ENCODING_UTF8 &&
+               std::all_of(bytes, bytes + length, [](std::uint8_t b) { return b < 0x80; })) {
+        value.setStringWidened(bytes, length, pool); // ASCII: each byte is its unit
+        return value;
+    } else if (!decodeToWide(scratch, bytes, length, image.encoding)) {
+        return value;
+    }
+    value.setString(scratch.data(), static_cast<std::uint32_t>(scratch.size()), pool);
+    return value;
 }
 
-// Where a container's children are, for the expansion walk; bytes are its own stored bytes.
-struct ExpansionFrame {
-    std::uint32_t position = 0;
-    std::uint32_t children = 0; // offsets to follow: array elements, or table values then keys
-    std::uint64_t bytes = 0;    // its own stored bytes
-    std::uint32_t firstList = 0;
-    std::uint32_t firstWidth = 0;
-    std::uint32_t secondList = 0;
-    std::uint32_t secondWidth = 0;
-    std::uint32_t half = 0; // children before the second list
-};
+} // namespace
 
-// Sets frame up for an array of offsets or a non-empty table; false for every other element.
-bool openContainer(const RsonImageView& image, std::uint32_t position, ExpansionFrame& frame) {
-    const std::uint32_t type = typeOf(image.data[position]);
-    ArrayLayout array;
-    TableLayout table;
-    frame.position = position;
-    if (type == RVariant::TYPE_ARRAY && arrayLayout(image, position, array)) {
-        frame.bytes =
-            std::uint64_t(array.list - position) + std::uint64_t(array.count) * array.width;
-        if (array.kind != 0)
-            return true; // typed values, no children
-        frame.children = frame.half = array.count;
-        frame.firstList = array.list;
-        frame.firstWidth = array.width;
+namespace {
+
+// Storage of the string caches kept for the next opening on this thread: documents are opened
+// one after another while loading, and a fresh table of a few hundred kilobytes each time would
+// be mapped and faulted in page by page. Only the largest of each, up to a limit, is kept.
+constexpr std::size_t SPARE_CACHE_BYTES = 4 << 20;
+
+template <class Item> std::vector<Item>& spareCacheVector() {
+    thread_local std::vector<Item> spare;
+    return spare;
+}
+
+template <class Item> void takeCacheVector(std::vector<Item>& out, std::size_t capacity) {
+    std::vector<Item>& spare = spareCacheVector<Item>();
+    if (spare.capacity() >= capacity && spare.capacity() > out.capacity()) {
+        out.swap(spare);
+        out.clear();
+    }
+    out.reserve(capacity);
+}
+
+template <class Item> void giveCacheVector(std::vector<Item>& vector) {
+    std::vector<Item>& spare = spareCacheVector<Item>();
+    if (vector.capacity() > spare.capacity() &&
+        vector.capacity() * sizeof(Item) <= SPARE_CACHE_BYTES)
+        spare.swap(vector);
+}
+
+} // namespace
+
+// The string values an opening has read, by the position of their element. Each is decoded
+// into an ordinary string once, its record cut from the opening's own pool, and every later read
+// shares that record. The cache holds one share of each; the values handed out hold their own,
+// so they outlive the opening, and the pool goes with the last of them.
+class RsonStringCache {
+public:
+    RsonStringCache(const RsonStringCache&) = delete;
+    RsonStringCache& operator=(const RsonStringCache&) = delete;
+    ~RsonStringCache() {
+        // Records no value shares any more go back to the pool together.
+        std::uint64_t holds = 0;
+        for (RVariant::StringRecord* record : m_records) {
+            if (!record)
+                continue;
+            if (record->shareCount > 1) {
+                --record->shareCount;
+            } else if (m_pool && record->pooled() && record->pool() == m_pool) {
+                ++holds;
+            } else {
+                RVariant last; // a heap-0 record, when the pool could not be made
+                last.m_tag = RVariant::TYPE_STRING;
+                last.m_payload = reinterpret_cast<std::uintptr_t>(record);
+            }
+        }
+        if (m_pool) {
+            if (holds > 0)
+                m_pool->release(holds);
+            m_pool->releaseCreator();
+        }
+        giveCacheVector(m_slots);
+        giveCacheVector(m_records);
+    }
+
+    // Made for image: the table starts at about one slot for every 16 bytes of it (strings
+    // take at least 4), so a walk of a string-heavy image rarely makes it grow, which would
+    // move every slot.
+    explicit RsonStringCache(const RsonImageView& image) {
+        std::size_t slots = 64;
+        while (slots < MAX_FIRST_SLOTS && slots * 16 < image.size)
+            slots *= 2;
+        resize(slots);
+    }
+
+    // Where the value of the element at position is, or the free slot where it would go.
+    std::size_t probe(std::uint32_t position) {
+        std::size_t at = slotOf(position);
+        while (m_slots[at].position != 0 && m_slots[at].position != position)
+            at = (at + 1) & m_mask;
+        return at;
+    }
+    // The value stored for position at slot at (from probe), if there is one.
+    bool found(std::size_t at, std::uint32_t position, RVariant& out) const {
+        if (m_slots[at].position != position)
+            return false;
+        out = shareOf(m_records[m_slots[at].index]);
         return true;
     }
-    if (type == RVariant::TYPE_TABLE && tableLayout(image, position, table)) {
-        frame.bytes = std::uint64_t(table.hashes - position) + std::uint64_t(table.count) * 2;
-        frame.children = 2 * table.count;
-        frame.half = table.count;
-        frame.firstList = table.values;
-        frame.firstWidth = table.valueWidth;
-        frame.secondList = table.keys;
-        frame.secondWidth = table.keyWidth;
-        return true;
-    }
-    return false;
-}
 
-// The stored bytes of one element read as a leaf: tag, count bytes and, for strings and
-// binaries, the payload; 1 for a damaged element, which reads as null.
-std::uint64_t childLeafBytes(const RsonImageView& image, std::uint32_t position) {
-    const std::uint8_t tag = image.data[position];
-    const std::uint32_t extra = CLASS_BYTES[classOf(tag)];
-    if (!fits(image, position + 1, extra, 1))
-        return 1;
-    const std::uint32_t type = typeOf(tag);
-    if (type != RVariant::TYPE_STRING && type != RVariant::TYPE_BINARY)
-        return 1 + extra;
-    const std::uint8_t* bytes = image.data + position + 1;
-    const std::uint32_t high = tag & 7;
-    std::uint32_t count = 0;
-    switch (classOf(tag)) {
-    case 0:
-        break;
-    case 1:
-        count = (high << 8) | bytes[0];
-        break;
-    case 2:
-        count = (high << 16) | (std::uint32_t(bytes[0]) << 8) | bytes[1];
-        break;
-    default:
-        count = loadU32Big(bytes);
-        break;
+    // The value of the string element at position, decoded at the first request; at is what
+    // probe answered for it.
+    RVariant value(const RsonImageView& image, std::uint32_t position, std::size_t at) {
+        RVariant value;
+        if (found(at, position, value))
+            return value;
+        if (!m_pool)
+            m_pool = RVariantRecordPool::create(); // null: the records come from heap 0
+        value = decodedString(image, position, m_pool, m_scratch);
+        RVariant::StringRecord* record = nullptr; // stays null for a damaged element
+        if (value.isString()) {
+            record = reinterpret_cast<RVariant::StringRecord*>(value.m_payload);
+            ++value.recordShares(); // the cache's own share
+        }
+        if (m_records.size() == m_records.capacity()) {
+            std::vector<RVariant::StringRecord*> larger;
+            takeCacheVector(larger, std::max<std::size_t>(64, m_records.size() * 2));
+            larger.assign(m_records.begin(), m_records.end());
+            giveCacheVector(m_records);
+            m_records.swap(larger);
+        }
+        m_slots[at] = {position, static_cast<std::uint32_t>(m_records.size())};
+        m_records.push_back(record);
+        if (m_records.size() * 2 > m_slots.size())
+            grow();
+        return value;
     }
-    return 1 + extra + (fits(image, position + 1 + extra, count, 1) ? count : 0);
-}
+    RVariant value(const RsonImageView& image, std::uint32_t position) {
+        return value(image, position, probe(position));
+    }
 
-// The offsets of a container still to be followed by the expansion walk: the rest of its
-// current list, then (for a table, whose values come first) its key list.
-struct ExpansionWalkFrame {
-    std::uint32_t position;
-    std::uint32_t list;
-    std::uint32_t left;
-    std::uint32_t width;
-    std::uint32_t secondList;
-    std::uint32_t secondLeft;
-    std::uint32_t secondWidth;
+private:
+    static constexpr std::size_t MAX_FIRST_SLOTS = std::size_t(1) << 18;
+
+    // Positions are those of elements, after the header, so 0 marks a free slot.
+    struct Slot {
+        std::uint32_t position;
+        std::uint32_t index; // in m_records
+    };
+
+    static RVariant shareOf(RVariant::StringRecord* record) {
+        RVariant value;
+        if (record) {
+            ++record->shareCount;
+            value.m_tag = RVariant::TYPE_STRING;
+            value.m_payload = reinterpret_cast<std::uintptr_t>(record);
+        }
+        return value;
+    }
+
+    // Strings are read in about the order they lie in the image, so nearby positions take
+    // nearby slots (a walk then sweeps the slots instead of jumping); each pass of the positions
+    // over the slots is shifted by its own odd multiple, so evenly spaced strings do not pile up.
+    std::size_t slotOf(std::uint32_t position) const {
+        const std::uint32_t unit = position >> 2;
+        return (unit + (unit >> m_bits) * 2654435769u) & m_mask;
+    }
+    void resize(std::size_t count) {
+        std::vector<Slot> slots;
+        takeCacheVector(slots, count);
+        slots.assign(count, Slot{0, 0});
+        giveCacheVector(m_slots);
+        m_slots.swap(slots);
+        m_mask = count - 1;
+        m_bits = static_cast<std::uint32_t>(std::countr_zero(count));
+    }
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        resize(old.size() * 2);
+        for (const Slot& slot : old) {
+            if (slot.position == 0)
+                continue;
+            std::size_t at = slotOf(slot.position);
+            while (m_slots[at].position != 0)
+                at = (at + 1) & m_mask;
+            m_slots[at] = slot;
+        }
+        giveCacheVector(old);
+    }
+
+    std::vector<Slot> m_slots; // open addressing, a power of two, at most half full
+    std::vector<RVariant::StringRecord*> m_records; // null for an element that gives null
+    std::size_t m_mask = 0;
+    std::uint32_t m_bits = 0;
+    RVariantRecordPool* m_pool = nullptr;
+    std::u16string m_scratch;
 };
 
-std::uint32_t loadChildOffset(const std::uint8_t* at, std::uint32_t width) {
-    return width == 2 ? loadU16(at) : width == 3 ? loadU24Big(at) : loadU32(at);
-}
+namespace {
 
-// True when the tree under root, with every shared child counted at each place it is reached
-// from, holds at most limit stored bytes. The walk adds up what it reaches (in any order: only
-// the sum matters) and stops as soon as the sum passes limit, so it costs one step per child in
-// a tree within the limit (every image our writer makes, which shares strings only) and at most
-// about limit steps otherwise. Offsets point backwards only, so it ends; its stack is explicit
-// because a hostile image may nest as deep as its size allows, and needs no allocation up to a
-// depth real documents never pass.
-bool expansionWithin(const RsonImageView& image, std::uint32_t root, std::uint64_t limit) {
-    constexpr std::size_t LOCAL_DEPTH = 64;
-    ExpansionWalkFrame local[LOCAL_DEPTH];
-    std::vector<ExpansionWalkFrame> deeper;
-    std::size_t depth = 0;
-    std::uint64_t total = 0;
-    const auto frameAt = [&](std::size_t index) -> ExpansionWalkFrame& {
-        return index < LOCAL_DEPTH ? local[index] : deeper[index - LOCAL_DEPTH];
-    };
-    // Adds the element at position: a container's own bytes (its children go on the stack),
-    // or a leaf's.
-    const auto reach = [&](std::uint32_t position) {
-        const std::uint32_t type = typeOf(image.data[position]);
-        ExpansionFrame frame;
-        if ((type != RVariant::TYPE_ARRAY && type != RVariant::TYPE_TABLE) ||
-            !openContainer(image, position, frame)) {
-            total += childLeafBytes(image, position);
-            return;
-        }
-        total += frame.bytes;
-        if (frame.children == 0)
-            return;
-        if (depth >= LOCAL_DEPTH)
-            deeper.resize(depth + 1 - LOCAL_DEPTH);
-        frameAt(depth++) = {position,         frame.firstList,  frame.half,
-                            frame.firstWidth, frame.secondList, frame.children - frame.half,
-                            frame.secondWidth};
-    };
-    reach(root);
-    while (depth > 0 && total <= limit) {
-        ExpansionWalkFrame& top = frameAt(depth - 1);
-        if (top.left == 0) {
-            if (top.secondLeft == 0) {
-                --depth;
-                continue;
-            }
-            top.list = top.secondList;
-            top.left = std::exchange(top.secondLeft, 0);
-            top.width = top.secondWidth;
-        }
-        // Leaves are added here; the first container found goes on the stack.
-        const std::uint32_t position = top.position;
-        const std::uint32_t width = top.width;
-        const std::uint8_t* at = image.data + top.list;
-        std::uint32_t container = 0;
-        while (top.left > 0) {
-            const std::uint32_t child = childPosition(position, loadChildOffset(at, width));
-            at += width;
-            --top.left;
-            if (!child)
-                continue;
-            const std::uint32_t type = typeOf(image.data[child]);
-            if (type == RVariant::TYPE_ARRAY || type == RVariant::TYPE_TABLE) {
-                container = child;
-                break;
-            }
-            total += childLeafBytes(image, child);
-        }
-        top.list = static_cast<std::uint32_t>(at - image.data);
-        if (container)
-            reach(container); // may grow the stack: top is not used after this
-    }
-    return total <= limit;
+// A string element's value: decoded once per opening, shared after that.
+RVariant stringValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage* holder) {
+    if (holder && !holder->strings)
+        holder->strings = new (std::nothrow) RsonStringCache(holder->view);
+    if (holder && holder->strings)
+        return holder->strings->value(image, position);
+    std::u16string scratch;
+    return decodedString(image, position, nullptr, scratch);
 }
 
 } // namespace
@@ -402,6 +358,10 @@ bool isRsonImage(const void* bytes, std::size_t length) {
            knownEncoding(header[12]) && (root == 0 || (root >= RSON_HEADER_SIZE && root < total));
 }
 
+RsonOpenImage::~RsonOpenImage() {
+    delete strings;
+}
+
 RsonOpenImage* RsonOpenImage::open(const RRef<RMemBlock>& block) {
     const RsonImageView view = rsonImageOf(block);
     if (!view.valid())
@@ -419,7 +379,7 @@ RsonOpenImage* RsonOpenImage::open(const RRef<RMemBlock>& block) {
 RVariant RVariant::fromPackedElement(const std::uint8_t* element, const RRef<RMemBlock>& holder) {
     const RsonImageView image = rsonImageOf(holder);
     if (!image.contains(element) ||
-        !expansionWithin(image, image.positionOf(element), rsonExpansionLimit(image.size)))
+        !rsonExpansionWithin(image, image.positionOf(element), rsonExpansionLimit(image.size)))
         return RVariant();
     RsonOpenImage* opened = RsonOpenImage::open(holder);
     if (!opened)
@@ -434,7 +394,7 @@ RVariant RVariant::fromPackedElement(const std::uint8_t* element, RsonOpenImage*
         return RVariant();
     const RsonImageView& image = holder->view;
     const std::uint32_t position = image.positionOf(element);
-    if (!expansionWithin(image, position, rsonExpansionLimit(image.size)))
+    if (!rsonExpansionWithin(image, position, rsonExpansionLimit(image.size)))
         return RVariant();
     return rsonElementValue(image, position, holder);
 }
@@ -506,6 +466,8 @@ RVariant rsonElementValue(const RsonImageView& image, std::uint32_t position,
     if (position < RSON_HEADER_SIZE || position >= image.size)
         return RVariant();
     const std::uint8_t tag = image.data[position];
+    if (typeOf(tag) == RVariant::TYPE_STRING && holder && holder->strings)
+        return holder->strings->value(image, position);
     switch (typeOf(tag)) {
     case RVariant::TYPE_BOOL:
         return RVariant(tag != 0x20);
@@ -738,20 +700,55 @@ RVariant rsonEntryValue(const RsonImageView& image, const RsonContainerLayout& l
     return child ? rsonElementValue(image, child, holder) : RVariant();
 }
 
-bool rsonEntryKeyInPlace(const RsonImageView& image, const RsonContainerLayout& layout,
-                         std::uint32_t index, const char16_t*& chars, std::uint32_t& length) {
-    if (index >= layout.count || layout.keyWidth == 0)
+bool rsonEntryKey(RsonOpenImage* holder, const RsonContainerLayout& layout, std::uint32_t index,
+                  const char16_t*& chars, std::uint32_t& length, std::u16string& scratch) {
+    if (!holder || index >= layout.count || layout.keyWidth == 0)
         return false;
+    const RsonImageView& image = holder->view;
     const std::uint32_t keyAt = childPosition(
         layout.position, loadOffset(image.data + layout.keys + std::size_t(index) * layout.keyWidth,
                                     layout.keyWidth));
+    if (!keyAt)
+        return false;
+    if (image.encoding == TEXT_ENCODING_UTF16LE && std::endian::native == std::endian::little) {
+        // The usual key, a string of class 1 read in place, checked as below in fewer steps.
+        const std::uint32_t room = image.size - keyAt; // keyAt lies before its table
+        const std::uint8_t tag = image.data[keyAt];
+        if ((tag & 0xF8) == 0x88 && room >= 2) {
+            const std::uint32_t count = ((tag & 7u) << 8) | image.data[keyAt + 1];
+            const std::uint8_t* text = image.data + keyAt + 2;
+            if (count % 2 == 0 && reinterpret_cast<std::uintptr_t>(text) % alignof(char16_t) == 0 &&
+                count + 2 <= room - 2 && text[count] == 0 && text[count + 1] == 0) {
+                chars = reinterpret_cast<const char16_t*>(text);
+                length = count / 2;
+                return true;
+            }
+        }
+    }
     const std::uint8_t* bytes = nullptr;
     std::uint32_t byteCount = 0;
-    if (!keyAt || !stringBytes(image, keyAt, bytes, byteCount) ||
-        !inPlaceText(image, bytes, byteCount))
+    if (!stringBytes(image, keyAt, bytes, byteCount))
         return false;
-    chars = reinterpret_cast<const char16_t*>(bytes);
-    length = byteCount / 2;
+    if (inPlaceText(image, bytes, byteCount)) {
+        chars = reinterpret_cast<const char16_t*>(bytes);
+        length = byteCount / 2;
+        return true;
+    }
+    if (!holder->strings)
+        holder->strings = new (std::nothrow) RsonStringCache(holder->view);
+    if (!holder->strings) {
+        if (!decodeRsonString(image, keyAt, scratch))
+            return false;
+        chars = scratch.c_str();
+        length = static_cast<std::uint32_t>(scratch.size());
+        return true;
+    }
+    // The cache keeps its own share, so the text stays while holder does.
+    const RVariant text = holder->strings->value(image, keyAt);
+    if (!text.isString())
+        return false;
+    chars = text.stringChars();
+    length = text.stringLength();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -16,6 +17,10 @@
 #include "engine/core/number_scan.h"
 #include "engine/core/rson.h"
 #include "engine/core/variant_records.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -52,33 +57,6 @@ RVariant& RVariant::operator=(RVariant&& other) noexcept {
     return *this;
 }
 
-void RVariant::copyConstruct(const RVariant& other) {
-    const std::uint32_t code = other.type();
-    if (code == TYPE_NULL || code > TYPE_TABLE)
-        return; // invalid codes copy as null
-    m_tag = other.m_tag;
-    m_payload = code == TYPE_BOOL ? (other.m_payload & 0xFF) : other.m_payload;
-    m_holder = other.m_holder;
-    if (m_holder)
-        m_holder->retain();
-    if (!hasRecord())
-        return;
-    switch (code) {
-    case TYPE_STRING:
-        ++reinterpret_cast<StringRecord*>(m_payload)->shareCount;
-        break;
-    case TYPE_BINARY:
-        ++reinterpret_cast<BinaryRecord*>(m_payload)->shareCount;
-        break;
-    case TYPE_ARRAY:
-        ++arrayRecord()->shareCount;
-        break;
-    default:
-        ++tableRecord()->shareCount;
-        break;
-    }
-}
-
 RVariant RVariant::fromRawTag(std::uint32_t tag) {
     RVariant value;
     const std::uint32_t code = tag & TYPE_MASK;
@@ -86,11 +64,6 @@ RVariant RVariant::fromRawTag(std::uint32_t tag) {
         return value;
     value.m_tag = tag;
     return value;
-}
-
-bool RVariant::hasRecord() const {
-    const std::uint32_t code = type();
-    return !isPacked() && code >= TYPE_STRING && code <= TYPE_TABLE && m_payload != 0;
 }
 
 void RVariant::clear() {
@@ -102,6 +75,10 @@ void RVariant::clear() {
 }
 
 void RVariant::releasePayload() {
+    static_assert(
+        offsetof(StringRecord, shareCount) == 0 && offsetof(BinaryRecord, shareCount) == 0 &&
+            offsetof(ArrayRecord, shareCount) == 0 && offsetof(TableRecord, shareCount) == 0,
+        "recordShares() reads the share count at the start of every record");
     if (!hasRecord())
         return;
     switch (type()) {
@@ -138,7 +115,10 @@ void RVariant::releasePayload() {
     }
 }
 
-void RVariant::dropPooled(RVariantRecordPool* pool, std::uint64_t& holds) {
+// Inline in the two item walks below, its only callers: most items are leaves, and a call per
+// item would cost more than the checks.
+[[gnu::always_inline]] inline void RVariant::dropPooled(RVariantRecordPool* pool,
+                                                        std::uint64_t& holds) {
     if (RsonOpenImage* holder = std::exchange(m_holder, nullptr))
         holder->release();
     if (!hasRecord())
@@ -243,38 +223,68 @@ void RVariant::setString(std::u16string_view text) {
     setString(text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
-void RVariant::setString(const char16_t* chars, std::uint32_t length) {
+RVariant::StringRecord* RVariant::newStringRecord(std::uint32_t length, RVariantRecordPool* pool) {
+    if (pool && length < StringRecord::POOLED / 2) {
+        // The pool's address, then the record, the units and a terminating 0.
+        constexpr std::size_t POOL_WORD = sizeof(RVariantRecordPool*);
+        const std::size_t bytes = POOL_WORD + sizeof(StringRecord) + 2 * std::size_t(length) + 2;
+        if (void* memory = pool->allocate(bytes, alignof(RVariantRecordPool*))) {
+            std::memcpy(memory, &pool, POOL_WORD);
+            auto* record = new (static_cast<std::byte*>(memory) + POOL_WORD)
+                StringRecord{1, length | StringRecord::POOLED};
+            record->chars()[length] = 0;
+            return record;
+        }
+    }
     // One heap-0 piece: share count, length, the units and a terminating 0.
     const std::size_t bytes = 12 + 2 * static_cast<std::size_t>(length);
     void* memory = heapAlloc(MAIN_HEAP_ID, bytes, 4);
-    if (!memory) {
-        clear();
-        return;
-    }
+    if (!memory)
+        return nullptr;
     auto* record = new (memory) StringRecord{1, length};
-    if (length > 0)
-        std::memcpy(record->chars(), chars, 2 * static_cast<std::size_t>(length));
     record->chars()[length] = 0;
-    install(TYPE_STRING, wordOf(record), nullptr);
+    return record;
+}
+
+void RVariant::setString(const char16_t* chars, std::uint32_t length) {
+    setString(chars, length, nullptr);
 }
 
 void RVariant::setString(const char16_t* chars, std::uint32_t length, RVariantRecordPool* pool) {
-    // The pool's address, then the record, the units and a terminating 0.
-    constexpr std::size_t POOL_WORD = sizeof(RVariantRecordPool*);
-    const std::size_t bytes = POOL_WORD + sizeof(StringRecord) + 2 * std::size_t(length) + 2;
-    void* memory = pool && length < StringRecord::POOLED / 2
-                       ? pool->allocate(bytes, alignof(RVariantRecordPool*))
-                       : nullptr;
-    if (!memory) {
-        setString(chars, length);
+    StringRecord* record = newStringRecord(length, pool);
+    if (!record) {
+        clear();
         return;
     }
-    std::memcpy(memory, &pool, POOL_WORD);
-    auto* record = new (static_cast<std::byte*>(memory) + POOL_WORD)
-        StringRecord{1, length | StringRecord::POOLED};
     if (length > 0)
         std::memcpy(record->chars(), chars, 2 * static_cast<std::size_t>(length));
-    record->chars()[length] = 0;
+    install(TYPE_STRING, wordOf(record), nullptr);
+}
+
+void RVariant::setStringWidened(const std::uint8_t* bytes, std::uint32_t length,
+                                RVariantRecordPool* pool) {
+    StringRecord* record = newStringRecord(length, pool);
+    if (!record) {
+        clear();
+        return;
+    }
+    char16_t* units = record->chars();
+    std::uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; length - i >= 16; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), _mm_unpackhi_epi8(block, zero));
+    }
+    if (length - i >= 8) { // most keys and short texts end here
+        const __m128i block = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(block, zero));
+        i += 8;
+    }
+#endif
+    for (; i < length; ++i)
+        units[i] = bytes[i];
     install(TYPE_STRING, wordOf(record), nullptr);
 }
 
@@ -431,22 +441,6 @@ std::u16string RVariant::toString() const {
     default:
         return u"null";
     }
-}
-
-const char16_t* RVariant::stringChars() const {
-    if (type() != TYPE_STRING || m_payload == 0)
-        return u"";
-    if (isPacked())
-        return reinterpret_cast<const char16_t*>(m_payload);
-    return reinterpret_cast<StringRecord*>(m_payload)->chars();
-}
-
-std::uint32_t RVariant::stringLength() const {
-    if (type() != TYPE_STRING || m_payload == 0)
-        return 0;
-    if (isPacked())
-        return packedCount();
-    return reinterpret_cast<StringRecord*>(m_payload)->length();
 }
 
 RRef<RMemBlock> RVariant::binary() const {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,16 +65,34 @@ public:
     RVariant& operator=(const RVariant& other);
     RVariant& operator=(RVariant&& other) noexcept;
     // Only holders and records need releasing; scalars and moved-from values skip clear(), and
-    // so do packed views whose image has other shares.
+    // so do packed views whose image has other shares and shares of records that have others.
     ~RVariant() {
-        if (m_holder && m_holder->shareCount > 1 && isPacked())
-            --m_holder->shareCount;
-        else if (needsRelease())
-            clear();
+        if (m_holder) {
+            if (m_holder->shareCount > 1 && isPacked())
+                --m_holder->shareCount;
+            else
+                clear();
+        } else if (m_payload != 0 && (m_tag & TYPE_MASK) >= TYPE_STRING) { // nulls, scalars: done
+            if (hasRecord() && recordShares() > 1)
+                --recordShares();
+            else
+                clear();
+        }
     }
 
     // Makes this a copy of other; this must be null (cleared) beforehand.
-    void copyConstruct(const RVariant& other);
+    void copyConstruct(const RVariant& other) {
+        const std::uint32_t code = other.m_tag & TYPE_MASK;
+        if (code == TYPE_NULL || code > TYPE_TABLE)
+            return; // invalid codes copy as null
+        m_tag = other.m_tag;
+        m_payload = code == TYPE_BOOL ? (other.m_payload & 0xFF) : other.m_payload;
+        m_holder = other.m_holder;
+        if (m_holder)
+            m_holder->retain();
+        if (hasRecord())
+            ++recordShares();
+    }
     // The value of the RSON element whose tag byte is at element, inside the image held by
     // holder. Damaged elements (outside the image, lists that overrun it) give null, and so does
     // an element whose tree, shared children counted wherever they are reached, holds more than
@@ -98,6 +118,9 @@ public:
     // The same for readers: the record is cut from pool (variant_record_pool.h) when it has
     // room, else taken from heap 0 as above.
     void setString(const char16_t* chars, std::uint32_t length, RVariantRecordPool* pool);
+    // The same with one unit for each of length bytes (text known to be ASCII or Latin-1).
+    void setStringWidened(const std::uint8_t* bytes, std::uint32_t length,
+                          RVariantRecordPool* pool);
     // A binary sharing block (a null block is a binary without bytes).
     void setBinary(const RRef<RMemBlock>& block);
     void setEmptyArray();
@@ -122,9 +145,11 @@ public:
     // them without destroying them (when memory was short this stays null and they are left
     // as they were). Entries taken over are left as zero bytes and entries replaced by a later
     // equal key as they were; the caller destroys all of them afterwards.
+    // inOrder tells that the keys are known to be in strictly ascending order already (a
+    // reader that compared each key with the one before it), so they are taken as they stand.
     void setArrayFrom(RVariant* elements, std::uint32_t count, RVariantRecordPool* pool);
     void setTableFrom(RVariantTableEntry* entries, std::uint32_t count, RVariantRecordPool* pool,
-                      bool keysLast, RVariantTableShape* shape);
+                      bool keysLast, RVariantTableShape* shape, bool inOrder = false);
     // Packed views into an opened RSON image (rson.h); element is the element's tag byte
     // inside it.
     void setPackedBinary(const std::uint8_t* element, RsonOpenImage* holder);
@@ -157,8 +182,20 @@ public:
     std::u16string toString() const;
 
     // The characters of a string (terminated for ordinary strings); "" for other types.
-    const char16_t* stringChars() const;
-    std::uint32_t stringLength() const;
+    const char16_t* stringChars() const {
+        if (type() != TYPE_STRING || m_payload == 0)
+            return u"";
+        if (isPacked())
+            return reinterpret_cast<const char16_t*>(m_payload);
+        return reinterpret_cast<StringRecord*>(m_payload)->chars();
+    }
+    std::uint32_t stringLength() const {
+        if (type() != TYPE_STRING || m_payload == 0)
+            return 0;
+        if (isPacked())
+            return packedCount();
+        return reinterpret_cast<StringRecord*>(m_payload)->length();
+    }
     std::u16string_view stringView() const {
         if ((m_tag & (TYPE_MASK | PACKED_FLAG)) == (TYPE_STRING | PACKED_FLAG) && m_payload != 0)
             return {reinterpret_cast<const char16_t*>(m_payload), packedCount()};
@@ -195,11 +232,29 @@ public:
     TableIterator tableEnd() const;
 
 private:
-    struct StringRecord;
+    // Allocated from heap 0 in one piece: the record, length units and a terminating 0. A string
+    // a reader makes may instead be cut from its record pool: the pool's address is then stored
+    // just before the record, and bit 31 of the length word says so (lengths stay below 2^31).
+    struct StringRecord {
+        static constexpr std::uint32_t POOLED = 0x80000000u;
+
+        std::uint32_t shareCount;
+        std::uint32_t lengthWord; // UTF-16 units, and POOLED
+        std::uint32_t length() const { return lengthWord & ~POOLED; }
+        bool pooled() const { return (lengthWord & POOLED) != 0; }
+        RVariantRecordPool* pool() {
+            RVariantRecordPool* pool;
+            std::memcpy(&pool, reinterpret_cast<std::byte*>(this) - sizeof pool, sizeof pool);
+            return pool;
+        }
+        char16_t* chars() { return reinterpret_cast<char16_t*>(this + 1); }
+    };
     struct BinaryRecord;
     struct ArrayRecord;
     struct TableRecord;
     template <class Record> friend void destroyVariantRecord(Record* record);
+    // An opening's decoded strings (rson_reader.cpp) hand out shares of their records.
+    friend class RsonStringCache;
 
     // Teardown of a pooled record (variant_records.h): its items are released, the unshared
     // records and strings from pool among them without freeing anything, their holds added to
@@ -211,7 +266,16 @@ private:
     void dropPooled(RVariantRecordPool* pool, std::uint64_t& holds);
 
     void releasePayload();
-    bool hasRecord() const;
+    // A string record for length units (terminated, the units unwritten) from pool when it
+    // has room, else from heap 0; null when neither has.
+    static StringRecord* newStringRecord(std::uint32_t length, RVariantRecordPool* pool);
+    // An ordinary string, binary, array or table with its record.
+    bool hasRecord() const {
+        const std::uint32_t code = m_tag & TYPE_MASK;
+        return !isPacked() && code >= TYPE_STRING && code <= TYPE_TABLE && m_payload != 0;
+    }
+    // The share count of that record: every kind of record starts with it.
+    std::uint32_t& recordShares() const { return *reinterpret_cast<std::uint32_t*>(m_payload); }
     // A holder or possibly a record: what clear() has to release.
     bool needsRelease() const {
         return m_holder || (m_payload != 0 && (m_tag & TYPE_MASK) >= TYPE_STRING);
@@ -348,8 +412,9 @@ private:
     std::uint32_t m_index = 0; // entry index; at or past the count is the end
     // A packed table's layout, read at the first key or value.
     mutable RsonContainerLayout m_layout;
-    // The packed key once decoded: its UTF-16 text where the image holds it ready to read (a
-    // UTF-16LE image on this little-endian host), else m_keyCache.
+    // The packed key once found: its UTF-16 text where the image holds it ready to read (a
+    // UTF-16LE image on this little-endian host), else the text its opening decoded once (in
+    // m_keyCache only when memory was short for that).
     mutable std::u16string m_keyCache;
     mutable const char16_t* m_keyChars = u"";
     mutable std::uint32_t m_keyLength = 0;

@@ -220,14 +220,25 @@ void RVariant::setTableFrom(RVariantTableEntries& entries, RVariantRecordPool* p
 }
 
 void RVariant::setTableFrom(RVariantTableEntry* entryItems, std::uint32_t entryCount,
-                            RVariantRecordPool* pool, bool keysLast, RVariantTableShape* shape) {
+                            RVariantRecordPool* pool, bool keysLast, RVariantTableShape* shape,
+                            bool inOrder) {
     const std::span<RVariantTableEntry> entries(entryItems, entryCount);
     // The entries themselves are not moved until they go into the record.
     const std::vector<std::uint32_t>* kept = nullptr;
+    thread_local std::vector<std::uint32_t> scratchOrder;
+    const auto orderOf = [&](std::vector<std::uint32_t>& order) {
+        if (!inOrder) {
+            keptTableOrder(entries, order);
+            return;
+        }
+        order.resize(entryCount);
+        for (std::uint32_t k = 0; k < entryCount; ++k)
+            order[k] = k;
+    };
     if (shape && sameTableShape(entries, *shape)) {
         kept = &shape->order;
     } else if (shape) {
-        keptTableOrder(entries, shape->order);
+        orderOf(shape->order);
         shape->keys.clear();
         shape->keysLast = keysLast;
         ++shape->rebuilds;
@@ -235,8 +246,7 @@ void RVariant::setTableFrom(RVariantTableEntry* entryItems, std::uint32_t entryC
             shape->keys.push_back(entry.key.view());
         kept = &shape->order;
     } else {
-        thread_local std::vector<std::uint32_t> scratchOrder;
-        keptTableOrder(entries, scratchOrder);
+        orderOf(scratchOrder);
         kept = &scratchOrder;
     }
     const auto count = static_cast<std::uint32_t>(kept->size());
@@ -444,12 +454,10 @@ void RVariant::TableIterator::decodeKey() const {
     m_keyLength = 0;
     if (m_index >= m_table.packedCount() || !packedLayout())
         return;
-    const RsonImageView& image = m_table.m_holder->view;
-    if (rsonEntryKeyInPlace(image, m_layout, m_index, m_keyChars, m_keyLength))
-        return;
-    rsonTableKey(image, m_layout.position, m_index, m_keyCache);
-    m_keyChars = m_keyCache.c_str();
-    m_keyLength = static_cast<std::uint32_t>(m_keyCache.size());
+    if (!rsonEntryKey(m_table.m_holder, m_layout, m_index, m_keyChars, m_keyLength, m_keyCache)) {
+        m_keyChars = u"";
+        m_keyLength = 0;
+    }
 }
 
 const char16_t* RVariant::TableIterator::findKey() const {

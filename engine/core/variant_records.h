@@ -14,24 +14,6 @@
 #include "engine/core/variant.h"
 #include "engine/core/variant_record_pool.h"
 
-// Allocated from heap 0 in one piece: the record, length units and a terminating 0. A string
-// a reader makes may instead be cut from its record pool: the pool's address is then stored
-// just before the record, and bit 31 of the length word says so (lengths stay below 2^31).
-struct RVariant::StringRecord {
-    static constexpr std::uint32_t POOLED = 0x80000000u;
-
-    std::uint32_t shareCount;
-    std::uint32_t lengthWord; // UTF-16 units, and POOLED
-    std::uint32_t length() const { return lengthWord & ~POOLED; }
-    bool pooled() const { return (lengthWord & POOLED) != 0; }
-    RVariantRecordPool* pool() {
-        RVariantRecordPool* pool;
-        std::memcpy(&pool, reinterpret_cast<std::byte*>(this) - sizeof pool, sizeof pool);
-        return pool;
-    }
-    char16_t* chars() { return reinterpret_cast<char16_t*>(this + 1); }
-};
-
 struct RVariant::BinaryRecord {
     std::uint32_t shareCount;
     RRef<RMemBlock> block;

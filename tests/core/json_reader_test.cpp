@@ -201,6 +201,39 @@ TEST_F(JsonReader, SortsTablesOfEverySizeKeepingTheLastOfEqualKeys) {
     }
 }
 
+// Keys written in order are taken as they come, and keys far into a large table are not looked
+// up among the document's keys; neither may change what a table holds: in order, in order but
+// for one swapped pair, with the first key given again at the end (the last one wins), and rows
+// after a large table at the same depth.
+TEST_F(JsonReader, TablesReadAlikeWhateverTheOrderAndSizeOfTheirKeys) {
+    for (const int count : {2, 65, 300}) {
+        const auto key = [](int i) { return "\"k" + std::to_string(1000 + i) + "\""; };
+        for (const int form : {0, 1, 2}) {
+            std::string text = "[{\"a\":1,\"b\":2},{";
+            for (int i = 0; i < count; ++i) {
+                const int at =
+                    form == 1 && i >= count - 2 ? (i == count - 2 ? count - 1 : count - 2) : i;
+                text += (i ? "," : "") + key(at) + ":" + std::to_string(at);
+            }
+            if (form == 2)
+                text += "," + key(0) + ":-5";
+            text += "},{\"a\":3,\"b\":4}]";
+            const RVariant all = parse(text);
+            ASSERT_EQ(all.arraySize(), 3u) << count << form;
+            EXPECT_EQ(describe(all.get(0)), "{a:1,b:2}");
+            EXPECT_EQ(describe(all.get(2)), "{a:3,b:4}");
+            const RVariant table = all.get(1);
+            ASSERT_EQ(table.tableSize(), static_cast<std::uint32_t>(count)) << count << form;
+            int index = 0;
+            for (auto it = table.tableBegin(), end = table.tableEnd(); it.differs(end);
+                 it.advance(), ++index) {
+                EXPECT_EQ(narrow({it.key(), it.keyLength()}), "k" + std::to_string(1000 + index));
+                EXPECT_EQ(it.value().toInt(), form == 2 && index == 0 ? -5 : index);
+            }
+        }
+    }
+}
+
 // Rows of one table mostly repeat their keys, which the reader then matches against the text
 // directly; every row must still read exactly as it does on its own, whatever the row before
 // it had: the same keys in another order, one more or one less, a key that extends or shortens

@@ -533,6 +533,50 @@ TEST_F(RsonTest, StringsAreDecodedAndKeysReadInPlace) {
     EXPECT_EQ(damaged.get(u"name").stringView(), u"\u3042 kept text");
 }
 
+// A string is decoded once per opening of an image: every later read of it, through any path,
+// shares that string, which outlives the image; another opening decodes its own. Keys that
+// cannot be read in place (a UTF-8 image) are decoded once too, and a damaged string reads as
+// null every time.
+TEST_F(RsonTest, EachStringIsDecodedOncePerOpening) {
+    RVariant row;
+    row.setEmptyTable();
+    row.set(u"name", RVariant(u"shared \u3042"));
+    RVariant rows = arrayOf({row, row, RVariant(u"shared \u3042")});
+    for (const TextEncoding encoding :
+         {TEXT_ENCODING_UTF16LE, TEXT_ENCODING_UTF8, TEXT_ENCODING_UTF16BE}) {
+        RRef<RMemBlock> block = blockOf(imageOf(rows, encoding));
+        RVariant root = readRsonDocument(block);
+        const RVariant first = root.get(0).get(u"name");
+        const RVariant second = root.get(1).get(u"name");
+        RVariant::ArrayIterator position = root.arrayBegin();
+        position.next();
+        position.next();
+        const RVariant third = position.next().get();
+        ASSERT_EQ(first.stringView(), u"shared \u3042") << encoding;
+        EXPECT_FALSE(first.isPacked());
+        EXPECT_EQ(second.stringChars(), first.stringChars()) << encoding;
+        EXPECT_EQ(third.stringChars(), first.stringChars()) << encoding;
+        const auto key = [](const RVariant& table) { return table.tableBegin().key(); };
+        EXPECT_EQ(key(root.get(1)), key(root.get(0))) << encoding;
+        EXPECT_EQ(readRsonDocument(block).get(0).get(u"name").stringView(), first.stringView());
+        EXPECT_NE(readRsonDocument(block).get(0).get(u"name").stringChars(), first.stringChars())
+            << encoding;
+        root.clear();
+        block = nullptr;
+        EXPECT_EQ(second.stringView(), u"shared \u3042") << encoding;
+    }
+    // The string's count made to run past the image: null, read after read.
+    Bytes image = imageOf(arrayOf({RVariant(u"text"), RVariant(u"text")}));
+    const auto at = std::find(image.begin() + 16, image.end(), std::uint8_t{0x88});
+    ASSERT_NE(at, image.end());
+    *at = 0x8F;
+    const RVariant damaged = load(image);
+    ASSERT_EQ(damaged.arraySize(), 2u);
+    EXPECT_TRUE(damaged.get(0).isNull());
+    EXPECT_TRUE(damaged.get(1).isNull());
+    EXPECT_TRUE(damaged.get(0).isNull());
+}
+
 TEST_F(RsonTest, StoredEmptyContainersComeBackOrdinary) {
     RVariant emptyTable;
     emptyTable.setEmptyTable();
