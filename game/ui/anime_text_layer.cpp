@@ -86,11 +86,11 @@ bool LAnimeTextLayer::frameSize(std::uint16_t frame, float& width, float& height
 
 // The glyph hangs from its top-left corner at the pen and shows (row, frame); its colour is the
 // layer's colour, its brighten colour the layer's second colour as it stands.
-void LAnimeTextLayer::addGlyph(std::uint16_t frame, float x, float y, float depth, float scaleX,
-                               float scaleY) {
+LAnimeSprite* LAnimeTextLayer::addGlyph(std::uint16_t frame, float x, float y, float depth,
+                                        float scaleX, float scaleY) {
     RRef<LAnimeSprite> sprite(new LAnimeSprite(m_sheet, renderGroup(), priority()));
     if (!sprite)
-        return;
+        return nullptr;
     sprite->setRow(m_row);
     sprite->setTime(static_cast<float>(frame));
     sprite->applyFrame();
@@ -107,6 +107,7 @@ void LAnimeTextLayer::addGlyph(std::uint16_t frame, float x, float y, float dept
     sprite->setColor(colour[0], colour[1], colour[2], colour[3]);
     sprite->setExtendedColor(brighten[0], brighten[1], brighten[2], brighten[3]);
     m_glyphs.push_back(std::move(sprite));
+    return m_glyphs.back().get();
 }
 
 void LAnimeTextLayer::rebuildGlyphs() {
@@ -149,11 +150,18 @@ void LAnimeTextLayer::rebuildGlyphs() {
                 return;
             }
             const auto frame = static_cast<std::uint16_t>(index);
+            // A glyph shows the frame its advance comes from (both clamp the index to the
+            // row), so its record saves a second lookup.
+            const LAnimeSprite* glyph =
+                makeSprites ? addGlyph(frame, penX, penY, depth, sx, sy) : nullptr;
             float width = 0.0f;
             float height = 0.0f;
-            frameSize(frame, width, height);
-            if (makeSprites)
-                addGlyph(frame, penX, penY, depth, sx, sy);
+            if (glyph && glyph->frameFound()) {
+                width = glyph->frame().width;
+                height = glyph->frame().height;
+            } else {
+                frameSize(frame, width, height);
+            }
             penX += m_characterSpacing + width * sx;
             tallest = std::max(tallest, height * sy);
         }

@@ -87,7 +87,9 @@ private:
     void markDirty();
     // Whether a truncated layout would come out the same again.
     bool truncatedResultHolds() const;
-    void addGlyph(std::uint16_t frame, float x, float y, float depth, float scaleX, float scaleY);
+    // The new glyph, or null when none could be made.
+    LAnimeSprite* addGlyph(std::uint16_t frame, float x, float y, float depth, float scaleX,
+                           float scaleY);
     // The frame's size (index clamped to the row); false when the sheet has no such frame.
     bool frameSize(std::uint16_t frame, float& width, float& height) const;
 
