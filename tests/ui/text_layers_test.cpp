@@ -28,6 +28,8 @@ constexpr int TEXT_SCREEN = FrameDrawPasses::MAIN_SCREEN;
 // the other codes 10 + 3 x (code mod 4) wide.
 constexpr std::uint16_t TEXT_FONT = 1;
 constexpr std::uint16_t TEXT_VARIED_FONT = 2;
+// Font 3: every code 10 wide.
+constexpr std::uint16_t TEXT_TENS_FONT = 3;
 
 class TextLayers : public UiTest {
 protected:
@@ -38,7 +40,12 @@ protected:
         varied.advance = 10;
         varied.spaceAdvance = 6;
         varied.advanceStep = 3;
-        options.testFonts = {TestFontSpec{}, varied};
+        TestFontSpec tens;
+        tens.id = TEXT_TENS_FONT;
+        tens.advance = 10;
+        tens.spaceAdvance = 10;
+        tens.withPage = false;
+        options.testFonts = {TestFontSpec{}, varied, tens};
         return options;
     }
     void SetUp() override {
@@ -250,8 +257,8 @@ TEST_F(TextLayers, TheFontGivesTheSpaceAndLineAndTheFormattedTextIsCut) {
 }
 
 TEST_F(TextLayers, AFittedTextIsItsLongestPrefixThatFitsWithTheSuffix) {
-    const RRef<LTextLayer> layer(new LTextLayer(0, 0, TEXT_FONT, 5, 0));
-    // 30 glyphs of 16: 480 pixels; the suffix "..." is 48. Spacing and scale do not count.
+    // 30 glyphs of 10: a 300-pixel text; the suffix "..." is 30. Spacing and scale do not count.
+    const RRef<LTextLayer> layer(new LTextLayer(0, 0, TEXT_TENS_FONT, 5, 0));
     const std::u16string text(30, u'A');
     layer->setScale(3.0f, 3.0f);
     struct Case {
@@ -260,12 +267,12 @@ TEST_F(TextLayers, AFittedTextIsItsLongestPrefixThatFitsWithTheSuffix) {
         float maxWidth;
         std::u16string expected;
     } cases[] = {
-        {"fits", TEXT_FONT, 480, text},
-        {"cut", TEXT_FONT, 300, std::u16string(15, u'A') + u"..."},
-        {"cut at the edge", TEXT_FONT, 303, std::u16string(15, u'A') + u"..."},
-        {"only the suffix", TEXT_FONT, 50, u"..."},
-        {"not even the suffix", TEXT_FONT, 40, u"..."},
-        {"negative maximum", TEXT_FONT, -1, text},
+        {"fits", TEXT_TENS_FONT, 300, text},
+        {"cut", TEXT_TENS_FONT, 200, std::u16string(17, u'A') + u"..."},
+        {"cut short of the next", TEXT_TENS_FONT, 209, std::u16string(17, u'A') + u"..."},
+        {"only the suffix", TEXT_TENS_FONT, 35, u"..."},
+        {"not even the suffix", TEXT_TENS_FONT, 20, u"..."},
+        {"negative maximum", TEXT_TENS_FONT, -1, text},
         {"unknown font", 9, 100, text},
     };
     for (const Case& c : cases) {
