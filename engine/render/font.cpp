@@ -64,6 +64,15 @@ bool RFont::load(std::int32_t id, const RRef<RTexture>& pageTexture, std::u16str
         unload();
         return false;
     }
+    return loadFromBlock(id, pageTexture, file);
+}
+
+bool RFont::loadFromBlock(std::int32_t id, const RRef<RTexture>& pageTexture,
+                          const RRef<RMemBlock>& file) {
+    if (m_data)
+        discardData();
+    if (!file)
+        return false;
     m_id = id;
     m_data = new kq::fmt_rfnt1::FontData(file, pageTexture);
     if (!m_data || !m_data->isValid()) {
@@ -231,19 +240,42 @@ RRef<RFont> loadFont(std::int32_t id, std::u16string_view fontPath,
     return font;
 }
 
+// One pass over the text: the width of every proper prefix is the running sum of the advances,
+// and each candidate adds the suffix's advances to it in order, so the sums are the same floats
+// as measuring every candidate string again (RFont::textAdvance adds from the left).
 std::u16string fitTextToWidth(std::uint16_t fontId, float maxWidth, std::u16string_view text,
                               std::u16string_view suffix) {
     text = untilTerminator(text);
     suffix = untilTerminator(suffix);
     RFont* font = findFont(fontId);
-    if (!font || maxWidth < 0.0f || font->textAdvance(text) <= maxWidth)
+    if (!font || maxWidth < 0.0f)
         return std::u16string(text);
-    std::u16string candidate;
-    for (std::size_t n = text.size(); n-- > 0;) {
-        candidate.assign(text.substr(0, n));
-        candidate.append(suffix);
-        if (font->textAdvance(candidate) <= maxWidth)
-            return candidate;
+    constexpr std::size_t SUFFIX_ADVANCES = 8;
+    float suffixAdvances[SUFFIX_ADVANCES];
+    const bool shortSuffix = suffix.size() <= SUFFIX_ADVANCES;
+    if (shortSuffix)
+        for (std::size_t i = 0; i < suffix.size(); ++i)
+            suffixAdvances[i] = font->glyphAdvance(suffix[i]);
+    const auto withSuffix = [&](float width) {
+        for (std::size_t i = 0; i < suffix.size(); ++i)
+            width += shortSuffix ? suffixAdvances[i] : font->glyphAdvance(suffix[i]);
+        return width;
+    };
+    std::size_t longest = 0;
+    bool prefixFits = false;
+    float prefixWidth = 0.0f;
+    for (std::size_t n = 0; n < text.size(); ++n) {
+        if (withSuffix(prefixWidth) <= maxWidth) {
+            longest = n;
+            prefixFits = true;
+        }
+        prefixWidth += font->glyphAdvance(text[n]);
     }
-    return std::u16string(suffix);
+    if (prefixWidth <= maxWidth)
+        return std::u16string(text);
+    if (!prefixFits)
+        return std::u16string(suffix);
+    std::u16string fitted(text.substr(0, longest));
+    fitted.append(suffix);
+    return fitted;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/mem_block.h"
 #include "engine/core/object.h"
 #include "engine/render/font_data.h"
 #include "engine/render/intrusive_list.h"
@@ -60,6 +61,11 @@ public:
     // read or has no valid layout.
     bool load(std::int32_t id, const RRef<RTexture>& pageTexture, std::u16string_view fontPath,
               std::uint32_t openMode);
+    // The same over a font file already in memory (a font made in code); the block stays
+    // referenced by the font's data. False, with the font unloaded, for a null block or one
+    // without a valid layout.
+    bool loadFromBlock(std::int32_t id, const RRef<RTexture>& pageTexture,
+                       const RRef<RMemBlock>& file);
     // Back to the state of a new font (nothing happens without data).
     void unload();
 
@@ -136,8 +142,10 @@ RFont* findFont(std::int32_t id);
 RRef<RFont> loadFont(std::int32_t id, std::u16string_view fontPath,
                      std::u16string_view texturePath);
 
-// The text when it fits in maxWidth (pixels) with the font of that id, else its longest prefix
-// that fits followed by the suffix, else the suffix alone. Unchanged when no font has the id
-// or maxWidth is negative.
+// The text when its plain width (the sum of the font's advances, RFont::textAdvance) is at most
+// maxWidth pixels with the font of that id; else its longest proper prefix whose width plus the
+// suffix's is at most maxWidth, followed by the suffix; else the suffix alone. Unchanged when no
+// font has the id or maxWidth is negative. Both texts end at their first 0 unit. Linear in the
+// text's length.
 std::u16string fitTextToWidth(std::uint16_t fontId, float maxWidth, std::u16string_view text,
                               std::u16string_view suffix);

@@ -19,6 +19,7 @@
 #include "engine/render/capture_util.h"
 #include "engine/render/font.h"
 #include "engine/render/screen_2d.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/camera_node.h"
 #include "engine/scene/world_node.h"
 #include "game/app/app_font_source.h"
@@ -32,7 +33,6 @@
 #include "game/ui/screen_text_log.h"
 #include "game/ui/ss_layer.h"
 #include "game/ui/text_layer.h"
-#include "engine/render/sprite.h"
 #include "platform/mutex.h"
 
 class AdvMessageWindow;
@@ -181,7 +181,8 @@ public:
     // The sprite of fade layer 0 or 1; null outside, before creation and after release.
     RRef<RSprite> fadeSprite(std::int32_t layer) const;
     // The capture utility's effect and current capture (slots 0..3, index 0).
-    void setCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t parameter, std::int32_t slot);
+    void setCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t parameter,
+                          std::int32_t slot);
     void currentCapture(RRef<RTexture>& out, std::int32_t index);
     virtual void createSystemMessageLayers();
     void showSystemMessage(std::u16string_view text);
@@ -437,7 +438,7 @@ private:
     RRef<RCameraNode> m_worldCameras[FrameDrawPasses::WORLD_COUNT];
     RRef<R2dScreen> m_screens[FrameDrawPasses::SCREEN_COUNT];
     RRef<RFont> m_fonts[FONT_COUNT];
-    AppFontSource m_fontSource{*this};
+    AppFontSource m_fontSource;
     bool m_systemMessageShown = false;
     std::int32_t m_systemMessageStyle = 0;
     std::int32_t m_noticesShown = 0;

@@ -93,6 +93,20 @@ bool pictureGlyphOf(const LAnimeData& data, const LAnimeFrame& frame, ExtraGlyph
 
 } // namespace
 
+std::span<const char16_t> fontPictureCodes(std::int32_t fontId) {
+    for (const FontRow& row : FONT_ROWS)
+        if (row.id == fontId)
+            return row.pictureCodes;
+    return {};
+}
+
+std::int32_t fontPictureSheet(std::int32_t fontId) {
+    for (const FontRow& row : FONT_ROWS)
+        if (row.id == fontId && row.pictureRoom != 0)
+            return row.pictureAnimeId;
+    return -1;
+}
+
 const CameraPreset* cameraPreset(int index) {
     return index >= 0 && index < CAMERA_PRESET_COUNT ? &CAMERA_PRESETS[index] : nullptr;
 }

@@ -50,3 +50,10 @@ struct SceneScreenRow {
     const char16_t* name;
 };
 std::span<const SceneScreenRow> sceneScreenRows();
+
+// The picture glyphs of a font: cell k of row 0 of the UI anime sheet stands for code k of the
+// codes. Font 0 takes UI anime 1 (the input log's button and direction pictures), font 4 UI
+// anime 2 (the button and direction icons of the command texts); other fonts have none (an
+// empty span and sheet -1).
+std::span<const char16_t> fontPictureCodes(std::int32_t fontId);
+std::int32_t fontPictureSheet(std::int32_t fontId);

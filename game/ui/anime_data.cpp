@@ -58,6 +58,7 @@ bool LAnimeData::load(std::u16string_view path, const RRef<RMemBlock>& block) {
 }
 
 bool LAnimeData::loadTextures() {
+    ++m_revision;
     const std::uint16_t count = textureCount();
     m_textures.assign(count, nullptr);
     const std::u16string folder = directoryOf(m_path);
@@ -73,6 +74,7 @@ bool LAnimeData::loadTextures() {
 }
 
 void LAnimeData::clear() {
+    ++m_revision;
     m_loaded = 0;
     m_path.clear();
     m_textures.clear();
@@ -168,6 +170,7 @@ void LAnimeData::setTexture(std::int32_t index, RRef<RTexture> texture) {
     if (m_textures.size() < textureCount())
         m_textures.resize(textureCount());
     m_textures[static_cast<std::size_t>(index)] = std::move(texture);
+    ++m_revision;
 }
 
 RRef<LAnimeData> createAnimeData() {

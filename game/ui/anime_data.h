@@ -87,6 +87,10 @@ public:
     // needed): for sheets whose pictures are made in memory rather than read from files.
     void setTexture(std::int32_t index, RRef<RTexture> texture);
 
+    // Counts the changes of the content (every load, clear, loadTextures and setTexture), so a
+    // user that laid something out from the sheet can tell whether it still holds.
+    std::uint32_t revision() const { return m_revision; }
+
 private:
     bool readDocument(const RRef<RMemBlock>& block);
     bool readText(const RRef<RMemBlock>& block);
@@ -94,6 +98,7 @@ private:
     RVariant frameList(std::int32_t row) const;
 
     std::uint8_t m_loaded = 0;
+    std::uint32_t m_revision = 0;
     std::u16string m_path;
     std::vector<RRef<RTexture>> m_textures;
     RVariant m_document;

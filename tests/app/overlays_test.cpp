@@ -1,6 +1,6 @@
 // The application's overlays: the fade layers stepped on their own and inside the frame loop,
 // the notice queue with its timing and frame sizes, the system message, the loading and saving
-// animations and the battle message dialog. Text is measured with fixed font metrics.
+// animations and the battle message dialog. Text is laid out in a test font of fixed advances.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,18 +16,9 @@
 #include "game/ui/layer_behaviors.h"
 #include "tests/app/game_app_fixture.h"
 #include "tests/app/ui_resource_fakes.h"
+#include "tests/support/ui/test_font.h"
 
 namespace {
-
-// Every glyph 16 wide and 20 high, the space 16, the line 20.
-class FixedFontMetrics : public LTextFontSource {
-public:
-    bool hasFont(std::int32_t) const override { return true; }
-    float advance(std::int32_t, char16_t) const override { return 16.0f; }
-    float cellHeight(std::int32_t, char16_t) const override { return 20.0f; }
-    std::int32_t spaceAdvance(std::int32_t) const override { return 16; }
-    std::int32_t lineHeight(std::int32_t) const override { return 20; }
-};
 
 // A game mode whose every update calls the test's step function with its update count.
 class SteppedMode : public LGameMode {
@@ -52,6 +43,10 @@ class OverlaysTest : public GameAppTest {
 protected:
     void SetUp() override {
         GameAppTest::SetUp();
+        // The message font: every glyph 16 wide and 20 high, the space 16, the line 20.
+        TestFontSpec message;
+        message.withPage = false;
+        metrics.add(makeTestFont(message));
         setTextFontSource(&metrics);
         CountingUiFiles::reset();
         CountingUiFiles::cells[uiAnimeTable()[0].path] = 18;
@@ -62,8 +57,9 @@ protected:
     }
     void TearDown() override {
         SteppedMode::onStep = nullptr;
-        GameAppTest::TearDown();
         setTextFontSource(nullptr);
+        metrics.clear();
+        GameAppTest::TearDown();
         setMessageDialogOpener(nullptr);
     }
 
@@ -87,7 +83,7 @@ protected:
     float fadeAlpha(int layer) const { return app->fadeSprite(layer)->vertexColor()[3]; }
     bool fadeShown(int layer) const { return app->fadeSprite(layer)->isVisible(); }
 
-    FixedFontMetrics metrics;
+    ListedFontSource metrics;
 };
 
 TEST_F(OverlaysTest, FadeSpritesCoverTheForegroundScreenHiddenWithTheirPriorities) {
@@ -337,6 +333,17 @@ TEST_F(OverlaysTest, TheSystemMessageShowsTheTextAndIconWithoutTheFrame) {
     EXPECT_FLOAT_EQ(text->measuredWidth(), w);
     EXPECT_FLOAT_EQ(text->x(), (1280.0f - w) / 2.0f);
     EXPECT_FLOAT_EQ(text->y(), 340.0f - h / 2.0f - 20.0f);
+    // The frame's advance lays the glyphs out where the text now stands, one per letter.
+    text->advance(1.0f);
+    ASSERT_EQ(text->glyphs().size(), 6u);
+    for (std::size_t g = 0; g < 6; ++g) {
+        const RSprite& glyph = *text->glyphs()[g];
+        EXPECT_FLOAT_EQ(glyph.positionX(), text->x() + g * 16 * 0.7f) << g;
+        EXPECT_FLOAT_EQ(glyph.positionY(), text->y()) << g;
+        EXPECT_FLOAT_EQ(glyph.scaleX(), 0.7f) << g;
+        ASSERT_NE(glyph.screen(), nullptr);
+        EXPECT_EQ(glyph.screen()->screenId(), 2);
+    }
     EXPECT_FALSE(frame->isVisible());
     EXPECT_FLOAT_EQ(frame->width(), w + 64.0f);
     EXPECT_EQ(shownFrames(*frame), (std::vector<int>{9, 11, 15, 17, 12, 14, 10, 16, 13}));

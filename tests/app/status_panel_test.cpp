@@ -1,5 +1,5 @@
 // The status panel: the six captions with their styles, the side labels by play type and game
-// mode, and their placement, measured with fixed font metrics.
+// mode, and their placement, measured with test fonts of fixed advances.
 #include <gtest/gtest.h>
 
 #include <span>
@@ -9,18 +9,20 @@
 #include "game/app/mode.h"
 #include "game/app/status_panel.h"
 #include "tests/app/game_app_fixture.h"
+#include "tests/support/ui/test_font.h"
 
 namespace {
 
-// Every code is 10 wide and 20 high; a space is 8.
-class FixedPanelMetrics : public LTextFontSource {
-public:
-    bool hasFont(std::int32_t fontId) const override { return fontId == 1 || fontId == 3; }
-    float advance(std::int32_t, char16_t) const override { return 10.0f; }
-    float cellHeight(std::int32_t, char16_t) const override { return 20.0f; }
-    std::int32_t spaceAdvance(std::int32_t) const override { return 8; }
-    std::int32_t lineHeight(std::int32_t) const override { return 20; }
-};
+// Fonts 1 and 3: every code 10 wide and 20 high, a space 8.
+TestFontSpec panelFont(std::int32_t id) {
+    TestFontSpec spec;
+    spec.id = id;
+    spec.advance = 10;
+    spec.spaceAdvance = 8;
+    spec.cellHeight = 20;
+    spec.withPage = false;
+    return spec;
+}
 
 // The width of a side caption's text: scale 0.81, one unit less per character.
 float sideCaptionWidth(const std::u16string& text) {
@@ -34,6 +36,8 @@ class StatusPanel : public GameAppTest {
 protected:
     void SetUp() override {
         GameAppTest::SetUp();
+        metrics.add(makeTestFont(panelFont(1)));
+        metrics.add(makeTestFont(panelFont(3)));
         setTextFontSource(&metrics);
         startApp();
         setTextFontSource(&metrics);
@@ -48,8 +52,9 @@ protected:
         for (RRef<LTextLayer>& caption : captions)
             caption.reset();
         state.reset();
-        GameAppTest::TearDown();
         setTextFontSource(nullptr);
+        metrics.clear();
+        GameAppTest::TearDown();
     }
     void update(std::int32_t mode) {
         updateStatusCaptions(std::span<const RRef<LTextLayer>, STATUS_CAPTION_COUNT>(captions),
@@ -57,7 +62,7 @@ protected:
     }
     std::u16string text(int caption) const { return captions[caption]->text(); }
 
-    FixedPanelMetrics metrics;
+    ListedFontSource metrics;
     RRef<GameStatManager> state;
     RRef<LTextLayer> captions[STATUS_CAPTION_COUNT];
 };

@@ -70,7 +70,20 @@ TEST(GeneratedSheets, EverySheetTheApplicationPinsIsGeneratedAndLoadsWithItsPage
         EXPECT_GT(sheet->frameCount(0), 0);
     }
     EXPECT_EQ(pinned, 14);
-    EXPECT_EQ(uiSheetContents().size(), 14u);
+    // Besides those: the fonts' picture-glyph sheets 1 and 2 and the level digits 8.
+    EXPECT_EQ(uiSheetContents().size(), 17u);
+    for (const std::int32_t id : {1, 2, 8}) {
+        SCOPED_TRACE(id);
+        const UiSheetContent* content = uiSheetContent(id);
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(std::u16string(content->sheetPath), uiAnimeTable()[std::size_t(id)].path);
+        RRef<LAnimeData> sheet = createAnimeData();
+        ASSERT_TRUE(sheet->load(content->sheetPath));
+        EXPECT_TRUE(sheet->loadTextures());
+        ASSERT_TRUE(sheet->texture(0));
+        EXPECT_EQ(sheet->frameCount(0), content->rows[0].size());
+    }
+    releaseAllUnusedTextures();
     releaseAllUnusedTextures();
 
     // Sheet 0's frames the screens rely on: two nine-piece frames of 16 x 16 pieces and the

@@ -14,22 +14,18 @@
 
 namespace {
 
-class NoMetrics : public LTextFontSource {
+class NoFonts : public LTextFontSource {
 public:
-    bool hasFont(std::int32_t) const override { return false; }
-    float advance(std::int32_t, char16_t) const override { return 0.0f; }
-    float cellHeight(std::int32_t, char16_t) const override { return 0.0f; }
-    std::int32_t spaceAdvance(std::int32_t) const override { return 0; }
-    std::int32_t lineHeight(std::int32_t) const override { return 0; }
+    RRef<RFont> font(std::int32_t) const override { return nullptr; }
 };
 
 TEST(UiFixture, PublishesTheThreeScreensAndWhatTheTestGives) {
-    static const NoMetrics metrics;
+    static const NoFonts metrics;
     CountingUiFiles::reset();
     CountedSheets::made = 0;
     {
         UiAppOptions options;
-        options.fontMetrics = &metrics;
+        options.fontSource = &metrics;
         options.animeData = &CountedSheets::create;
         options.uiResourceFile = &CountingUiFiles::read;
         UiApp ui(options);

@@ -1,6 +1,10 @@
 #include "tools/content/content_fonts.h"
 
+#include <algorithm>
 #include <ostream>
+
+#include "game/app/scene_roots.h"
+#include "tools/content/program_strings.h"
 
 namespace {
 
@@ -16,8 +20,19 @@ std::u16string asciiCharacters() {
     return text;
 }
 
+bool isFontPictureCode(char16_t code) {
+    for (const std::int32_t font : {0, 4}) {
+        const std::span<const char16_t> codes = fontPictureCodes(font);
+        if (std::find(codes.begin(), codes.end(), code) != codes.end() && code != u'\u3000')
+            return true;
+    }
+    return false;
+}
+
 // The text fonts: ASCII, the Latin-1 signs the texts use, arrows, CJK punctuation, hiragana,
-// katakana and the full-width forms. Kanji are not rendered yet: they fall back to '?'.
+// katakana and the full-width forms, and every other character of the program's texts (its
+// kanji above all). The codes the fonts' picture glyphs stand for are drawn from their sheets,
+// so they are left to the '?' fallback of the font (the ideographic space stays a character).
 std::u16string textCharacters() {
     std::u16string text = asciiCharacters();
     text += u"\u00A9\u00B0\u00D7\u00F7\u2026\u2190\u2191\u2192\u2193\u2605\u2606\u266A";
@@ -29,6 +44,10 @@ std::u16string textCharacters() {
     appendRange(text, 0x30A1, 0x30F6);
     appendRange(text, 0x30FB, 0x30FE);
     appendRange(text, 0xFF01, 0xFF5E);
+    for (const ProgramString& string : programStrings())
+        for (const char16_t code : string.text)
+            if (code >= u' ' && !isFontPictureCode(code) && text.find(code) == std::u16string::npos)
+                text.push_back(code);
     return text;
 }
 

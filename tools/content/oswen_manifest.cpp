@@ -88,9 +88,9 @@ std::vector<UnitMotionRow> oswenMotionRows() {
 }
 
 FighterManifest buildOswenManifest() {
-    FighterManifest manifest = unitManifestOf(oswenMotionRows(), {17, 18, 20, 23, 25, 26},
-                                              {31, 47, 48, 58, 61, 91, 125, 129, 132, 137}, {},
-                                              OSWEN_BODIES);
+    FighterManifest manifest =
+        unitManifestOf(oswenMotionRows(), {17, 18, 20, 23, 25, 26},
+                       {31, 47, 48, 58, 61, 91, 125, 129, 132, 137}, {}, OSWEN_BODIES);
     for (const ManifestMotion& motion : commonFighterManifest().motions)
         if (std::find(std::begin(OSWEN_AIR_MOTIONS), std::end(OSWEN_AIR_MOTIONS), motion.id) !=
             std::end(OSWEN_AIR_MOTIONS))

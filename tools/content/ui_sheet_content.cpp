@@ -1,5 +1,6 @@
 #include "tools/content/ui_sheet_content.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include "engine/core/heap_table.h"
 #include "engine/core/path.h"
 #include "engine/render/png_writer.h"
+#include "game/app/scene_roots.h"
+#include "tools/content/picture_cells.h"
 
 namespace {
 
@@ -75,6 +78,173 @@ UiSheetContent partSheet(std::int32_t id, const char16_t* sheet, const char16_t*
     return {id, sheet, page, 101, 256, 64, partRows()};
 }
 
+// The marks are drawn in the outline's colour.
+constexpr std::uint32_t MARK = OUTLINE;
+
+using picture_cells::CellMark;
+using picture_cells::Mark;
+
+// What the icon of a picture code shows: the input log's eight buttons (lettered in the log's
+// order) and four directions, the command texts' buttons, motions (numpad directions), arrows and
+// ringed buttons.
+CellMark labelled(Mark mark, std::string_view label) {
+    return {mark, label, 0, 0};
+}
+
+CellMark pointing(Mark mark, std::int32_t dx, std::int32_t dy) {
+    return {mark, {}, dx, dy};
+}
+
+CellMark pictureMarkOf(char16_t code) {
+    static constexpr const char* LETTERS[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+    static constexpr const char* DIGITS[] = {"1", "2", "3", "4"};
+    if (code >= 0x03B1 && code <= 0x03B4)
+        return labelled(Mark::LABEL, DIGITS[code - 0x03B1]);
+    if (code >= 0x03B5 && code <= 0x03BC)
+        return labelled(Mark::LABEL, LETTERS[code - 0x03B5]);
+    if (code >= 0x24B6 && code <= 0x24BA)
+        return labelled(Mark::RINGED_LABEL, LETTERS[code - 0x24B6]);
+    // Circled digits 1 to 9 are the numpad's directions.
+    if (code >= 0x2460 && code <= 0x2468 && code != 0x2464) {
+        const int n = code - 0x2460;
+        return pointing(Mark::ARROW, n % 3 - 1, 1 - n / 3);
+    }
+    switch (code) {
+    case 0x03BD:
+        return pointing(Mark::ARROW, 0, -1);
+    case 0x03BE:
+        return pointing(Mark::ARROW, 0, 1);
+    case 0x03BF:
+        return pointing(Mark::ARROW, -1, 0);
+    case 0x03C0:
+        return pointing(Mark::ARROW, 1, 0);
+    case 0x32A4:
+        return labelled(Mark::LABEL, "A");
+    case 0x32A6:
+        return labelled(Mark::LABEL, "B");
+    case 0x32A7:
+        return labelled(Mark::LABEL, "C");
+    case 0x32A8:
+        return labelled(Mark::LABEL, "D");
+    case 0x337B:
+        return labelled(Mark::LABEL, "+");
+    case 0x337C:
+        return labelled(Mark::LABEL, "/");
+    case 0x337D:
+        return labelled(Mark::LABEL, "T");
+    case 0x337E:
+        return labelled(Mark::LABEL, "*");
+    case 0x3232:
+        return labelled(Mark::LABEL, "1");
+    case 0x3231:
+        return labelled(Mark::LABEL, "2");
+    case 0x33C4:
+        return labelled(Mark::LABEL, "3");
+    case 0x33CD:
+        return labelled(Mark::LABEL, "4");
+    case 0x21D2:
+        return pointing(Mark::DOUBLE_ARROW, 1, 0);
+    case 0x21D0:
+        return pointing(Mark::DOUBLE_ARROW, -1, 0);
+    case 0x21D5:
+        return pointing(Mark::TWO_WAY_ARROW, 0, 1);
+    case 0x21D4:
+        return pointing(Mark::TWO_WAY_ARROW, 1, 0);
+    case 0x21BB:
+        return pointing(Mark::TURN_ARROW, 0, 0);
+    default:
+        return pointing(Mark::NONE, 0, 0);
+    }
+}
+
+constexpr std::int32_t PICTURE_CELLS_PER_LINE = 16;
+
+// One square cell per picture code of the font, sixteen a line.
+std::vector<PageCell> pictureRow(std::int32_t fontId, std::int32_t size) {
+    std::vector<PageCell> row;
+    const std::span<const char16_t> codes = fontPictureCodes(fontId);
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        const auto i = static_cast<std::int32_t>(k);
+        row.push_back(cell((i % PICTURE_CELLS_PER_LINE) * size, (i / PICTURE_CELLS_PER_LINE) * size,
+                           size, size, k));
+    }
+    return row;
+}
+
+std::int32_t picturePageWidth(std::int32_t size) {
+    return PICTURE_CELLS_PER_LINE * size;
+}
+
+std::int32_t picturePageHeight(std::int32_t fontId, std::int32_t size) {
+    const auto count = static_cast<std::int32_t>(fontPictureCodes(fontId).size());
+    return std::max(1, (count + PICTURE_CELLS_PER_LINE - 1) / PICTURE_CELLS_PER_LINE) * size;
+}
+
+// The icons of font 0 fill cells of its 32-pixel line, those of font 4 cells of the message
+// font's 28.
+constexpr std::int32_t FONT0_PICTURE_SIZE = 32;
+constexpr std::int32_t FONT4_PICTURE_SIZE = 28;
+
+void drawPictureMarks(std::int32_t fontId, std::int32_t size, std::vector<std::uint8_t>& rgba,
+                      std::int32_t width, std::int32_t height) {
+    picture_cells::Canvas canvas{rgba, width, height};
+    const std::span<const char16_t> codes = fontPictureCodes(fontId);
+    const std::vector<PageCell> row = pictureRow(fontId, size);
+    // A mark stays clear of the outline and a band of fill around it.
+    constexpr std::int32_t INSET = 3;
+    for (std::size_t k = 0; k < row.size(); ++k)
+        picture_cells::drawMark(canvas, row[k].x + INSET, row[k].y + INSET,
+                                row[k].width - 2 * INSET, row[k].height - 2 * INSET,
+                                pictureMarkOf(codes[k]), MARK);
+}
+
+void drawFont0Marks(std::vector<std::uint8_t>& rgba, std::int32_t width, std::int32_t height) {
+    drawPictureMarks(0, FONT0_PICTURE_SIZE, rgba, width, height);
+}
+
+void drawFont4Marks(std::vector<std::uint8_t>& rgba, std::int32_t width, std::int32_t height) {
+    drawPictureMarks(4, FONT4_PICTURE_SIZE, rgba, width, height);
+}
+
+// Sheet 8: the level digits, 20 x 30 each from the page's top-left corner, and below them the
+// level badge the HUD cuts from the same page at (2, 38), 43 x 29.
+constexpr std::int32_t DIGIT_WIDTH = 20;
+constexpr std::int32_t DIGIT_HEIGHT = 30;
+constexpr std::int32_t DIGIT_SCALE = 2;
+constexpr PageCell LEVEL_BADGE = {2, 38, 43, 29, rgba(230, 200, 40), OUTLINE};
+
+std::vector<PageCell> levelDigitRow() {
+    return strip(0, 0, DIGIT_WIDTH, DIGIT_HEIGHT,
+                 static_cast<std::int32_t>(std::char_traits<char16_t>::length(LEVEL_DIGITS_MAP)),
+                 0);
+}
+
+void drawLevelDigits(std::vector<std::uint8_t>& rgba, std::int32_t width, std::int32_t height) {
+    picture_cells::Canvas canvas{rgba, width, height};
+    const std::vector<PageCell> row = levelDigitRow();
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const char digit[2] = {static_cast<char>(LEVEL_DIGITS_MAP[i]), 0};
+        const std::int32_t w = picture_cells::labelWidth(digit, DIGIT_SCALE);
+        picture_cells::drawLabel(canvas, row[i].x + (DIGIT_WIDTH - w) / 2,
+                                 row[i].y +
+                                     (DIGIT_HEIGHT - picture_cells::labelHeight(DIGIT_SCALE)) / 2,
+                                 DIGIT_SCALE, digit, MARK);
+    }
+    // The badge is no frame of the sheet: it is painted like a cell, then lettered.
+    const PageCell badgeCell = {
+        0, 0, LEVEL_BADGE.width, LEVEL_BADGE.height, LEVEL_BADGE.fill, LEVEL_BADGE.outline};
+    const std::vector<std::uint8_t> badge =
+        anime_sheet::drawPage(LEVEL_BADGE.width, LEVEL_BADGE.height, std::span(&badgeCell, 1));
+    const auto badgeRow = static_cast<std::size_t>(LEVEL_BADGE.width) * 4;
+    for (std::int32_t y = 0; y < LEVEL_BADGE.height && LEVEL_BADGE.y + y < height; ++y)
+        std::copy_n(
+            &badge[static_cast<std::size_t>(y) * badgeRow], badgeRow,
+            &rgba[(static_cast<std::size_t>(LEVEL_BADGE.y + y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(LEVEL_BADGE.x)) *
+                  4]);
+    picture_cells::drawLabel(canvas, LEVEL_BADGE.x + 8, LEVEL_BADGE.y + 7, DIGIT_SCALE, "Lv", MARK);
+}
+
 const std::vector<UiSheetContent>& sheets() {
     static const std::vector<UiSheetContent> all = {
         {0,
@@ -84,9 +254,33 @@ const std::vector<UiSheetContent>& sheets() {
          128,
          80,
          {commonRow()}},
+        {1,
+         u"/spec_win/rtex/dbg_key_display_gaiji.rson",
+         u"/spec_win/rtex/dbg_key_display_gaiji.png",
+         100,
+         picturePageWidth(FONT0_PICTURE_SIZE),
+         picturePageHeight(0, FONT0_PICTURE_SIZE),
+         {pictureRow(0, FONT0_PICTURE_SIZE)},
+         &drawFont0Marks},
+        {2,
+         u"/spec_win/rtex/command_display_gaiji.rson",
+         u"/spec_win/rtex/command_display_gaiji.png",
+         100,
+         picturePageWidth(FONT4_PICTURE_SIZE),
+         picturePageHeight(4, FONT4_PICTURE_SIZE),
+         {pictureRow(4, FONT4_PICTURE_SIZE)},
+         &drawFont4Marks},
         {6, u"/spec_win/ui/damage/dmg_no.rson", u"/spec_win/ui/damage/dmg_no.png", 100, 320, 144,
          digitRows()},
         // The Yes/No answers (rows 0 and 1: selected, unselected) and the icon row.
+        {8,
+         u"/spec_win/ui/levelNum/battle_chrlv_ver2.rson",
+         u"/spec_win/ui/levelNum/battle_chrlv_ver2.png",
+         100,
+         256,
+         72,
+         {levelDigitRow()},
+         &drawLevelDigits},
         {14,
          u"/spec_win/ui/dialog_yesno.rson",
          u"/spec_win/ui/dialog_yesno.png",
@@ -142,7 +336,7 @@ void appendAll(std::vector<ContentFile>& files, std::index_sequence<N...>) {
      ...);
 }
 
-constexpr std::size_t SHEET_COUNT = 14;
+constexpr std::size_t SHEET_COUNT = 17;
 
 } // namespace
 
@@ -177,8 +371,10 @@ RRef<RMemBlock> makeUiSheetPage(const UiSheetContent& sheet) {
     std::vector<PageCell> cells;
     for (const std::vector<PageCell>& row : sheet.rows)
         cells.insert(cells.end(), row.begin(), row.end());
-    const std::vector<std::uint8_t> rgbaPixels =
+    std::vector<std::uint8_t> rgbaPixels =
         anime_sheet::drawPage(sheet.pageWidth, sheet.pageHeight, cells);
+    if (sheet.drawMarks)
+        sheet.drawMarks(rgbaPixels, sheet.pageWidth, sheet.pageHeight);
     std::vector<std::uint8_t> png;
     if (!encodePngRgba(sheet.pageWidth, sheet.pageHeight, rgbaPixels, png))
         return nullptr;

@@ -102,10 +102,11 @@ ManifestMotion unitMotion(const UnitMotionRow& row, const UnitBodies& bodies) {
         active.attack.push_back(attack.box);
         const auto end = static_cast<std::uint16_t>(attack.start + attack.frames);
         motion.keys.push_back(active);
-        motion.attacks.push_back({attack.start,
-                                  attack.contact == UnitContact::THROW
-                                      ? unitThrowRecord(attack.layers, *attack.strength)
-                                      : unitStrikeRecord(attack.layers, *attack.strength, attack.reaction)});
+        motion.attacks.push_back(
+            {attack.start,
+             attack.contact == UnitContact::THROW
+                 ? unitThrowRecord(attack.layers, *attack.strength)
+                 : unitStrikeRecord(attack.layers, *attack.strength, attack.reaction)});
         if (end < row.frames) {
             motion.keys.push_back(unitBodyKey(bodies, row.stance, end, row.guards));
             motion.attacks.push_back({end, unitKitClearedRecord(row.guards)});
@@ -125,8 +126,7 @@ ManifestMotion unitMotion(const UnitMotionRow& row, const UnitBodies& bodies) {
 FighterManifest unitManifestOf(std::span<const UnitMotionRow> rows,
                                std::vector<std::int32_t> shotIds,
                                std::vector<std::int32_t> effectIds,
-                               std::vector<std::int32_t> preloadAssets,
-                               const UnitBodies& bodies) {
+                               std::vector<std::int32_t> preloadAssets, const UnitBodies& bodies) {
     FighterManifest manifest;
     for (const UnitMotionRow& row : rows)
         manifest.motions.push_back(unitMotion(row, bodies));

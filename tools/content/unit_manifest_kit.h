@@ -105,8 +105,7 @@ AttackRecord unitThrowRecord(std::uint8_t layers, const UnitHitStrength& strengt
 // The body's boxes in a stance from startFrame, with the guard boxes of a counter stance.
 ManifestKey unitBodyKey(const UnitBodies& bodies, UnitBodyStance stance, std::uint16_t startFrame,
                         bool guards = false);
-ManifestMotion unitMotion(const UnitMotionRow& row,
-                          const UnitBodies& bodies = UNIT_DEFAULT_BODIES);
+ManifestMotion unitMotion(const UnitMotionRow& row, const UnitBodies& bodies = UNIT_DEFAULT_BODIES);
 // The motions of the rows sorted by id, with the unit's shots, effects and preloads.
 FighterManifest unitManifestOf(std::span<const UnitMotionRow> rows,
                                std::vector<std::int32_t> shotIds,

@@ -43,19 +43,24 @@ UiApp::UiApp(const UiAppOptions& options) {
                 RRef<R2dScreen>(new R2dScreen(row.screenId, row.capacity, row.name));
         setSceneScreen(row.index, m_screens[row.index].get());
     }
-    m_fonts = options.fonts;
-    if (options.fontMetrics) {
-        setTextFontSource(options.fontMetrics);
-        m_ownsFontMetrics = true;
-    }
+    for (const RRef<RFont>& font : options.fonts)
+        m_fontSource.add(font);
+    for (const TestFontSpec& spec : options.testFonts)
+        m_fontSource.add(makeTestFont(spec));
+    if (options.fontSource)
+        m_installedSource = options.fontSource;
+    else if (!options.fonts.empty() || !options.testFonts.empty())
+        m_installedSource = &m_fontSource;
+    if (m_installedSource)
+        setTextFontSource(m_installedSource);
 }
 
 UiApp::~UiApp() {
     EXPECT_EQ(layerCount(), 0u) << "layers outlived the test";
     resetLayerState();
-    if (m_ownsFontMetrics)
+    if (m_installedSource && textFontSource() == m_installedSource)
         setTextFontSource(nullptr);
-    m_fonts.clear();
+    m_fontSource.clear();
     for (int index = 0; index < FrameDrawPasses::SCREEN_COUNT; ++index) {
         setSceneScreen(index, nullptr);
         m_screens[index].reset();

@@ -1,7 +1,8 @@
 // The application the interface tests run against: the battle tests' application (small heaps,
 // a published game application that was never initialised), a graphics system without a GL
 // context (its GL calls recorded, not made), the three 2D screens with their ids and capacities
-// published as the application's scene screens, and the fonts and UI resource caches a test gives.
+// published as the application's scene screens, and the fonts (given or made from test font
+// specs, served to the text layers under their ids) and UI resource caches a test gives.
 // Each fixture starts with an empty layer list, the start-up update masks and an empty saved-mask
 // stack, and leaves them so.
 #pragma once
@@ -20,14 +21,16 @@
 #include "tests/render/gl_recorder.h"
 #include "tests/support/battle/battle_app_fixture.h"
 #include "tests/support/recorded_graphics.h"
-
-class LTextFontSource;
+#include "tests/support/ui/test_font.h"
 
 struct UiAppOptions {
-    // Installed with setTextFontSource for the text layers' metrics; null installs none.
-    const LTextFontSource* fontMetrics = nullptr;
+    // Installed with setTextFontSource for the text layers' fonts; null installs the fixture's
+    // own source over the fonts below (when there are any).
+    const LTextFontSource* fontSource = nullptr;
     // Bitmap fonts kept alive (and so on the font list) for the fixture's life.
     std::vector<RRef<RFont>> fonts;
+    // Test fonts the fixture makes once the heaps exist, kept and listed the same way.
+    std::vector<TestFontSpec> testFonts;
     // The UI resource caches of GameApp::uiAnimeData and ssDataFile: the sheet maker and the
     // file reader of the application's factory; null leaves the standard ones.
     RRef<LAnimeData> (*animeData)() = nullptr;
@@ -54,15 +57,17 @@ public:
     R2dScreen* screenOfGroup(std::uint16_t renderGroup) const;
     // A texture of that image size with CPU pixels (the null device keeps them).
     RRef<RTexture> makeTexture(std::uint16_t width, std::uint16_t height);
+    // The fixture's font of that id (given or made); null when none.
+    RRef<RFont> font(std::int32_t id) const { return m_fontSource.font(id); }
 
 private:
     std::optional<BattleApp> m_battle;
     // The buffers' GL calls go here: there is no context.
     std::optional<GlRecorder> m_glCalls;
     std::optional<RecordedGraphics> m_graphics;
-    std::vector<RRef<RFont>> m_fonts;
+    ListedFontSource m_fontSource;
     RRef<R2dScreen> m_screens[FrameDrawPasses::SCREEN_COUNT];
-    bool m_ownsFontMetrics = false;
+    const LTextFontSource* m_installedSource = nullptr;
 };
 
 // A GoogleTest fixture over a fresh UiApp; a test that needs options overrides options().

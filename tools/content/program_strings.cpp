@@ -1,0 +1,62 @@
+#include "tools/content/program_strings.h"
+
+#include "game/app/controller_captions.h"
+#include "game/app/leaderboard_table.h"
+#include "game/app/rank_tables.h"
+#include "game/app/screen_text_tables.h"
+#include "game/app/story_constants.h"
+
+namespace {
+
+void add(std::vector<ProgramString>& list, std::string source, std::u16string_view text) {
+    if (!text.empty())
+        list.push_back({std::move(source), std::u16string(text)});
+}
+
+std::string entry(const char* table, int index) {
+    return std::string(table) + " " + std::to_string(index);
+}
+
+void addScreenTexts(std::vector<ProgramString>& list) {
+    const struct {
+        ScreenFamily family;
+        const char* name;
+    } families[] = {{ScreenFamily::ONLINE, "online"},
+                    {ScreenFamily::CONSUMER, "consumer"},
+                    {ScreenFamily::ARCADE, "arcade"}};
+    for (const auto& f : families)
+        add(list, std::string("card wait message (") + f.name + ")", cardWaitMessage(f.family));
+}
+
+void addControllerCaptions(std::vector<ProgramString>& list) {
+    for (int slot = 0; slot < DEVICE_CAPTION_COUNT; ++slot)
+        add(list, entry("device caption", slot), deviceCaption(slot));
+    for (int language = 0; language < 2; ++language)
+        for (int row = 0; row < CONTROLLER_CAPTION_ROW_COUNT; ++row)
+            add(list, "controller caption " + std::to_string(language) + "/" + std::to_string(row),
+                controllerCaption(language, row).caption);
+}
+
+void addRankingTexts(std::vector<ProgramString>& list) {
+    for (int rank = 0; rank < RANK_COUNT; ++rank)
+        add(list, entry("rank title", rank), rankRow(rank).title);
+    for (int board = 0; board < LEADERBOARD_COUNT; ++board)
+        add(list, entry("leaderboard title", board), leaderboardDef(board).title);
+}
+
+void addStoryConstants(std::vector<ProgramString>& list) {
+    int slot = 0;
+    for (const StoryConstant& constant : storyConstantTable())
+        add(list, entry("story constant", slot++), constant.defaultText);
+}
+
+} // namespace
+
+std::vector<ProgramString> programStrings() {
+    std::vector<ProgramString> list;
+    addScreenTexts(list);
+    addControllerCaptions(list);
+    addRankingTexts(list);
+    addStoryConstants(list);
+    return list;
+}
