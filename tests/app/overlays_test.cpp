@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         GameAppTest::SetUp();
         // The message font: every glyph 16 wide and 20 high, the space 16, the line 20.
-        TestFontSpec message;
+        TestFontShape message;
         message.withPage = false;
         metrics.add(makeTestFont(message));
         setTextFontSource(&metrics);

@@ -14,14 +14,14 @@
 namespace {
 
 // Fonts 1 and 3: every code 10 wide and 20 high, a space 8.
-TestFontSpec panelFont(std::int32_t id) {
-    TestFontSpec spec;
-    spec.id = id;
-    spec.advance = 10;
-    spec.spaceAdvance = 8;
-    spec.cellHeight = 20;
-    spec.withPage = false;
-    return spec;
+TestFontShape panelFont(std::int32_t id) {
+    TestFontShape shape;
+    shape.id = id;
+    shape.advance = 10;
+    shape.spaceAdvance = 8;
+    shape.cellHeight = 20;
+    shape.withPage = false;
+    return shape;
 }
 
 // The width of a side caption's text: scale 0.81, one unit less per character.

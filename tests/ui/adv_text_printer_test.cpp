@@ -20,7 +20,7 @@ class GlyphPrinter : public UiTest {
 protected:
     UiAppOptions options() const override {
         UiAppOptions options;
-        TestFontSpec font;
+        TestFontShape font;
         font.id = PRINTER_FONT;
         font.advance = 20;
         font.spaceAdvance = 20;

@@ -35,17 +35,17 @@ class TextLayers : public UiTest {
 protected:
     UiAppOptions options() const override {
         UiAppOptions options;
-        TestFontSpec varied;
+        TestFontShape varied;
         varied.id = TEXT_VARIED_FONT;
         varied.advance = 10;
         varied.spaceAdvance = 6;
         varied.advanceStep = 3;
-        TestFontSpec tens;
+        TestFontShape tens;
         tens.id = TEXT_TENS_FONT;
         tens.advance = 10;
         tens.spaceAdvance = 10;
         tens.withPage = false;
-        options.testFonts = {TestFontSpec{}, varied, tens};
+        options.testFonts = {TestFontShape{}, varied, tens};
         return options;
     }
     void SetUp() override {

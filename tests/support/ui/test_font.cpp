@@ -41,34 +41,34 @@ RRef<RTexture> boxPage(std::size_t glyphs, std::uint16_t cellWidth, std::uint16_
 
 } // namespace
 
-RRef<RFont> makeTestFont(const TestFontSpec& spec) {
+RRef<RFont> makeTestFont(const TestFontShape& shape) {
     FontFileContents contents;
     for (char16_t code = 0x20; code <= 0x7E; ++code) {
-        if (spec.missing.find(code) != std::u16string::npos)
+        if (shape.missing.find(code) != std::u16string::npos)
             continue;
         contents.codes.push_back(code);
-        const int advance = spec.advance + spec.advanceStep * (code % 4);
-        contents.advances.push_back(code == u' ' ? spec.spaceAdvance
+        const int advance = shape.advance + shape.advanceStep * (code % 4);
+        contents.advances.push_back(code == u' ' ? shape.spaceAdvance
                                                  : static_cast<std::uint16_t>(advance));
     }
     contents.cellWidth =
-        static_cast<std::uint16_t>(std::max(spec.advance + 3 * spec.advanceStep, 3));
-    contents.cellHeight = std::max<std::uint16_t>(spec.cellHeight, 3);
+        static_cast<std::uint16_t>(std::max(shape.advance + 3 * shape.advanceStep, 3));
+    contents.cellHeight = std::max<std::uint16_t>(shape.cellHeight, 3);
     contents.cellsPerColumn = CELLS_PER_COLUMN;
     const std::vector<std::uint8_t> file = encodeFontFile(contents);
     RRef<RMemBlock> block =
         RMemBlock_heap::create(static_cast<std::uint32_t>(file.size()), 4, MAIN_HEAP_ID);
     if (file.empty() || !block) {
-        ADD_FAILURE() << "the test font " << spec.id << " has no layout or no memory";
+        ADD_FAILURE() << "the test font " << shape.id << " has no layout or no memory";
         return nullptr;
     }
     std::memcpy(block->data(), file.data(), file.size());
     RRef<RTexture> page;
-    if (spec.withPage)
+    if (shape.withPage)
         page = boxPage(contents.codes.size(), contents.cellWidth, contents.cellHeight);
     RRef<RFont> font(new RFont);
-    if (!font || !font->loadFromBlock(spec.id, page, block)) {
-        ADD_FAILURE() << "the test font " << spec.id << " does not load";
+    if (!font || !font->loadFromBlock(shape.id, page, block)) {
+        ADD_FAILURE() << "the test font " << shape.id << " does not load";
         return nullptr;
     }
     return font;

@@ -13,7 +13,7 @@
 #include "engine/render/font.h"
 #include "game/ui/text_layer.h"
 
-struct TestFontSpec {
+struct TestFontShape {
     std::int32_t id = 1;
     std::uint16_t advance = 16;
     std::uint16_t spaceAdvance = 16;
@@ -26,9 +26,9 @@ struct TestFontSpec {
     bool withPage = true;
 };
 
-// The font on the font list under the spec's id; null (with a test failure) when it cannot be
+// The font on the font list under the shape's id; null (with a test failure) when it cannot be
 // made. Needs the heaps.
-RRef<RFont> makeTestFont(const TestFontSpec& spec = {});
+RRef<RFont> makeTestFont(const TestFontShape& shape = {});
 
 // The first of its fonts with the id.
 class ListedFontSource final : public LTextFontSource {

@@ -45,8 +45,8 @@ UiApp::UiApp(const UiAppOptions& options) {
     }
     for (const RRef<RFont>& font : options.fonts)
         m_fontSource.add(font);
-    for (const TestFontSpec& spec : options.testFonts)
-        m_fontSource.add(makeTestFont(spec));
+    for (const TestFontShape& shape : options.testFonts)
+        m_fontSource.add(makeTestFont(shape));
     if (options.fontSource)
         m_installedSource = options.fontSource;
     else if (!options.fonts.empty() || !options.testFonts.empty())

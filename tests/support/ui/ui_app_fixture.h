@@ -2,7 +2,7 @@
 // a published game application that was never initialised), a graphics system without a GL
 // context (its GL calls recorded, not made), the three 2D screens with their ids and capacities
 // published as the application's scene screens, and the fonts (given or made from test font
-// specs, served to the text layers under their ids) and UI resource caches a test gives.
+// shapes, served to the text layers under their ids) and UI resource caches a test gives.
 // Each fixture starts with an empty layer list, the start-up update masks and an empty saved-mask
 // stack, and leaves them so.
 #pragma once
@@ -30,7 +30,7 @@ struct UiAppOptions {
     // Bitmap fonts kept alive (and so on the font list) for the fixture's life.
     std::vector<RRef<RFont>> fonts;
     // Test fonts the fixture makes once the heaps exist, kept and listed the same way.
-    std::vector<TestFontSpec> testFonts;
+    std::vector<TestFontShape> testFonts;
     // The UI resource caches of GameApp::uiAnimeData and ssDataFile: the sheet maker and the
     // file reader of the application's factory; null leaves the standard ones.
     RRef<LAnimeData> (*animeData)() = nullptr;
