@@ -114,7 +114,7 @@ void writeRecord(LittleEndianBytes& out, const DrawRecord& record) {
     if (flags & (FLAG_COLOUR | FLAG_COLOUR_MODE)) {
         out.le16(record.colourMode.value_or(0));
         if (flags & FLAG_COLOUR)
-            out.le32(*record.colour & 0xFFFFFF);
+            out.le32(*record.colour);
     }
     out.zeros(RECORD_STRIDE - (out.size() - start));
 }

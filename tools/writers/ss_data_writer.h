@@ -35,8 +35,8 @@ struct DrawRecord {
     float scaleX = 1.0f;   // written when not 1
     float scaleY = 1.0f;
     std::uint16_t alpha = 255; // written when not 255
-    // The colour block: a colour (red bits 16-23, green 8-15, blue 0-7), which the reader takes
-    // with colour mode 0, or a colour mode alone.
+    // The colour block: a colour (red bits 16-23, green 8-15, blue 0-7; bits 24-31 are written
+    // as given and not read), which the reader takes with colour mode 0, or a colour mode alone.
     std::optional<std::uint32_t> colour;
     std::optional<std::uint16_t> colourMode;
     std::uint32_t ignoredFlags = 0; // only IGNORED_FLAG_BITS
@@ -99,7 +99,7 @@ std::uint32_t optionalFieldBytes(const DrawRecord& record);
 // fields need more than the 22 bytes its slot leaves, when a record carries flag bits other than
 // the ignored ones, when a record's part index is not below its animation's part count, when a
 // name holds a zero byte, or when a count exceeds its field (32767 frames, 32767 records a frame,
-// 65535 parts, records or animations).
+// 65535 parts or animations, 65536 records).
 Written writeSsData(const File& file);
 
 } // namespace ss_writer

@@ -85,9 +85,8 @@ bool sameRecord(std::ostringstream& fault, const std::string& where, const SsDra
            same(fault, where, "scale x", r.scaleX, w.scaleX) &&
            same(fault, where, "scale y", r.scaleY, w.scaleY) &&
            same(fault, where, "alpha", r.alpha, w.alpha) &&
-           same(fault, where, "colour mode", r.colourMode,
-                w.colour ? w.colourMode.value_or(0) : w.colourMode.value_or(0)) &&
-           same(fault, where, "colour", r.colour, w.colour.value_or(0) & 0xFFFFFF);
+           same(fault, where, "colour mode", r.colourMode, w.colourMode.value_or(0)) &&
+           same(fault, where, "colour", r.colour, w.colour.value_or(0));
 }
 
 bool sameAnimation(std::ostringstream& fault, const SsDataFile& read, std::size_t a,
