@@ -70,7 +70,8 @@ TEST(GeneratedSheets, EverySheetTheApplicationPinsIsGeneratedAndLoadsWithItsPage
         EXPECT_GT(sheet->frameCount(0), 0);
     }
     EXPECT_EQ(pinned, 14);
-    EXPECT_EQ(uiSheetContents().size(), 14u);
+    // The pinned ones and the sheets of the generated part animations.
+    EXPECT_EQ(uiSheetContents().size(), 30u);
     releaseAllUnusedTextures();
 
     // Sheet 0's frames the screens rely on: two nine-piece frames of 16 x 16 pieces and the

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "engine/core/byte_order.h"
+#include "engine/core/format.h"
+#include "engine/core/path.h"
 #include "engine/render/graphics_system.h"
 #include "game/app/frame_draw_passes.h"
+#include "game/app/ui_resource_tables.h"
+#include "game/fighter/super_freeze.h"
 #include "game/ui/behavior_passes.h"
 #include "game/ui/ss_data.h"
 #include "game/ui/ss_layer.h"
@@ -19,6 +23,8 @@
 #include "tests/support/ui/screen_probe.h"
 #include "tests/support/ui/ss_files.h"
 #include "tests/support/ui/ui_app_fixture.h"
+#include "tools/content/part_anime_content.h"
+#include "tools/content/ui_sheet_content.h"
 
 namespace ss_data_tests {
 
@@ -89,7 +95,7 @@ TEST_F(SsDataFiles, AFileDamagedInOnePlaceGivesAnInvalidLayerAndLogsTheCheck) {
         const char* name;
         // Damages the file's bytes, knowing where the writer put everything.
         std::function<void(std::uint8_t*, std::uint32_t, const ss_writer::Layout&)> damage;
-        const char* check; // in the log line
+        const char* check;     // in the log line
         std::uint32_t cut = 0; // bytes cut from the end first
     };
     const Case cases[] = {
@@ -177,9 +183,8 @@ TEST_F(SsDataFiles, AFileDamagedInOnePlaceGivesAnInvalidLayerAndLogsTheCheck) {
     std::int32_t tableIndex = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::uint32_t size = c.cut > original.bytes->size()
-                                       ? 10
-                                       : original.bytes->size() - c.cut;
+        const std::uint32_t size =
+            c.cut > original.bytes->size() ? 10 : original.bytes->size() - c.cut;
         RRef<RMemBlock> damaged = RMemBlock_heap::create(size, 4, 0);
         ASSERT_TRUE(damaged);
         std::memcpy(damaged->data(), original.bytes->data(), size);
@@ -191,14 +196,13 @@ TEST_F(SsDataFiles, AFileDamagedInOnePlaceGivesAnInvalidLayerAndLogsTheCheck) {
 
         SsEntries::entries[++tableIndex] = damaged;
         SsLogLines::lines.clear();
-        const RRef<LSsLayer> layer(new LSsLayer(0, 10, makeKeySheet(2, {0, 0}, {page}),
-                                                tableIndex));
+        const RRef<LSsLayer> layer(
+            new LSsLayer(0, 10, makeKeySheet(2, {0, 0}, {page}), tableIndex));
         EXPECT_TRUE(layer->isInvalid());
         ASSERT_EQ(SsLogLines::lines.size(), 1u);
         const std::string& line = SsLogLines::lines[0];
-        EXPECT_EQ(line.rfind("part-animation entry " + std::to_string(tableIndex) + ": refused: ",
-                             0),
-                  0u)
+        EXPECT_EQ(
+            line.rfind("part-animation entry " + std::to_string(tableIndex) + ": refused: ", 0), 0u)
             << line;
         EXPECT_NE(line.find(c.check), std::string::npos) << line;
         EXPECT_NE(line.find(failure), std::string::npos) << line;
@@ -206,9 +210,8 @@ TEST_F(SsDataFiles, AFileDamagedInOnePlaceGivesAnInvalidLayerAndLogsTheCheck) {
         updateAllLayers();
         EXPECT_EQ(layer->playState(), LSsLayer::STATE_IDLE);
         EXPECT_EQ(layer->spriteCount(), 0);
-        EXPECT_TRUE(ScreenProbe::afterUpdate(*ui().screen(FrameDrawPasses::MAIN_SCREEN))
-                        .objects()
-                        .empty());
+        EXPECT_TRUE(
+            ScreenProbe::afterUpdate(*ui().screen(FrameDrawPasses::MAIN_SCREEN)).objects().empty());
     }
     // The undamaged file binds, and a layer from bytes without an entry logs as such.
     SsDataFile file;
@@ -242,6 +245,76 @@ TEST_F(SsDataFiles, EveryWrittenFileReadsBackToItsDescription) {
     EXPECT_FALSE(readsBackAs(file, wellFormed()));
 }
 
+// Entry n's sheet is UI anime row n + 15 up to entry 42 and n + 16 above (row 58 is no part
+// animation's): the same folder and stem in both tables.
+TEST(SsDataTables, EveryEntrysSheetIsTheUiRowOfTheSameStem) {
+    ASSERT_EQ(ssDataTable().size(), 47u);
+    for (std::size_t n = 0; n < ssDataTable().size(); ++n) {
+        SCOPED_TRACE(n);
+        const std::size_t row = n <= 42 ? n + 15 : n + 16;
+        const std::u16string bin = ssDataTable()[n].path;
+        const std::u16string sheet = uiAnimeTable()[row].path;
+        EXPECT_EQ(directoryOf(bin), directoryOf(sheet));
+        EXPECT_EQ(fileStem(bin), fileStem(sheet));
+        EXPECT_EQ(lowerFileExtension(bin), u".bin");
+        EXPECT_EQ(lowerFileExtension(sheet), u".rson");
+    }
+    EXPECT_EQ(std::u16string(uiAnimeTable()[58].path),
+              u"/spec_win/ui/option/option_sound_suji.rson");
+}
+
+TEST(SsDataContent, EveryGeneratedFileReadsBackToItsManifestBesideItsSheet) {
+    SmallHeaps heaps;
+    ASSERT_EQ(partAnimeManifests().size(), 19u);
+    for (const PartAnimeManifest& manifest : partAnimeManifests()) {
+        SCOPED_TRACE(manifest.tableIndex);
+        EXPECT_EQ(manifest.binPath, ssDataTable()[std::size_t(manifest.tableIndex)].path);
+        const std::size_t row = std::size_t(manifest.tableIndex <= 42 ? manifest.tableIndex + 15
+                                                                      : manifest.tableIndex + 16);
+        EXPECT_EQ(manifest.uiAnimeId, static_cast<std::int32_t>(row));
+        EXPECT_EQ(manifest.sheetPath, uiAnimeTable()[row].path);
+        const RRef<RMemBlock> bytes = makePartAnimeFile(manifest);
+        ASSERT_TRUE(bytes);
+        SsDataFile file;
+        std::string failure;
+        ASSERT_TRUE(file.bind(bytes->data(), bytes->size(), &failure)) << failure;
+        EXPECT_TRUE(readsBackAs(file, manifest.file));
+        // The sheet of the same stem: a row per animation, frame k the picture of key k.
+        const UiSheetContent* sheet = uiSheetContent(manifest.uiAnimeId);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->sheetPath, manifest.sheetPath);
+        EXPECT_EQ(sheet->version, 101) << "its page is found beside it by the stem";
+        EXPECT_EQ(fileStem(sheet->pagePath), fileStem(manifest.sheetPath));
+        ASSERT_EQ(sheet->rows.size(), manifest.file.animations.size());
+        for (std::size_t k = 0; k < manifest.pictures.size(); ++k) {
+            EXPECT_EQ(manifest.pictures[k].key, k);
+            EXPECT_EQ(sheet->rows[0][k].x, manifest.pictures[k].cell.x);
+        }
+        for (const ss_writer::Animation& animation : manifest.file.animations)
+            for (const ss_writer::Part& part : animation.parts)
+                EXPECT_LT(part.pictureKey, manifest.pictures.size()) << part.name;
+    }
+    // The cut-ins: one part of picture key 0 each, and a picture for every colour a fighter
+    // may ask for.
+    for (std::int32_t character = 1; character <= 16; ++character) {
+        const CutInCodes& codes = cutInCodes(character);
+        const PartAnimeManifest* cutIn = partAnimeManifest(codes.partAnimeIndex);
+        ASSERT_NE(cutIn, nullptr) << character;
+        ASSERT_EQ(cutIn->file.animations[0].parts.size(), 1u);
+        EXPECT_EQ(cutIn->file.animations[0].parts[0].pictureKey, 0);
+        for (std::uint8_t colour = 0; colour < 10; ++colour) {
+            const std::u16string path =
+                formatString(u"/spec_win/ssdata/cut_in/change/cut_in_%ls_%dp.rtex",
+                             codes.pictureCode, cutInColourNumber(colour));
+            bool found = false;
+            for (const CutInPicture& picture : cutInPictures())
+                found = found || picture.path == path;
+            EXPECT_TRUE(found) << character << " colour " << int{colour};
+        }
+    }
+    EXPECT_TRUE(makeCutInPicture(cutInPictures()[0]));
+}
+
 TEST(SsDataWriter, RefusesWhatItsFieldsCannotHold) {
     SmallHeaps heaps;
     const auto refused = [](const ss_writer::File& file) {
@@ -261,8 +334,9 @@ TEST(SsDataWriter, RefusesWhatItsFieldsCannotHold) {
     const ss_writer::Animation base{60, {{"p", 0}}, {}};
     ss_writer::Animation overlong = base;
     overlong.frames = {{{every}}};
-    EXPECT_NE(refused({{overlong}}).find("frame 0 record 0: optional fields of 24 bytes, more "
-                                         "than the 22 its slot leaves"),
+    EXPECT_NE(refused({{overlong}})
+                  .find("frame 0 record 0: optional fields of 24 bytes, more "
+                        "than the 22 its slot leaves"),
               std::string::npos);
     // Without the colour the same record fits its slot exactly.
     every.colour.reset();

@@ -39,8 +39,14 @@ enum Part : std::uint16_t {
 };
 
 std::vector<ss_writer::Part> parts() {
-    return {{"plain", 0},      {"second", 1},    {"hidden", 7, true},  {"tinted", 0},
-            {"multiplied", 0, false, 1}, {"key_four", 4}, {"also_four", 4}, {"unpictured", 7}};
+    return {{"plain", 0},
+            {"second", 1},
+            {"hidden", 7, true},
+            {"tinted", 0},
+            {"multiplied", 0, false, 1},
+            {"key_four", 4},
+            {"also_four", 4},
+            {"unpictured", 7}};
 }
 
 // A 41 x 21 cell at (2, 3) of its page, placed at (100, 50).
@@ -87,9 +93,8 @@ protected:
         second.parts = parts();
         second.frames.push_back({{with(KEY_FOUR, [](DrawRecord& r) { r.x = 300; })}});
         file.animations = {first, second};
-        return RRef<LSsLayer>(new LSsLayer(group, LAYER_PRIORITY,
-                                           makeKeySheet(2, {0, 1, 0, 0, 0}, pages),
-                                           ssFileBytes(file)));
+        return RRef<LSsLayer>(new LSsLayer(
+            group, LAYER_PRIORITY, makeKeySheet(2, {0, 1, 0, 0, 0}, pages), ssFileBytes(file)));
     }
 
     ScreenProbe probe() { return ScreenProbe::afterUpdate(*ui().screen(MAIN)); }
@@ -451,18 +456,16 @@ TEST_F(SsLayerParts, ARefreshRunsOnlyWhenFrameAlphaPositionOrASettingChanged) {
 }
 
 TEST_F(SsLayerParts, APartSpriteIsFoundAsTheLayerWouldDrawItEvenWhenHidden) {
-    const RRef<LSsLayer> layer =
-        makeLayer({{record(PLAIN)},
-                   {with(HIDDEN, [](DrawRecord& r) { r.x = 20; }),
-                    with(SECOND, [](DrawRecord& r) { r.x = 30; })},
-                   {with(SECOND, [](DrawRecord& r) { r.x = 40; }),
-                    with(PLAIN, [](DrawRecord& r) { r.alpha = 0; })},
-                   {with(TINTED,
-                         [](DrawRecord& r) {
-                             r.cellWidth = 0;
-                             r.cellHeight = 0;
-                             r.x = 7;
-                         })}});
+    const RRef<LSsLayer> layer = makeLayer({{record(PLAIN)},
+                                            {with(HIDDEN, [](DrawRecord& r) { r.x = 20; }),
+                                             with(SECOND, [](DrawRecord& r) { r.x = 30; })},
+                                            {with(SECOND, [](DrawRecord& r) { r.x = 40; }),
+                                             with(PLAIN, [](DrawRecord& r) { r.alpha = 0; })},
+                                            {with(TINTED, [](DrawRecord& r) {
+                                                r.cellWidth = 0;
+                                                r.cellHeight = 0;
+                                                r.x = 7;
+                                            })}});
     layer->setDrawOffset(5, 0);
     const RRef<RSprite> hidden = layer->createPartSpriteInCurrent("hidden", -1);
     ASSERT_TRUE(hidden);
