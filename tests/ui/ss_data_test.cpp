@@ -4,7 +4,10 @@
 // refuses what it cannot write.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -359,6 +362,46 @@ TEST(SsDataWriter, RefusesWhatItsFieldsCannotHold) {
     ss_writer::Animation badName = base;
     badName.parts[0].name = std::string("a\0b", 3);
     EXPECT_NE(refused({{badName}}).find("zero byte"), std::string::npos);
+}
+
+// With MORVANE_WRITE_FUZZ_SEEDS=<fuzz/corpus folder> this writes part-animation files as the
+// layer's fuzz seeds (fuzz/corpus/ss_data/<name>); otherwise it does nothing.
+TEST(SsDataSeeds, WritesFuzzSeedsWhenAsked) {
+    const char* folder = std::getenv("MORVANE_WRITE_FUZZ_SEEDS");
+    if (!folder)
+        GTEST_SKIP() << "MORVANE_WRITE_FUZZ_SEEDS is not set";
+    SmallHeaps heaps;
+    ss_writer::File fields = wellFormed();
+    DrawRecord mirrored;
+    mirrored.part = 2;
+    mirrored.cellWidth = 9;
+    mirrored.cellHeight = 7;
+    mirrored.mirrorX = true;
+    mirrored.mirrorY = true;
+    mirrored.pivotY = -4;
+    mirrored.colourMode = 4;
+    mirrored.ignoredFlags = ss_writer::IGNORED_FLAG_BITS;
+    fields.animations[0].frames.push_back({{mirrored, mirrored}});
+    const struct Seed {
+        const char* name;
+        ss_writer::File file;
+    } seeds[] = {
+        {"two_animations", wellFormed()},
+        {"every_field", fields},
+        {"loading_icon", partAnimeManifest(2)->file},
+        {"cut_in", partAnimeManifest(13)->file},
+        {"empty", {}},
+    };
+    namespace fs = std::filesystem;
+    for (const Seed& seed : seeds) {
+        const ss_writer::Written written = ss_writer::writeSsData(seed.file);
+        ASSERT_TRUE(written.bytes) << seed.name << ": " << written.error;
+        const fs::path path = fs::path(folder) / "ss_data" / seed.name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(written.bytes->data()),
+                   static_cast<std::streamsize>(written.bytes->size()));
+    }
 }
 
 } // namespace ss_data_tests
