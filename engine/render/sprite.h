@@ -85,6 +85,9 @@ public:
     float scaleX() const { return m_scaleX; }
     float scaleY() const { return m_scaleY; }
     float rotation() const { return m_rotation; }
+    // The pivot in cell pixels from the top-left corner (unused while the quad is centred).
+    float anchorX() const { return m_anchorX; }
+    float anchorY() const { return m_anchorY; }
     bool uvSet() const { return m_uvSet != 0; }
     float uvU() const { return m_uv[0]; }
     float uvV() const { return m_uv[1]; }

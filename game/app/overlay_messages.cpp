@@ -52,7 +52,7 @@ constexpr LoadingAnimation NOW_LOADING{17, 2, 1150, 600};
 constexpr LoadingAnimation SAVING{15, 0, 640, 648};
 constexpr LoadingAnimation AUTO_SAVING{16, 1, 640, 648};
 constexpr std::int32_t LOADING_PRIORITY = 4;
-constexpr std::int32_t LOADING_END_MODE = 2;
+constexpr std::int32_t LOADING_END_MODE = LSsLayer::END_LOOP_START;
 
 void slideNotices(std::vector<std::unique_ptr<NoticeRecord>>& notices, float amount) {
     for (const std::unique_ptr<NoticeRecord>& notice : notices) {
@@ -281,13 +281,15 @@ void GameApp::clearNotices() {
 void GameApp::showLoadingAnimation(std::int32_t sheet, std::int32_t partAnime, std::int16_t x,
                                    std::int16_t y) {
     RRef<LSsLayer> layer(
-        new LSsLayer(OVERLAY_GROUP, LOADING_PRIORITY, uiAnimeData(sheet), ssDataFile(partAnime)));
-    if (layer && !layer->isPlaying()) {
-        layer->setLoopRange(0, layer->animationFrameCount(0) - 1);
-        layer->play(0, LOADING_END_MODE, false);
+        new LSsLayer(OVERLAY_GROUP, LOADING_PRIORITY, uiAnimeData(sheet), partAnime));
+    // The whole of animation 0, over and over.
+    if (layer && layer->playState() != LSsLayer::STATE_PLAYING) {
+        layer->setLoopFrame(0.0f);
+        layer->setStopFrame(static_cast<float>(layer->lastFrame(0)));
+        layer->play(0, LOADING_END_MODE, LSsLayer::FORWARD);
     }
     if (layer)
-        layer->setPlacement(x, y);
+        layer->setDrawOffset(x, y);
     m_loadingIcon = std::move(layer);
 }
 
@@ -303,11 +305,11 @@ void GameApp::showAutoSaveIcon() {
     showLoadingAnimation(AUTO_SAVING.sheet, AUTO_SAVING.partAnime, AUTO_SAVING.x, AUTO_SAVING.y);
 }
 
-// The animation plays out its ending by itself; the application lets go of it.
+// A stop request, then the application lets go: the layer goes with the last reference.
 void GameApp::hideLoadingIcon() {
     if (!m_loadingIcon)
         return;
-    m_loadingIcon->setEndState(LSsLayer::END_STATE_ENDING);
+    m_loadingIcon->stop();
     m_loadingIcon.reset();
 }
 

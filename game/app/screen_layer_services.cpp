@@ -5,8 +5,10 @@
 #include "engine/app/app_base.h"
 #include "engine/core/platform_state.h"
 #include "engine/media/movie_playback.h"
+#include "game/app/game_app.h"
 #include "game/ui/anime_data.h"
 #include "game/ui/image_layer.h"
+#include "game/ui/ss_layer.h"
 
 namespace {
 
@@ -19,6 +21,12 @@ void applicationErrorBox(const std::u16string& caption, const std::u16string& te
         app->showErrorBox(caption, text);
     else
         showMessageBox(caption, text);
+}
+
+// The part-animation layers' table entries come from the running application's cache.
+RRef<RMemBlock> applicationSsData(std::int32_t tableIndex) {
+    GameApp* app = GameApp::instance();
+    return app ? app->ssDataFile(tableIndex) : nullptr;
 }
 
 } // namespace
@@ -34,6 +42,7 @@ RRef<RObject> createFullScreenMovieLayer(float scaleX, float scaleY) {
 
 void installScreenLayerServices() {
     setAnimeDataErrorBox(&applicationErrorBox);
+    setSsDataSource(&applicationSsData);
     MoviePlaybackHooks hooks = moviePlaybackHooks();
     hooks.createFullScreenLayer = &createFullScreenMovieLayer;
     setMoviePlaybackHooks(&hooks);

@@ -77,8 +77,11 @@ int runDrawnBattleProgram(
     const std::function<void(const BattleRunner&, const BattleStepResult&)>& afterStep,
     std::string& error) {
     error.clear();
-    // The frame's own late update renders the objects, so the runner does not.
-    const BattleRunOptions options;
+    // The frame's own late update renders the objects and advances the layers, so the runner
+    // does neither; it runs the layers' update pass after each step, as the game's logic step
+    // does, so that the cut-ins play.
+    BattleRunOptions options;
+    options.layerPasses = true;
     const ProgramAdapterFactory window = windowAdapterFactory(true);
     const int code = runHeadlessProgram(
         [&](GameApp& app) {

@@ -36,10 +36,10 @@ int runBattleProgram(
     const std::function<void(const BattleRunner&, const BattleStepResult&)>& afterStep,
     std::string& error);
 
-// The script's battle drawn in a window: every step's objects rendered and a frame drawn and
-// presented after it, as the game's frame would; after the last step that frame is saved as a
-// PNG file at screenshotPath. Answers as runBattleProgram; a screenshot that cannot be saved
-// fails the run with BATTLE_EXIT_FAILED. Needs a display.
+// The script's battle drawn in a window: after every step the layers' update pass, then the
+// step's objects rendered and a frame drawn and presented, as the game's frame would; after the
+// last step that frame is saved as a PNG file at screenshotPath. Answers as runBattleProgram; a
+// screenshot that cannot be saved fails the run with BATTLE_EXIT_FAILED. Needs a display.
 int runDrawnBattleProgram(
     const BattleScript& script, const std::string& screenshotPath,
     const std::function<void(const BattleRunner&, const BattleStepResult&)>& afterStep,

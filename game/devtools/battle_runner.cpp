@@ -23,6 +23,7 @@
 #include "game/battle/stage_bounds.h"
 #include "game/characters/preload_table.h"
 #include "game/devtools/hash_log.h"
+#include "game/ui/behavior_passes.h"
 #include "platform/clock.h"
 
 namespace {
@@ -433,16 +434,22 @@ std::int32_t BattleRunner::nextFrameSteps() {
 
 // Without pacing a frame ends with every step; with it, the frames of the pattern that end
 // here are drawn: the one this step ends, then every frame that carries no step.
+void BattleRunner::drawFrame() {
+    m_objects->render();
+    if (m_options.layerPasses)
+        advanceAllLayers(1.0f);
+}
+
 void BattleRunner::drawFrames() {
     if (!m_options.pacingSeed) {
-        m_objects->render();
+        drawFrame();
         return;
     }
     if (--m_frameStepsLeft > 0)
         return;
-    m_objects->render();
+    drawFrame();
     while ((m_frameStepsLeft = nextFrameSteps()) == 0)
-        m_objects->render();
+        drawFrame();
 }
 
 bool BattleRunner::step(BattleStepResult& out, std::string& error) {
@@ -468,6 +475,8 @@ bool BattleRunner::step(BattleStepResult& out, std::string& error) {
     stepBattleWorld();
     if (m_script.rounds > 0)
         m_mode->stepRound(m_script.rounds);
+    if (m_options.layerPasses)
+        updateAllLayers();
     if (m_options.render)
         drawFrames();
     if (m_options.afterRenderFault)

@@ -14,8 +14,8 @@
 // and must answer true; the game generator is seeded; the fighter-creation command is queued.
 // Each step then feeds the script's held words into the two input slots, runs the stage command
 // queue, sets the training recorder where the script says so, runs the battle world's step,
-// then the stand-in battle mode's round step when the script asks for rounds, and optionally
-// draws the objects.
+// then the stand-in battle mode's round step when the script asks for rounds, optionally the
+// layer list's update pass, and optionally draws the objects.
 // The creation command waits out the frame latency, so the fighters exist from step 2 on.
 #pragma once
 
@@ -49,6 +49,10 @@ struct BattleRunOptions {
     // Seeds the first (engine) generator just before step 0; none keeps the seed the
     // application's start-up took from the clock. The first generator feeds no battle state.
     std::optional<std::uint32_t> firstGeneratorSeed;
+    // The layer list's passes as the application's frame runs them: the update pass after
+    // every step's logic (where the fighters' cut-ins play) and, with render, the advance pass
+    // after every drawn frame. Layers never feed battle state, so the hashes stay the same.
+    bool layerPasses = false;
     // Hashes the state after every step; off, the steps' digests stay empty (for measuring the
     // step alone).
     bool hashSteps = true;
@@ -120,6 +124,7 @@ private:
     void feedInputs(std::int32_t step);
     void clearInputSlots();
     void drawFrames();
+    void drawFrame();
     std::int32_t nextFrameSteps();
 
     GameApp& m_app;

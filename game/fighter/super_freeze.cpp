@@ -35,16 +35,19 @@ constexpr const char16_t* SUPER_PICTURE_PATH =
 constexpr const char16_t* CUT_IN_PICTURE_PATH =
     u"/spec_win/ssdata/cut_in/change/cut_in_%ls_%dp%ls.rtex";
 
-// The cut-in layer: on the interface's background screen, over the whole 640 x 360 view.
+// The cut-in layer: on the interface's background screen, stepped with the battle HUD's update
+// group. Its animation is drawn about its own origin, which stands at the middle of the
+// 1280 x 720 layout, so that mirroring it for a fighter facing right turns it about the
+// middle. Its picture replaces the parts of picture key 0.
 constexpr std::uint16_t CUT_IN_RENDER_GROUP = 1;
 constexpr std::int32_t CUT_IN_PRIORITY = 180;
-constexpr std::int32_t CUT_IN_PART = 0;
-constexpr std::uint32_t CUT_IN_LAYER_FLAGS = 0x40000;
-constexpr std::int32_t CUT_IN_WIDTH = 640;
-constexpr std::int32_t CUT_IN_HEIGHT = 360;
+constexpr std::uint16_t CUT_IN_PICTURE_KEY = 0;
+constexpr std::uint32_t CUT_IN_UPDATE_GROUP = LLayer::HUD_GROUP;
+constexpr float CUT_IN_X = 640.0f;
+constexpr float CUT_IN_Y = 360.0f;
 constexpr float CUT_IN_FRAME_STEP = 2.0f;
 constexpr std::int32_t CUT_IN_ANIMATION = 0;
-constexpr std::int32_t CUT_IN_END_MODE = 0;
+constexpr std::int32_t CUT_IN_END_MODE = LSsLayer::END_HIDE;
 
 constexpr std::int32_t SUPER_START_EFFECT = 50;
 constexpr std::int32_t SUPER_PAUSE_LIMIT = 60;
@@ -117,9 +120,9 @@ void LCharacter::loadCutInAssets() {
     // A missing picture leaves the part its own; the super goes on without it.
     if (RRef<RTexture> picture =
             cutInLoader(formatString(CUT_IN_PICTURE_PATH, codes.pictureCode, colour, u"")))
-        cutInLayer->setPartImage(CUT_IN_PART, std::move(picture));
-    cutInLayer->setFlags(CUT_IN_LAYER_FLAGS);
-    cutInLayer->setSize(CUT_IN_WIDTH, CUT_IN_HEIGHT);
+        cutInLayer->setPartImage(CUT_IN_PICTURE_KEY, std::move(picture));
+    cutInLayer->setUpdateGroupMask(CUT_IN_UPDATE_GROUP);
+    cutInLayer->setPosition(CUT_IN_X, CUT_IN_Y);
 }
 
 void LCharacter::startSuperMoveEffect(std::int32_t frames) {
@@ -144,7 +147,7 @@ void LCharacter::startSuperMoveEffect(std::int32_t frames) {
         return;
     cutInLayer->setFrameStep(CUT_IN_FRAME_STEP);
     cutInLayer->playFromStart(CUT_IN_ANIMATION, CUT_IN_END_MODE);
-    cutInLayer->setMirrored(left ? 0 : 1);
+    cutInLayer->setFlip(!left, false);
 }
 
 void LCharacter::startSuperFreeze(std::int32_t frames) {

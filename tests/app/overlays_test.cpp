@@ -17,6 +17,7 @@
 #include "tests/app/game_app_fixture.h"
 #include "tests/app/ui_resource_fakes.h"
 #include "tests/support/ui/test_font.h"
+#include "tools/writers/ss_data_writer.h"
 
 namespace {
 
@@ -50,6 +51,19 @@ protected:
         setTextFontSource(&metrics);
         CountingUiFiles::reset();
         CountingUiFiles::cells[uiAnimeTable()[0].path] = 18;
+        // The loading animations' entries 0 to 2: one animation of 8 frames, one part.
+        ss_writer::Animation spin;
+        spin.parts = {{"dot", 0}};
+        for (std::int16_t f = 0; f < 8; ++f) {
+            ss_writer::DrawRecord record;
+            record.cellWidth = 16;
+            record.cellHeight = 16;
+            record.x = f;
+            spin.frames.push_back({{record}});
+        }
+        const RRef<RMemBlock> loading = ss_writer::writeSsData({{spin}}).bytes;
+        for (int entry = 0; entry < 3; ++entry)
+            CountingUiFiles::files[ssDataTable()[entry].path] = loading;
         factory.animeData = &CountedSheets::create;
         factory.uiResourceFile = &CountingUiFiles::read;
         factory.gameMode = &steppedModes;
@@ -59,6 +73,8 @@ protected:
         SteppedMode::onStep = nullptr;
         setTextFontSource(nullptr);
         metrics.clear();
+        // The files' blocks go before the heaps they came from.
+        CountingUiFiles::files.clear();
         GameAppTest::TearDown();
         setMessageDialogOpener(nullptr);
     }
@@ -369,27 +385,34 @@ TEST_F(OverlaysTest, LoadingAnimationsReplaceEachOtherAndEndWhenHidden) {
     app->showSaveIcon();
     const RRef<LSsLayer> saving = app->loadingIcon();
     ASSERT_TRUE(saving);
-    EXPECT_EQ(saving->placementX(), 640);
-    EXPECT_EQ(saving->placementY(), 648);
-    EXPECT_TRUE(saving->isPlaying());
-    EXPECT_EQ(saving->animation(), 0);
-    EXPECT_EQ(saving->endMode(), 2);
-    EXPECT_FALSE(saving->reversed());
+    EXPECT_EQ(saving->tableIndex(), 0);
+    EXPECT_FALSE(saving->isInvalid());
+    EXPECT_EQ(saving->sheet(), app->uiAnimeData(15));
+    EXPECT_EQ(saving->drawOffsetX(), 640);
+    EXPECT_EQ(saving->drawOffsetY(), 648);
+    EXPECT_EQ(saving->playState(), LSsLayer::STATE_PLAYING);
+    EXPECT_EQ(saving->currentAnimation(), 0);
+    EXPECT_EQ(saving->endMode(), LSsLayer::END_LOOP_START);
+    EXPECT_EQ(saving->direction(), LSsLayer::FORWARD);
+    EXPECT_EQ(saving->loopFrame(), 0.0f);
+    EXPECT_EQ(saving->stopFrame(), 7.0f) << "the whole animation";
 
     app->showNowLoading();
     const RRef<LSsLayer> loading = app->loadingIcon();
     ASSERT_TRUE(loading);
     EXPECT_NE(loading, saving);
-    EXPECT_EQ(loading->placementX(), 1150);
-    EXPECT_EQ(loading->placementY(), 600);
+    EXPECT_EQ(loading->tableIndex(), 2);
+    EXPECT_EQ(loading->drawOffsetX(), 1150);
+    EXPECT_EQ(loading->drawOffsetY(), 600);
     EXPECT_EQ(loading->renderGroup(), 2);
     EXPECT_EQ(loading->priority(), 4);
 
     app->hideLoadingIcon();
     EXPECT_FALSE(app->loadingIcon());
-    EXPECT_EQ(loading->endState(), LSsLayer::END_STATE_ENDING);
+    EXPECT_EQ(loading->playState(), LSsLayer::STATE_STOP_REQUESTED);
     app->showAutoSaveIcon();
-    EXPECT_EQ(app->loadingIcon()->placementY(), 648);
+    EXPECT_EQ(app->loadingIcon()->tableIndex(), 1);
+    EXPECT_EQ(app->loadingIcon()->drawOffsetY(), 648);
 }
 
 TEST_F(OverlaysTest, TheBattleMessageDialogIsTypeZeroForThirtySeconds) {

@@ -14,11 +14,13 @@
 #include "engine/render/texture.h"
 #include "game/battle/character_assets.h"
 #include "game/profile/user_data.h"
+#include "game/ui/ss_data.h"
 #include "tests/content/content_test_support.h"
 #include "tests/support/small_heaps.h"
 #include "tests/support/text_bytes.h"
 #include "tools/content/content_files.h"
 #include "tools/content/content_generator.h"
+#include "tools/content/part_anime_manifest.h"
 #include "tools/content/sound_content.h"
 #include "tools/content/ui_sheet_content.h"
 
@@ -96,6 +98,15 @@ std::set<std::string> withUiSheets(std::set<std::string> files) {
     return files;
 }
 
+// The part animations of the manifests and the fighters' cut-in pictures.
+std::set<std::string> withPartAnimations(std::set<std::string> files) {
+    for (const PartAnimeManifest& manifest : partAnimeManifests())
+        files.insert(narrow(manifest.binPath).substr(1));
+    for (const CutInPicture& picture : cutInPictures())
+        files.insert(narrow(picture.path).substr(1));
+    return files;
+}
+
 class ContentGeneratorTest : public ContentFolderTest {
 protected:
     int run(const std::vector<std::string>& arguments) {
@@ -111,8 +122,8 @@ TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
     EXPECT_EQ(err.str(), "") << "nothing is printed on success";
     EXPECT_EQ(filesUnder(folder / "out"),
-              withUiSheets(withFighters(
-                  withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE})))))));
+              withPartAnimations(withUiSheets(withFighters(
+                  withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE}))))))));
 
     // The generator's heaps are gone; reading back needs heaps of its own.
     SmallHeaps heaps;
@@ -130,6 +141,41 @@ TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     read.setGold(5);
     EXPECT_TRUE(read.readDocument(profile, true));
     EXPECT_EQ(read, UserData());
+}
+
+// Each part animation written binds as the layer binds it, with its manifest's animations; each
+// cut-in picture loads as a 512 x 256 texture.
+TEST_F(ContentGeneratorTest, ThePartAnimationsBindAndTheCutInPicturesLoad) {
+    ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
+    SmallHeaps heaps(8 << 20, 4 << 20);
+    for (const PartAnimeManifest& manifest : partAnimeManifests()) {
+        const std::string name = narrow(manifest.binPath).substr(1);
+        SCOPED_TRACE(name);
+        const std::string bytes = readBytes(folder / "out" / name);
+        SsDataFile file;
+        std::string failure;
+        ASSERT_TRUE(file.bind(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                              static_cast<std::uint32_t>(bytes.size()), &failure))
+            << failure;
+        EXPECT_EQ(file.animationCount(), manifest.file.animations.size());
+    }
+    for (const CutInPicture& picture : cutInPictures()) {
+        const std::string name = narrow(picture.path).substr(1);
+        SCOPED_TRACE(name);
+        const std::string bytes = readBytes(folder / "out" / name);
+        RRef<RMemBlock> block =
+            RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, MAIN_HEAP_ID);
+        ASSERT_TRUE(block);
+        std::memcpy(block->data(), bytes.data(), bytes.size());
+        RRef<RTexture> texture(new RTexture);
+        // As the fighter loads it: decoded straight into the texture's pixels.
+        ASSERT_TRUE(texture->loadRtexImage(block, true, TEXTURE_FORMAT_INDEX_OWN, true));
+        EXPECT_EQ(texture->imageWidth(), CUT_IN_PICTURE_WIDTH);
+        EXPECT_EQ(texture->imageHeight(), CUT_IN_PICTURE_HEIGHT);
+        // Textures stay listed until released: free each picture's pixels before the next.
+        texture.reset();
+        releaseAllUnusedTextures();
+    }
 }
 
 // The movie table's movies open as the player opens them: VP8 pictures and a Vorbis track that

@@ -4,11 +4,13 @@
 // the common actions at work (a walk at the asset's speed, a dash, a jump's top, a normal that
 // registers its attack and marks the fighter it damaged), binding only motions the manifests
 // list. The hashes themselves are never pinned: every later fighter change moves them. The
-// runner also runs the participants' preloads and stops when one of them is missing.
+// runner also runs the participants' preloads and stops when one of them is missing; the battle
+// drawn in a window runs the layers' passes every step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +25,7 @@
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_runner.h"
 #include "game/devtools/battle_script.h"
+#include "game/ui/layer.h"
 #include "tests/devtools/unit_script_run.h"
 
 namespace battle_runner_tests {
@@ -290,6 +293,54 @@ TEST(BattleRunnerContent, AFighterThatDoesNotLoadNamesTheFileThatFailed) {
                                   utf16ToUtf8(c.file) + c.fault;
         EXPECT_EQ(error.substr(0, named.size()), named) << error;
     }
+}
+
+// A layer that counts the passes that reach it.
+class PassCountingLayer final : public LLayer {
+public:
+    PassCountingLayer() : LLayer(0, 0) {}
+    void update() override { ++updates; }
+    void advance(float) override { ++advances; }
+    int updates = 0;
+    int advances = 0;
+};
+
+// The battle drawn in a window runs the layers' passes as the game's frame does, one update
+// and one advance a step, so that the fighters' cut-ins play and draw. The layer joins after
+// step 0 and leaves after the last step, before the program ends.
+TEST(DrawnBattle, RunsTheLayersPassesEveryStep) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "no display";
+    std::string error;
+    const std::optional<BattleScript> parsed =
+        parseBattleScript("seed 7\nstage 1\nmain 0 5\nmain 1 10\nsteps 6\n0-5 0 R\n", error);
+    ASSERT_TRUE(parsed) << error;
+    const BattleScript& script = *parsed;
+    const fs::path shot = fs::temp_directory_path() / "morvane_drawn_battle_layers.png";
+    const script_run::InFolder root(script_run::projectRoot());
+    RRef<PassCountingLayer> layer;
+    int updates = -1;
+    int advances = -1;
+    int steps = 0;
+    const int code = runDrawnBattleProgram(
+        script, shot.string(),
+        [&](const BattleRunner& runner, const BattleStepResult&) {
+            ++steps;
+            if (!layer && steps == 1)
+                layer = RRef<PassCountingLayer>(new PassCountingLayer);
+            if (runner.finished() && layer) {
+                updates = layer->updates;
+                advances = layer->advances;
+                layer.reset();
+            }
+        },
+        error);
+    std::error_code removed;
+    fs::remove(shot, removed);
+    ASSERT_EQ(code, 0) << error;
+    EXPECT_EQ(steps, script.steps);
+    EXPECT_EQ(updates, script.steps - 1);
+    EXPECT_EQ(advances, script.steps - 1);
 }
 
 } // namespace battle_runner_tests

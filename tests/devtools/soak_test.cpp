@@ -6,6 +6,7 @@
 // their step with the group and object they touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@
 #include "game/devtools/battle_program.h"
 #include "game/devtools/hash_log.h"
 #include "game/devtools/soak_runner.h"
+#include "game/ui/ss_layer.h"
 #include "tests/devtools/script_run.h"
 
 namespace soak_tests {
@@ -332,6 +334,70 @@ TEST_F(SoakRuns, TheFirstGeneratorDrawingAndFramePacingDoNotMatter) {
             EXPECT_EQ(compareSoakRuns(app, compared->script, {}, compared->script, c.options), "")
                 << c.name;
     });
+}
+
+// The cut-ins are layers: played from the battle's logic, advanced by the layer list's update
+// pass, and never part of the battle state. The battle with the layer passes running (alone,
+// drawn every step, in paced frames) gives the hashes of the battle without them; with them a
+// fighter's cut-in plays past its first frame and finishes, without them it never moves.
+TEST_F(SoakRuns, TheLayerPassesPlayTheCutInsAndDoNotMatter) {
+    struct Case {
+        const char* name;
+        bool layerPasses;
+        bool render;
+        std::optional<std::uint32_t> pacingSeed;
+    };
+    const Case cases[] = {
+        {"without the layer passes", false, false, std::nullopt},
+        {"with the layer passes", true, false, std::nullopt},
+        {"with the layer passes, drawn every step", true, true, std::nullopt},
+        {"with the layer passes, paced frames", true, true, 7u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BattleRunOptions options;
+        options.layerPasses = c.layerPasses;
+        options.render = c.render;
+        options.pacingSeed = c.pacingSeed;
+        std::vector<std::uint64_t> hashes;
+        int cutInsPlayed = 0;
+        float furthestFrame = 0.0f;
+        int cutInsFinished = 0;
+        std::string error;
+        inProgram([&](GameApp& app) {
+            std::int16_t stateBefore[2] = {LSsLayer::STATE_IDLE, LSsLayer::STATE_IDLE};
+            EXPECT_TRUE(runBattleScript(
+                app, compared->script, options,
+                [&](const BattleRunner& runner, const BattleStepResult& result) {
+                    hashes.push_back(result.digest.hash);
+                    for (int side = 0; side < 2; ++side) {
+                        const LCharacter* fighter = runner.fighter(side, true);
+                        const LSsLayer* cutIn = fighter ? fighter->cutInLayer.get() : nullptr;
+                        const std::int16_t state = cutIn ? cutIn->playState() : 0;
+                        if (state == LSsLayer::STATE_PLAYING) {
+                            if (stateBefore[side] != LSsLayer::STATE_PLAYING)
+                                ++cutInsPlayed;
+                            furthestFrame = std::max(furthestFrame, cutIn->currentFrame());
+                        }
+                        if (state == LSsLayer::STATE_FINISHED &&
+                            stateBefore[side] != LSsLayer::STATE_FINISHED)
+                            ++cutInsFinished;
+                        stateBefore[side] = state;
+                    }
+                },
+                error))
+                << error;
+        });
+        EXPECT_EQ(againstAlone(hashes), "");
+        EXPECT_GT(cutInsPlayed, 0) << "the computer takes supers";
+        if (c.layerPasses) {
+            EXPECT_GT(furthestFrame, 1.0f);
+            EXPECT_GT(cutInsFinished, 0);
+        } else {
+            EXPECT_EQ(furthestFrame, 0.0f);
+            EXPECT_EQ(cutInsFinished, 0);
+        }
+    }
 }
 
 // The screen size the window mapping records (as after a resize) leaves the battle alone.

@@ -14,6 +14,7 @@
 #include "game/ui/ss_layer.h"
 #include "tests/fighter/fighter_phase_fixture.h"
 #include "tests/support/battle/spawn_recorder.h"
+#include "tools/writers/ss_data_writer.h"
 
 namespace super_freeze_tests {
 
@@ -39,6 +40,28 @@ bool endsWith(const std::u16string& text, const char* tail) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Every cut-in entry (4 to 19) reads as one animation of 30 frames at 60 per second whose one
+// part shows picture key 0, the cut-in picture; other entries have no data.
+RRef<RMemBlock>& cutInFile() {
+    static RRef<RMemBlock> file;
+    return file;
+}
+RRef<RMemBlock> cutInEntry(std::int32_t tableIndex) {
+    return tableIndex >= 4 && tableIndex <= 19 ? cutInFile() : nullptr;
+}
+RRef<RMemBlock> writeCutInFile() {
+    ss_writer::Animation animation;
+    animation.parts = {{"cut_in", 0}};
+    for (std::int16_t f = 0; f < 30; ++f) {
+        ss_writer::DrawRecord record;
+        record.cellWidth = 512;
+        record.cellHeight = 256;
+        record.x = static_cast<std::int16_t>(-600 + 20 * f);
+        animation.frames.push_back({{record}});
+    }
+    return ss_writer::writeSsData(ss_writer::File{{animation}}).bytes;
+}
+
 class SuperFreezeTest : public FighterPhaseTest {
 protected:
     void SetUp() override {
@@ -46,11 +69,18 @@ protected:
         cutInPathsAsked().clear();
         cutInPicturesExist() = true;
         setCutInTextureLoader(&recordCutInPicture);
+        cutInFile() = writeCutInFile();
+        ASSERT_TRUE(cutInFile());
+        previousSource = setSsDataSource(&cutInEntry);
     }
     void TearDown() override {
+        setSsDataSource(previousSource);
+        cutInFile().reset();
         setCutInTextureLoader(nullptr);
         FighterPhaseTest::TearDown();
     }
+
+    SsDataSource previousSource = nullptr;
 };
 
 TEST_F(SuperFreezeTest, CutInLoadsTheCharactersPicturesAndBuildsItsLayer) {
@@ -89,7 +119,8 @@ TEST_F(SuperFreezeTest, CutInLoadsTheCharactersPicturesAndBuildsItsLayer) {
         ASSERT_TRUE(fighter.cutInTexture);
         ASSERT_TRUE(fighter.cutInLayer);
         const LSsLayer& layer = *fighter.cutInLayer;
-        EXPECT_EQ(layer.partAnimeIndex(), c.partAnime);
+        EXPECT_EQ(layer.tableIndex(), c.partAnime);
+        EXPECT_FALSE(layer.isInvalid());
         ASSERT_TRUE(layer.partImage(0));
         EXPECT_NE(layer.partImage(0).get(), fighter.cutInTexture.get())
             << "the layer shows the cut-in picture, not the super picture";
@@ -112,11 +143,10 @@ TEST_F(SuperFreezeTest, CutInLayerSitsOnTheBackgroundScreenWhetherOrNotThePictur
         EXPECT_EQ(layer.renderGroup(), 1);
         EXPECT_EQ(layer.priority(), 180);
         EXPECT_FALSE(layer.sheet());
-        EXPECT_EQ(layer.flags(), 0x40000u);
-        EXPECT_EQ(layer.width(), 640);
-        EXPECT_EQ(layer.height(), 360);
-        EXPECT_TRUE(layer.needsRebuild());
-        EXPECT_FALSE(layer.isPlaying());
+        EXPECT_EQ(layer.updateGroupMask(), 0x40000u) << "the battle HUD's update group";
+        EXPECT_EQ(layer.x(), 640.0f);
+        EXPECT_EQ(layer.y(), 360.0f);
+        EXPECT_EQ(layer.playState(), LSsLayer::STATE_IDLE);
     }
 }
 
@@ -135,7 +165,7 @@ TEST_F(SuperFreezeTest, SuperStartWithoutABattleModeChangesNothing) {
     first->startSuperMoveEffect(90);
     EXPECT_EQ(fighterHash(*first), before);
     EXPECT_TRUE(spawns.spawns().empty());
-    EXPECT_FALSE(first->cutInLayer->isPlaying());
+    EXPECT_EQ(first->cutInLayer->playState(), LSsLayer::STATE_IDLE);
 }
 
 TEST_F(SuperFreezeTest, SuperStartSetsItsCountersAndShowsTheCutInForACount) {
@@ -183,13 +213,15 @@ TEST_F(SuperFreezeTest, SuperStartSetsItsCountersAndShowsTheCutInForACount) {
             "requestSlowMotion(" + handle + "," + std::to_string(c.frames) + ",0.5)"};
         EXPECT_EQ(mode->calls, c.shown ? shown : std::vector<std::string>{});
         const LSsLayer& layer = *first->cutInLayer;
-        EXPECT_EQ(layer.isPlaying(), c.shown);
+        EXPECT_EQ(layer.playState() == LSsLayer::STATE_PLAYING, c.shown);
         if (c.shown) {
-            EXPECT_EQ(layer.animation(), 0);
-            EXPECT_EQ(layer.endMode(), 0);
-            EXPECT_EQ(layer.currentFrame(), 0);
+            EXPECT_EQ(layer.currentAnimation(), 0);
+            EXPECT_EQ(layer.endMode(), LSsLayer::END_HIDE);
+            EXPECT_EQ(layer.currentFrame(), 0.0f);
+            EXPECT_EQ(layer.stopFrame(), 29.0f);
             EXPECT_EQ(layer.frameStep(), 2.0f);
-            EXPECT_EQ(layer.mirrored(), c.facingLeft ? 0 : 1);
+            EXPECT_EQ(layer.flipX(), !c.facingLeft) << "mirrored for a fighter facing right";
+            EXPECT_FALSE(layer.flipY());
         } else {
             EXPECT_EQ(layer.frameStep(), 1.0f);
         }

@@ -70,8 +70,9 @@ TEST(GeneratedSheets, EverySheetTheApplicationPinsIsGeneratedAndLoadsWithItsPage
         EXPECT_GT(sheet->frameCount(0), 0);
     }
     EXPECT_EQ(pinned, 14);
-    // Besides those: the fonts' picture-glyph sheets 1 and 2 and the level digits 8.
-    EXPECT_EQ(uiSheetContents().size(), 17u);
+    // Besides those: the fonts' picture-glyph sheets 1 and 2, the level digits 8 and the sheets
+    // of the generated part animations.
+    EXPECT_EQ(uiSheetContents().size(), 33u);
     for (const std::int32_t id : {1, 2, 8}) {
         SCOPED_TRACE(id);
         const UiSheetContent* content = uiSheetContent(id);

@@ -1,8 +1,8 @@
-// The interface layers' first forms: the base's change-only setters and the part-animation
-// layer's play state. The text layers have their own tests (text_layers_test.cpp).
+// The interface layers' base: the change-only setters. The text layers and the part-animation
+// layer have their own tests.
 #include <gtest/gtest.h>
 
-#include "game/ui/ss_layer.h"
+#include "game/ui/layer.h"
 #include "tests/support/small_heaps.h"
 
 namespace {
@@ -33,21 +33,6 @@ TEST(LayerTest, SettersApplyOnlyChangedValues) {
     EXPECT_EQ(layer.applied, 3);
     EXPECT_FLOAT_EQ(layer.color2()[3], 0.5f);
     EXPECT_FLOAT_EQ(layer.color2()[0], 1.0f);
-}
-
-TEST(SsLayerTest, PlaysFromTheStartAndKeepsItsEndState) {
-    LSsLayer layer(2, 4, nullptr, nullptr);
-    EXPECT_FALSE(layer.isPlaying());
-    layer.play(3, 2, true);
-    EXPECT_TRUE(layer.isPlaying());
-    EXPECT_TRUE(layer.reversed());
-    layer.setEndState(LSsLayer::END_STATE_ENDING);
-    layer.playFromStart(5, 0);
-    EXPECT_EQ(layer.animation(), 5);
-    EXPECT_FALSE(layer.reversed());
-    EXPECT_EQ(layer.currentFrame(), 0);
-    EXPECT_EQ(layer.endState(), LSsLayer::END_STATE_NONE);
-    EXPECT_EQ(layer.animationFrameCount(0), 0);
 }
 
 } // namespace

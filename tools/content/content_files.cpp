@@ -8,6 +8,7 @@
 #include "tools/content/effect_set_content.h"
 #include "tools/content/fighter_content.h"
 #include "tools/content/movie_content.h"
+#include "tools/content/part_anime_content.h"
 #include "tools/content/scene_content.h"
 #include "tools/content/sound_content.h"
 #include "tools/content/ui_sheet_content.h"
@@ -44,7 +45,7 @@ constexpr ContentFile CONTENT_FILES[] = {
 } // namespace
 
 // The fixed entries, then the character voice banks, the music tracks, the scenes, the shared
-// effect set, the fighters and the UI sheets.
+// effect set, the fighters, the UI sheets and the part animations.
 std::span<const ContentFile> contentFiles() {
     static const std::vector<ContentFile> files = [] {
         std::vector<ContentFile> all(std::begin(CONTENT_FILES), std::end(CONTENT_FILES));
@@ -53,6 +54,7 @@ std::span<const ContentFile> contentFiles() {
         appendEffectSetFiles(all);
         appendFighterFiles(all);
         appendUiSheetFiles(all);
+        appendPartAnimeFiles(all);
         return all;
     }();
     return files;

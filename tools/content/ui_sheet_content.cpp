@@ -10,6 +10,7 @@
 #include "engine/core/path.h"
 #include "engine/render/png_writer.h"
 #include "game/app/scene_roots.h"
+#include "tools/content/part_anime_manifest.h"
 #include "tools/content/picture_cells.h"
 
 namespace {
@@ -245,8 +246,36 @@ void drawLevelDigits(std::vector<std::uint8_t>& rgba, std::int32_t width, std::i
     picture_cells::drawLabel(canvas, LEVEL_BADGE.x + 8, LEVEL_BADGE.y + 7, DIGIT_SCALE, "Lv", MARK);
 }
 
+std::vector<UiSheetContent> ownSheets();
+
+// A generated part animation's sheet: row n for animation n, frame k the picture of key k.
+UiSheetContent partAnimeSheet(const PartAnimeManifest& manifest) {
+    std::vector<PageCell> keys;
+    for (const PartPicture& picture : manifest.pictures)
+        keys.push_back(picture.cell);
+    const std::size_t rows = manifest.file.animations.empty() ? 1 : manifest.file.animations.size();
+    return {manifest.uiAnimeId,
+            manifest.sheetPath.c_str(),
+            manifest.pagePath.c_str(),
+            101,
+            manifest.pageWidth,
+            manifest.pageHeight,
+            std::vector<std::vector<PageCell>>(rows, keys)};
+}
+
+// The sheets of their own, then those of the generated part animations.
 const std::vector<UiSheetContent>& sheets() {
-    static const std::vector<UiSheetContent> all = {
+    static const std::vector<UiSheetContent> all = [] {
+        std::vector<UiSheetContent> list = ownSheets();
+        for (const PartAnimeManifest& manifest : partAnimeManifests())
+            list.push_back(partAnimeSheet(manifest));
+        return list;
+    }();
+    return all;
+}
+
+std::vector<UiSheetContent> ownSheets() {
+    return {
         {0,
          u"/spec_win/ui/common01_ui.rson",
          u"/spec_win/ui/common01_ui.png",
@@ -288,12 +317,6 @@ const std::vector<UiSheetContent>& sheets() {
          256,
          144,
          {strip(0, 0, 128, 40, 2, 0), strip(0, 40, 128, 40, 2, 2), strip(0, 80, 64, 64, 4, 4)}},
-        partSheet(15, u"/spec_win/ssdata/saveicon/saveicon.rson",
-                  u"/spec_win/ssdata/saveicon/saveicon.png"),
-        partSheet(16, u"/spec_win/ssdata/autosaveicon/autosaveicon.rson",
-                  u"/spec_win/ssdata/autosaveicon/autosaveicon.png"),
-        partSheet(17, u"/spec_win/ssdata/nowloading/nowloading.rson",
-                  u"/spec_win/ssdata/nowloading/nowloading.png"),
         partSheet(37, u"/spec_win/ssdata/combo/combo.rson", u"/spec_win/ssdata/combo/combo.png"),
         partSheet(38, u"/spec_win/ssdata/combo/combo_eff.rson",
                   u"/spec_win/ssdata/combo/combo_eff.png"),
@@ -310,7 +333,6 @@ const std::vector<UiSheetContent>& sheets() {
         partSheet(60, u"/spec_win/ssdata/menu_window/menu_window.rson",
                   u"/spec_win/ssdata/menu_window/menu_window.png"),
     };
-    return all;
 }
 
 RRef<RMemBlock> blockOf(const std::vector<std::uint8_t>& bytes) {
@@ -336,7 +358,8 @@ void appendAll(std::vector<ContentFile>& files, std::index_sequence<N...>) {
      ...);
 }
 
-constexpr std::size_t SHEET_COUNT = 17;
+// Fourteen sheets of their own and nineteen of part animations.
+constexpr std::size_t SHEET_COUNT = 33;
 
 } // namespace
 

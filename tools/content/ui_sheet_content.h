@@ -1,6 +1,7 @@
-// The generated UI sprite sheets: every sheet the application pins at start-up, each with its
-// page drawn procedurally in plain, distinct colours, every cell outlined one pixel wide, so
-// render tests can find each frame by its colour. Sheet 0 ("/spec_win/ui/common01_ui.rson")
+// The generated UI sprite sheets: every sheet the application pins at start-up and the sheets of
+// the generated part animations (tools/content/part_anime_manifest.h), each with its page drawn
+// procedurally in plain, distinct colours, every cell outlined one pixel wide, so render tests
+// can find each frame by its colour. Sheet 0 ("/spec_win/ui/common01_ui.rson")
 // holds the frames the screens rely on: frames 0 to 8 and 9 to 17 of row 0 are nine-piece
 // frames of 16-pixel borders around a 16 x 16 centre (frame 13, the second one's centre, also
 // serves as an overlay), frames 21 to 23 a three-piece bar of 16 x 32 pieces. The picture-glyph

@@ -31,6 +31,7 @@
 #include "tools/kqtool/save_command.h"
 #include "tools/kqtool/sheet_command.h"
 #include "tools/kqtool/sound_command.h"
+#include "tools/kqtool/ssanim_command.h"
 #include "tools/writers/file_output.h"
 #include "tools/writers/memfs_writer.h"
 #include "tools/writers/writer_runtime.h"
@@ -52,7 +53,8 @@ constexpr const char* USAGE =
     "       kqtool save IN OUT    (a save file to its JSON document when OUT is .json, else back)\n"
     "       kqtool save --new system|game|profile OUT    (the save a fresh game starts from)\n"
     "       kqtool model IN    (OBJ, LWO, RMDL, RXMODEL, RXSCENE, RSCN or a scene index)\n"
-    "       kqtool sheet FILE    (a sprite sheet: .rson or .json document, else the text form)\n";
+    "       kqtool sheet FILE    (a sprite sheet: .rson or .json document, else the text form)\n"
+    "       kqtool ssanim FILE.bin [--frames]    (a part-animation file, checked and listed)\n";
 // The PNG writer's limit on each side (the RTEX header's is larger).
 constexpr std::uint32_t MAX_PNG_SIDE = 0x7FFF;
 // The texture pixel format of the RTEX files written: 8-bit B, G, R, A.
@@ -454,6 +456,8 @@ int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std:
             return runModelCommand(arguments, out, err);
         if (command == "sheet" && count == 2)
             return runSheetCommand(arguments, out, err);
+        if (command == "ssanim" && (count == 2 || (count == 3 && arguments[2] == "--frames")))
+            return runSsanimCommand(arguments, out, err);
     } catch (const fs::filesystem_error& error) {
         err << "kqtool: " << error.what() << "\n";
         return 1;

@@ -44,6 +44,8 @@ ProbedObject probe(const R2dRenderObject& object) {
     p.scaleX = sprite.scaleX();
     p.scaleY = sprite.scaleY();
     p.rotation = sprite.rotation();
+    p.anchorX = sprite.anchorX();
+    p.anchorY = sprite.anchorY();
     for (int i = 0; i < 4; ++i) {
         p.multiply[i] = sprite.vertexColor()[i];
         p.brighten[i] = sprite.extendedColor()[i];

@@ -32,6 +32,9 @@ struct ProbedObject {
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     float rotation = 0.0f;
+    // The pivot in cell pixels from the top-left corner, read while the quad is not centred.
+    float anchorX = 0.0f;
+    float anchorY = 0.0f;
     std::array<float, 4> multiply{};
     std::array<float, 4> brighten{};
     int blendMode = 0;
