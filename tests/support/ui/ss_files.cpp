@@ -1,6 +1,7 @@
 #include "tests/support/ui/ss_files.h"
 
 #include <sstream>
+#include <type_traits>
 #include <utility>
 
 #include "tools/writers/anime_sheet_writer.h"
@@ -64,7 +65,13 @@ namespace {
 template <class A, class B>
 bool same(std::ostringstream& fault, const std::string& where, const char* field, const A& read,
           const B& written) {
-    if (read == written)
+    bool equal;
+    if constexpr (std::is_integral_v<A> && std::is_integral_v<B> && !std::is_same_v<A, bool> &&
+                  !std::is_same_v<B, bool>)
+        equal = std::cmp_equal(read, written);
+    else
+        equal = read == written;
+    if (equal)
         return true;
     fault << where << ": " << field << " reads " << read << ", written " << written;
     return false;
