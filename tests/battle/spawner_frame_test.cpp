@@ -314,8 +314,9 @@ TEST_F(SpawnerDispatchTest, EveryShotIdReachesItsEntryWithTheFactorysCopyAndPlay
                 EXPECT_EQ(handle, 0u);
             }
         }
-        if (row.maker == Maker::NONE)
+        if (row.maker == Maker::NONE) {
             EXPECT_EQ(listedObjects(), listedBefore) << "nothing made";
+        }
         // The caller's record is the caller's: the factory wrote only into its copy.
         EXPECT_EQ(caller.sceneEffectId, 7);
         EXPECT_EQ(caller.endEffectId, 8);
@@ -348,7 +349,7 @@ TEST_F(SpawnerDispatchTest, AResetRequestReachesTheShotWithItsDefaultsAndFacing)
     setShotSpawners(table);
     // A request used before, with every attack byte and both angles set, then reset.
     ShotSpawnRequest request;
-    std::memset(&request.attack, 0xAB, sizeof request.attack);
+    std::memset(static_cast<void*>(&request.attack), 0xAB, sizeof request.attack);
     request.angle = 77.0f;
     request.reset();
     request.shotId = 1;

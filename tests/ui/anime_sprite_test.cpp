@@ -87,8 +87,9 @@ TEST_F(AnimeSpriteTest, APlayingRowAdvancesStopsOrWraps) {
         }
         EXPECT_EQ(shown, c.frames);
         EXPECT_EQ(sprite->isPlaying(), c.playingAtEnd);
-        if (!c.loop)
+        if (!c.loop) {
             EXPECT_FLOAT_EQ(sprite->time(), 4.0f);
+        }
     }
 }
 

@@ -4,7 +4,6 @@
 // read back and found by their colours at the rectangles the layout rules give.
 #include <gtest/gtest.h>
 
-#include <GL/glew.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,18 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/png_writer.h"
 #include "game/app/frame_draw_passes.h"
 #include "game/app/game_app.h"
 #include "game/app/ui_resource_tables.h"
 #include "game/ui/anime_layer.h"
-#include "game/ui/behavior_passes.h"
 #include "game/ui/frame_layer.h"
 #include "game/ui/image_layer.h"
 #include "game/ui/layer.h"
 #include "tests/render/gl_test_context.h"
 #include "tests/render/offscreen_graphics.h"
 #include "tests/support/small_heaps.h"
+#include "tests/support/ui/app_render.h"
 #include "tests/support/ui/screenshot_check.h"
 #include "tests/support/ui/sheet_files.h"
 #include "tools/content/ui_sheet_content.h"
@@ -146,31 +144,9 @@ protected:
         root.reset();
     }
 
-    // One logic step, one frame and the application's draw, read back as a PNG (alpha made
-    // opaque: the picture is judged by its colours).
+    // One logic step, one frame and the application's draw, read back as a PNG.
     std::vector<std::uint8_t> drawAndRead() {
-        updateAllLayers();
-        app->lateUpdate(1.0f);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        app->renderViewport(0);
-        // The draw ends by resetting the target stack: the offscreen target is read again.
-        target->bind();
-        glFinish();
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        std::vector<std::uint8_t> pixels(std::size_t{VIEW_WIDTH} * VIEW_HEIGHT * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, VIEW_WIDTH, VIEW_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        std::vector<std::uint8_t> flipped(pixels.size());
-        const std::size_t row = std::size_t{VIEW_WIDTH} * 4;
-        for (int y = 0; y < VIEW_HEIGHT; ++y)
-            std::copy_n(&pixels[static_cast<std::size_t>(VIEW_HEIGHT - 1 - y) * row], row,
-                        &flipped[static_cast<std::size_t>(y) * row]);
-        for (std::size_t i = 3; i < flipped.size(); i += 4)
-            flipped[i] = 255;
-        std::vector<std::uint8_t> png;
-        EXPECT_TRUE(encodePngRgba(VIEW_WIDTH, VIEW_HEIGHT, flipped, png));
-        return png;
+        return drawAppAndReadPng(*app, *target, VIEW_WIDTH, VIEW_HEIGHT);
     }
 
     SmallHeaps heaps{48 << 20, 32 << 20};

@@ -6,7 +6,6 @@
 // tinted through its part colour and one mirrored by its record with an off-centre pivot.
 #include <gtest/gtest.h>
 
-#include <GL/glew.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,14 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/png_writer.h"
 #include "game/app/game_app.h"
 #include "game/ui/anime_data.h"
-#include "game/ui/behavior_passes.h"
 #include "game/ui/ss_layer.h"
 #include "tests/render/gl_test_context.h"
 #include "tests/render/offscreen_graphics.h"
 #include "tests/support/small_heaps.h"
+#include "tests/support/ui/app_render.h"
 #include "tests/support/ui/screenshot_check.h"
 #include "tests/support/ui/sheet_files.h"
 #include "tests/support/ui/ss_files.h"
@@ -143,30 +141,9 @@ protected:
         root.reset();
     }
 
-    // One logic step, one frame and the application's draw, read back as a PNG (alpha made
-    // opaque).
+    // One logic step, one frame and the application's draw, read back as a PNG.
     std::vector<std::uint8_t> drawAndRead() {
-        updateAllLayers();
-        app->lateUpdate(1.0f);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        app->renderViewport(0);
-        target->bind();
-        glFinish();
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        std::vector<std::uint8_t> pixels(std::size_t{SS_VIEW_WIDTH} * SS_VIEW_HEIGHT * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, SS_VIEW_WIDTH, SS_VIEW_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        std::vector<std::uint8_t> flipped(pixels.size());
-        const std::size_t row = std::size_t{SS_VIEW_WIDTH} * 4;
-        for (int y = 0; y < SS_VIEW_HEIGHT; ++y)
-            std::copy_n(&pixels[static_cast<std::size_t>(SS_VIEW_HEIGHT - 1 - y) * row], row,
-                        &flipped[static_cast<std::size_t>(y) * row]);
-        for (std::size_t i = 3; i < flipped.size(); i += 4)
-            flipped[i] = 255;
-        std::vector<std::uint8_t> png;
-        EXPECT_TRUE(encodePngRgba(SS_VIEW_WIDTH, SS_VIEW_HEIGHT, flipped, png));
-        return png;
+        return drawAppAndReadPng(*app, *target, SS_VIEW_WIDTH, SS_VIEW_HEIGHT);
     }
 
     SmallHeaps heaps{48 << 20, 32 << 20};

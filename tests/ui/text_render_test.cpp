@@ -5,7 +5,6 @@
 // font's map lacks.
 #include <gtest/gtest.h>
 
-#include <GL/glew.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,15 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/png_writer.h"
 #include "game/app/game_app.h"
 #include "game/ui/anime_text_layer.h"
-#include "game/ui/behavior_passes.h"
 #include "game/ui/layer.h"
 #include "game/ui/text_layer.h"
 #include "tests/render/gl_test_context.h"
 #include "tests/render/offscreen_graphics.h"
 #include "tests/support/small_heaps.h"
+#include "tests/support/ui/app_render.h"
 #include "tests/support/ui/screenshot_check.h"
 #include "tests/support/ui/sheet_files.h"
 #include "tools/content/content_fonts.h"
@@ -107,29 +105,10 @@ protected:
         root.reset();
     }
 
-    // One logic step, one frame and the application's draw, read back (alpha made opaque).
+    // One logic step, one frame and the application's draw, read back and kept as a file.
     std::optional<Screenshot> drawAndRead(const std::string& savedName) {
-        updateAllLayers();
-        app->lateUpdate(1.0f);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        app->renderViewport(0);
-        target->bind();
-        glFinish();
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        std::vector<std::uint8_t> pixels(std::size_t{TEXT_VIEW_WIDTH} * TEXT_VIEW_HEIGHT * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, TEXT_VIEW_WIDTH, TEXT_VIEW_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels.data());
-        std::vector<std::uint8_t> flipped(pixels.size());
-        const std::size_t row = std::size_t{TEXT_VIEW_WIDTH} * 4;
-        for (int y = 0; y < TEXT_VIEW_HEIGHT; ++y)
-            std::copy_n(&pixels[static_cast<std::size_t>(TEXT_VIEW_HEIGHT - 1 - y) * row], row,
-                        &flipped[static_cast<std::size_t>(y) * row]);
-        for (std::size_t i = 3; i < flipped.size(); i += 4)
-            flipped[i] = 255;
-        std::vector<std::uint8_t> png;
-        EXPECT_TRUE(encodePngRgba(TEXT_VIEW_WIDTH, TEXT_VIEW_HEIGHT, flipped, png));
+        std::vector<std::uint8_t> png =
+            drawAppAndReadPng(*app, *target, TEXT_VIEW_WIDTH, TEXT_VIEW_HEIGHT);
         saved = ::testing::TempDir() + savedName;
         std::ofstream(saved, std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
