@@ -117,42 +117,10 @@ ColourRegion fillOf(const char* name, float x, float y, float w, float h, float 
             6};
 }
 
-class GeneratedSheetsRender : public ::testing::Test, protected OffscreenGraphics {
+class GeneratedSheetsRender : public AppScreensTest {
 protected:
-    void SetUp() override {
-        if (!GlTestContext::displayAvailable())
-            GTEST_SKIP() << GlTestContext::NO_DISPLAY;
-        root.emplace();
-        putGeneratedSheets(*root);
-        std::string error;
-        ASSERT_TRUE(gl.open(error)) << error;
-        ASSERT_NO_FATAL_FAILURE(start(VIEW_WIDTH, VIEW_HEIGHT));
-        resetLayerList();
-        app = std::make_unique<GameApp>(GameAppFactory::standard());
-        app->createWorlds();
-    }
-    void TearDown() override {
-        if (app) {
-            app->unpinUiAnimeData();
-            app->clearWeakCaches();
-            app->releaseWorlds();
-            app.reset();
-        }
-        resetLayerList();
-        stop();
-        gl.close();
-        root.reset();
-    }
-
-    // One logic step, one frame and the application's draw, read back as a PNG.
-    std::vector<std::uint8_t> drawAndRead() {
-        return drawAppAndReadPng(*app, *target, VIEW_WIDTH, VIEW_HEIGHT);
-    }
-
-    SmallHeaps heaps{48 << 20, 32 << 20};
-    std::optional<SheetDataRoot> root;
-    GlTestContext gl;
-    std::unique_ptr<GameApp> app;
+    GeneratedSheetsRender() : AppScreensTest(VIEW_WIDTH, VIEW_HEIGHT) {}
+    void putFiles(SheetDataRoot& into) override { putGeneratedSheets(into); }
 };
 
 TEST_F(GeneratedSheetsRender, TheLayersDrawTheirFramesWhereTheRulesPutThem) {

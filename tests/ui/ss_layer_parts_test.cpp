@@ -16,6 +16,7 @@
 #include "game/ui/ss_layer.h"
 #include "tests/support/ui/screen_probe.h"
 #include "tests/support/ui/ss_files.h"
+#include "tests/support/ui/ss_layer_fixture.h"
 #include "tests/support/ui/ui_app_fixture.h"
 
 namespace ss_layer_parts_tests {
@@ -68,19 +69,8 @@ template <class Change> DrawRecord with(std::uint16_t part, Change change) {
     return r;
 }
 
-class SsLayerParts : public UiTest {
+class SsLayerParts : public SsLayerUiTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ui().graphics().initResources(nullptr);
-        pages = {ui().makeTexture(64, 64), ui().makeTexture(32, 32)};
-    }
-    void TearDown() override {
-        pages.clear();
-        ui().graphics().releaseResources();
-        UiTest::TearDown();
-    }
-
     // frames: the draw lists of animation 0; animation 1 has the same parts and one frame.
     RRef<LSsLayer> makeLayer(const std::vector<std::vector<DrawRecord>>& frames,
                              std::uint16_t group = 0) {
@@ -96,10 +86,6 @@ protected:
         return RRef<LSsLayer>(new LSsLayer(
             group, LAYER_PRIORITY, makeKeySheet(2, {0, 1, 0, 0, 0}, pages), ssFileBytes(file)));
     }
-
-    ScreenProbe probe() { return ScreenProbe::afterUpdate(*ui().screen(MAIN)); }
-
-    std::vector<RRef<RTexture>> pages;
 };
 
 // What the probe saw of the layer's sprites, in sprite order.

@@ -17,6 +17,7 @@
 #include "game/ui/ss_layer.h"
 #include "tests/support/ui/screen_probe.h"
 #include "tests/support/ui/ss_files.h"
+#include "tests/support/ui/ss_layer_fixture.h"
 #include "tests/support/ui/ui_app_fixture.h"
 
 namespace ss_layer_play_tests {
@@ -63,25 +64,12 @@ ss_writer::File countedFile() {
     return file;
 }
 
-class SsLayerPlay : public UiTest {
+class SsLayerPlay : public SsLayerUiTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ui().graphics().initResources(nullptr);
-        pages = {ui().makeTexture(64, 64), ui().makeTexture(32, 32)};
-    }
-    void TearDown() override {
-        pages.clear();
-        ui().graphics().releaseResources();
-        UiTest::TearDown();
-    }
-
     RRef<LSsLayer> makeLayer(const ss_writer::File& file) {
         return RRef<LSsLayer>(
             new LSsLayer(0, 10, makeKeySheet(4, {0, 1}, pages), ssFileBytes(file)));
     }
-
-    ScreenProbe probe() { return ScreenProbe::afterUpdate(*ui().screen(MAIN)); }
 
     // The frame of animation 0 the layer draws (from part "a"'s place), -1 when it draws none.
     int shownFrame(const LSsLayer& layer) {
@@ -93,8 +81,6 @@ protected:
             return -1;
         return static_cast<int>(first->x) / FRAME_SPACING;
     }
-
-    std::vector<RRef<RTexture>> pages;
 };
 
 std::vector<int> counting(int from, int to) {

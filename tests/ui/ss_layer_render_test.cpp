@@ -114,42 +114,13 @@ ColourRegion insideOf(const char* name, int left, int top, int right, int bottom
     return {name, left + 3, top + 3, right - left - 6, bottom - top - 6, ssOpaque(colour), 6};
 }
 
-class SsLayerRender : public ::testing::Test, protected OffscreenGraphics {
+class SsLayerRender : public AppScreensTest {
 protected:
-    void SetUp() override {
-        if (!GlTestContext::displayAvailable())
-            GTEST_SKIP() << GlTestContext::NO_DISPLAY;
-        root.emplace();
-        root->put(renderSheet().sheetPath, makeUiSheetDocument(renderSheet()));
-        root->put(renderSheet().pagePath, makeUiSheetPage(renderSheet()));
-        std::string error;
-        ASSERT_TRUE(gl.open(error)) << error;
-        ASSERT_NO_FATAL_FAILURE(start(SS_VIEW_WIDTH, SS_VIEW_HEIGHT));
-        resetLayerList();
-        app = std::make_unique<GameApp>(GameAppFactory::standard());
-        app->createWorlds();
+    SsLayerRender() : AppScreensTest(SS_VIEW_WIDTH, SS_VIEW_HEIGHT) {}
+    void putFiles(SheetDataRoot& into) override {
+        into.put(renderSheet().sheetPath, makeUiSheetDocument(renderSheet()));
+        into.put(renderSheet().pagePath, makeUiSheetPage(renderSheet()));
     }
-    void TearDown() override {
-        if (app) {
-            app->clearWeakCaches();
-            app->releaseWorlds();
-            app.reset();
-        }
-        resetLayerList();
-        stop();
-        gl.close();
-        root.reset();
-    }
-
-    // One logic step, one frame and the application's draw, read back as a PNG.
-    std::vector<std::uint8_t> drawAndRead() {
-        return drawAppAndReadPng(*app, *target, SS_VIEW_WIDTH, SS_VIEW_HEIGHT);
-    }
-
-    SmallHeaps heaps{48 << 20, 32 << 20};
-    std::optional<SheetDataRoot> root;
-    GlTestContext gl;
-    std::unique_ptr<GameApp> app;
 };
 
 TEST_F(SsLayerRender, EveryPartLiesWhereThePartSpriteStepsPutIt) {

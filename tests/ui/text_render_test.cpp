@@ -66,49 +66,28 @@ Rgba8 colourOfFill(std::uint32_t rgba) {
             static_cast<std::uint8_t>(rgba >> 16), 255};
 }
 
-class TextRender : public ::testing::Test, protected OffscreenGraphics {
+class TextRender : public AppScreensTest {
 protected:
-    void SetUp() override {
-        if (!GlTestContext::displayAvailable())
-            GTEST_SKIP() << GlTestContext::NO_DISPLAY;
-        root.emplace();
+    TextRender() : AppScreensTest(TEXT_VIEW_WIDTH, TEXT_VIEW_HEIGHT) {}
+    void putFiles(SheetDataRoot& into) override {
         for (const UiSheetContent& sheet : uiSheetContents()) {
-            root->put(sheet.sheetPath, makeUiSheetDocument(sheet));
-            root->put(sheet.pagePath, makeUiSheetPage(sheet));
+            into.put(sheet.sheetPath, makeUiSheetDocument(sheet));
+            into.put(sheet.pagePath, makeUiSheetPage(sheet));
         }
         for (const ContentFont& font : contentFonts()) {
             BitmapFontFiles files;
             std::ostringstream err;
             ASSERT_TRUE(renderContentFont(font, CONTENT_FONT_SOURCE, files, err)) << err.str();
-            root->put(font.fontPath, std::string(files.fontFile.begin(), files.fontFile.end()));
-            root->put(font.pagePath, files.page);
+            into.put(font.fontPath, std::string(files.fontFile.begin(), files.fontFile.end()));
+            into.put(font.pagePath, files.page);
         }
-        std::string error;
-        ASSERT_TRUE(gl.open(error)) << error;
-        ASSERT_NO_FATAL_FAILURE(start(TEXT_VIEW_WIDTH, TEXT_VIEW_HEIGHT));
-        resetLayerList();
-        app = std::make_unique<GameApp>(GameAppFactory::standard());
-        app->createWorlds();
-        app->loadFonts();
     }
-    void TearDown() override {
-        if (app) {
-            app->releaseFonts();
-            app->unpinUiAnimeData();
-            app->clearWeakCaches();
-            app->releaseWorlds();
-            app.reset();
-        }
-        resetLayerList();
-        stop();
-        gl.close();
-        root.reset();
-    }
+    void afterStart() override { app->loadFonts(); }
+    void beforeRelease() override { app->releaseFonts(); }
 
-    // One logic step, one frame and the application's draw, read back and kept as a file.
-    std::optional<Screenshot> drawAndRead(const std::string& savedName) {
-        std::vector<std::uint8_t> png =
-            drawAppAndReadPng(*app, *target, TEXT_VIEW_WIDTH, TEXT_VIEW_HEIGHT);
+    // The frame read back and kept as a file.
+    std::optional<Screenshot> drawAndReadShot(const std::string& savedName) {
+        std::vector<std::uint8_t> png = drawAndRead();
         saved = ::testing::TempDir() + savedName;
         std::ofstream(saved, std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
@@ -118,10 +97,6 @@ protected:
         return shot;
     }
 
-    SmallHeaps heaps{64 << 20, 32 << 20};
-    std::optional<SheetDataRoot> root;
-    GlTestContext gl;
-    std::unique_ptr<GameApp> app;
     std::string saved;
 };
 
@@ -152,7 +127,7 @@ TEST_F(TextRender, GlyphsAndSpriteFontCellsStandInTheBoxesTheLayoutGives) {
     level->setScale(2.0f, 2.0f);
     level->setText(u"12:3X45");
 
-    const std::optional<Screenshot> shot = drawAndRead("text_render.png");
+    const std::optional<Screenshot> shot = drawAndReadShot("text_render.png");
     ASSERT_TRUE(shot);
 
     // The text's boxes by the layout rules, computed from the font's own metrics.

@@ -11,6 +11,7 @@
 #include "engine/render/png_writer.h"
 #include "game/app/game_app.h"
 #include "game/ui/behavior_passes.h"
+#include "game/ui/layer.h"
 
 std::vector<std::uint8_t> drawAppAndReadPng(GameApp& app, RFrameBuffer& target, int width,
                                             int height) {
@@ -36,4 +37,36 @@ std::vector<std::uint8_t> drawAppAndReadPng(GameApp& app, RFrameBuffer& target, 
     std::vector<std::uint8_t> png;
     EXPECT_TRUE(encodePngRgba(width, height, flipped, png));
     return png;
+}
+
+void AppScreensTest::SetUp() {
+    if (!GlTestContext::displayAvailable())
+        GTEST_SKIP() << GlTestContext::NO_DISPLAY;
+    root.emplace();
+    ASSERT_NO_FATAL_FAILURE(putFiles(*root));
+    std::string error;
+    ASSERT_TRUE(gl.open(error)) << error;
+    ASSERT_NO_FATAL_FAILURE(start(viewWidth, viewHeight));
+    resetLayerList();
+    app = std::make_unique<GameApp>(GameAppFactory::standard());
+    app->createWorlds();
+    afterStart();
+}
+
+void AppScreensTest::TearDown() {
+    if (app) {
+        beforeRelease();
+        app->unpinUiAnimeData();
+        app->clearWeakCaches();
+        app->releaseWorlds();
+        app.reset();
+    }
+    resetLayerList();
+    stop();
+    gl.close();
+    root.reset();
+}
+
+std::vector<std::uint8_t> AppScreensTest::drawAndRead() {
+    return drawAppAndReadPng(*app, *target, viewWidth, viewHeight);
 }
