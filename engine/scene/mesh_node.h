@@ -46,6 +46,9 @@ public:
     // (null, changing nothing, without one).
     RTexture* setUvRect(float x, float y, float width, float height);
     const Matrix34& uvTransform() const { return m_uvTransform; }
+    // Overwrites the UV transform (texture scrolls and turns); the next setTexture or setUvRect
+    // replaces it again.
+    void setUvTransform(const Matrix34& transform) { m_uvTransform = transform; }
 
     // The skin whose bone matrices deform the mesh, held weakly: null when none was set or it
     // is gone.

@@ -6,8 +6,11 @@
 #include "engine/core/platform_state.h"
 #include "engine/media/movie_playback.h"
 #include "game/app/game_app.h"
+#include "game/battle/scene_anime_behavior.h"
 #include "game/ui/anime_data.h"
 #include "game/ui/image_layer.h"
+#include "game/ui/movie_texture_behaviors.h"
+#include "game/ui/scene_node_anime.h"
 #include "game/ui/ss_layer.h"
 
 namespace {
@@ -46,4 +49,6 @@ void installScreenLayerServices() {
     MoviePlaybackHooks hooks = moviePlaybackHooks();
     hooks.createFullScreenLayer = &createFullScreenMovieLayer;
     setMoviePlaybackHooks(&hooks);
+    installMovieTextureBehaviors();
+    setSceneNodeAnimeMaker(&makeSceneNodeAnime);
 }

@@ -1,19 +1,35 @@
 #include "game/ui/layer_behaviors.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/call_log.h"
 #include "game/ui/behavior_passes.h"
 
 namespace {
 
-// The global list, newest first.
-LLayerBehavior* g_head = nullptr;
-std::int32_t g_count = 0;
+BehaviorList<LLayerBehavior>& theLayerBehaviors() {
+    static BehaviorList<LLayerBehavior> list;
+    return list;
+}
 
 // counter / steps clamped to 0..1.
 float progress(std::int32_t counter, std::int32_t steps) {
     return std::clamp(static_cast<float>(counter) / static_cast<float>(steps), 0.0f, 1.0f);
+}
+
+float lerp(float from, float to, float t) {
+    return from + (to - from) * t;
+}
+
+// The shared timing: false once the counter passed the steps (the change has finished),
+// otherwise the progress of this update in t.
+bool nextStep(std::int32_t& counter, std::int32_t steps, float& t) {
+    ++counter;
+    if (counter > steps)
+        return false;
+    t = progress(counter, steps);
+    return true;
 }
 
 } // namespace
@@ -21,15 +37,7 @@ float progress(std::int32_t counter, std::int32_t steps) {
 LLayerBehavior::LLayerBehavior(LLayer* target) : m_target(target) {}
 
 LLayerBehavior::~LLayerBehavior() {
-    if (!m_linked)
-        return;
-    if (m_previous)
-        m_previous->m_next = m_next;
-    else
-        g_head = m_next;
-    if (m_next)
-        m_next->m_previous = m_previous;
-    --g_count;
+    theLayerBehaviors().unlink(this);
 }
 
 bool LLayerBehavior::targets(const LLayer* layer) const {
@@ -37,60 +45,66 @@ bool LLayerBehavior::targets(const LLayer* layer) const {
 }
 
 void linkLayerBehavior(LLayerBehavior* behavior) {
-    if (!behavior || behavior->m_linked)
-        return;
-    behavior->m_next = g_head;
-    behavior->m_previous = nullptr;
-    if (g_head)
-        g_head->m_previous = behavior;
-    g_head = behavior;
-    behavior->m_linked = true;
-    ++g_count;
+    theLayerBehaviors().link(behavior);
 }
 
-// The next link is read before a behaviour runs, so one may finish (and go) in its own update.
 void updateLayerBehaviors() {
     recordCall("updateLayerBehaviors");
-    for (LLayerBehavior* behavior = g_head; behavior;) {
-        LLayerBehavior* next = behavior->m_next;
-        const RRef<LLayer> target = behavior->m_target.lock();
+    theLayerBehaviors().forEach([](LLayerBehavior& behavior) {
+        const RRef<LLayer> target = behavior.target();
         if (!target) {
-            delete behavior;
-        } else if (behavior->startDelay > 0) {
-            --behavior->startDelay;
-        } else if (behavior->update(target) == 1) {
-            delete behavior;
+            delete &behavior;
+        } else if (!target->isUpdateEnabled()) {
+            // Paused with its layer: the delay does not count either.
+        } else if (behavior.startDelay > 0) {
+            --behavior.startDelay;
+        } else if (behavior.update(target) == 1) {
+            delete &behavior;
         }
-        behavior = next;
-    }
+    });
 }
 
 void advanceLayerBehaviors(float) {
     recordCall("advanceLayerBehaviors");
-    for (LLayerBehavior* behavior = g_head; behavior; behavior = behavior->m_next) {
-        const RRef<LLayer> target = behavior->m_target.lock();
-        if (target && behavior->startDelay <= 0)
-            behavior->advance(target);
-    }
+    theLayerBehaviors().forEach([](LLayerBehavior& behavior) {
+        const RRef<LLayer> target = behavior.target();
+        if (target && target->isUpdateEnabled() && behavior.startDelay <= 0)
+            behavior.advance(target);
+    });
 }
 
 void removeLayerBehaviorsOf(const LLayer* layer) {
-    for (LLayerBehavior* behavior = g_head; behavior;) {
-        LLayerBehavior* next = behavior->m_next;
-        if (behavior->targets(layer))
-            delete behavior;
-        behavior = next;
-    }
+    if (!layer)
+        return;
+    theLayerBehaviors().forEach([layer](LLayerBehavior& behavior) {
+        if (behavior.targets(layer))
+            delete &behavior;
+    });
 }
 
 void deleteAllLayerBehaviors() {
     recordCall("deleteAllLayerBehaviors");
-    while (g_head)
-        delete g_head;
+    theLayerBehaviors().deleteAll();
 }
 
 std::int32_t layerBehaviorCount() {
-    return g_count;
+    return theLayerBehaviors().count();
+}
+
+LLayerBehavior_blinkAlpha::LLayerBehavior_blinkAlpha(LLayer* target, std::int32_t period,
+                                                     float alphaA, float alphaB)
+    : LLayerBehavior(target), m_alphaA(alphaA), m_alphaB(alphaB), m_period(period) {}
+
+std::int32_t LLayerBehavior_blinkAlpha::update(const RRef<LLayer>& target) {
+    ++m_counter;
+    if (m_counter > m_period) {
+        m_counter = 0;
+        std::swap(m_alphaA, m_alphaB);
+    }
+    // A period of 0 (or less) stays on A, which the swap alternates each update.
+    const float t = m_period > 0 ? progress(m_counter, m_period) : 0.0f;
+    target->setAlpha(lerp(m_alphaA, m_alphaB, t));
+    return 0;
 }
 
 LLayerBehavior_changeAlpha::LLayerBehavior_changeAlpha(LLayer* target, std::int32_t steps,
@@ -98,10 +112,10 @@ LLayerBehavior_changeAlpha::LLayerBehavior_changeAlpha(LLayer* target, std::int3
     : LLayerBehavior(target), m_from(from), m_to(to), m_steps(steps) {}
 
 std::int32_t LLayerBehavior_changeAlpha::update(const RRef<LLayer>& target) {
-    ++m_counter;
-    if (m_counter > m_steps)
+    float t = 0.0f;
+    if (!nextStep(m_counter, m_steps, t))
         return 1;
-    target->setAlpha(m_from + (m_to - m_from) * progress(m_counter, m_steps));
+    target->setAlpha(lerp(m_from, m_to, t));
     return 0;
 }
 
@@ -110,11 +124,23 @@ LLayerBehavior_movePos::LLayerBehavior_movePos(LLayer* target, float fromX, floa
     : LLayerBehavior(target), m_from{fromX, fromY}, m_to{toX, toY}, m_steps(steps) {}
 
 std::int32_t LLayerBehavior_movePos::update(const RRef<LLayer>& target) {
-    ++m_counter;
-    if (m_counter > m_steps)
+    float t = 0.0f;
+    if (!nextStep(m_counter, m_steps, t))
         return 1;
-    const float t = progress(m_counter, m_steps);
-    target->setPosition(m_from[0] + (m_to[0] - m_from[0]) * t,
-                        m_from[1] + (m_to[1] - m_from[1]) * t);
+    target->setPosition(lerp(m_from[0], m_to[0], t), lerp(m_from[1], m_to[1], t));
+    return 0;
+}
+
+LLayerBehavior_moveOffset::LLayerBehavior_moveOffset(LLayer* target, float fromX, float fromY,
+                                                     float fromZ, float toX, float toY, float toZ,
+                                                     std::int32_t steps)
+    : LLayerBehavior(target), m_from{fromX, fromY, fromZ}, m_to{toX, toY, toZ}, m_steps(steps) {}
+
+std::int32_t LLayerBehavior_moveOffset::update(const RRef<LLayer>& target) {
+    float t = 0.0f;
+    if (!nextStep(m_counter, m_steps, t))
+        return 1;
+    target->setOffset(lerp(m_from[0], m_to[0], t), lerp(m_from[1], m_to[1], t),
+                      lerp(m_from[2], m_to[2], t));
     return 0;
 }

@@ -123,7 +123,7 @@ std::vector<StageAnimeRecord> stageAnimeRecords;
 class StageAnimeFake : public LNodeBehavior {
 public:
     using LNodeBehavior::LNodeBehavior;
-    bool update() override { return true; }
+    std::int32_t update(const RRef<RNode>&) override { return 0; }
 };
 
 LNodeBehavior* makeStageAnimeFake(const RRef<RNode>& scene, const RVariant& document) {

@@ -193,7 +193,7 @@ TEST_F(EffectScenes, AnAutoRemovedCloneLeavesItsParentAfterItsFrames) {
     const RRef<RNode> clone = loader->instantiate(ARCHIVED_EFFECT, parent, 3, Matrix34{});
     ASSERT_TRUE(clone);
     EXPECT_EQ(linkedNodeBehaviorCount(), 1);
-    for (int frame = 1; frame <= 2; ++frame) {
+    for (int frame = 1; frame <= 3; ++frame) {
         updateNodeBehaviors();
         EXPECT_EQ(clone->parentNode(), parent.get()) << "frame " << frame;
     }
