@@ -10,6 +10,7 @@
 #include "game/app/battle_app_access_install.h"
 #include "game/app/game_mode_factory.h"
 #include "game/app/game_stat_manager.h"
+#include "game/app/language.h"
 #include "game/app/screen_layer_services.h"
 #include "game/app/stage_command.h"
 #include "game/app/tat_vm.h"
@@ -38,6 +39,12 @@ template <class T> T* makePlain() {
     return new (std::nothrow) T;
 }
 
+// The strip speaks the program's language: 0 Japanese, 1 English.
+ButtonGuide* makeButtonGuide() {
+    return new (std::nothrow) ButtonGuide(isJapaneseLanguage() ? ButtonGuide::LANGUAGE_JAPANESE
+                                                               : ButtonGuide::LANGUAGE_ENGLISH);
+}
+
 } // namespace
 
 GameAppFactory GameAppFactory::standard() {
@@ -51,7 +58,7 @@ GameAppFactory GameAppFactory::standard() {
     factory.netPlayManager = &makePlain<NetPlayManager>;
     factory.netPlaySession = &makePlain<NetPlaySession>;
     factory.messageWindow = &makePlain<AdvMessageWindow>;
-    factory.buttonGuide = &makePlain<ButtonGuide>;
+    factory.buttonGuide = &makeButtonGuide;
     factory.gameMode = &gameModeFactory;
     factory.animeData = &createAnimeData;
     factory.uiResourceFile = &readUiResourceFile;

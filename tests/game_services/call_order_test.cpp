@@ -59,7 +59,7 @@ TEST(StandInCalls, BattleServicesRecordInOrder) {
 TEST(StandInCalls, InterfaceServicesRecordInOrder) {
     CallLog log;
     {
-        auto guide = std::make_unique<ButtonGuide>();
+        auto guide = std::make_unique<ButtonGuide>(ButtonGuide::LANGUAGE_ENGLISH);
         auto window = std::make_unique<AdvMessageWindow>();
         LBgTask_gaugeUpper upper;
         LBgTask_gaugeBottom bottom;

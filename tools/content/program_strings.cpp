@@ -5,6 +5,7 @@
 #include "game/app/rank_tables.h"
 #include "game/app/screen_text_tables.h"
 #include "game/app/story_constants.h"
+#include "game/ui/button_guide.h"
 
 namespace {
 
@@ -50,6 +51,12 @@ void addStoryConstants(std::vector<ProgramString>& list) {
         add(list, entry("story constant", slot++), constant.defaultText);
 }
 
+void addButtonGuideCaptions(std::vector<ProgramString>& list) {
+    int slot = 0;
+    for (const std::u16string_view text : buttonGuideCaptionTexts())
+        add(list, entry("button guide caption", slot++), text);
+}
+
 } // namespace
 
 std::vector<ProgramString> programStrings() {
@@ -58,5 +65,6 @@ std::vector<ProgramString> programStrings() {
     addControllerCaptions(list);
     addRankingTexts(list);
     addStoryConstants(list);
+    addButtonGuideCaptions(list);
     return list;
 }
