@@ -41,9 +41,15 @@ RVariant definition(const std::string& entry) {
 
 class NodeBehaviors : public UiTest {
 protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        // The preset materials, made without GL.
+        ui().graphics().initResources(nullptr);
+    }
     void TearDown() override {
         deleteAllNodeBehaviors();
         resetUpdateMasks();
+        ui().graphics().releaseResources();
         UiTest::TearDown();
     }
     // Links the animation of the definition on the scene; null when none was made.
@@ -272,9 +278,8 @@ TEST_F(NodeBehaviors, TheUvMatrixFollowsTheColumnRulesOnEveryMeshOfTheModel) {
         {"u": [0.25], "v": [0.5], "sx": [2], "sy": [2], "rotate": [90]}})"));
     const RGraphicsSystem* graphics = graphicsSystem();
     ASSERT_NE(graphics, nullptr);
-    // The recorded graphics state has no resources, hence no preset to take.
-    const RRef<RMaterial> preset = graphics->presetMaterial(3);
-    EXPECT_EQ(made.meshes[0][0]->material(), preset ? preset : slot2);
+    ASSERT_TRUE(graphics->presetMaterial(3));
+    EXPECT_EQ(made.meshes[0][0]->material(), graphics->presetMaterial(3));
     EXPECT_EQ(made.meshes[0][1]->material(), slot5) << "other shader slots keep their material";
     updateNodeBehaviors();
     for (const RRef<RMeshNode>& mesh : made.meshes[0])

@@ -11,6 +11,7 @@
 #include "tools/content/part_anime_content.h"
 #include "tools/content/scene_content.h"
 #include "tools/content/sound_content.h"
+#include "tools/content/transition_content.h"
 #include "tools/content/ui_sheet_content.h"
 
 #ifndef MORVANE_VERSION
@@ -45,7 +46,8 @@ constexpr ContentFile CONTENT_FILES[] = {
 } // namespace
 
 // The fixed entries, then the character voice banks, the music tracks, the scenes, the shared
-// effect set, the fighters, the UI sheets and the part animations.
+// effect set, the fighters, the UI sheets, the part animations, the transition masks and the
+// button-guide strips.
 std::span<const ContentFile> contentFiles() {
     static const std::vector<ContentFile> files = [] {
         std::vector<ContentFile> all(std::begin(CONTENT_FILES), std::end(CONTENT_FILES));
@@ -55,6 +57,7 @@ std::span<const ContentFile> contentFiles() {
         appendFighterFiles(all);
         appendUiSheetFiles(all);
         appendPartAnimeFiles(all);
+        appendTransitionFiles(all);
         return all;
     }();
     return files;
