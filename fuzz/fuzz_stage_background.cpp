@@ -1,7 +1,8 @@
 // Fuzz target: arbitrary bytes as a stage's scene file, read through the file thread by the
 // stage background manager both as an ".rscn" archive, with the rest of the input as the stage
 // animation document beside it, and as a binary scene index; the document also goes to
-// createSceneAnime directly. The input's first four bytes give the scene file's length.
+// createSceneAnime directly, and the scene-node animation it makes plays 200 steps on a small
+// scene of named models and nodes. The input's first four bytes give the scene file's length.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,8 @@
 #include "game/battle/scene_anime_behavior.h"
 #include "game/ui/behavior_passes.h"
 #include "game/ui/node_behaviors.h"
+#include "game/ui/scene_node_anime.h"
+#include "tests/support/anime_scene.h"
 #include "tests/render/gl_recorder.h"
 
 namespace {
@@ -28,17 +31,7 @@ constexpr std::size_t FUZZ_STAGE_MAX_BYTES = 1 << 18;
 // A read that has not ended by then never will.
 constexpr std::chrono::seconds FUZZ_STAGE_READ_LIMIT{5};
 
-class FuzzStageAnime : public LNodeBehavior {
-public:
-    using LNodeBehavior::LNodeBehavior;
-    bool update() override { return true; }
-};
-
-LNodeBehavior* makeFuzzStageAnime(const RRef<RNode>& scene, const RVariant& document) {
-    // The maker reads what a real behaviour would start from.
-    (void)document.get(u"@fileType").stringView();
-    return new FuzzStageAnime(scene);
-}
+constexpr int FUZZ_ANIME_STEPS = 200;
 
 void ensureStageGraphicsState() {
     static RGraphicsSystem* graphics = [] {
@@ -46,7 +39,7 @@ void ensureStageGraphicsState() {
         auto* g = new RGraphicsSystem;
         g->shaderRegistry().build();
         registerModelReaders(builtInModelReaders());
-        setSceneNodeAnimeMaker(&makeFuzzStageAnime);
+        setSceneNodeAnimeMaker(&makeSceneNodeAnime);
         return g;
     }();
     static GlRecorder* recorder = new GlRecorder;
@@ -120,6 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const RVariant document = parseValueDocument(block);
             const RRef<RNode> node(new RSceneNode);
             (void)createSceneAnime(node, document);
+            // Names the documents may use: "model0" .. "model2" and "plain0", "plain1".
+            AnimeScene scene = makeAnimeScene(3, 2, 2);
+            linkNodeBehavior(LNodeBehavior_sceneNodeAnime::create(scene.scene, document));
+            for (int step = 0; step < FUZZ_ANIME_STEPS; ++step)
+                updateNodeBehaviors();
+            releaseNodeTree(scene.scene);
+            updateNodeBehaviors();
         }
         deleteAllNodeBehaviors();
     }

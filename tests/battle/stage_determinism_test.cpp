@@ -1,7 +1,7 @@
 // A scripted battle of two moving main fighters on a stage, with the stage focus, the stage
 // collision and the follow camera with its events and shakes, hashed after every step: two runs
-// agree step by step, the window's size changes nothing, and the hash sees the stage focus,
-// the contact flags and the camera.
+// agree step by step, the window's size changes nothing, an animated stage scene changes nothing,
+// and the hash sees the stage focus, the contact flags and the camera.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,6 +19,9 @@
 #include "game/battle/object_table.h"
 #include "game/battle/stage_bounds.h"
 #include "game/battle/state_hasher.h"
+#include "game/ui/behavior_passes.h"
+#include "game/ui/scene_node_anime.h"
+#include "tests/support/anime_scene.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/battle/battle_app_fixture.h"
 #include "tests/support/battle/seeded_generators.h"
@@ -82,6 +85,11 @@ protected:
             objects().registerPlayer(fighters[side]);
         }
 
+        // Scene nodes that move, scroll and change colour every step.
+        AnimeScene animated = makeAnimeScene(2, 2, 1);
+        if (animatedStage)
+            linkNodeBehavior(LNodeBehavior_sceneNodeAnime::create(animated.scene, animeDefinition()));
+
         std::vector<std::uint64_t> hashes;
         for (int step = 0; step < STAGE_DETERMINISM_STEPS; ++step) {
             // The fighters run apart, jump, drift in depth and come back together.
@@ -105,6 +113,7 @@ protected:
                 randomFloat(); // a gameplay draw between the shakes
 
             stage->update();
+            updateNodeBehaviors();
             for (LCharacter* f : fighters)
                 LCharacter::applyStageCollision(f);
             camera.update();
@@ -120,8 +129,42 @@ protected:
             StateHasher hasher;
             hashes.push_back(hashBattleState(hasher, &objects()));
         }
+        if (animatedStage)
+            EXPECT_NE(animated.models[0]->position().x, 0.0f) << "the scene did move";
+        deleteAllNodeBehaviors();
+        releaseNodeTree(animated.scene);
         return hashes;
     }
+
+    static RVariant animeDefinition() {
+        RVariant channel;
+        channel.setEmptyArray();
+        for (int f = 0; f < 30; ++f)
+            channel.append(RVariant(0.1f * static_cast<float>(f)));
+        RVariant track;
+        track.setEmptyTable();
+        track.set(u"x", channel);
+        track.set(u"u", channel);
+        track.set(u"r", channel);
+        RVariant entry;
+        entry.setEmptyTable();
+        entry.set(u"nodeName", RVariant(u"model0"));
+        entry.set(u"frameCount", RVariant(30));
+        entry.set(u"bLoop", RVariant(true));
+        entry.set(u"animeSpeed", RVariant(1));
+        entry.set(u"srtAnime", track);
+        entry.set(u"uvAnime", track);
+        entry.set(u"colorAnime", track);
+        RVariant list;
+        list.setEmptyArray();
+        list.append(entry);
+        RVariant document;
+        document.setEmptyTable();
+        document.set(u"animeDefList", list);
+        return document;
+    }
+
+    bool animatedStage = false;
 };
 
 constexpr LayoutRect STAGE_WINDOW_SMALL{0, 0, 1280, 720};
@@ -136,6 +179,13 @@ TEST_F(StageDeterminism, TwoRunsAgreeStepByStepWhateverTheWindow) {
     EXPECT_EQ(first, wide);
     // The script moves the camera: the hashes are not all alike.
     EXPECT_NE(first[100], first[101]);
+}
+
+TEST_F(StageDeterminism, AnimatedStageNodesLeaveTheHashesAlone) {
+    const std::vector<std::uint64_t> plain = run(STAGE_WINDOW_SMALL, StagePerturbation::NONE, -1);
+    animatedStage = true;
+    const std::vector<std::uint64_t> animated = run(STAGE_WINDOW_SMALL, StagePerturbation::NONE, -1);
+    EXPECT_EQ(animated, plain);
 }
 
 TEST_F(StageDeterminism, TheHashSeesTheFocusTheContactFlagsAndTheCamera) {
