@@ -129,8 +129,9 @@ protected:
             StateHasher hasher;
             hashes.push_back(hashBattleState(hasher, &objects()));
         }
-        if (animatedStage)
+        if (animatedStage) {
             EXPECT_NE(animated.models[0]->position().x, 0.0f) << "the scene did move";
+        }
         deleteAllNodeBehaviors();
         releaseNodeTree(animated.scene);
         return hashes;

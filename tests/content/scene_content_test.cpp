@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/file_system.h"
+#include "engine/core/value_document.h"
 #include "engine/scene/mesh_node.h"
 #include "engine/scene/model_loader.h"
 #include "engine/scene/model_node.h"
@@ -17,6 +18,8 @@
 #include "tests/render/resource_loader_fixture.h"
 #include "tools/content/content_files.h"
 #include "tools/content/scene_content.h"
+#include "game/ui/behavior_passes.h"
+#include "game/ui/scene_node_anime.h"
 
 namespace {
 
@@ -77,6 +80,36 @@ TEST_F(SceneContent, TheScenesLoadWhole) {
         }
         releaseNodeTree(root);
     }
+}
+
+// The stage's animation document names nodes of the generated stage: the ground's texture
+// scrolls and its colour pulses, the dust drifts.
+TEST_F(SceneContent, TheStageAnimationPlaysOnTheGeneratedStage) {
+    putData("spec_win/map/m0100.rscn", bytesOf(makeStageScene()));
+    RRef<RNode> root = loadScene(u"/spec_win/map/m0100.rscn", 1, true, FILE_MODE_SOURCE_BASE,
+                                 nullptr, 0, 0, nullptr, nullptr);
+    const RRef<RSceneNode> scene = asSceneNode(root);
+    ASSERT_TRUE(scene);
+    const RVariant document = parseValueDocument(makeStageAnime());
+    EXPECT_EQ(document.get(u"@fileType").stringView(), u"SceneAnimeDef");
+    EXPECT_EQ(document.get(u"@version").toInt(), 100);
+    LNodeBehavior_sceneNodeAnime* anime = LNodeBehavior_sceneNodeAnime::create(scene, document);
+    ASSERT_NE(anime, nullptr);
+    EXPECT_EQ(anime->tracks().size(), 2u);
+    linkNodeBehavior(anime);
+    const RRef<RModelNode> ground = asModelNode(scene->findNode(u"ground"));
+    const RRef<RNode> dust = scene->findNode(u"dust");
+    ASSERT_TRUE(ground);
+    ASSERT_TRUE(dust);
+    const RRef<RMeshNode> mesh = asMeshNode(ground->rootNode()->firstChild());
+    ASSERT_TRUE(mesh);
+    for (int step = 0; step < 30; ++step)
+        updateNodeBehaviors();
+    EXPECT_NEAR(mesh->uvTransform().at(0, 3), 29.0f / 240.0f, 1e-5f);
+    EXPECT_LT(mesh->color().y, 1.0f);
+    EXPECT_GT(dust->position().x, 0.0f);
+    deleteAllNodeBehaviors();
+    releaseNodeTree(root);
 }
 
 // The stage background written as a binary scene index builds its one group as the stage loader

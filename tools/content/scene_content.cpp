@@ -1,6 +1,7 @@
 #include "tools/content/scene_content.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -201,8 +202,78 @@ RRef<RMemBlock> makeDashEffectScene() {
         scene, {{u"/shard.rxmodel", shardModel()}, {u"/puff.png", spotPicture(255, 250, 235)}});
 }
 
+namespace {
+
+RVariant frameValues(int frames, float (*value)(int frame)) {
+    RVariant values;
+    values.setEmptyArray();
+    for (int frame = 0; frame < frames; ++frame)
+        values.append(RVariant(value(frame)));
+    return values;
+}
+
+RVariant animeEntry(const char16_t* node, int frames) {
+    RVariant entry;
+    entry.setEmptyTable();
+    entry.set(u"nodeName", RVariant(node));
+    entry.set(u"frameCount", RVariant(frames));
+    entry.set(u"bLoop", RVariant(true));
+    entry.set(u"animeSpeed", RVariant(1.0f));
+    return entry;
+}
+
+RVariant linearTrack() {
+    RVariant track;
+    track.setEmptyTable();
+    track.set(u"interpolation", RVariant(u"LINEAR"));
+    return track;
+}
+
+} // namespace
+
+RRef<RMemBlock> makeStageAnime() {
+    constexpr int GROUND_FRAMES = 240;
+    constexpr int DUST_FRAMES = 120;
+    // The ground's texture scrolls once along u and pulses warmer and back.
+    RVariant ground = animeEntry(u"ground", GROUND_FRAMES);
+    RVariant uv = linearTrack();
+    uv.set(u"u", frameValues(GROUND_FRAMES, [](int f) { return f / float(GROUND_FRAMES); }));
+    ground.set(u"uvAnime", uv);
+    RVariant colour = linearTrack();
+    RVariant blend;
+    blend.setEmptyArray();
+    blend.append(RVariant(u"NONE"));
+    colour.set(u"blendMode", blend);
+    const auto pulse = [](int f) {
+        return 0.85f + 0.15f * std::cos(f * 6.2831853f / float(GROUND_FRAMES));
+    };
+    colour.set(u"g", frameValues(GROUND_FRAMES, pulse));
+    colour.set(u"b", frameValues(GROUND_FRAMES, pulse));
+    ground.set(u"colorAnime", colour);
+    // The dust drifts left and right.
+    RVariant dust = animeEntry(u"dust", DUST_FRAMES);
+    RVariant srt = linearTrack();
+    srt.set(u"x", frameValues(DUST_FRAMES, [](int f) {
+        return 0.5f * std::sin(f * 6.2831853f / float(DUST_FRAMES));
+    }));
+    srt.set(u"y", frameValues(DUST_FRAMES, [](int) { return 0.5f; }));
+    dust.set(u"srtAnime", srt);
+
+    RVariant list;
+    list.setEmptyArray();
+    list.append(ground);
+    list.append(dust);
+    RVariant document;
+    document.setEmptyTable();
+    document.set(u"@fileType", RVariant(u"SceneAnimeDef"));
+    document.set(u"@version", RVariant(100));
+    document.set(u"animeDefList", list);
+    return encodeDocument(document, DocumentForm::jsonText);
+}
+
 void appendSceneFiles(std::vector<ContentFile>& files) {
     files.push_back({u"/spec_win/map/m0100.rscn", makeStageScene});
+    files.push_back({u"/spec_win/map/m0100.anime.json", makeStageAnime});
     files.push_back({u"/spec_win/map/m0100_bg.bin", makeStageBackgroundIndex});
     files.push_back({u"/spec_win/effect/eff_dash_ashi.rscn", makeDashEffectScene});
 }

@@ -11,6 +11,9 @@
 // "/spec_win/map/m0100.rscn": a stage with a ground model, a drifting dust emitter and a
 // distortion haze.
 RRef<RMemBlock> makeStageScene();
+// "/spec_win/map/m0100.anime.json": the stage's scene-node animation ("SceneAnimeDef", version
+// 100): the ground's texture scrolls and its colour pulses, the dust drifts.
+RRef<RMemBlock> makeStageAnime();
 // "/spec_win/map/m0100_bg.bin": a stage background as a binary scene index, one group of a
 // textured floor and a vertex-coloured back wall.
 RRef<RMemBlock> makeStageBackgroundIndex();
