@@ -11,6 +11,7 @@
 #include "engine/core/mem_block.h"
 #include "engine/core/value_document.h"
 #include "engine/media/movie_playback.h"
+#include "engine/media/movie_player.h"
 #include "engine/render/graphics_system.h"
 #include "engine/scene/node_names.h"
 #include "engine/scene/update_mask.h"
@@ -123,6 +124,22 @@ TEST_F(NodeBehaviors, TheApplicationInstallsTheSceneMakerAndTheMovieHooks) {
     EXPECT_NE(moviePlaybackHooks().attachToLayer, nullptr);
     EXPECT_NE(moviePlaybackHooks().attachToNode, nullptr);
     EXPECT_NE(moviePlaybackHooks().createFullScreenLayer, nullptr);
+}
+
+TEST_F(NodeBehaviors, TheMovieTextureGoesOnTheMeshUntilTheMovieStops) {
+    ASSERT_TRUE(createMoviePlayer());
+    const RRef<RTexture> frame = ui().makeTexture(32, 32);
+    moviePlayer()->playing = true;
+    moviePlayer()->texture = frame;
+    const RRef<RMeshNode> mesh(new RMeshNode);
+    moviePlaybackHooks().attachToNode(*mesh);
+    ASSERT_EQ(linkedNodeBehaviorCount(), 1);
+    updateNodeBehaviors();
+    EXPECT_EQ(mesh->texture(), frame);
+    moviePlayer()->playing = false;
+    updateNodeBehaviors();
+    EXPECT_EQ(linkedNodeBehaviorCount(), 0);
+    destroyMoviePlayer();
 }
 
 TEST_F(NodeBehaviors, SixtyFramesAtSpeedOneApplyZeroToFiftyNineThenHold) {
