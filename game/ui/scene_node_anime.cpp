@@ -25,10 +25,20 @@ bool isLinear(const RVariant& table) {
     return interpolation.isString() && interpolation.stringView() == u"LINEAR";
 }
 
+// Keeps the entry's track table of that key, its interpolation and its channel arrays when it
+// is a table and its node is there; false otherwise.
 template <int N>
-void readChannels(const RVariant& table, const std::u16string_view (&keys)[N], RVariant (&out)[N]) {
+bool readTrack(const RVariant& entry, std::u16string_view key, bool nodeThere,
+               const std::u16string_view (&keys)[N], RVariant& table, bool& linear,
+               RVariant (&channels)[N]) {
+    const RVariant found = entry.get(key);
+    if (!found.isTable() || !nodeThere)
+        return false;
+    table = found;
+    linear = isLinear(found);
     for (int i = 0; i < N; ++i)
-        out[i] = table.get(keys[i]);
+        channels[i] = found.get(keys[i]);
+    return true;
 }
 
 // The element index of t in a channel of size elements, false when t lies outside 0..size.
@@ -165,30 +175,20 @@ void LNodeBehavior_sceneNodeAnime::addTrack(const RSceneNode& scene, const RVari
     track.srtNode = node;
     track.uvNode = model;
 
-    const RVariant uvAnime = entry.get(u"uvAnime");
-    if (uvAnime.isTable() && model) {
-        track.uvAnime = uvAnime;
-        track.uvLinear = isLinear(uvAnime);
-        readChannels(uvAnime, UV_KEYS, track.uvChannel);
+    if (readTrack(entry, u"uvAnime", static_cast<bool>(model), UV_KEYS, track.uvAnime, track.uvLinear,
+                  track.uvChannel)) {
         track.active = true;
         const RGraphicsSystem* graphics = graphicsSystem();
         RRef<RMaterial> preset = graphics ? graphics->presetMaterial(UV_MATERIAL_PRESET) : nullptr;
         if (preset)
             forEachMesh(*model, &presetUvMaterial, &preset);
     }
-    const RVariant srtAnime = entry.get(u"srtAnime");
-    if (srtAnime.isTable() && node) {
-        track.srtAnime = srtAnime;
-        track.srtLinear = isLinear(srtAnime);
-        readChannels(srtAnime, SRT_KEYS, track.srtChannel);
+    if (readTrack(entry, u"srtAnime", static_cast<bool>(node), SRT_KEYS, track.srtAnime, track.srtLinear,
+                  track.srtChannel))
         track.active = true;
-    }
-    const RVariant colorAnime = entry.get(u"colorAnime");
-    if (colorAnime.isTable() && model) {
-        track.colorAnime = colorAnime;
-        track.colorLinear = isLinear(colorAnime);
-        readChannels(colorAnime, COLOR_KEYS, track.colorChannel);
-        track.blendModeChannel = colorAnime.get(u"blendMode");
+    if (readTrack(entry, u"colorAnime", static_cast<bool>(model), COLOR_KEYS, track.colorAnime,
+                  track.colorLinear, track.colorChannel)) {
+        track.blendModeChannel = track.colorAnime.get(u"blendMode");
         track.active = true;
     }
     if (!track.active)

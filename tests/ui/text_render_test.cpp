@@ -24,6 +24,7 @@
 #include "tests/render/offscreen_graphics.h"
 #include "tests/support/small_heaps.h"
 #include "tests/support/ui/app_render.h"
+#include "tests/support/ui/generated_files.h"
 #include "tests/support/ui/screenshot_check.h"
 #include "tests/support/ui/sheet_files.h"
 #include "tools/content/content_fonts.h"
@@ -69,32 +70,14 @@ Rgba8 colourOfFill(std::uint32_t rgba) {
 class TextRender : public AppScreensTest {
 protected:
     TextRender() : AppScreensTest(TEXT_VIEW_WIDTH, TEXT_VIEW_HEIGHT) {}
-    void putFiles(SheetDataRoot& into) override {
-        for (const UiSheetContent& sheet : uiSheetContents()) {
-            into.put(sheet.sheetPath, makeUiSheetDocument(sheet));
-            into.put(sheet.pagePath, makeUiSheetPage(sheet));
-        }
-        for (const ContentFont& font : contentFonts()) {
-            BitmapFontFiles files;
-            std::ostringstream err;
-            ASSERT_TRUE(renderContentFont(font, CONTENT_FONT_SOURCE, files, err)) << err.str();
-            into.put(font.fontPath, std::string(files.fontFile.begin(), files.fontFile.end()));
-            into.put(font.pagePath, files.page);
-        }
-    }
+    void putFiles(SheetDataRoot& into) override { putGeneratedSheetsAndFonts(into); }
     void afterStart() override { app->loadFonts(); }
     void beforeRelease() override { app->releaseFonts(); }
 
     // The frame read back and kept as a file.
     std::optional<Screenshot> drawAndReadShot(const std::string& savedName) {
-        std::vector<std::uint8_t> png = drawAndRead();
         saved = ::testing::TempDir() + savedName;
-        std::ofstream(saved, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        std::string error;
-        std::optional<Screenshot> shot = Screenshot::fromBytes(png, error);
-        EXPECT_TRUE(shot) << error;
-        return shot;
+        return Screenshot::keep(drawAndRead(), savedName);
     }
 
     std::string saved;

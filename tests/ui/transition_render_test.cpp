@@ -7,10 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,16 +20,11 @@
 #include "game/ui/image_layer.h"
 #include "game/ui/layer.h"
 #include "game/ui/text_layer.h"
-#include "tests/render/gl_test_context.h"
-#include "tests/render/offscreen_graphics.h"
-#include "tests/support/small_heaps.h"
 #include "tests/support/ui/app_render.h"
+#include "tests/support/ui/generated_files.h"
 #include "tests/support/ui/screenshot_check.h"
-#include "tests/support/ui/sheet_files.h"
 #include "tests/support/ui/tick_driver.h"
-#include "tools/content/content_fonts.h"
 #include "tools/content/transition_content.h"
-#include "tools/content/ui_sheet_content.h"
 
 namespace {
 
@@ -48,65 +40,32 @@ Rgba8 mix(float redShare) {
     return {r, 0, b, 255};
 }
 
-class TransitionRender : public ::testing::Test, protected OffscreenGraphics {
+class TransitionRender : public AppScreensTest {
 protected:
-    void SetUp() override {
-        if (!GlTestContext::displayAvailable())
-            GTEST_SKIP() << GlTestContext::NO_DISPLAY;
-        root.emplace();
-        root->put(u"/spec_win/transition/BRD_LR.rtex", makeTransitionMask(4));
-        root->put(u"/spec_win/ui/button_guide_long.rtex", makeGuideLongStrip());
+    TransitionRender() : AppScreensTest(VIEW_WIDTH, VIEW_HEIGHT) {}
+    void putFiles(SheetDataRoot& into) override {
+        into.put(u"/spec_win/transition/BRD_LR.rtex", makeTransitionMask(4));
+        into.put(u"/spec_win/ui/button_guide_long.rtex", makeGuideLongStrip());
         // Font 4's button and arrow pictures come from the generated UI sheets.
-        for (const UiSheetContent& sheet : uiSheetContents()) {
-            root->put(sheet.sheetPath, makeUiSheetDocument(sheet));
-            root->put(sheet.pagePath, makeUiSheetPage(sheet));
-        }
-        for (const ContentFont& font : contentFonts()) {
-            BitmapFontFiles files;
-            std::ostringstream err;
-            ASSERT_TRUE(renderContentFont(font, CONTENT_FONT_SOURCE, files, err)) << err.str();
-            root->put(font.fontPath, std::string(files.fontFile.begin(), files.fontFile.end()));
-            root->put(font.pagePath, files.page);
-        }
-        std::string error;
-        ASSERT_TRUE(gl.open(error)) << error;
-        ASSERT_NO_FATAL_FAILURE(start(VIEW_WIDTH, VIEW_HEIGHT));
-        resetLayerList();
-        app = std::make_unique<GameApp>(GameAppFactory::standard());
-        app->createWorlds();
+        putGeneratedSheetsAndFonts(into);
+    }
+    void afterStart() override {
         app->setUpScreenEffects();
         app->loadFonts();
         ticks.emplace(*app);
     }
-    void TearDown() override {
+    void beforeRelease() override {
         ticks.reset();
-        if (app) {
-            app->captureUtil().reset();
-            releasePostProcessChain();
-            deleteAllLayerBehaviors();
-            app->releaseFonts();
-            app->unpinUiAnimeData();
-            app->clearWeakCaches();
-            app->releaseWorlds();
-            app.reset();
-        }
-        resetLayerList();
-        stop();
-        gl.close();
-        root.reset();
+        app->captureUtil().reset();
+        releasePostProcessChain();
+        deleteAllLayerBehaviors();
+        app->releaseFonts();
     }
 
     // One logic step (capture effects included), then the draw, read back and kept as a file.
     std::optional<Screenshot> stepAndRead(const std::string& savedName) {
         ticks->step();
-        std::vector<std::uint8_t> png = drawAppAndReadPng(*app, *target, VIEW_WIDTH, VIEW_HEIGHT);
-        const std::string saved = ::testing::TempDir() + savedName;
-        std::ofstream(saved, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        std::string error;
-        std::optional<Screenshot> shot = Screenshot::fromBytes(png, error);
-        EXPECT_TRUE(shot) << error;
-        return shot;
+        return Screenshot::keep(drawAndRead(), savedName);
     }
 
     // A full-screen layer of one colour on the main screen.
@@ -146,10 +105,6 @@ protected:
         return shots;
     }
 
-    SmallHeaps heaps{96 << 20, 32 << 20};
-    std::optional<SheetDataRoot> root;
-    GlTestContext gl;
-    std::unique_ptr<GameApp> app;
     std::optional<TickDriver> ticks;
 };
 

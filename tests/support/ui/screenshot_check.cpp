@@ -127,3 +127,14 @@ Rgba8 Screenshot::pixel(int x, int y) const {
            << "the region (" << x << ", " << y << ", " << width << " x " << height
            << ") is the same in both pictures within " << tolerance;
 }
+
+std::optional<Screenshot> Screenshot::keep(const std::vector<std::uint8_t>& png,
+                                           const std::string& fileName) {
+    const std::string saved = ::testing::TempDir() + fileName;
+    std::ofstream(saved, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    std::string error;
+    std::optional<Screenshot> shot = fromBytes(png, error);
+    EXPECT_TRUE(shot) << error;
+    return shot;
+}

@@ -32,6 +32,10 @@ public:
     static std::optional<Screenshot> readFile(const std::string& path, std::string& error);
     static std::optional<Screenshot> fromBytes(const std::vector<std::uint8_t>& bytes,
                                                std::string& error);
+    // The PNG kept as fileName in the test's temporary folder (to look at), then read; nullopt
+    // with a test failure when it does not decode.
+    static std::optional<Screenshot> keep(const std::vector<std::uint8_t>& png,
+                                          const std::string& fileName);
 
     int width() const { return m_width; }
     int height() const { return m_height; }
