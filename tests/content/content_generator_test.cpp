@@ -12,6 +12,7 @@
 #include "engine/media/movie_playback.h"
 #include "engine/render/font_data.h"
 #include "engine/render/texture.h"
+#include "game/app/screen_transition.h"
 #include "game/battle/character_assets.h"
 #include "game/profile/user_data.h"
 #include "game/ui/ss_data.h"
@@ -54,8 +55,8 @@ std::set<std::string> withSounds(std::set<std::string> files) {
 
 // The generated stage and effect scenes.
 std::set<std::string> withScenes(std::set<std::string> files) {
-    files.insert({"spec_win/map/m0100.rscn", "spec_win/map/m0100_bg.bin",
-                  "spec_win/effect/eff_dash_ashi.rscn"});
+    files.insert({"spec_win/map/m0100.rscn", "spec_win/map/m0100.anime.json",
+                  "spec_win/map/m0100_bg.bin", "spec_win/effect/eff_dash_ashi.rscn"});
     // The shared effect set of the character cache and the animation-only assets the preload
     // table loads: each distinct file of their rows (21 has a second picture set) and the box
     // data.
@@ -107,6 +108,14 @@ std::set<std::string> withPartAnimations(std::set<std::string> files) {
     return files;
 }
 
+// The transition masks and the button-guide strips.
+std::set<std::string> withTransitions(std::set<std::string> files) {
+    for (std::int32_t type = 3; type < SCREEN_TRANSITION_TYPES; ++type)
+        files.insert(narrow(screenTransitionMaskPath(type)).substr(1));
+    files.insert({"spec_win/ui/button_guide_long.rtex", "spec_win/ui/botton_contlole_minigide.rtex"});
+    return files;
+}
+
 class ContentGeneratorTest : public ContentFolderTest {
 protected:
     int run(const std::vector<std::string>& arguments) {
@@ -122,8 +131,8 @@ TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
     EXPECT_EQ(err.str(), "") << "nothing is printed on success";
     EXPECT_EQ(filesUnder(folder / "out"),
-              withPartAnimations(withUiSheets(withFighters(
-                  withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE}))))))));
+              withTransitions(withPartAnimations(withUiSheets(withFighters(
+                  withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE})))))))));
 
     // The generator's heaps are gone; reading back needs heaps of its own.
     SmallHeaps heaps;
