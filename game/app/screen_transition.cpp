@@ -84,6 +84,10 @@ bool TatTransitionCaptureEffectFunc::step(RSprite& sprite, bool hold, RCaptureUt
         const float x = elapsed <= half ? elapsed : durationF - elapsed;
         sprite.setRippleEffect(capture.currentCapture(), (x / half) * RIPPLE_QUARTER_TURN,
                                RIPPLE_SECOND_PARAMETER, p);
+        // Without strength the sprite draws plainly, and a plain sprite's second texture masks
+        // its alpha: the capture being written there would hide the old picture.
+        if (sprite.effectMode() == RSprite::EFFECT_NONE)
+            sprite.setTextureAt(1, nullptr);
     } else if (mask && mask == whiteTexture()) {
         sprite.setColor(1.0f, 1.0f, 1.0f, 1.0f - p);
     } else {

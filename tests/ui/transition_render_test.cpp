@@ -145,6 +145,7 @@ TEST_F(TransitionRender, TheMaskDissolveGoesLeftToRight) {
 TEST_F(TransitionRender, TheRippleStirsTheOldPictureAndLeavesTheNewScene) {
     const std::vector<Screenshot> shots = run(2, "transition_water");
     ASSERT_EQ(shots.size(), 3u);
+    EXPECT_TRUE(shots[0].matches({region("start", 600, 340, RED)})) << "no ripple yet";
     // Half time: neither the old picture alone nor the new scene alone.
     int redPixels = 0;
     int bluePixels = 0;
