@@ -122,6 +122,7 @@ LEffect* spawnHitIceBlockEffect(std::uint32_t* handleOut, EffectSpawnRequest& re
         return nullptr;
     effect->drawCallback = &LEffect::drawAnimated;
     effect->onMove = &iceBlockBehaviour;
+    effect->ownerHandle = request.ownerHandle;
     effect->bindSharedAnimeData();
     effect->voiceSet = ICE_BLOCK_VOICE_SET;
     effect->motionId = ICE_BLOCK_GROWING;
@@ -223,11 +224,14 @@ void linkPoisonBehaviour(LEffect* effect) {
 void iceBlockBehaviour(LEffect* effect) {
     if (!effect)
         return;
-    const LCharacter* fighter = liveFighter(effect->attachHandle);
-    if (fighter) {
-        effect->position.x = effect->attachOffset.x + fighter->position.x;
-        effect->position.y = effect->attachOffset.y + fighter->position.y;
+    const LCharacter* followed = liveFighter(effect->attachHandle);
+    if (followed) {
+        effect->position.x = effect->attachOffset.x + followed->position.x;
+        effect->position.y = effect->attachOffset.y + followed->position.y;
     }
+    // The frozen actions spawn the block owned by the fighter without following it: the block
+    // holds for its owner then, or it would break as soon as it has grown.
+    const LCharacter* fighter = followed ? followed : liveFighter(effect->ownerHandle);
     if (effect->motionId == ICE_BLOCK_HOLDING) {
         if (!fighter) {
             iceBlockBreak(*effect);
