@@ -13,8 +13,10 @@
 #include "game/battle/character.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/effect.h"
+#include "game/battle/effect_factory.h"
 #include "game/battle/object_table.h"
 #include "game/battle/shot.h"
+#include "game/battle/shot_factory.h"
 #include "game/characters/effects/common_effects.h"
 #include "game/devtools/battle_runner.h"
 #include "tests/devtools/script_run.h"
@@ -192,6 +194,64 @@ TEST(CommonKindBattles, TheFrozenActionShowsTheIceBlockAndTheNoDamageActionTheAu
                 << "it grows, holds while the fighter is frozen, then breaks";
         }
     }
+}
+
+} // namespace
+} // namespace common_kinds_battle_tests
+
+namespace common_kinds_battle_tests {
+namespace {
+
+// The gauge attack with a status mark, the poison and a link thunder thrown in, twice: every
+// step's state hash agrees.
+TEST(CommonKindBattles, ABattleWithTheCommonKindsHashesAlikeTwice) {
+    const auto once = [] {
+        std::uint32_t fighters[2] = {};
+        BattleRunOptions options;
+        options.beforeStepFault = [&](std::int32_t step) {
+            LCharacter* own = LObject::asCharacter(objectFromHandle(fighters[0]));
+            LCharacter* other = LObject::asCharacter(objectFromHandle(fighters[1]));
+            if (!own || !other)
+                return;
+            if (step == 30)
+                own->startOwnedEffects(0x21, 240);
+            if (step == 35) {
+                EffectSpawnRequest poison;
+                poison.effectId = 102;
+                poison.ownerHandle = own->handle;
+                poison.attachHandle = other->handle;
+                poison.position = other->position;
+                spawnEffect(poison);
+            }
+            if (step == 250) {
+                ShotSpawnRequest thunder;
+                thunder.shotId = 5;
+                thunder.ownerHandle = own->handle;
+                thunder.position = Vec3{other->position.x, 0.0f, 0.0f};
+                spawnShot(&thunder);
+            }
+        };
+        return script_run::playUnitScript(
+            GAUGE_ATTACK_BATTLE, script_run::projectRoot(), options,
+            [&](const BattleRunner& runner, std::span<const RecordedSpawn>) {
+                for (int side = 0; side < 2; ++side)
+                    if (const LCharacter* f = runner.fighter(side, true))
+                        fighters[side] = f->handle;
+            });
+    };
+    const script_run::UnitScriptRun first = once();
+    const script_run::UnitScriptRun second = once();
+    ASSERT_EQ(first.code, 0) << first.error;
+    ASSERT_GT(first.lines.size(), 300u);
+    EXPECT_EQ(first.lines, second.lines);
+    bool thunder = false;
+    bool poison = false;
+    for (const auto& step : first.spawnsByStep)
+        for (const RecordedSpawn& s : step) {
+            thunder = thunder || (s.call == SpawnCall::SHOT && s.id == 5);
+            poison = poison || (s.call == SpawnCall::EFFECT && s.id == 102);
+        }
+    EXPECT_TRUE(thunder && poison);
 }
 
 } // namespace
