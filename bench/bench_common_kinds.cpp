@@ -35,10 +35,9 @@ constexpr std::int32_t KINDS_BENCH_SHOT_ID = 18;
 constexpr std::int32_t KINDS_BENCH_TRAIL_EFFECT = 24;
 constexpr std::int32_t KINDS_BENCH_FIRST_MARK = 254;
 constexpr std::int32_t KINDS_BENCH_MARK_KINDS = 12;
-// A mark lives as long as its scene child, which ends with its scene; the ground ring takes the
-// request's lifetime and is nobody's child, so a short one keeps the rings of the marks spawned
-// again from filling the table.
-constexpr std::int32_t KINDS_BENCH_MARK_LIFETIME = 8;
+// A mark lives as long as its scene child, whose lifetime is the request's + 30 (an effect counts
+// at most 32,767 frames); the ground ring takes the request's lifetime and is nobody's child.
+constexpr std::int32_t KINDS_BENCH_MARK_LIFETIME = 600;
 // The shots, all side 0's so that they never clash, fly slowly, low and well behind the
 // fighters' depth, so none of them meets anybody or leaves the stage while the benchmark runs.
 constexpr float KINDS_BENCH_SHOT_SPEED = 0.0005f;
