@@ -57,6 +57,14 @@ public:
     static void followOwnerA(LEffect* effect);
     // followOwnerA, but the effect ends once its own motion has ended.
     static void followOwnerB(LEffect* effect);
+    // The fade alone, while endMode is END_MODE_FADING: the scene's alpha lowered to
+    // fadeCount / fadeLength, one count off a step, and the effect finished once the count is
+    // spent (at once for a fade of no length).
+    static void fadeStep(LEffect* effect);
+    // The following alone: the position follows the live attached object (its first locator
+    // point, 1.14 lower, with followLocator) by followMode, and the scene with it; the fighter
+    // motions' offsets of followOwnerA are not applied.
+    static void followStep(LEffect* effect);
     // Sync callbacks: the scene moved to the effect's position when it differs; and the sprite
     // effects' one, which plays the bound animation data.
     static void syncNodePosition(LDisplay* display);
@@ -99,3 +107,7 @@ public:
 };
 
 static_assert(fitsBattleObjectBlock<LEffect>);
+
+// Lowers the alpha of the scene's effect nodes to alpha (user word 4 on them, the scene's colour
+// read, its alpha replaced only when alpha is lower, the colour set on the effect nodes).
+void lowerSceneAlpha(RSceneNode& scene, float alpha);

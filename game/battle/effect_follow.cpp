@@ -48,15 +48,9 @@ void effectStepFade(LEffect& effect) {
         effect.lifeState = LObject::LIFE_FINISHED;
         return;
     }
-    if (RSceneNode* scene = effect.attachedScene.get()) {
-        scene->setEffectNodesUserWord();
-        Vec4 colour = scene->color();
-        const float share =
-            static_cast<float>(effect.fadeCount) / static_cast<float>(effect.fadeLength);
-        if (share < colour.w)
-            colour.w = share;
-        scene->setEffectNodesColor(colour.x, colour.y, colour.z, colour.w);
-    }
+    if (RSceneNode* scene = effect.attachedScene.get())
+        lowerSceneAlpha(*scene,
+                        static_cast<float>(effect.fadeCount) / static_cast<float>(effect.fadeLength));
     if (effect.fadeCount > 0)
         --effect.fadeCount;
     else
@@ -64,7 +58,7 @@ void effectStepFade(LEffect& effect) {
 }
 
 // The follow offset (g, e, f) of the followed object.
-Vec3 effectFollowOffset(const LEffect& effect, LMove& target) {
+Vec3 effectFollowOffset(const LEffect& effect, LMove& target, bool motionOffsets) {
     if (effect.followLocator) {
         if (const LHit* hit = LObject::asHit(&target)) {
             const FrameBoxGroup& group = hit->frameBoxes.groups[BOX_GROUP_LOCATOR_A];
@@ -74,7 +68,7 @@ Vec3 effectFollowOffset(const LEffect& effect, LMove& target) {
             }
         }
     }
-    const LCharacter* fighter = LObject::asCharacter(&target);
+    const LCharacter* fighter = motionOffsets ? LObject::asCharacter(&target) : nullptr;
     if (!fighter)
         return {};
     const float height = fighter->assetRecord ? fighter->assetRecord->height : 0.0f;
@@ -87,12 +81,12 @@ Vec3 effectFollowOffset(const LEffect& effect, LMove& target) {
     return {};
 }
 
-void effectFollowTarget(LEffect& effect) {
+void effectFollowTarget(LEffect& effect, bool motionOffsets) {
     LMove* target = LObject::asMove(objectFromHandle(effect.attachHandle));
     // A vanished target leaves the effect where it was.
     if (!target)
         return;
-    const Vec3 offset = effectFollowOffset(effect, *target);
+    const Vec3 offset = effectFollowOffset(effect, *target, motionOffsets);
     switch (effect.followMode) {
     case LEffect::FOLLOW_X:
         effect.position.x = effect.attachOffset.x + target->position.x + offset.x;
@@ -123,7 +117,7 @@ void LEffect::followOwnerA(LEffect* effect) {
                 effect->startFadeOut(EFFECT_ACTION_FADE_FRAMES);
         }
     }
-    effectFollowTarget(*effect);
+    effectFollowTarget(*effect, true);
 }
 
 void LEffect::followOwnerB(LEffect* effect) {
@@ -134,6 +128,24 @@ void LEffect::followOwnerB(LEffect* effect) {
         return;
     }
     followOwnerA(effect);
+}
+
+void LEffect::fadeStep(LEffect* effect) {
+    if (effect && effect->endMode == END_MODE_FADING)
+        effectStepFade(*effect);
+}
+
+void LEffect::followStep(LEffect* effect) {
+    if (effect)
+        effectFollowTarget(*effect, false);
+}
+
+void lowerSceneAlpha(RSceneNode& scene, float alpha) {
+    scene.setEffectNodesUserWord();
+    Vec4 colour = scene.color();
+    if (alpha < colour.w)
+        colour.w = alpha;
+    scene.setEffectNodesColor(colour.x, colour.y, colour.z, colour.w);
 }
 
 void LEffect::syncNodePosition(LDisplay* display) {

@@ -19,6 +19,21 @@ using ShotBoxCallback = ShotCallback;
 // movers (the factory's own shots and every kind whose contact handler is none).
 void noOperation(LShot* shot);
 
+// How a registration of a shot's boxes differs from the plain one (LShot::registerBoxes): which
+// attack record and boxes go in, where, and whether the record of objects already hit is
+// refilled first.
+struct ShotBoxRules {
+    bool mirrored = false;       // the attack directions' x negated
+    bool refillsHitMask = false; // the hit mask refilled: every target may be hit again
+    bool attackBoxes = true;     // the attack boxes of group 0 are registered
+    // The attack record the attack boxes carry; null: the shot's own.
+    const AttackRecord* attack = nullptr;
+    float attackLift = 0.0f; // added to the attack box centres' y
+    float lift = 0.0f;       // added to every box centre's y, attack and body
+    // One body box (centre relative to the shot) in place of the body boxes of group 1.
+    const FrameBox* bodyBox = nullptr;
+};
+
 // Everything here is logic state, the same on both peers, apart from the scene, which is only
 // shown. Made only through the object manager (the shot factory and the spawners).
 class LShot : public LHit {
@@ -103,6 +118,12 @@ public:
     // The same while the owner is a live fighter, mirrored by that fighter's facing and with
     // no hitsLeft test; the hit mask is refilled on the attack record's new-attack frames.
     static void registerBoxesFromCharacter(LShot* shot);
+    // The registration of registerBoxes under other rules, with no hitsLeft test: the
+    // registrations of the shot kinds are built on it.
+    static void registerBoxesWith(LShot* shot, const ShotBoxRules& rules);
+    // The end effect (endEffectId, when not 0) at the shot's position with the request's scale,
+    // the shot's facing and this angle; answers its handle (0 for none).
+    static std::uint32_t spawnEndEffect(const LShot* shot, float angle);
 
     // spawnerState read and written as 16-bit values (index 0..15, two per word), and as
     // floats and 32-bit values (word 0..7, holding halves 2n and 2n + 1). An index out of range

@@ -132,17 +132,21 @@ void LShot::onClash(LShot* shot) {
 void LShot::defaultOnEnd(LShot* shot) {
     if (!shot)
         return;
-    if (shot->endEffectId != 0) {
-        EffectSpawnRequest request;
-        request.effectId = shot->endEffectId;
-        request.position = shot->position;
-        request.scaleX = shot->request.scaleX;
-        request.scaleY = shot->request.scaleY;
-        request.facingLeft = shot->facingLeft;
-        request.angle = shot->request.angle;
-        spawnEffect(request);
-    }
+    spawnEndEffect(shot, shot->request.angle);
     shot->lifeState = LIFE_ENDING;
+}
+
+std::uint32_t LShot::spawnEndEffect(const LShot* shot, float angle) {
+    if (!shot || shot->endEffectId == 0)
+        return 0;
+    EffectSpawnRequest request;
+    request.effectId = shot->endEffectId;
+    request.position = shot->position;
+    request.scaleX = shot->request.scaleX;
+    request.scaleY = shot->request.scaleY;
+    request.facingLeft = shot->facingLeft;
+    request.angle = angle;
+    return spawnEffect(request);
 }
 
 void LShot::updateNode(LDisplay* display) {

@@ -16,40 +16,46 @@ void shotFillHitMask(LHit& hit) {
         word = 0xFFFFFFFFu;
 }
 
-// The two registrations differ in the mirror and in when the hit mask is refilled.
-void shotRegisterGroups(LShot& shot, bool mirrored, bool refillsHitMask) {
+// Every registration of a shot's boxes is this one with other rules (ShotBoxRules).
+void shotRegisterGroups(LShot& shot, const ShotBoxRules& rules) {
     const FrameBoxGroup& attackGroup = shot.frameBoxes.groups[BOX_GROUP_ATTACK];
-    const int attackCount =
-        attackGroup.count < FRAME_BOX_CAPACITY ? attackGroup.count : FRAME_BOX_CAPACITY;
+    const int attackCount = !rules.attackBoxes ? 0
+                            : attackGroup.count < FRAME_BOX_CAPACITY ? attackGroup.count
+                                                                     : FRAME_BOX_CAPACITY;
+    const AttackRecord& attack = rules.attack ? *rules.attack : shot.attack;
     for (int i = 0; i < attackCount; ++i) {
         const FrameBox& box = attackGroup.boxes[i];
         HitBoxRecord record;
         initHitBoxRecord(record);
         record.owner = shot.handle;
-        record.centre = Vec3{box.centre[0] + shot.position.x, box.centre[1] + shot.position.y,
+        record.centre = Vec3{box.centre[0] + shot.position.x,
+                             box.centre[1] + shot.position.y + rules.attackLift + rules.lift,
                              box.centre[2] + shot.position.z};
         record.halfExtents =
             Vec3{box.halfExtents[0], box.halfExtents[1], shotHalfDepth(box.halfExtents[2])};
-        copyAttackFields(record, shot.attack);
-        setAttackAngles(record, shot.attack.angleA, shot.attack.angleB);
-        if (mirrored) {
+        copyAttackFields(record, attack);
+        setAttackAngles(record, attack.angleA, attack.angleB);
+        if (rules.mirrored) {
             record.groundDirection.x = -record.groundDirection.x;
             record.airDirection.x = -record.airDirection.x;
         }
         record.ownerActionId = shot.ownerActionId;
         record.ownerAttackSerial = static_cast<std::int16_t>(shot.ownerAttackSerial);
-        if (refillsHitMask)
+        if (rules.refillsHitMask)
             shotFillHitMask(shot);
         appendAttackRecord(record);
     }
     const FrameBoxGroup& bodyGroup = shot.frameBoxes.groups[BOX_GROUP_HURT];
-    const int bodyCount =
-        bodyGroup.count < FRAME_BOX_CAPACITY ? bodyGroup.count : FRAME_BOX_CAPACITY;
+    const FrameBox* bodyBoxes = rules.bodyBox ? rules.bodyBox : bodyGroup.boxes;
+    const int bodyCount = rules.bodyBox                          ? 1
+                          : bodyGroup.count < FRAME_BOX_CAPACITY ? bodyGroup.count
+                                                                 : FRAME_BOX_CAPACITY;
     for (int i = 0; i < bodyCount; ++i) {
-        const FrameBox& box = bodyGroup.boxes[i];
+        const FrameBox& box = bodyBoxes[i];
         BodyBoxRecord record;
         record.owner = shot.handle;
-        record.centre = Vec3{box.centre[0] + shot.position.x, box.centre[1] + shot.position.y,
+        record.centre = Vec3{box.centre[0] + shot.position.x,
+                             box.centre[1] + shot.position.y + rules.lift,
                              box.centre[2] + shot.position.z};
         record.halfExtents =
             Vec3{box.halfExtents[0], box.halfExtents[1], shotHalfDepth(box.halfExtents[2])};
@@ -74,8 +80,11 @@ void shotRegisterGroups(LShot& shot, bool mirrored, bool refillsHitMask) {
 void LShot::registerBoxes(LShot* shot) {
     if (!shot || shot->hitsLeft == 0)
         return;
+    ShotBoxRules rules;
+    rules.mirrored = shot->facingLeft != 0;
     // Below 0 the pause after the last hit is over: the targets may be hit again.
-    shotRegisterGroups(*shot, shot->facingLeft != 0, shot->pendingHitStop < 0.0f);
+    rules.refillsHitMask = shot->pendingHitStop < 0.0f;
+    shotRegisterGroups(*shot, rules);
 }
 
 void LShot::registerBoxesFromCharacter(LShot* shot) {
@@ -84,6 +93,13 @@ void LShot::registerBoxesFromCharacter(LShot* shot) {
     const LCharacter* owner = asCharacter(objectFromHandle(shot->ownerHandle));
     if (!owner || owner->isDead())
         return;
-    shotRegisterGroups(*shot, (owner->facingFlags & LCharacter::FACING_LEFT) != 0,
-                       shot->attack.newAttack != 0);
+    ShotBoxRules rules;
+    rules.mirrored = (owner->facingFlags & LCharacter::FACING_LEFT) != 0;
+    rules.refillsHitMask = shot->attack.newAttack != 0;
+    shotRegisterGroups(*shot, rules);
+}
+
+void LShot::registerBoxesWith(LShot* shot, const ShotBoxRules& rules) {
+    if (shot)
+        shotRegisterGroups(*shot, rules);
 }

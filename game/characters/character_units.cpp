@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "game/characters/effects/common_effects.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/oswen/oswen.h"
+#include "game/characters/shots/common_shots.h"
 #include "game/characters/shots/spawn_frame.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tobrel/tobrel.h"
@@ -30,10 +32,13 @@ constexpr std::array<CharacterUnitRow, 6> CHARACTER_UNIT_ROWS = {{
 // The fillers of the shot factory's table (spawners or shot callbacks) and of the effect
 // factory's table: a unit's own, or one for a group of common kinds. Each entry is filled by
 // one filler only.
-constexpr std::array<ShotSpawnerFiller, 1> SHOT_SPAWNER_FILLERS = {{
+constexpr std::array<ShotSpawnerFiller, 2> SHOT_SPAWNER_FILLERS = {{
+    &commonFillShotSpawners,
     &snerravelFillShotSpawners,
 }};
-constexpr std::array<EffectSpawnerFiller, 0> EFFECT_SPAWNER_FILLERS = {};
+constexpr std::array<EffectSpawnerFiller, 1> EFFECT_SPAWNER_FILLERS = {{
+    &commonFillEffectSpawners,
+}};
 
 constexpr auto BUILT_CHARACTER_UNITS = [] {
     std::array<std::int32_t, CHARACTER_UNIT_ROWS.size()> ids{};

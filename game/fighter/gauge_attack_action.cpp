@@ -75,6 +75,10 @@ constexpr float VOLLEY_SHOT_HALF_EXTENT = 2.0f;
 constexpr float VOLLEY_SHOT_HALF_DEPTH = 0.05f;
 constexpr float VOLLEY_SCATTER_CENTRE = 0.5f;
 constexpr std::int16_t VOLLEY_DAMAGE = 620;
+// How long each shot of the volley stands (the hidden shot's spawnerParam): until the next one
+// comes. A hidden shot given no life ends in its first frame before it registers a box, and the
+// volley would hurt nobody.
+constexpr std::int32_t VOLLEY_SHOT_LIFE = SHOT_EVERY;
 
 // The share of the volley's damage a difficulty deals; unknown difficulties deal the least.
 float difficultyFactor(std::int32_t difficulty) {
@@ -128,6 +132,7 @@ void fireVolleyShot(const LCharacter& fighter, const LCharacter& opponent) {
     request.shotId = VOLLEY_SHOT;
     request.ownerHandle = fighter.handle;
     request.facingLeft = facesLeft(fighter) ? 1 : 0;
+    request.spawnerParam = VOLLEY_SHOT_LIFE;
     request.position =
         Vec3{opponent.position.x + scatterX - VOLLEY_SCATTER_CENTRE,
              opponent.position.y + scatterY - VOLLEY_SCATTER_CENTRE +

@@ -24,9 +24,11 @@
 #include "game/battle/object_table.h"
 #include "game/battle/shot.h"
 #include "game/battle/spawn_requests.h"
+#include "game/battle/stage_bounds.h"
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/oswen/oswen_moves.h"
 #include "game/characters/oswen/oswen_records.h"
+#include "game/characters/shots/flight_moves.h"
 #include "game/characters/unit_support.h"
 #include "game/devtools/battle_runner.h"
 #include "game/fighter/character_construction.h"
@@ -180,9 +182,15 @@ Tweak atStep(int when, std::function<void(LCharacter&)> change) {
             change(*oswen);
     };
 }
+// Past the visible stage but short of the margin beyond its wall where a flying shot ends, and
+// held there.
 void moveSlotShotOffScreen(LCharacter& oswen, int slot) {
-    if (LShot* shot = oswen.ownedShot(slot))
-        shot->position.x += 40.0f;
+    if (LShot* shot = oswen.ownedShot(slot)) {
+        shot->position.x = stageBounds.rightWall + FLIGHT_SIDE_MARGIN - 0.25f;
+        shot->speed = 0.0f;
+        shot->maxSpeed = 0.0f;
+        shot->acceleration = 0.0f;
+    }
 }
 void endSlotShot(LCharacter& oswen, int slot) {
     if (LShot* shot = oswen.ownedShot(slot))

@@ -472,9 +472,10 @@ TEST_F(GeneratedFighters, EveryPictureSetLoadsByAssetIdIntoTheCache) {
         ASSERT_TRUE(boxes && boxes->hasData());
         EXPECT_EQ(anime->loadedSize(), sizes[characterAssetRecord(assetId)->animePaths[0]]);
         ASSERT_GE(boxes->animeCount(), 4);
+        // The ids rise from 0; a set may skip to a motion past its run (set 31's 10).
         for (std::uint16_t p = 0; p < boxes->animeCount(); ++p) {
             const std::uint16_t id = boxes->animeIdAt(p);
-            EXPECT_EQ(id, p);
+            EXPECT_TRUE(id == p || (p > 0 && id > boxes->animeIdAt(p - 1))) << id;
             EXPECT_EQ(anime->animeFrameCount(id),
                       rboxAnimeFrameCount(FrameDataPlayer::findAnime(boxes.get(), id)));
             EXPECT_TRUE(anime->usableCell(anime->cellOf(id, 0, 0))) << id;

@@ -245,6 +245,9 @@ TEST_F(SoakRuns, TheScenarioKeepsGaugesFullAndPlaysTwoRoundsWithARestart) {
     int gaugesNotRefilled = 0;
     bool fullBefore[2] = {true, true};
     bool attackOpenBefore[2] = {false, false};
+    // A gauge spend restarts the fighter's refill delay at this many steps.
+    constexpr std::int16_t SPEND_REFILL_DELAY = 150;
+    std::int16_t refillDelayBefore[2] = {0, 0};
     std::string error;
     inProgram([&](GameApp& app) {
         HeadlessBattleMode::RoundPhase phase = HeadlessBattleMode::RoundPhase::WAITING;
@@ -257,17 +260,24 @@ TEST_F(SoakRuns, TheScenarioKeepsGaugesFullAndPlaysTwoRoundsWithARestart) {
                     fightersAfterRestart = true;
                 // Battle kind 3 keeps the computer-driven fighters' gauges full: a gauge a step
                 // spends (a super, a partner call) is full again by the next step's end, unless
-                // the fighter's attack is open then, which holds every refill back.
+                // the fighter's attack is open then, which holds every refill back. A spend the
+                // same step's refill hides still shows: it restarts the refill delay, which only
+                // training counts down.
                 for (int side = 0; side < 2; ++side) {
                     const LCharacter* fighter = runner.fighter(side, true);
                     const bool full = fighter && fighter->battleKind == 3 &&
                                       fighter->gauge1 == fighter->gauge1Max &&
                                       fighter->gauge2 == fighter->gauge2Max;
+                    const std::int16_t refillDelay = fighter ? fighter->refillDelay : 0;
                     if (fighter && !full) {
                         ++gaugeSpends;
                         if (!fullBefore[side] && !attackOpenBefore[side])
                             ++gaugesNotRefilled;
+                    } else if (fighter && refillDelay == SPEND_REFILL_DELAY &&
+                               refillDelayBefore[side] != SPEND_REFILL_DELAY) {
+                        ++gaugeSpends;
                     }
+                    refillDelayBefore[side] = refillDelay;
                     fullBefore[side] = full || !fighter;
                     attackOpenBefore[side] = fighter && (fighter->counterFlags & 0x40) != 0;
                 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -25,24 +26,43 @@ constexpr int SECOND_SET_COLOUR = 6;
 // How a palette channel follows the entry index i (1..255): full, i, or i / 2.
 enum class Ramp : std::uint8_t { FULL, RISING, HALF };
 
+// Animes 0 to 2 loop unless a set's loop bits (bit n: anime n loops) say otherwise.
+constexpr std::uint32_t FIRST_ANIMES_LOOP = 0x7;
+
+// A motion past a set's run of animes (the ones between are left empty): its id and length;
+// it carries the attack boxes and an attack record.
+struct AttackingMotion {
+    std::uint16_t id = 0;
+    int frames = 0;
+};
+
 struct PictureSet {
     int assetId;
     int animes;
     std::array<Ramp, 3> glow; // red, green, blue
     int firstFrames = 4;      // the frames of anime 0; each later anime has one more
+    std::uint32_t loops = FIRST_ANIMES_LOOP;
+    AttackingMotion extra = {};
 };
+
+// The shared set's first three animes are the hit ice block's: it grows once, holds in a loop
+// while its fighter stays frozen, and breaks once.
+constexpr std::uint32_t ICE_BLOCK_LOOPS = 0x2;
+// Set 31 plays the finish of the common finishing move as motion 10, a shot that registers the
+// attack boxes of its frames.
+constexpr AttackingMotion FINISH_MOTION = {10, 24};
 
 // The shared set keeps its white-to-blue glow; the others differ in length and colour so that a
 // viewer tells them apart.
 constexpr PictureSet PICTURE_SETS[] = {
     {21, 6, {Ramp::HALF, Ramp::RISING, Ramp::FULL}},
-    {FIRST_EFFECT_ASSET, 5, {Ramp::HALF, Ramp::RISING, Ramp::FULL}},
+    {FIRST_EFFECT_ASSET, 5, {Ramp::HALF, Ramp::RISING, Ramp::FULL}, 4, ICE_BLOCK_LOOPS},
     {26, 4, {Ramp::FULL, Ramp::RISING, Ramp::HALF}},
     {27, 5, {Ramp::FULL, Ramp::HALF, Ramp::RISING}},
     {28, 4, {Ramp::RISING, Ramp::FULL, Ramp::HALF}},
     {29, 6, {Ramp::HALF, Ramp::FULL, Ramp::RISING}},
     {30, 4, {Ramp::FULL, Ramp::FULL, Ramp::RISING}},
-    {31, 5, {Ramp::RISING, Ramp::HALF, Ramp::FULL}},
+    {31, 5, {Ramp::RISING, Ramp::HALF, Ramp::FULL}, 4, FIRST_ANIMES_LOOP, FINISH_MOTION},
     {32, 4, {Ramp::FULL, Ramp::HALF, Ramp::HALF}},
     // The summoned double: animes 3 and 4 (the two it plays) last 39 and 40 frames, so that
     // its 37th running frame, where its ice spike shows, falls inside the first.
@@ -64,8 +84,20 @@ const PictureSet* pictureSetOf(int assetId) {
     return found == std::end(PICTURE_SETS) ? nullptr : &*found;
 }
 
+// The animes a set's files hold: its run, and up to its extra motion (the ones between empty).
+int animeSlotsOf(const PictureSet& set) {
+    return set.extra.frames > 0 ? set.extra.id + 1 : set.animes;
+}
+
 int framesOf(const PictureSet& set, int anime) {
-    return set.firstFrames + anime;
+    if (set.extra.frames > 0 && anime == set.extra.id)
+        return set.extra.frames;
+    return anime < set.animes ? set.firstFrames + anime : 0;
+}
+
+bool isAttacking(const PictureSet& set, int anime) {
+    return (anime >= FIRST_ATTACKING_ANIME && anime < set.animes) ||
+           (set.extra.frames > 0 && anime == set.extra.id);
 }
 
 // A ring of palette indices that grows outward from each cell's centre.
@@ -129,9 +161,9 @@ RRef<RMemBlock> makeAnimation(const PictureSet& set, int file) {
                                        EFFECT_SET_CELL, EFFECT_SET_CELL});
         d.cells.push_back(RaniCellDesc{0, 0, 1, 1, {static_cast<std::uint16_t>(cell)}});
     }
-    for (int anime = 0; anime < set.animes; ++anime) {
+    for (int anime = 0; anime < animeSlotsOf(set); ++anime) {
         RaniAnimeDesc a;
-        a.loop = anime < FIRST_ATTACKING_ANIME;
+        a.loop = anime < 32 && (set.loops & (1u << anime)) != 0;
         for (int frame = 0; frame < framesOf(set, anime); ++frame)
             a.layer0.push_back(static_cast<std::uint16_t>((anime + frame) % EFFECT_SET_CELLS));
         d.animes.push_back(a);
@@ -140,6 +172,27 @@ RRef<RMemBlock> makeAnimation(const PictureSet& set, int file) {
     palettes.palettes = {effectSetPalette(set, file)};
     d.palette0 = palettes;
     return encodeRani(d);
+}
+
+// The extra motion's attack: a strong hit of one frame's stop, new on its first frame.
+AttackRecord extraMotionAttack() {
+    AttackRecord attack;
+    attack.hitStrength = 2;
+    attack.hitLayers = 1;
+    attack.hurtLayers = 0x87;
+    attack.hitStop = 8;
+    attack.newAttack = 1;
+    attack.groundReaction = 3;
+    attack.airReaction = 1;
+    attack.groundKnockSpeed = attack.guardPushSpeed = attack.airKnockSpeed = 0.1f;
+    attack.groundStun = attack.guardStun = attack.airStun = 20;
+    attack.angleA = 60;
+    attack.angleB = 45;
+    attack.damage = attack.altDamage = 400;
+    attack.gaugeGain = 20;
+    attack.comboStartScale = 90;
+    attack.hitType = 1;
+    return attack;
 }
 
 RRef<RMemBlock> makeBoxes(const PictureSet& set) {
@@ -157,16 +210,25 @@ RRef<RMemBlock> makeBoxes(const PictureSet& set) {
     RboxPayloadDesc attack;
     attack.body = RboxBody::BOX_LIST;
     attack.boxes = {1};
-    d.payloads = {hurt, attack};
+    RboxPayloadDesc record;
+    record.body = RboxBody::ATTACK;
+    const AttackRecord extraAttack = extraMotionAttack();
+    std::memcpy(record.attack.data(), &extraAttack, sizeof extraAttack);
+    d.payloads = {hurt, attack, record};
     d.tracks = {RboxTrackDesc{RBOX_TRACK_HURT_BOXES, {0}},
-                RboxTrackDesc{RBOX_TRACK_ATTACK_BOXES, {1}}};
-    for (int anime = 0; anime < set.animes; ++anime) {
+                RboxTrackDesc{RBOX_TRACK_ATTACK_BOXES, {1}},
+                RboxTrackDesc{RBOX_TRACK_ATTACK_RECORD, {2}}};
+    for (int anime = 0; anime < animeSlotsOf(set); ++anime) {
+        if (framesOf(set, anime) == 0)
+            continue;
         RboxAnimeDesc a;
         a.id = static_cast<std::uint16_t>(anime);
         a.frameCount = static_cast<std::uint16_t>(framesOf(set, anime));
         a.tracks = {0};
-        if (anime >= FIRST_ATTACKING_ANIME)
+        if (isAttacking(set, anime))
             a.tracks.push_back(1);
+        if (set.extra.frames > 0 && anime == set.extra.id)
+            a.tracks.push_back(2);
         d.animes.push_back(a);
     }
     return encodeRbox(d);
