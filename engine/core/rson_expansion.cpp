@@ -11,77 +11,8 @@ namespace rson_internal {
 
 namespace {
 
-// Where a container's children are, for the expansion walk; bytes are its own stored bytes.
-struct ExpansionFrame {
-    std::uint32_t position = 0;
-    std::uint32_t children = 0; // offsets to follow: array elements, or table values then keys
-    std::uint64_t bytes = 0;    // its own stored bytes
-    std::uint32_t firstList = 0;
-    std::uint32_t firstWidth = 0;
-    std::uint32_t secondList = 0;
-    std::uint32_t secondWidth = 0;
-    std::uint32_t half = 0; // children before the second list
-};
-
-// Sets frame up for an array of offsets or a non-empty table; false for every other element.
-bool openContainer(const RsonImageView& image, std::uint32_t position, ExpansionFrame& frame) {
-    const std::uint32_t type = typeOf(image.data[position]);
-    ArrayLayout array;
-    TableLayout table;
-    frame.position = position;
-    if (type == RVariant::TYPE_ARRAY && arrayLayout(image, position, array)) {
-        frame.bytes =
-            std::uint64_t(array.list - position) + std::uint64_t(array.count) * array.width;
-        if (array.kind != 0)
-            return true; // typed values, no children
-        frame.children = frame.half = array.count;
-        frame.firstList = array.list;
-        frame.firstWidth = array.width;
-        return true;
-    }
-    if (type == RVariant::TYPE_TABLE && tableLayout(image, position, table)) {
-        frame.bytes = std::uint64_t(table.hashes - position) + std::uint64_t(table.count) * 2;
-        frame.children = 2 * table.count;
-        frame.half = table.count;
-        frame.firstList = table.values;
-        frame.firstWidth = table.valueWidth;
-        frame.secondList = table.keys;
-        frame.secondWidth = table.keyWidth;
-        return true;
-    }
-    return false;
-}
-
-// The stored bytes of one element read as a leaf: tag, count bytes and, for strings and
-// binaries, the payload; 1 for a damaged element, which reads as null.
-std::uint64_t childLeafBytes(const RsonImageView& image, std::uint32_t position) {
-    const std::uint8_t tag = image.data[position];
-    const std::uint32_t extra = CLASS_BYTES[classOf(tag)];
-    if (!fits(image, position + 1, extra, 1))
-        return 1;
-    const std::uint32_t type = typeOf(tag);
-    if (type != RVariant::TYPE_STRING && type != RVariant::TYPE_BINARY)
-        return 1 + extra;
-    const std::uint8_t* bytes = image.data + position + 1;
-    const std::uint32_t high = tag & 7;
-    std::uint32_t count = 0;
-    switch (classOf(tag)) {
-    case 0:
-        break;
-    case 1:
-        count = (high << 8) | bytes[0];
-        break;
-    case 2:
-        count = (high << 16) | (std::uint32_t(bytes[0]) << 8) | bytes[1];
-        break;
-    default:
-        count = loadU32Big(bytes);
-        break;
-    }
-    return 1 + extra + (fits(image, position + 1 + extra, count, 1) ? count : 0);
-}
-
-// childLeafBytes for the element at position whose tag is known, inline for the expansion walk.
+// The stored bytes of the element at position (tag known) read as a leaf: tag, count bytes and,
+// for strings and binaries, the payload; 1 for a damaged element, which reads as null.
 inline std::uint64_t leafBytes(const RsonImageView& image, std::uint32_t position,
                                std::uint8_t tag) {
     const std::uint32_t sizeClass = classOf(tag);
@@ -116,15 +47,62 @@ struct ExpansionWalkFrame {
     std::uint32_t secondWidth;
 };
 
+// The array or table whose tag at position is known: its own stored bytes and the frame of the
+// offsets it holds (none for a typed array). False for an empty or damaged one, which counts as
+// a leaf, as it reads as an empty ordinary container or null. The checks are those of
+// arrayLayout and tableLayout.
+inline bool containerAt(const RsonImageView& image, std::uint32_t position, std::uint8_t tag,
+                        std::uint64_t& bytes, ExpansionWalkFrame& frame) {
+    const std::uint32_t sizeClass = classOf(tag);
+    const std::uint32_t extra = CLASS_BYTES[sizeClass];
+    if (sizeClass == 0 || extra >= image.size - position - 1)
+        return false; // no count, or no room for the descriptor after it
+    const std::uint8_t* at = image.data + position + 1;
+    const std::uint32_t high = tag & 7;
+    const std::uint32_t count = sizeClass == 1   ? (high << 8) | at[0]
+                                : sizeClass == 2 ? (high << 16) | (std::uint32_t(at[0]) << 8) | at[1]
+                                                 : loadU32Big(at);
+    if (count == 0)
+        return false;
+    const std::uint8_t descriptor = at[extra];
+    const std::uint32_t list = position + 2 + extra;
+    if (typeOf(tag) == RVariant::TYPE_ARRAY) {
+        static constexpr std::uint32_t TYPED_WIDTHS[5] = {0, 4, 4, 2, 1};
+        const std::uint32_t kind = descriptor >> 4;
+        if (kind > 4)
+            return false;
+        const std::uint32_t width = kind != 0         ? TYPED_WIDTHS[kind]
+                                    : (descriptor & 1) ? 2
+                                    : (descriptor & 2) ? 3
+                                                       : 4;
+        if (!fits(image, list, count, width))
+            return false;
+        bytes = std::uint64_t(list - position) + std::uint64_t(count) * width;
+        frame = {position, list, kind == 0 ? count : 0, width, 0, 0, 0};
+        return true;
+    }
+    const std::uint32_t valueWidth = (descriptor & 1) ? 4 : 2;
+    const std::uint32_t keyWidth = (descriptor & 2) ? 4 : 2;
+    if (!fits(image, list, count, valueWidth + keyWidth + 2))
+        return false;
+    bytes = std::uint64_t(list - position) + std::uint64_t(count) * (valueWidth + keyWidth + 2);
+    frame = {position, list, count, valueWidth, list + count * valueWidth, count, keyWidth};
+    return true;
+}
+
+inline std::uint32_t offsetAt(const std::uint8_t* at, std::uint32_t width) {
+    return width == 2 ? loadU16(at) : width == 3 ? loadU24Big(at) : loadU32(at);
+}
+
 } // namespace
 
 // True when the tree under root, with every shared child counted at each place it is reached
 // from, holds at most limit stored bytes. The walk adds up what it reaches (in any order: only
-// the sum matters) and stops as soon as the sum passes limit, so it costs one step per child in
-// a tree within the limit (every image our writer makes, which shares strings only) and at most
-// about limit steps otherwise. Offsets point backwards only, so it ends; its stack is explicit
-// because a hostile image may nest as deep as its size allows, and needs no allocation up to a
-// depth real documents never pass.
+// the sum matters, and it only grows) and stops as soon as the sum passes limit, so it costs one
+// step per child in a tree within the limit (every image our writer makes, which shares strings
+// only) and at most about limit steps otherwise. Offsets point backwards only, so it ends; its
+// stack is explicit because a hostile image may nest as deep as its size allows, and needs no
+// allocation up to a depth real documents never pass.
 bool rsonExpansionWithin(const RsonImageView& image, std::uint32_t root, std::uint64_t limit) {
     constexpr std::size_t LOCAL_DEPTH = 64;
     ExpansionWalkFrame local[LOCAL_DEPTH];
@@ -134,69 +112,65 @@ bool rsonExpansionWithin(const RsonImageView& image, std::uint32_t root, std::ui
     const auto frameAt = [&](std::size_t index) -> ExpansionWalkFrame& {
         return index < LOCAL_DEPTH ? local[index] : deeper[index - LOCAL_DEPTH];
     };
-    // Adds the element at position: a container's own bytes (its children go on the stack),
-    // or a leaf's.
-    const auto reach = [&](std::uint32_t position) {
-        const std::uint32_t type = typeOf(image.data[position]);
-        ExpansionFrame frame;
-        if ((type != RVariant::TYPE_ARRAY && type != RVariant::TYPE_TABLE) ||
-            !openContainer(image, position, frame)) {
-            total += childLeafBytes(image, position);
-            return;
-        }
-        total += frame.bytes;
-        if (frame.children == 0)
-            return;
+    const auto push = [&](const ExpansionWalkFrame& frame) {
         if (depth >= LOCAL_DEPTH)
             deeper.resize(depth + 1 - LOCAL_DEPTH);
-        frameAt(depth++) = {position,         frame.firstList,  frame.half,
-                            frame.firstWidth, frame.secondList, frame.children - frame.half,
-                            frame.secondWidth};
+        frameAt(depth++) = frame;
     };
-    reach(root);
+    {
+        const std::uint8_t tag = image.data[root];
+        std::uint64_t bytes = 0;
+        ExpansionWalkFrame frame;
+        if (tag >= 0xC0 && containerAt(image, root, tag, bytes, frame)) {
+            total += bytes;
+            if (frame.left > 0)
+                push(frame);
+        } else {
+            total += leafBytes(image, root, tag);
+        }
+    }
     while (depth > 0 && total <= limit) {
-        ExpansionWalkFrame& top = frameAt(depth - 1);
-        if (top.left == 0) {
-            if (top.secondLeft == 0) {
+        ExpansionWalkFrame* top = &frameAt(depth - 1);
+        if (top->left == 0) {
+            if (top->secondLeft == 0) {
                 --depth;
                 continue;
             }
-            top.list = top.secondList;
-            top.left = std::exchange(top.secondLeft, 0);
-            top.width = top.secondWidth;
+            top->list = top->secondList;
+            top->left = std::exchange(top->secondLeft, 0);
+            top->width = top->secondWidth;
         }
         // Leaves are added here; the first container found goes on the stack.
-        const std::uint32_t position = top.position;
-        const std::uint8_t* at = image.data + top.list;
-        std::uint32_t left = top.left;
-        std::uint32_t container = 0;
-        const auto scan = [&](auto load, std::uint32_t width) {
-            std::uint64_t sum = 0;
-            while (left > 0) {
-                const std::uint32_t child = childPosition(position, load(at));
-                at += width;
-                --left;
-                if (!child)
-                    continue;
-                const std::uint8_t tag = image.data[child];
-                if (tag >= 0xC0) { // an array or a table
-                    container = child;
-                    break;
-                }
-                sum += leafBytes(image, child, tag);
+        const std::uint32_t position = top->position;
+        const std::uint32_t width = top->width;
+        const std::uint8_t* at = image.data + top->list;
+        std::uint32_t left = top->left;
+        std::uint64_t sum = 0;
+        ExpansionWalkFrame child;
+        bool found = false;
+        while (left > 0) {
+            const std::uint32_t element = childPosition(position, offsetAt(at, width));
+            at += width;
+            --left;
+            if (!element)
+                continue;
+            const std::uint8_t tag = image.data[element];
+            std::uint64_t bytes = 0;
+            if (tag < 0xC0 || !containerAt(image, element, tag, bytes, child)) {
+                sum += leafBytes(image, element, tag);
+                continue;
             }
-            total += sum;
-        };
-        if (top.width == 2)
-            scan(loadU16, 2);
-        else if (top.width == 3)
-            scan(loadU24Big, 3);
-        else
-            scan(loadU32, 4);
-        top.left = left;
-        top.list = static_cast<std::uint32_t>(at - image.data);
-        if (container)
-            reach(container); // may grow the stack: top is not used after this
+            sum += bytes;
+            if (child.left > 0) {
+                found = true;
+                break;
+            }
+        }
+        total += sum;
+        top->left = left;
+        top->list = static_cast<std::uint32_t>(at - image.data);
+        if (found)
+            push(child); // may grow the stack: top is not used after this
     }
     return total <= limit;
 }
