@@ -103,7 +103,9 @@ inline std::uint32_t offsetAt(const std::uint8_t* at, std::uint32_t width) {
 // only) and at most about limit steps otherwise. Offsets point backwards only, so it ends; its
 // stack is explicit because a hostile image may nest as deep as its size allows, and needs no
 // allocation up to a depth real documents never pass.
-bool rsonExpansionWithin(const RsonImageView& image, std::uint32_t root, std::uint64_t limit) {
+bool rsonExpansionWithin(const RsonImageView& imageView, std::uint32_t root,
+                         std::uint64_t limit) {
+    const RsonImageView image = imageView; // a local copy: no store below can change it
     constexpr std::size_t LOCAL_DEPTH = 64;
     ExpansionWalkFrame local[LOCAL_DEPTH];
     std::vector<ExpansionWalkFrame> deeper;

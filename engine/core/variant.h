@@ -241,7 +241,7 @@ public:
     void set(std::u16string_view key, const RVariant& value);
     // The same, taking value over (it is left null).
     void set(std::u16string_view key, RVariant&& value);
-    TableIterator tableBegin() const;
+    TableIterator tableBegin() const; // inline below
     TableIterator tableEnd() const;
 
 private:
@@ -338,6 +338,8 @@ private:
         install(type | PACKED_FLAG | (count << COUNT_SHIFT),
                 reinterpret_cast<std::uintptr_t>(element), holder);
     }
+    // Merges the waiting entries of an ordinary table in (variant_records.h).
+    void settleTable() const;
     // The element or entry count of an ordinary array or table.
     std::uint32_t ordinaryCount() const;
 
@@ -530,5 +532,24 @@ inline RVariant::ArrayIterator RVariant::arrayBegin() const {
     ArrayIterator position;
     if (type() == TYPE_ARRAY)
         position.m_array.copyConstruct(*this);
+    return position;
+}
+
+inline RVariant::TableIterator RVariant::tableBegin() const {
+    TableIterator position;
+    if (type() != TYPE_TABLE || m_payload == 0)
+        return position;
+    if (!isPacked())
+        settleTable();
+    position.m_table.copyConstruct(*this);
+    return position;
+}
+
+inline RVariant::TableIterator RVariant::tableEnd() const {
+    TableIterator position;
+    if (type() != TYPE_TABLE || m_payload == 0)
+        return position;
+    position.m_table.copyConstruct(*this);
+    position.m_index = tableSize();
     return position;
 }

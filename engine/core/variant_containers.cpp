@@ -351,23 +351,8 @@ void RVariant::set(std::u16string_view key, RVariant&& value) {
         record->settle();
 }
 
-RVariant::TableIterator RVariant::tableBegin() const {
-    TableIterator position;
-    if (type() != TYPE_TABLE || m_payload == 0)
-        return position;
-    if (!isPacked())
-        tableRecord()->settle();
-    position.m_table = *this;
-    return position;
-}
-
-RVariant::TableIterator RVariant::tableEnd() const {
-    TableIterator position;
-    if (type() != TYPE_TABLE || m_payload == 0)
-        return position;
-    position.m_table = *this;
-    position.m_index = tableSize();
-    return position;
+void RVariant::settleTable() const {
+    tableRecord()->settle();
 }
 
 RVariant::TableIterator::TableIterator(const TableIterator& other)
