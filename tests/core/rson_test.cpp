@@ -682,6 +682,39 @@ TEST_F(RsonTest, DamagedElementsReadAsNull) {
     }
 }
 
+// Strings of every form a hand-made image may hold read the same through an element lookup,
+// an iterator and a second read: text at an even and at an odd address, an odd byte count (its
+// last byte dropped) and a length past the image (null).
+TEST_F(RsonTest, StringsOfEveryFormReadAlikeOnEveryPath) {
+    const Bytes image = {
+        'R', 'S', 'O', 'N', 56, 0, 0, 0, 43, 0, 0, 0, 1, 0, 0, 0,
+        0x88, 0x04, 'a', 0, 'b', 0, 0, 0,  // 16: "ab", text at 18
+        0x41,                              // 24: the int 1
+        0x88, 0x04, 'c', 0, 'd', 0, 0, 0,  // 25: "cd", text at 27
+        0x00,                              // padding
+        0x88, 0x03, 'e', 0, 'f', 0, 0,     // 34: three bytes, one unit
+        0x88, 0xFF,                        // 41: 255 bytes past the image
+        0xC8, 0x05, 0x01, 27, 0, 19, 0, 18, 0, 9, 0, 2, 0}; // 43: the root array
+    ASSERT_EQ(image.size(), 56u);
+    RVariant root;
+    ASSERT_TRUE(readRsonImage(blockOf(image), root));
+    ASSERT_EQ(root.arraySize(), 5u);
+    const std::u16string expected[] = {u"ab", u"", u"cd", u"e", u""};
+    RVariant::ArrayIterator position = root.arrayBegin();
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        const RVariant first = root.get(i);
+        const RVariant stepped = position.next().get();
+        const RVariant again = root.get(i);
+        for (const RVariant* value : {&first, &stepped, &again}) {
+            EXPECT_EQ(value->tag(), first.tag()) << i;
+            EXPECT_FALSE(value->isPacked()) << i;
+            EXPECT_EQ(value->stringView(), expected[i]) << i;
+        }
+    }
+    EXPECT_TRUE(root.get(1).isInt());
+    EXPECT_TRUE(root.get(4).isNull());
+}
+
 // A few shared children read, and both writers write them out as the tree they describe.
 TEST_F(RsonTest, SharedChildrenWithinTheExpansionLimitRead) {
     const Bytes shared = sharedChildrenRsonImage(10, 2);
