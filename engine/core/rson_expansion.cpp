@@ -90,8 +90,47 @@ inline bool containerAt(const RsonImageView& image, std::uint32_t position, std:
     return true;
 }
 
-inline std::uint32_t offsetAt(const std::uint8_t* at, std::uint32_t width) {
-    return width == 2 ? loadU16(at) : width == 3 ? loadU24Big(at) : loadU32(at);
+template <std::uint32_t Width> std::uint32_t offsetAt(const std::uint8_t* at) {
+    if constexpr (Width == 2)
+        return loadU16(at);
+    else if constexpr (Width == 3)
+        return loadU24Big(at);
+    else
+        return loadU32(at);
+}
+
+// Adds up the leaves of a list of offsets of Width bytes each from at, up to the first container
+// with offsets of its own (its frame goes to child, and true is answered) or the end of the
+// list; left and at are moved past what was read.
+template <std::uint32_t Width>
+bool scanList(const RsonImageView& image, std::uint32_t position, const std::uint8_t*& at,
+              std::uint32_t& left, std::uint64_t& total, ExpansionWalkFrame& child) {
+    std::uint64_t sum = 0;
+    const std::uint8_t* p = at;
+    const std::uint32_t farthest = position - RSON_HEADER_SIZE; // childPosition's bound
+    bool found = false;
+    while (left > 0) {
+        const std::uint32_t offset = offsetAt<Width>(p);
+        p += Width;
+        --left;
+        if (offset == 0 || offset > farthest)
+            continue;
+        const std::uint32_t element = position - offset;
+        const std::uint8_t tag = image.data[element];
+        std::uint64_t bytes = 0;
+        if (tag < 0xC0 || !containerAt(image, element, tag, bytes, child)) {
+            sum += leafBytes(image, element, tag);
+            continue;
+        }
+        sum += bytes;
+        if (child.left > 0) {
+            found = true;
+            break;
+        }
+    }
+    total += sum;
+    at = p;
+    return found;
 }
 
 } // namespace
@@ -143,32 +182,16 @@ bool rsonExpansionWithin(const RsonImageView& imageView, std::uint32_t root,
             top->width = top->secondWidth;
         }
         // Leaves are added here; the first container found goes on the stack.
-        const std::uint32_t position = top->position;
-        const std::uint32_t width = top->width;
         const std::uint8_t* at = image.data + top->list;
         std::uint32_t left = top->left;
-        std::uint64_t sum = 0;
         ExpansionWalkFrame child;
         bool found = false;
-        while (left > 0) {
-            const std::uint32_t element = childPosition(position, offsetAt(at, width));
-            at += width;
-            --left;
-            if (!element)
-                continue;
-            const std::uint8_t tag = image.data[element];
-            std::uint64_t bytes = 0;
-            if (tag < 0xC0 || !containerAt(image, element, tag, bytes, child)) {
-                sum += leafBytes(image, element, tag);
-                continue;
-            }
-            sum += bytes;
-            if (child.left > 0) {
-                found = true;
-                break;
-            }
-        }
-        total += sum;
+        if (top->width == 2)
+            found = scanList<2>(image, top->position, at, left, total, child);
+        else if (top->width == 3)
+            found = scanList<3>(image, top->position, at, left, total, child);
+        else
+            found = scanList<4>(image, top->position, at, left, total, child);
         top->left = left;
         top->list = static_cast<std::uint32_t>(at - image.data);
         if (found)
