@@ -39,51 +39,63 @@ bool stringBytes(const RsonImageView& image, std::uint32_t position, const std::
     return true;
 }
 
-RVariant containerValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage* holder) {
-    const std::uint32_t type = typeOf(image.data[position]);
-    RsonPayload payload;
-    if (!payloadAt(image, position, payload))
-        return RVariant();
-    RVariant value;
-    if (payload.count == 0) {
+// The value of the array or table at position, into value (null): an ordinary empty one, a
+// packed view, or nothing for a damaged one. One value throughout, so that the callers' result
+// is built in place.
+void containerValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage* holder,
+                    RVariant& value) {
+    // payloadAt, inline for the tag at position.
+    const std::uint8_t tag = image.data[position];
+    const std::uint32_t type = typeOf(tag);
+    const std::uint32_t sizeClass = classOf(tag);
+    const std::uint32_t extra = CLASS_BYTES[sizeClass];
+    if (extra > image.size - position - 1)
+        return;
+    const std::uint8_t* at = image.data + position + 1;
+    const std::uint32_t high = tag & 7;
+    const std::uint32_t count = sizeClass == 0   ? 0
+                                : sizeClass == 1 ? (high << 8) | at[0]
+                                : sizeClass == 2 ? (high << 16) | (std::uint32_t(at[0]) << 8) | at[1]
+                                                 : loadU32Big(at);
+    const std::uint32_t descriptorAt = position + 1 + extra;
+    if (count == 0) {
         // Stored empty containers become ordinary ones, independent of the image.
         if (type == RVariant::TYPE_ARRAY)
             value.setEmptyArray();
         else
             value.setEmptyTable();
-        return value;
+        return;
     }
     // The layout from the count already read, checked as rsonContainerLayout checks it.
+    if (descriptorAt >= image.size)
+        return;
+    const std::uint8_t descriptor = image.data[descriptorAt];
     RsonContainerLayout layout;
-    if (payload.position >= image.size)
-        return value;
-    const std::uint8_t descriptor = image.data[payload.position];
     layout.position = position;
-    layout.count = payload.count;
-    layout.values = payload.position + 1;
+    layout.count = count;
+    layout.values = descriptorAt + 1;
     if (type == RVariant::TYPE_ARRAY) {
         static constexpr std::uint8_t TYPED_WIDTHS[5] = {0, 4, 4, 2, 1};
         layout.kind = static_cast<std::uint8_t>(descriptor >> 4);
         if (layout.kind > 4)
-            return value;
+            return;
         layout.valueWidth = layout.kind != 0   ? TYPED_WIDTHS[layout.kind]
                             : (descriptor & 1) ? 2
                             : (descriptor & 2) ? 3
                                                : 4;
         if (!fits(image, layout.values, layout.count, layout.valueWidth))
-            return value;
+            return;
         value.setPackedArray(image.data + position, layout.count, holder);
     } else {
         layout.valueWidth = (descriptor & 1) ? 4 : 2;
         layout.keyWidth = (descriptor & 2) ? 4 : 2;
         if (!fits(image, layout.values, layout.count, layout.valueWidth + layout.keyWidth + 2))
-            return value;
+            return;
         layout.keys = layout.values + layout.count * layout.valueWidth;
         value.setPackedTable(image.data + position, layout.count, holder);
     }
     if (holder && !value.isNull())
         holder->lastLayout = layout;
-    return value;
 }
 
 // Where a key's text can be read in place: UTF-16LE on a little-endian host, at an even
@@ -533,14 +545,15 @@ namespace {
 
 // Binaries, arrays and tables.
 RVariant viewValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage* holder) {
-    if (typeOf(image.data[position]) == RVariant::TYPE_BINARY) {
-        RsonPayload payload;
-        RVariant value;
-        if (payloadAt(image, position, payload) && fits(image, payload.position, payload.count, 1))
-            value.setPackedBinary(image.data + position, holder);
+    RVariant value;
+    if (typeOf(image.data[position]) != RVariant::TYPE_BINARY) {
+        containerValue(image, position, holder, value);
         return value;
     }
-    return containerValue(image, position, holder);
+    RsonPayload payload;
+    if (payloadAt(image, position, payload) && fits(image, payload.position, payload.count, 1))
+        value.setPackedBinary(image.data + position, holder);
+    return value;
 }
 
 // rsonElementValue, inline for the entry reads of iterators and lookups.
