@@ -143,8 +143,8 @@ void RVariant::releasePayload() {
             return;
         }
         if (record->pool == pool) {
+            // Its items are forgotten, so nothing is left for its destructor to do.
             dropPooledItems(record, pool, holds);
-            record->~ArrayRecord();
             ++holds;
             return;
         }
@@ -157,8 +157,8 @@ void RVariant::releasePayload() {
             return;
         }
         if (record->pool == pool) {
+            // Its items are forgotten, so nothing is left for its destructor to do.
             dropPooledItems(record, pool, holds);
-            record->~TableRecord();
             ++holds;
             return;
         }
