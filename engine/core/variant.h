@@ -340,6 +340,7 @@ private:
     }
     // Merges the waiting entries of an ordinary table in (variant_records.h).
     void settleTable() const;
+    TableIterator tablePosition(bool atEnd) const;
     // The element or entry count of an ordinary array or table.
     std::uint32_t ordinaryCount() const;
 
@@ -535,21 +536,23 @@ inline RVariant::ArrayIterator RVariant::arrayBegin() const {
     return position;
 }
 
-inline RVariant::TableIterator RVariant::tableBegin() const {
+// The first position (ordinary tables settled for it) or the end position.
+inline RVariant::TableIterator RVariant::tablePosition(bool atEnd) const {
     TableIterator position;
     if (type() != TYPE_TABLE || m_payload == 0)
         return position;
-    if (!isPacked())
+    if (!atEnd && !isPacked())
         settleTable();
     position.m_table.copyConstruct(*this);
+    if (atEnd)
+        position.m_index = tableSize();
     return position;
 }
 
+inline RVariant::TableIterator RVariant::tableBegin() const {
+    return tablePosition(false);
+}
+
 inline RVariant::TableIterator RVariant::tableEnd() const {
-    TableIterator position;
-    if (type() != TYPE_TABLE || m_payload == 0)
-        return position;
-    position.m_table.copyConstruct(*this);
-    position.m_index = tableSize();
-    return position;
+    return tablePosition(true);
 }
