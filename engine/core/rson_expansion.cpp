@@ -133,23 +133,15 @@ bool scanList(const RsonImageView& image, std::uint32_t position, const std::uin
     return found;
 }
 
-} // namespace
-
-// True when the tree under root, with every shared child counted at each place it is reached
-// from, holds at most limit stored bytes. The walk adds up what it reaches (in any order: only
-// the sum matters, and it only grows) and stops as soon as the sum passes limit, so it costs one
-// step per child in a tree within the limit (every image our writer makes, which shares strings
-// only) and at most about limit steps otherwise. Offsets point backwards only, so it ends; its
-// stack is explicit because a hostile image may nest as deep as its size allows, and needs no
-// allocation up to a depth real documents never pass.
-bool rsonExpansionWithin(const RsonImageView& imageView, std::uint32_t root,
-                         std::uint64_t limit) {
-    const RsonImageView image = imageView; // a local copy: no store below can change it
+// total plus the stored bytes of the tree under root, or at least a sum past limit once it
+// passes limit. Its stack is explicit, because a hostile image may nest as deep as its size
+// allows, and needs no allocation up to a depth real documents never pass.
+std::uint64_t stackWalk(const RsonImageView& image, std::uint32_t root, std::uint64_t limit,
+                        std::uint64_t total) {
     constexpr std::size_t LOCAL_DEPTH = 64;
     ExpansionWalkFrame local[LOCAL_DEPTH];
     std::vector<ExpansionWalkFrame> deeper;
     std::size_t depth = 0;
-    std::uint64_t total = 0;
     const auto frameAt = [&](std::size_t index) -> ExpansionWalkFrame& {
         return index < LOCAL_DEPTH ? local[index] : deeper[index - LOCAL_DEPTH];
     };
@@ -197,7 +189,95 @@ bool rsonExpansionWithin(const RsonImageView& imageView, std::uint32_t root,
         if (found)
             push(child); // may grow the stack: top is not used after this
     }
-    return total <= limit;
+    return total;
+}
+
+// The walk for the nesting real documents have: each container's lists read by a call of its
+// own, so what a level needs stays in registers and on the machine stack. Subtrees below
+// RECURSIVE_DEPTH go to stackWalk.
+class ExpansionCounter {
+public:
+    ExpansionCounter(const RsonImageView& image, std::uint64_t limit)
+        : m_image(image), m_limit(limit) {}
+
+    std::uint64_t total() const { return m_total; }
+
+    // Adds the element at position and everything below it.
+    void addElement(std::uint32_t position, std::uint32_t depth) {
+        if (m_total > m_limit)
+            return;
+        if (depth >= RECURSIVE_DEPTH) {
+            m_total = stackWalk(m_image, position, m_limit, m_total);
+            return;
+        }
+        const std::uint8_t tag = m_image.data[position];
+        std::uint64_t bytes = 0;
+        ExpansionWalkFrame frame;
+        if (tag < 0xC0 || !containerAt(m_image, position, tag, bytes, frame)) {
+            m_total += leafBytes(m_image, position, tag);
+            return;
+        }
+        m_total += bytes;
+        addList(frame.position, frame.list, frame.left, frame.width, depth + 1);
+        addList(frame.position, frame.secondList, frame.secondLeft, frame.secondWidth, depth + 1);
+    }
+
+private:
+    static constexpr std::uint32_t RECURSIVE_DEPTH = 64;
+
+    void addList(std::uint32_t container, std::uint32_t list, std::uint32_t count,
+                 std::uint32_t width, std::uint32_t depth) {
+        if (count == 0)
+            return;
+        if (width == 2)
+            addOffsets<2>(container, list, count, depth);
+        else if (width == 3)
+            addOffsets<3>(container, list, count, depth);
+        else
+            addOffsets<4>(container, list, count, depth);
+    }
+
+    template <std::uint32_t Width>
+    void addOffsets(std::uint32_t container, std::uint32_t list, std::uint32_t count,
+                    std::uint32_t depth) {
+        const std::uint8_t* at = m_image.data + list;
+        const std::uint32_t farthest = container - RSON_HEADER_SIZE; // childPosition's bound
+        std::uint64_t sum = 0;
+        for (std::uint32_t i = 0; i < count; ++i, at += Width) {
+            const std::uint32_t offset = offsetAt<Width>(at);
+            if (offset == 0 || offset > farthest)
+                continue;
+            const std::uint32_t element = container - offset;
+            const std::uint8_t tag = m_image.data[element];
+            if (tag < 0xC0) {
+                sum += leafBytes(m_image, element, tag);
+                continue;
+            }
+            m_total += sum;
+            sum = 0;
+            addElement(element, depth);
+            if (m_total > m_limit)
+                return;
+        }
+        m_total += sum;
+    }
+
+    const RsonImageView m_image; // a copy: no store of the walk can change it
+    const std::uint64_t m_limit;
+    std::uint64_t m_total = 0;
+};
+
+} // namespace
+
+// True when the tree under root, with every shared child counted at each place it is reached
+// from, holds at most limit stored bytes. The walk adds up what it reaches (in any order: only
+// the sum matters, and it only grows) and stops soon after the sum passes limit, so it costs one
+// step per child in a tree within the limit (every image our writer makes, which shares strings
+// only) and about limit steps at most otherwise. Offsets point backwards only, so it ends.
+bool rsonExpansionWithin(const RsonImageView& image, std::uint32_t root, std::uint64_t limit) {
+    ExpansionCounter counter(image, limit);
+    counter.addElement(root, 0);
+    return counter.total() <= limit;
 }
 
 } // namespace rson_internal
