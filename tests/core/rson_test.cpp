@@ -769,6 +769,39 @@ TEST_F(RsonTest, SharedChildrenPastTheExpansionLimitAreRefused) {
 // An element taken from an image by hand, through the block or through an opening of it, is
 // checked as a root is: any container whose expanded tree passes the limit is null, while the
 // same element of a small image, and a leaf of the hostile one, read as they are.
+// The limit is the same wherever the shared levels sit: at the top of the tree, split across
+// the depth where the walk changes its stack, or wholly below it.
+TEST_F(RsonTest, ExpansionLimitHoldsAtEveryDepth) {
+    for (const std::uint32_t chainAbove : {0u, 50u, 70u, 300u}) {
+        // Stored bytes of the expanded tree: the leaf is one byte, a shared level its 7 bytes
+        // and two copies of the level below, a chain level its 5 bytes and the level below.
+        const auto expanded = [chainAbove](std::uint32_t levels) {
+            std::uint64_t bytes = 1;
+            for (std::uint32_t i = 0; i < levels; ++i)
+                bytes = 7 + 2 * bytes;
+            return bytes + 5 * std::uint64_t(chainAbove);
+        };
+        const auto limitFor = [chainAbove](std::uint32_t levels) {
+            return rsonExpansionLimit(
+                static_cast<std::uint32_t>(sharedChildrenRsonImage(levels, 2, chainAbove).size()));
+        };
+        std::uint32_t levels = 0;
+        while (expanded(levels + 1) <= limitFor(levels + 1))
+            ++levels;
+        RVariant root;
+        EXPECT_TRUE(readRsonImage(blockOf(sharedChildrenRsonImage(levels, 2, chainAbove)), root))
+            << chainAbove;
+        RVariant bottom = root;
+        for (std::uint32_t i = 0; i < levels + chainAbove; ++i)
+            bottom = bottom.get(0);
+        EXPECT_EQ(bottom.tag(), RVariant::TYPE_INT) << chainAbove;
+        EXPECT_EQ(bottom.toInt(), 1) << chainAbove;
+        EXPECT_FALSE(
+            readRsonImage(blockOf(sharedChildrenRsonImage(levels + 1, 2, chainAbove)), root))
+            << chainAbove;
+    }
+}
+
 TEST_F(RsonTest, PackedElementsFromOutsideAreCheckedForExpansion) {
     struct Case {
         const char* name;
