@@ -91,6 +91,8 @@ public:
     // world's start did not wait for the loads.
     void setWorldGate(bool on) { m_worldGate = on; }
     bool worldRunning() const { return m_worldRunning; }
+    // Whether the match gave up on its content (a load that failed or never settled).
+    bool loadFailed() const { return m_loadFailed; }
 
     // What a failed step-8 load check reports (the message names the asset); the default
     // prints it and ends the program, since a battle without its assets would not be the battle

@@ -224,6 +224,7 @@ void LGameMode_stage::stepPreload() {
 void LGameMode_stage::stepRequestAssets() {
     GameStatManager* s = state();
     const RRef<CharacterLoader> cache = loader();
+    bool refused = false;
     if (isFirstUpdate() && !finishing() && s && cache) {
         for (int side = 0; side < 2; ++side) {
             const PlayerEntry* entry = s->activeEntry(side);
@@ -231,12 +232,16 @@ void LGameMode_stage::stepRequestAssets() {
                 const std::int32_t character =
                     entry ? entry->characterIds[j] : (j == 0 ? INACTIVE_SIDE_CHARACTER : 0);
                 const std::int32_t colour = entry ? entry->colourIds[j] : 0;
-                if (character != 0)
-                    cache->request(2 * side + j, character, colour, LOADER_LEVEL);
+                if (character != 0 && !cache->request(2 * side + j, character, colour, LOADER_LEVEL))
+                    refused = true;
             }
         }
     }
-    if (!cache || !cache->busy())
+    // A character whose files do not open cannot come later.
+    if (refused) {
+        std::fprintf(stderr, "battle mode: a fighter's assets cannot be loaded\n");
+        leaveAfterFailedLoad();
+    } else if (!cache || !cache->busy())
         requestedStep = 5;
     else if (waitedTooLong("the fighters' assets"))
         leaveAfterFailedLoad();
