@@ -8,7 +8,9 @@
 #include "engine/app/app_base.h"
 #include "engine/app/program_entry.h"
 #include "engine/app/window_adapter_factory.h"
+#include "engine/core/random.h"
 #include "game/app/game_app.h"
+#include "game/app/game_random.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/language.h"
 #include "game/app/save_data.h"
@@ -77,6 +79,11 @@ public:
         GameApp::onInit();
         if (!theMatchRun)
             return;
+        // Headless the match runs as fast as it can; a window keeps the game's pace.
+        if (theMatchRun->screenshotPath.empty()) {
+            setFramePacing(PACING_NONE);
+            setRealTimeStepping(false);
+        }
         const RRef<GameStatManager> state = gameStatManager();
         if (!state) {
             fail("the application has no game state");
@@ -85,6 +92,10 @@ public:
         // The start-up mode pins the resident interface files; the match skips it.
         preloadResidentUiResources();
         fillGameState(*state, *theMatchRun->script);
+        // The script's seed stands for the clock's: the round's offline seed is drawn from the
+        // first generator, so two runs of one script fight the same fight.
+        firstGlobalRandom().seedDefault(theMatchRun->script->seed);
+        seedGameRandom(theMatchRun->script->seed);
         requestMode(GAMEMODE_STAGE);
     }
 
