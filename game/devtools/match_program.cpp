@@ -33,6 +33,7 @@ struct MatchRun {
     MatchRunResult* result = nullptr;
     std::string* error = nullptr;
     std::string screenshotPath;
+    const MatchRunOptions* options = nullptr;
     bool failed = false;
 };
 MatchRun* theMatchRun = nullptr;
@@ -72,7 +73,7 @@ void fillGameState(GameStatManager& state, const BattleScript& script) {
 // chain and reports every logic step the battle mode runs.
 class MatchProgramApp final : public GameApp {
 public:
-    MatchProgramApp() : GameApp(withMatchScreens(GameAppFactory::standard())) {}
+    explicit MatchProgramApp(const GameAppFactory& factory) : GameApp(factory) {}
 
     void onInit() override {
         installScreenServices();
@@ -96,6 +97,8 @@ public:
         // first generator, so two runs of one script fight the same fight.
         firstGlobalRandom().seedDefault(theMatchRun->script->seed);
         seedGameRandom(theMatchRun->script->seed);
+        if (theMatchRun->options->beforeMatch)
+            theMatchRun->options->beforeMatch(*this);
         requestMode(GAMEMODE_STAGE);
     }
 
@@ -127,9 +130,15 @@ public:
         line.roundTimer = mode->roundTimer;
         line.roundState = mode->roundState;
         const RRef<ObjectManager> objects = objectManager();
+        if (theMatchRun->options->renderObjects && objects)
+            objects->render();
         line.hash = battleStateDigest(objects.get()).hash;
         if (*theMatchRun->afterStep)
             (*theMatchRun->afterStep)(line);
+        if (theMatchRun->options->onStep && !theMatchRun->options->onStep(*mode, line)) {
+            end();
+            return;
+        }
         m_inFight = m_inFight || mode->step == FIGHT_STEP;
         const bool decided = m_inFight && mode->step != FIGHT_STEP;
         if (decided || m_lines >= theMatchRun->script->steps) {
@@ -166,7 +175,10 @@ private:
 };
 
 std::unique_ptr<RAppBase> createMatchProgramApp() {
-    return std::unique_ptr<RAppBase>(new (std::nothrow) MatchProgramApp);
+    GameAppFactory factory = withMatchScreens(GameAppFactory::standard());
+    if (theMatchRun && theMatchRun->options->adjustFactory)
+        theMatchRun->options->adjustFactory(factory);
+    return std::unique_ptr<RAppBase>(new (std::nothrow) MatchProgramApp(factory));
 }
 
 } // namespace
@@ -180,7 +192,8 @@ std::string formatMatchStepLine(const MatchStepLine& line) {
 
 int runMatchProgram(const BattleScript& script, const std::string& screenshotPath,
                     const std::function<void(const MatchStepLine&)>& afterStep,
-                    MatchRunResult& result, std::string& error) {
+                    MatchRunResult& result, std::string& error,
+                    const MatchRunOptions& options) {
     error.clear();
     result = MatchRunResult{};
     MatchRun run;
@@ -189,6 +202,7 @@ int runMatchProgram(const BattleScript& script, const std::string& screenshotPat
     run.result = &result;
     run.error = &error;
     run.screenshotPath = screenshotPath;
+    run.options = &options;
     theMatchRun = &run;
     ProgramConfig config;
     config.hooks.isJapaneseLanguage = &isJapaneseLanguage;

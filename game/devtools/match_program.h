@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/devtools/battle_script.h"
 
@@ -38,10 +39,27 @@ struct MatchRunResult {
     std::vector<MatchFighterPlace> fighters;
 };
 
+class GameApp;
+struct GameAppFactory;
+class LGameMode_stage;
+
+// What a test gives a match run besides the script.
+struct MatchRunOptions {
+    // Changes the application's factory before the application is made (a test's loader).
+    std::function<void(GameAppFactory&)> adjustFactory;
+    // Runs once the game state is filled, before the battle mode is asked for.
+    std::function<void(GameApp&)> beforeMatch;
+    // After every logic step of the battle mode, with the mode; false ends the run there.
+    std::function<bool(LGameMode_stage&, const MatchStepLine&)> onStep;
+    // Renders the battle objects after every step, as a drawn frame does (headless too).
+    bool renderObjects = false;
+};
+
 // Plays the script; afterStep sees every line. With a screenshot path the match is drawn in a
 // window and the frame drawn after the last step is saved there. Answers 0 when the match
 // ran, BATTLE_EXIT_FAILED with the reason when it could not (the battle mode gave up on the
 // content, the screenshot could not be saved), or the program entry's failure code.
 int runMatchProgram(const BattleScript& script, const std::string& screenshotPath,
                     const std::function<void(const MatchStepLine&)>& afterStep,
-                    MatchRunResult& result, std::string& error);
+                    MatchRunResult& result, std::string& error,
+                    const MatchRunOptions& options = {});
