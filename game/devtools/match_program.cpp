@@ -16,16 +16,21 @@
 #include "game/app/save_data.h"
 #include "game/battle/battle_app_access.h"
 #include "game/battle/character.h"
+#include "game/battle/character_loader.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/state_hasher.h"
 #include "game/devtools/battle_program.h"
 #include "game/screens/battle_mode.h"
 #include "game/screens/screen_factory.h"
+#include "platform/clock.h"
 
 namespace {
 
 constexpr std::int32_t FIGHT_STEP = 13;
 constexpr std::int16_t NO_DEVICE = 7;
+// How long a step waits for the loads, in polls a millisecond apart (a minute, for the
+// sanitizers' builds).
+constexpr int LOAD_WAIT_LIMIT = 60000;
 
 struct MatchRun {
     const BattleScript* script = nullptr;
@@ -110,6 +115,9 @@ public:
     }
 
     void logicStep() override {
+        if (theMatchRun && theMatchRun->options->settleLoads &&
+            theMatchRun->screenshotPath.empty())
+            settleLoads();
         GameApp::logicStep();
         if (!theMatchRun || m_over)
             return;
@@ -149,6 +157,18 @@ public:
     }
 
 private:
+    void settleLoads() {
+        const RRef<CharacterLoader> loader = characterLoader();
+        for (int wait = 0; wait < LOAD_WAIT_LIMIT; ++wait) {
+            if (loader)
+                loader->poll();
+            const bool effectsDone = pollEffectSceneLoads(nullptr);
+            if (effectsDone && (!loader || !loader->busy()))
+                return;
+            kq::platform::sleepMilliseconds(1);
+        }
+    }
+
     void placeFighters() {
         for (int side = 0; side < 2; ++side) {
             const LCharacter* fighter = battlePlayerFighter(side);

@@ -21,6 +21,7 @@
 #include "game/screens/battle_mode.h"
 #include "game/screens/prefight_dialogue.h"
 #include "game/ui/bg_task_gauge_upper.h"
+#include "platform/clock.h"
 #include "tests/devtools/script_run.h"
 
 namespace match_mode_tests {
@@ -259,7 +260,8 @@ TEST_F(FirstRound, AKnockOutStopsTheClockAndLocksAfterThreeSteps) {
 }
 
 // A loader that keeps its busy flag for a number of polls once the fighters' assets have been
-// asked for, as a slow disk would.
+// asked for, as a slow disk would; otherwise a poll waits for the loads under way, so that the
+// machine's own disk adds nothing.
 class HeldLoader final : public CharacterLoader {
 public:
     static inline int holdPolls = 0;
@@ -271,6 +273,10 @@ public:
             return;
         }
         CharacterLoader::poll();
+        for (int wait = 0; busy() && wait < 60000; ++wait) {
+            kq::platform::sleepMilliseconds(1);
+            CharacterLoader::poll();
+        }
     }
 
 private:
@@ -283,6 +289,7 @@ MatchRunOptions heldLoaderOptions() {
     options.adjustFactory = [](GameAppFactory& factory) {
         factory.characterLoader = [] { return RRef<CharacterLoader>(new HeldLoader); };
     };
+    options.settleLoads = false;
     return options;
 }
 
