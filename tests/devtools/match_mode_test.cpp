@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +24,8 @@
 #include "game/screens/prefight_dialogue.h"
 #include "game/ui/bg_task_gauge_upper.h"
 #include "platform/clock.h"
+#include "tests/support/small_heaps.h"
+#include "tests/support/ui/screenshot_check.h"
 #include "tests/devtools/script_run.h"
 
 namespace match_mode_tests {
@@ -375,6 +379,41 @@ TEST(MatchDeterminism, TwoComputerRoundsFromOneSeedAgreeEveryWorldStep) {
     const auto b = worldLines(changed);
     EXPECT_EQ(a.at(149), b.at(149));
     EXPECT_NE(a.at(150), b.at(150));
+}
+
+} // namespace match_mode_tests
+
+namespace match_mode_tests {
+
+TEST(MatchDrawn, TheWindowedRunSavesItsLastFrameAndPlacesTheFighters) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const std::filesystem::path shotPath =
+        std::filesystem::temp_directory_path() / "morvane_match_shot.png";
+    BattleScript script = matchScript(FIRST_ROUND);
+    script.steps = 330;
+    MatchRun run;
+    {
+        InFolder inRoot(projectRoot());
+        run.code = runMatchProgram(script, shotPath.string(), {}, run.result, run.error);
+    }
+    ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_EQ(run.result.fighters.size(), 2u);
+    // The fighters stand on the screen, apart, side 0 on the left.
+    for (const MatchFighterPlace& place : run.result.fighters) {
+        EXPECT_GT(place.x, 0.0f);
+        EXPECT_LT(place.x, 1280.0f);
+        EXPECT_GT(place.y, 0.0f);
+        EXPECT_LT(place.y, 720.0f);
+    }
+    EXPECT_LT(run.result.fighters[0].x, run.result.fighters[1].x);
+    SmallHeaps heaps;
+    std::string error;
+    const std::optional<Screenshot> shot = Screenshot::readFile(shotPath.string(), error);
+    std::filesystem::remove(shotPath);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_EQ(shot->width(), 1280);
+    EXPECT_EQ(shot->height(), 720);
 }
 
 } // namespace match_mode_tests
