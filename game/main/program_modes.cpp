@@ -38,19 +38,31 @@ int runSoakMode(const ProgramOptions& options) {
     return PROGRAM_EXIT_BAD_OPTIONS;
 }
 
-int runBattleScriptFile(const std::string& path, const std::string& screenshotPath, bool trace) {
+namespace {
+
+// The script file read and parsed for use; on failure the reason is printed and the answer
+// is empty.
+std::optional<BattleScript> readScriptFile(const std::string& path, BattleScriptUse use) {
     std::string text;
     std::string problem;
     if (!kq::platform::readNativeInputFile(path, text, problem, SCRIPT_FILE_LIMIT)) {
         std::fprintf(stderr, "morvane: %s\n", problem.c_str());
-        return PROGRAM_EXIT_BAD_OPTIONS;
+        return std::nullopt;
     }
     std::string error;
-    const std::optional<BattleScript> script = parseBattleScript(text, error);
-    if (!script) {
+    std::optional<BattleScript> script = parseBattleScript(text, error, use);
+    if (!script)
         std::fprintf(stderr, "morvane: %s: %s\n", path.c_str(), error.c_str());
+    return script;
+}
+
+} // namespace
+
+int runBattleScriptFile(const std::string& path, const std::string& screenshotPath, bool trace) {
+    const std::optional<BattleScript> script = readScriptFile(path, BattleScriptUse::BATTLE);
+    if (!script)
         return PROGRAM_EXIT_BAD_OPTIONS;
-    }
+    std::string error;
     // The trace observes from before the set-up, so the set-up's spawns are step 0's.
     std::optional<BattleTrace> tracer;
     if (trace)
@@ -75,19 +87,10 @@ int runBattleScriptFile(const std::string& path, const std::string& screenshotPa
 }
 
 int runMatchScriptFile(const std::string& path, const std::string& screenshotPath) {
-    std::string text;
-    std::string problem;
-    if (!kq::platform::readNativeInputFile(path, text, problem, SCRIPT_FILE_LIMIT)) {
-        std::fprintf(stderr, "morvane: %s\n", problem.c_str());
+    const std::optional<BattleScript> script = readScriptFile(path, BattleScriptUse::MATCH);
+    if (!script)
         return PROGRAM_EXIT_BAD_OPTIONS;
-    }
     std::string error;
-    const std::optional<BattleScript> script =
-        parseBattleScript(text, error, BattleScriptUse::MATCH);
-    if (!script) {
-        std::fprintf(stderr, "morvane: %s: %s\n", path.c_str(), error.c_str());
-        return PROGRAM_EXIT_BAD_OPTIONS;
-    }
     const bool player = script->player[0] || script->player[1];
     if ((!screenshotPath.empty() || player) && !windowSystemAvailable()) {
         std::fputs(player ? "morvane: a 'player' side needs a display\n"

@@ -15,6 +15,7 @@
 
 #include "engine/core/object.h"
 #include "game/app/game_mode_classes.h"
+#include "game/app/game_stat_manager.h"
 #include "game/app/mode.h"
 #include "game/app/step_controller.h"
 #include "game/battle/battle_mode_link.h"
@@ -22,7 +23,6 @@
 #include "game/ui/ss_layer.h"
 
 class GameApp;
-class GameStatManager;
 class LCharacter;
 class NetPlayStatus2;
 class NetComData2;
@@ -227,3 +227,18 @@ void stepBattleCommandsAndWorld(GameApp& app, bool world);
 
 // The fighter of player-list entry index (0 or 1) that is a character; null for none.
 LCharacter* battlePlayerFighter(std::int32_t index);
+
+// Calls visit(side, slot, entry) for every fighter of the two active player entries, side 0
+// first and the main fighter (slot 0) before the partner, skipping the empty slots; stops at
+// the first visit that answers false.
+template <typename Visit>
+void forEachParticipant(GameStatManager& state, Visit visit) {
+    for (std::int32_t side = 0; side < 2; ++side) {
+        const PlayerEntry* entry = state.activeEntry(side);
+        if (!entry)
+            continue;
+        for (std::int32_t slot = 0; slot < 2; ++slot)
+            if (entry->characterIds[slot] != 0 && !visit(side, slot, *entry))
+                return;
+    }
+}

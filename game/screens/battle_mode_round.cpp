@@ -165,29 +165,26 @@ void LGameMode_stage::checkParticipantsLoaded() {
     const RRef<CharacterLoader> loader = app ? app->characterLoader() : nullptr;
     if (!s || !loader)
         return;
-    for (int side = 0; side < 2; ++side) {
-        const PlayerEntry* entry = s->activeEntry(side);
-        if (!entry)
-            continue;
-        for (int j = 0; j < 2; ++j) {
-            const std::int32_t character = entry->characterIds[j];
-            if (character == 0)
-                continue;
-            const int kind = 2 * side + j;
-            const int slot = loader->slotOfPlayer(kind);
-            const RRef<VOXA_RRaniLoader8888> anime = loader->animeDataOf(kind, character);
-            const RRef<VOXA_RRboxLoader> box = loader->boxDataOf(kind, character);
-            const CharacterAssetRecord* record = characterAssetRecord(character);
-            const bool voices = !record || record->voicePath.empty() ||
-                                (slot >= 0 && loader->slotVoiceArchive(slot));
-            if (slot < 0 || !anime || !anime->isLoaded() || !box || !box->hasData() || !voices) {
-                battleModeLoadCheckFailed("side " + std::to_string(side) + "'s character " +
-                                          std::to_string(character) +
-                                          " is not loaded when the round starts");
-                return;
-            }
-        }
-    }
+    bool loaded = true;
+    forEachParticipant(*s, [&](std::int32_t side, std::int32_t j, const PlayerEntry& entry) {
+        const std::int32_t character = entry.characterIds[j];
+        const std::int32_t kind = 2 * side + j;
+        const int slot = loader->slotOfPlayer(kind);
+        const RRef<VOXA_RRaniLoader8888> anime = loader->animeDataOf(kind, character);
+        const RRef<VOXA_RRboxLoader> box = loader->boxDataOf(kind, character);
+        const CharacterAssetRecord* record = characterAssetRecord(character);
+        const bool voices = !record || record->voicePath.empty() ||
+                            (slot >= 0 && loader->slotVoiceArchive(slot));
+        if (slot >= 0 && anime && anime->isLoaded() && box && box->hasData() && voices)
+            return true;
+        battleModeLoadCheckFailed("side " + std::to_string(side) + "'s character " +
+                                  std::to_string(character) +
+                                  " is not loaded when the round starts");
+        loaded = false;
+        return false;
+    });
+    if (!loaded)
+        return;
     const RRef<VOXA_RRaniLoader8888> shared = loader->sharedAnimeData();
     if (!shared || !shared->isLoaded())
         battleModeLoadCheckFailed("the shared effect set is not loaded when the round starts");

@@ -198,21 +198,17 @@ void LGameMode_stage::stepPreload() {
     if (isFirstUpdate() && !finishing() && s) {
         if (app())
             (void)app()->uiAnimeData(PRELOAD_SHEET);
-        for (int side = 0; side < 2; ++side) {
-            const PlayerEntry* entry = s->activeEntry(side);
-            if (!entry)
-                continue;
-            for (int j = 0; j < 2; ++j) {
-                const std::int32_t character = entry->characterIds[j];
-                if (character <= 0 || character >= 21)
-                    continue;
-                if (const PreloadEntry preload = preloadEntry(character))
-                    preload();
-                for (const PreloadBoss& boss : BOSS_ASSETS)
-                    if (character == boss.character && entry->colourIds[j] == BOSS_COLOUR && cache)
-                        cache->loadSync(boss.asset);
-            }
-        }
+        forEachParticipant(*s, [&](std::int32_t, std::int32_t j, const PlayerEntry& entry) {
+            const std::int32_t character = entry.characterIds[j];
+            if (character >= 21)
+                return true;
+            if (const PreloadEntry preload = preloadEntry(character))
+                preload();
+            for (const PreloadBoss& boss : BOSS_ASSETS)
+                if (character == boss.character && entry.colourIds[j] == BOSS_COLOUR && cache)
+                    cache->loadSync(boss.asset);
+            return true;
+        });
     }
     const bool effectsIdle = !app() || app()->pollEffectSceneLoads(nullptr);
     if (effectsIdle && (!cache || !cache->busy()))

@@ -33,27 +33,16 @@ namespace match_mode_tests {
 using script_run::InFolder;
 using script_run::projectRoot;
 
-constexpr const char* FIRST_ROUND = "seed 3\n"
-                                    "stage 1\n"
-                                    "play 3\n"
-                                    "main 0 8\n"
-                                    "main 1 10\n"
-                                    "cpu 0 2 3\n"
-                                    "cpu 1 2 3\n"
-                                    "options 0 0\n"
-                                    "steps 4000\n";
-// The same over two rounds to win, so that the first round is not the final one.
-constexpr const char* TWO_WINS = "seed 3\n"
-                                 "stage 1\n"
-                                 "play 3\n"
-                                 "main 0 8\n"
-                                 "main 1 10\n"
-                                 "cpu 0 2 3\n"
-                                 "cpu 1 2 3\n"
-                                 "options 1 0\n"
-                                 "steps 4000\n";
+// A first round between two computer-driven sides, characters 8 and 10, on the 30-second
+// clock; with rounds option 0 it is the final round, with 1 (two wins) it is not.
+std::string firstRoundText(int roundsOption) {
+    return "seed 3\nstage 1\nplay 3\nmain 0 8\nmain 1 10\ncpu 0 2 3\ncpu 1 2 3\noptions " +
+           std::to_string(roundsOption) + " 0\nsteps 4000\n";
+}
+const std::string FIRST_ROUND = firstRoundText(0);
+const std::string TWO_WINS = firstRoundText(1);
 
-BattleScript matchScript(const char* text) {
+BattleScript matchScript(const std::string& text) {
     std::string error;
     const std::optional<BattleScript> script =
         parseBattleScript(text, error, BattleScriptUse::MATCH);
