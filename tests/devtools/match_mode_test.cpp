@@ -321,6 +321,26 @@ TEST(MatchLoadTiming, WithoutTheWorldGateTheWaitShowsInTheFight) {
     EXPECT_NE(worldLines(runs[0]), worldLines(runs[1]));
 }
 
+TEST(MatchLoadTiming, ALoaderThatNeverSettlesGivesUpAfterTheLimit) {
+    // Held busy for good: the wait for the fighters' assets ends after the limit like a failed
+    // load, and the match exits as with missing content.
+    HeldLoader::holdPolls = 1 << 30;
+    const MatchRun run = playMatch(matchScript(FIRST_ROUND), heldLoaderOptions());
+    HeldLoader::holdPolls = 0;
+    EXPECT_EQ(run.code, BATTLE_EXIT_FAILED);
+    EXPECT_NE(run.error.find("missing content"), std::string::npos) << run.error;
+    ASSERT_FALSE(run.steps.empty());
+    std::int32_t waited = 0;
+    for (const StepRecord& step : run.steps)
+        if (step.line.modeStep == run.steps.back().line.modeStep)
+            ++waited;
+    EXPECT_GE(waited, LGameMode_stage::WAIT_LIMIT - 2);
+    EXPECT_LE(waited, LGameMode_stage::WAIT_LIMIT + 1);
+    EXPECT_LE(run.steps.back().line.modeStep, 5);
+    for (const StepRecord& step : run.steps)
+        EXPECT_EQ(step.line.worldStep, -1);
+}
+
 std::vector<std::string>* loadCheckMessages = nullptr;
 
 TEST(MatchLoadTiming, StepEightChecksThatTheFightersAreLoaded) {

@@ -8,17 +8,22 @@
 #include <vector>
 
 #include "engine/core/utf.h"
+#include "engine/media/sound_call_log.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/message_dialog.h"
+#include "game/app/net_sync_glue.h"
 #include "game/app/save_block_access.h"
 #include "game/app/stage_command.h"
 #include "game/battle/character.h"
 #include "game/battle/event_camera.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
+#include "game/netplay/net_com_data.h"
 #include "game/netplay/net_play_session.h"
+#include "game/netplay/net_play_status.h"
 #include "game/screens/battle_mode.h"
+#include "game/screens/prefight_dialogue.h"
 #include "tests/support/ui/ui_app_fixture.h"
 
 namespace battle_mode_tests {
@@ -405,6 +410,68 @@ TEST_F(BattleModeTest, AFighterCreationThatNeverComesGivesUpAfterTheLimit) {
     EXPECT_EQ(mode->step, 25);
     EXPECT_EQ(app().pendingModeId(), GAMEMODE_CS_MAINMENU);
     ASSERT_EQ(dialogs.size(), 1u);
+}
+
+// The dialogue leader's update never answers that the talk is over.
+bool endlessDialogue(bool /*leaderIsSecond*/) { return false; }
+
+TEST_F(BattleModeTest, ADialogueThatNeverEndsGivesUpAfterTheLimit) {
+    setUpSides(PLAY_TYPE_VERSUS);
+    startMode();
+    for (int side = 0; side < 2; ++side) {
+        LCharacter* fighter = addFighter(side);
+        fighter->voiceSet = static_cast<std::uint8_t>(8 + 2 * side);
+        fighter->actionId = 50;
+        registerPrefightDialogue(8 + 2 * side, PrefightDialoguePair{nullptr, &endlessDialogue});
+    }
+    putInStep(10);
+    mode->firstFrame = 1;
+    for (int i = 0; i < LGameMode_stage::WAIT_LIMIT - 1; ++i)
+        mode->update();
+    EXPECT_EQ(mode->requestedStep, 10);
+    mode->update();
+    EXPECT_EQ(mode->requestedStep, 11);
+    // Both fighters were put into their stand.
+    for (int side = 0; side < 2; ++side)
+        EXPECT_EQ(battlePlayerFighter(side)->actionId, 1) << side;
+    EXPECT_FALSE(mode->loadFailed());
+    registerPrefightDialogue(8, {});
+    registerPrefightDialogue(10, {});
+}
+
+TEST_F(BattleModeTest, AFailedLoadSyncPlaysTheErrorSoundOnceAndLeaves) {
+    session = new NetPlaySession;
+    NetPlaySession::install(session);
+    const RRef<NetPlayStatus2> status(new NetPlayStatus2);
+    const RRef<NetComData2> comData(new NetComData2);
+    status->setPhase(18);
+    status->setMemberCount(2);
+    comData->setState(0); // a dead connection: the load poll fails
+    comData->setOpenConnection(1);
+    session->setNetPlayStatus(status);
+    session->setNetComData(comData);
+    session->setActive(true);
+    app().setNoNetSession(false);
+    setUpSides(PLAY_TYPE_RANKED);
+    state().match().netMatch = 1;
+    startMode();
+    putInStep(7);
+    SoundCallLog sounds;
+    ASSERT_TRUE(sounds.isRecording());
+    bool reached29 = false;
+    for (int i = 0; i < 10; ++i) {
+        mode->update();
+        reached29 = reached29 || mode->step == 29;
+    }
+    int errorSounds = 0;
+    for (const SoundCall& call : sounds.calls())
+        if (call.name == "playSe" && !call.arguments.empty() && call.arguments[0] == NET_ERROR_SE)
+            ++errorSounds;
+    EXPECT_EQ(errorSounds, 1);
+    EXPECT_TRUE(mode->connectionErrorShown);
+    EXPECT_TRUE(reached29);
+    session->setNetPlayStatus(nullptr);
+    session->setNetComData(nullptr);
 }
 
 } // namespace battle_mode_tests
