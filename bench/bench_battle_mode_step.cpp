@@ -39,7 +39,8 @@ void holdRound(LGameMode_stage& mode) {
 
 void BM_BattleModeFightStepFourFighters(benchmark::State& state) {
     std::string error;
-    const std::optional<BattleScript> script = parseBattleScript(MODE_BENCH_SCRIPT, error, BattleScriptUse::MATCH);
+    const std::optional<BattleScript> script =
+        parseBattleScript(MODE_BENCH_SCRIPT, error, BattleScriptUse::MATCH);
     if (!script) {
         state.SkipWithError(error.c_str());
         return;

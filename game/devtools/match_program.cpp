@@ -115,8 +115,7 @@ public:
     }
 
     void logicStep() override {
-        if (theMatchRun && theMatchRun->options->settleLoads &&
-            theMatchRun->screenshotPath.empty())
+        if (theMatchRun && theMatchRun->options->settleLoads && theMatchRun->screenshotPath.empty())
             settleLoads();
         GameApp::logicStep();
         if (!theMatchRun || m_over)
@@ -212,8 +211,7 @@ std::string formatMatchStepLine(const MatchStepLine& line) {
 
 int runMatchProgram(const BattleScript& script, const std::string& screenshotPath,
                     const std::function<void(const MatchStepLine&)>& afterStep,
-                    MatchRunResult& result, std::string& error,
-                    const MatchRunOptions& options) {
+                    MatchRunResult& result, std::string& error, const MatchRunOptions& options) {
     error.clear();
     result = MatchRunResult{};
     MatchRun run;

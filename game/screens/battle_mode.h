@@ -231,8 +231,7 @@ LCharacter* battlePlayerFighter(std::int32_t index);
 // Calls visit(side, slot, entry) for every fighter of the two active player entries, side 0
 // first and the main fighter (slot 0) before the partner, skipping the empty slots; stops at
 // the first visit that answers false.
-template <typename Visit>
-void forEachParticipant(GameStatManager& state, Visit visit) {
+template <typename Visit> void forEachParticipant(GameStatManager& state, Visit visit) {
     for (std::int32_t side = 0; side < 2; ++side) {
         const PlayerEntry* entry = state.activeEntry(side);
         if (!entry)

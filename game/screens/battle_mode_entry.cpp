@@ -98,14 +98,13 @@ void LGameMode_stage::setControlModes(GameStatManager& s) {
             break;
         case PLAY_TYPE_STORY:
         case PLAY_TYPE_SPECIAL:
-            entry->controlKind = static_cast<std::int32_t>(side == s.localSide()
-                                                               ? LCharacter::CONTROL_DEVICE
-                                                               : LCharacter::CONTROL_COMPUTER);
+            entry->controlKind = static_cast<std::int32_t>(
+                side == s.localSide() ? LCharacter::CONTROL_DEVICE : LCharacter::CONTROL_COMPUTER);
             break;
         case PLAY_TYPE_VERSUS:
-            entry->controlKind = static_cast<std::int32_t>(device == NO_INPUT_DEVICE
-                                                               ? LCharacter::CONTROL_COMPUTER
-                                                               : LCharacter::CONTROL_DEVICE);
+            entry->controlKind =
+                static_cast<std::int32_t>(device == NO_INPUT_DEVICE ? LCharacter::CONTROL_COMPUTER
+                                                                    : LCharacter::CONTROL_DEVICE);
             break;
         case PLAY_TYPE_TRAINING:
         case PLAY_TYPE_RANKED:
@@ -187,9 +186,9 @@ void LGameMode_stage::start() {
     lastWorldStep = -1;
     m_worldRunning = false;
 
-    m_nowLoading = new LSsLayer(NOW_LOADING_GROUP, NOW_LOADING_PRIORITY,
-                                app ? app->uiAnimeData(NOW_LOADING_SHEET) : nullptr,
-                                NOW_LOADING_TABLE);
+    m_nowLoading =
+        new LSsLayer(NOW_LOADING_GROUP, NOW_LOADING_PRIORITY,
+                     app ? app->uiAnimeData(NOW_LOADING_SHEET) : nullptr, NOW_LOADING_TABLE);
     if (LSsLayer* layer = m_nowLoading.get()) {
         layer->setDrawOffset(NOW_LOADING_X, NOW_LOADING_Y);
         layer->playFromStart(0, LSsLayer::END_LOOP_START);

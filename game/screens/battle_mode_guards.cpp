@@ -124,8 +124,8 @@ void LGameMode_stage::detectRoundEnd() {
     hideRecordingIndicator();
     if (frameResult == FRAME_KNOCK_OUT && fallenCount == 1) {
         if (const RRef<EventCamera> camera = app->eventCamera())
-            camera->startEvent(fallen->handle, Vec3{0.0f, FALLEN_OFFSET_Y, 0.0f},
-                               FALLEN_ZOOM_STEPS, FALLEN_EVENT_FRAMES, FALLEN_ZOOM);
+            camera->startEvent(fallen->handle, Vec3{0.0f, FALLEN_OFFSET_Y, 0.0f}, FALLEN_ZOOM_STEPS,
+                               FALLEN_EVENT_FRAMES, FALLEN_ZOOM);
     }
     if (frameResult == FRAME_TIME_UP) {
         roundOver = true;

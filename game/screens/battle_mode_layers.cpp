@@ -1,8 +1,8 @@
 // The battle mode's layers, built one phase per call in step 1.
 #include "game/screens/battle_mode.h"
 
-#include "engine/render/texture_loader.h"
 #include "engine/core/file_system.h"
+#include "engine/render/texture_loader.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
 #include "game/battle/stage_bounds.h"
@@ -91,9 +91,9 @@ bool LGameMode_stage::buildLayers() {
         for (int i = 0; i < 15; ++i) {
             const int row = i / DIGITS_PER_ROW;
             const int j = i % DIGITS_PER_ROW;
-            m_damageDigits[i] = makeImageLayer(DIGIT_GROUP, DIGIT_PRIORITY, digits,
-                                               DIGIT_RIGHT_X - DIGIT_STEP_X * j, DIGIT_ROW_Y[row],
-                                               false);
+            m_damageDigits[i] =
+                makeImageLayer(DIGIT_GROUP, DIGIT_PRIORITY, digits,
+                               DIGIT_RIGHT_X - DIGIT_STEP_X * j, DIGIT_ROW_Y[row], false);
             if (m_damageDigits[i] && digits)
                 m_damageDigits[i]->setTextureRect(0.0f, 0.0f, digits, DIGIT_CELL, DIGIT_CELL);
         }
@@ -113,8 +113,8 @@ bool LGameMode_stage::buildLayers() {
                                         768.0f, 360.0f, true);
         if (s && s->playType() == PLAY_TYPE_TRAINING) {
             const RRef<RTexture> network = loadPicture(NETWORK_ICON_PATH);
-            m_networkIcon = makeImageLayer(ICON_GROUP, ICON_PRIORITY, network, 102.0f, 676.0f,
-                                           false);
+            m_networkIcon =
+                makeImageLayer(ICON_GROUP, ICON_PRIORITY, network, 102.0f, 676.0f, false);
             if (m_networkIcon && network)
                 m_networkIcon->setTextureRect(0.0f, 0.0f, network, 32.0f, 32.0f);
             m_standbyIcon = makeImageLayer(ICON_GROUP, ICON_PRIORITY,

@@ -10,11 +10,11 @@
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
 #include "game/battle/character_loader.h"
-#include "game/battle/rani_loader.h"
-#include "game/battle/rbox_loader.h"
 #include "game/battle/event_camera.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
+#include "game/battle/rani_loader.h"
+#include "game/battle/rbox_loader.h"
 
 void battleModeLoadCheckFailed(const std::string& message);
 
@@ -151,8 +151,8 @@ void LGameMode_stage::resetRoundState() {
     objects->refaceFighters();
     resetPresentationSlots();
     stageAttached = true;
-    for (LSsLayer* layer : {m_finish.get(), m_specialBackground.get(), m_cutIns[0].get(),
-                            m_cutIns[1].get()})
+    for (LSsLayer* layer :
+         {m_finish.get(), m_specialBackground.get(), m_cutIns[0].get(), m_cutIns[1].get()})
         if (layer)
             layer->setVisible(false);
 }
@@ -173,8 +173,8 @@ void LGameMode_stage::checkParticipantsLoaded() {
         const RRef<VOXA_RRaniLoader8888> anime = loader->animeDataOf(kind, character);
         const RRef<VOXA_RRboxLoader> box = loader->boxDataOf(kind, character);
         const CharacterAssetRecord* record = characterAssetRecord(character);
-        const bool voices = !record || record->voicePath.empty() ||
-                            (slot >= 0 && loader->slotVoiceArchive(slot));
+        const bool voices =
+            !record || record->voicePath.empty() || (slot >= 0 && loader->slotVoiceArchive(slot));
         if (slot >= 0 && anime && anime->isLoaded() && box && box->hasData() && voices)
             return true;
         battleModeLoadCheckFailed("side " + std::to_string(side) + "'s character " +

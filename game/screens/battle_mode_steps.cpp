@@ -228,7 +228,8 @@ void LGameMode_stage::stepRequestAssets() {
                 const std::int32_t character =
                     entry ? entry->characterIds[j] : (j == 0 ? INACTIVE_SIDE_CHARACTER : 0);
                 const std::int32_t colour = entry ? entry->colourIds[j] : 0;
-                if (character != 0 && !cache->request(2 * side + j, character, colour, LOADER_LEVEL))
+                if (character != 0 &&
+                    !cache->request(2 * side + j, character, colour, LOADER_LEVEL))
                     refused = true;
             }
         }
@@ -319,8 +320,7 @@ void LGameMode_stage::stepSetUpRound() {
         const bool shown = s->playType() != PLAY_TYPE_DEMO;
         if (LBgTask_gaugeUpper* upper = a->gaugeUpperTask(); upper && upper->isVisible() != shown)
             upper->setVisible(shown);
-        if (LBgTask_gaugeBottom* lower = a->gaugeBottomTask();
-            lower && lower->isVisible() != shown)
+        if (LBgTask_gaugeBottom* lower = a->gaugeBottomTask(); lower && lower->isVisible() != shown)
             lower->setVisible(shown);
     }
     queueFadeInCommand(-1);
@@ -557,8 +557,8 @@ void LGameMode_stage::stepWaitSessionClosed() {
 bool LGameMode_stage::waitedTooLong(const char* what) {
     if (++m_waitedSteps != WAIT_LIMIT)
         return false;
-    std::fprintf(stderr, "battle mode: step %d gave up waiting for %s after %d steps\n", step,
-                 what, WAIT_LIMIT);
+    std::fprintf(stderr, "battle mode: step %d gave up waiting for %s after %d steps\n", step, what,
+                 WAIT_LIMIT);
     return true;
 }
 

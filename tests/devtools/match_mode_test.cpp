@@ -24,9 +24,9 @@
 #include "game/screens/prefight_dialogue.h"
 #include "game/ui/bg_task_gauge_upper.h"
 #include "platform/clock.h"
+#include "tests/devtools/script_run.h"
 #include "tests/support/small_heaps.h"
 #include "tests/support/ui/screenshot_check.h"
-#include "tests/devtools/script_run.h"
 
 namespace match_mode_tests {
 
@@ -348,14 +348,13 @@ TEST(MatchLoadTiming, StepEightChecksThatTheFightersAreLoaded) {
     loadCheckMessages = &messages;
     LGameMode_stage::setLoadCheckFailure(
         [](const std::string& message) { loadCheckMessages->push_back(message); });
-    const MatchRun run = playMatch(matchScript(FIRST_ROUND), {},
-                                   [](LGameMode_stage& mode, const StepRecord&) {
-                                       if (mode.requestedStep == 7)
-                                           if (const RRef<CharacterLoader> loader =
-                                                   GameApp::instance()->characterLoader())
-                                               loader->freePlayerSlot(2, 10);
-                                       return mode.step < 8;
-                                   });
+    const MatchRun run =
+        playMatch(matchScript(FIRST_ROUND), {}, [](LGameMode_stage& mode, const StepRecord&) {
+            if (mode.requestedStep == 7)
+                if (const RRef<CharacterLoader> loader = GameApp::instance()->characterLoader())
+                    loader->freePlayerSlot(2, 10);
+            return mode.step < 8;
+        });
     LGameMode_stage::setLoadCheckFailure(nullptr);
     loadCheckMessages = nullptr;
     ASSERT_EQ(run.code, 0) << run.error;
@@ -377,8 +376,8 @@ TEST(MatchDeterminism, TwoComputerRoundsFromOneSeedAgreeEveryWorldStep) {
     ASSERT_NE(call, first.steps.end());
     EXPECT_EQ(call->messages, (std::vector<std::int32_t>{19, 21}));
     // The mode's clock is part of the hash: one step's change shows in that step's line.
-    const MatchRun changed = playMatch(
-        matchScript(FIRST_ROUND), {}, [](LGameMode_stage& mode, const StepRecord& step) {
+    const MatchRun changed =
+        playMatch(matchScript(FIRST_ROUND), {}, [](LGameMode_stage& mode, const StepRecord& step) {
             if (step.line.worldStep == 149)
                 mode.roundTimer -= 1;
             return step.line.worldStep < 150;

@@ -24,6 +24,7 @@
 #include "game/netplay/net_play_status.h"
 #include "game/screens/battle_mode.h"
 #include "game/screens/prefight_dialogue.h"
+#include "tests/support/ui/tick_driver.h"
 #include "tests/support/ui/ui_app_fixture.h"
 
 namespace battle_mode_tests {
@@ -35,9 +36,7 @@ public:
     PlaySlotCounters playSlotCounters() const override { return {}; }
     void storePlaySlotCounters(const PlaySlotCounters&) override {}
     bool unlockBitSet(std::int32_t) const override { return false; }
-    bool deviceButtonRow(int, std::uint32_t (&)[BUTTON_ROW_WORDS]) const override {
-        return false;
-    }
+    bool deviceButtonRow(int, std::uint32_t (&)[BUTTON_ROW_WORDS]) const override { return false; }
     PlayOptions options;
 };
 
@@ -54,10 +53,10 @@ protected:
         UiTest::SetUp();
         state().setSaveBlocks(&blocks);
         openedDialogs = &dialogs;
-        setMessageDialogOpener([](std::int32_t type, std::u16string_view text,
-                                  std::int32_t timeLimit) {
-            openedDialogs->push_back(Dialog{type, utf16ToUtf8(text), timeLimit});
-        });
+        setMessageDialogOpener(
+            [](std::int32_t type, std::u16string_view text, std::int32_t timeLimit) {
+                openedDialogs->push_back(Dialog{type, utf16ToUtf8(text), timeLimit});
+            });
     }
     void TearDown() override {
         if (mode) {
@@ -197,7 +196,8 @@ TEST_F(BattleModeTest, OnlineMatchesTakeTheRoomsRoundsAndTheSixtySecondClock) {
         startMode();
         EXPECT_EQ(mode->winsNeeded, c.wins) << c.roomRounds;
         EXPECT_EQ(mode->roundTime, 4320) << c.roomRounds;
-        EXPECT_EQ(state().entry(1).controlKind, static_cast<std::int32_t>(LCharacter::CONTROL_DEVICE));
+        EXPECT_EQ(state().entry(1).controlKind,
+                  static_cast<std::int32_t>(LCharacter::CONTROL_DEVICE));
         mode->finish();
         delete mode;
         mode = nullptr;
@@ -284,7 +284,8 @@ TEST_F(BattleModeTest, TheRoundEndsOnceTheFightersAreDone) {
     mode->update();
     EXPECT_EQ(mode->requestedStep, 14);
     // A draw or time over: once neither fighter is in an attack (30 to 255).
-    for (const std::int32_t state : {LGameMode_stage::ROUND_DRAW, LGameMode_stage::ROUND_TIME_OVER}) {
+    for (const std::int32_t state :
+         {LGameMode_stage::ROUND_DRAW, LGameMode_stage::ROUND_TIME_OVER}) {
         putInStep(13);
         mode->roundState = state;
         a->actionId = 1;
@@ -367,7 +368,8 @@ TEST_F(BattleModeTest, GuardChecksLeaveAtTheInterruptiblePoints) {
         std::int32_t step;
         bool leaves;
     };
-    for (const Case c : {Case{1, false}, Case{3, false}, Case{4, true}, Case{10, true}}) {
+    for (const Case c :
+         {Case{1, false}, Case{2, false}, Case{3, false}, Case{4, true}, Case{10, true}}) {
         setUpSides(PLAY_TYPE_VERSUS);
         startMode();
         putInStep(c.step);
@@ -413,7 +415,9 @@ TEST_F(BattleModeTest, AFighterCreationThatNeverComesGivesUpAfterTheLimit) {
 }
 
 // The dialogue leader's update never answers that the talk is over.
-bool endlessDialogue(bool /*leaderIsSecond*/) { return false; }
+bool endlessDialogue(bool /*leaderIsSecond*/) {
+    return false;
+}
 
 TEST_F(BattleModeTest, ADialogueThatNeverEndsGivesUpAfterTheLimit) {
     setUpSides(PLAY_TYPE_VERSUS);
@@ -437,6 +441,61 @@ TEST_F(BattleModeTest, ADialogueThatNeverEndsGivesUpAfterTheLimit) {
     EXPECT_FALSE(mode->loadFailed());
     registerPrefightDialogue(8, {});
     registerPrefightDialogue(10, {});
+}
+
+std::vector<bool>* leaderCalls = nullptr;
+bool recordedDialogue(bool leaderIsSecond) {
+    leaderCalls->push_back(leaderIsSecond);
+    return false;
+}
+
+TEST_F(BattleModeTest, TheDialogueLeaderTalksUntilAHumanSidePressesAButton) {
+    // Both sides on devices: side 1's fighter leads, as entry 1 of the player list.
+    std::vector<bool> calls;
+    leaderCalls = &calls;
+    setUpSides(PLAY_TYPE_VERSUS);
+    startMode();
+    for (int side = 0; side < 2; ++side) {
+        LCharacter* fighter = addFighter(side);
+        fighter->voiceSet = static_cast<std::uint8_t>(8 + 2 * side);
+        registerPrefightDialogue(8 + 2 * side, PrefightDialoguePair{nullptr, &recordedDialogue});
+    }
+    putInStep(10);
+    TickDriver ticks(app());
+    ticks.step();
+    mode->update();
+    EXPECT_EQ(mode->requestedStep, 10);
+    EXPECT_EQ(calls, std::vector<bool>{true});
+    // Any button (0xFFE) of side 0 skips the talk behind a 5-step white fade-out.
+    TickInput press;
+    press.buttons[0] = 0xFFE;
+    ticks.step(press);
+    mode->update();
+    EXPECT_EQ(mode->requestedStep, 11);
+    EXPECT_EQ(calls.size(), 1u) << "the skipped dialogue is not updated";
+    // The mode's tail ran the queue: fade layer 1 covers over 5 steps.
+    EXPECT_TRUE(app().isFading(0, 1));
+    int steps = 0;
+    for (; steps < 20 && app().isFading(0, 1); ++steps)
+        ticks.step();
+    EXPECT_EQ(steps, 5);
+    EXPECT_TRUE(app().isFadedOut(0, 1));
+    registerPrefightDialogue(8, {});
+    registerPrefightDialogue(10, {});
+    leaderCalls = nullptr;
+}
+
+TEST_F(BattleModeTest, ALeaderWithoutADialogueTalksAndTheModeGoesOn) {
+    // Side 1 on no device: side 0's fighter leads; its id is outside 1 to 16.
+    setUpSides(PLAY_TYPE_VERSUS, 7);
+    startMode();
+    LCharacter* leader = addFighter(0);
+    leader->voiceSet = 20;
+    addFighter(1)->voiceSet = 10;
+    putInStep(10);
+    mode->update();
+    EXPECT_EQ(mode->requestedStep, 11);
+    EXPECT_EQ(leader->actionId, 315) << "the talk motion";
 }
 
 TEST_F(BattleModeTest, AFailedLoadSyncPlaysTheErrorSoundOnceAndLeaves) {
