@@ -291,6 +291,21 @@ bool untilWorldStep300(LGameMode_stage& /*mode*/, const StepRecord& step) {
     return step.line.worldStep < 300;
 }
 
+TEST(MatchIntro, ASkippedIntroCallsNoRound) {
+    const MatchRun run =
+        playMatch(matchScript(FIRST_ROUND), {}, [](LGameMode_stage& mode, const StepRecord& step) {
+            if (step.line.modeStep == 11)
+                mode.skipIntro = true;
+            return step.line.modeStep != 13;
+        });
+    ASSERT_EQ(run.code, 0) << run.error;
+    const auto call = std::find_if(run.steps.begin(), run.steps.end(),
+                                   [](const StepRecord& s) { return s.line.modeStep == 12; });
+    ASSERT_NE(call, run.steps.end());
+    EXPECT_TRUE(call->messages.empty());
+    EXPECT_EQ(run.steps.back().line.modeStep, 13);
+}
+
 TEST(MatchLoadTiming, AHeldLoaderMovesTheFirstWorldStepButNotTheFight) {
     std::vector<MatchRun> runs;
     for (const int hold : {0, 7, 40}) {

@@ -498,6 +498,32 @@ TEST_F(BattleModeTest, ALeaderWithoutADialogueTalksAndTheModeGoesOn) {
     EXPECT_EQ(leader->actionId, 315) << "the talk motion";
 }
 
+TEST_F(BattleModeTest, TheLayerBuildMakesOnePhaseACallAndTheLogoAndIconsByPlayType) {
+    struct Case {
+        std::int32_t playType;
+        bool logo;
+        bool icons;
+    };
+    for (const Case c : {Case{PLAY_TYPE_DEMO, true, false}, Case{PLAY_TYPE_VERSUS, false, false},
+                         Case{PLAY_TYPE_TRAINING, false, true}}) {
+        setUpSides(c.playType);
+        startMode();
+        std::vector<std::int32_t> phases;
+        for (int call = 0; call < 10 && mode->loadPhase != LGameMode_stage::LAYERS_DONE; ++call) {
+            mode->buildLayers();
+            phases.push_back(mode->loadPhase);
+        }
+        EXPECT_EQ(phases, (std::vector<std::int32_t>{1, 2, 3, 4, LGameMode_stage::LAYERS_DONE}))
+            << c.playType;
+        EXPECT_EQ(static_cast<bool>(mode->demoLogoLayer()), c.logo) << c.playType;
+        EXPECT_EQ(static_cast<bool>(mode->networkIconLayer()), c.icons) << c.playType;
+        EXPECT_TRUE(mode->roundMessagesLayer()) << c.playType;
+        mode->finish();
+        delete mode;
+        mode = nullptr;
+    }
+}
+
 TEST_F(BattleModeTest, AFailedLoadSyncPlaysTheErrorSoundOnceAndLeaves) {
     session = new NetPlaySession;
     NetPlaySession::install(session);
