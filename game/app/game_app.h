@@ -299,6 +299,9 @@ public:
     virtual void setUpModeScene();
     virtual void tearDownModeScene();
     virtual void createGaugeTasks();
+    // The two battle HUD tasks, upper and lower; null outside a mode's scene.
+    LBgTask_gaugeUpper* gaugeUpperTask() const { return m_gaugeUpper.get(); }
+    LBgTask_gaugeBottom* gaugeBottomTask() const { return m_gaugeBottom.get(); }
     // The stage command queue: runs the oldest command until one is not done; clearing destroys
     // every queued command unrun, the oldest first.
     void runCommandQueue();

@@ -21,6 +21,7 @@
 #include "tests/support/text_bytes.h"
 #include "tools/content/content_files.h"
 #include "tools/content/content_generator.h"
+#include "tools/content/part_anime_content.h"
 #include "tools/content/part_anime_manifest.h"
 #include "tools/content/sound_content.h"
 #include "tools/content/ui_sheet_content.h"
@@ -105,6 +106,8 @@ std::set<std::string> withPartAnimations(std::set<std::string> files) {
         files.insert(narrow(manifest.binPath).substr(1));
     for (const CutInPicture& picture : cutInPictures())
         files.insert(narrow(picture.path).substr(1));
+    for (const std::u16string& path : battlePicturePaths())
+        files.insert(narrow(path).substr(1));
     return files;
 }
 
