@@ -17,7 +17,7 @@ constexpr std::uint16_t LIRAE_COMBO_0_HITS[] = {6, 28, 40, 59};
 constexpr std::uint16_t LIRAE_COMBO_1_HITS[] = {4, 16, 30, 54, 90, 111};
 constexpr std::uint16_t LIRAE_COMBO_2_HITS[] = {4, 16, 30, 53, 66, 93, 128, 153};
 // The dashes' hits: the short dashes of levels 0 and 1, the long one of level 2.
-constexpr std::uint16_t LIRAE_SHORT_DASH_HITS[] = {1, 5};
+constexpr std::uint16_t LIRAE_SHORT_DASH_HITS[] = {1, 6};
 constexpr std::uint16_t LIRAE_DASH_HITS[] = {1, 6, 11, 16};
 
 std::vector<UnitMotionRow> liraeMotionRows() {
@@ -46,7 +46,7 @@ std::vector<UnitMotionRow> liraeMotionRows() {
         {2020, 38, true, false, P::DASH, S::STAND, {{9, 6, body, mid, medium}}},
         {2030, 46, true, false, P::DASH, S::STAND, {{7, 10, body, mid, heavy}}},
         {2040, 10, false, false, P::CHARGE, S::STAND, {}},
-        {2041, 12, false, true, P::DASH, S::STAND, {{1, 12, body, mid, medium}}},
+        {2041, 12, false, true, P::DASH, S::STAND, {{1, 10, body, mid, medium}}},
         {2042, 36, true, false, P::STAND_ATTACK, S::STAND, {{2, 6, wide, mid, heavy}}},
         // The follow-up blows: plain, and the EX's (flashes on 20, 26 and 32).
         {2110, 20, false, false, P::STAND_ATTACK, S::STAND, {{4, 5, near, mid, medium}}},
@@ -81,14 +81,14 @@ std::vector<UnitMotionRow> liraeMotionRows() {
         {2331, 8, false, false, P::JUMP_TOP, S::AIR, {}},
         {2332, 8, false, false, P::JUMP_TOP, S::AIR, {}},
         {2333, 8, false, false, P::JUMP_TOP, S::AIR, {}},
-        {2340, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, medium}}},
-        {2341, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, medium}}},
-        {2342, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, heavy}}},
-        {2343, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, heavy}}},
-        {2350, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, medium}}},
-        {2351, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, medium}}},
-        {2352, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, heavy}}},
-        {2353, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, heavy}}},
+        {2340, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, medium}}},
+        {2341, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, medium}}},
+        {2342, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, heavy}}},
+        {2343, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, heavy}}},
+        {2350, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, medium}}},
+        {2351, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, medium}}},
+        {2352, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, heavy}}},
+        {2353, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, heavy}}},
         {2370, 24, true, false, P::LANDING, S::STAND, {{1, 4, body, all, medium}}},
         {2371, 24, true, false, P::LANDING, S::STAND, {{1, 4, body, all, medium}}},
         {2372, 24, true, false, P::LANDING, S::STAND, {{1, 4, body, all, heavy}}},
@@ -103,14 +103,14 @@ std::vector<UnitMotionRow> liraeMotionRows() {
         {2421, 8, false, false, P::AIR_ATTACK, S::AIR, {{2, 5, near, mid, medium}}},
         {2422, 8, false, false, P::AIR_ATTACK, S::AIR, {{2, 5, near, mid, heavy}}},
         {2423, 8, false, false, P::AIR_ATTACK, S::AIR, {{2, 5, wide, mid, heavy}}},
-        {2430, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, medium}}},
-        {2431, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, medium}}},
-        {2432, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, heavy}}},
-        {2433, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, heavy}}},
-        {2440, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, medium}}},
-        {2441, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, medium}}},
-        {2442, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, heavy}}},
-        {2443, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 8, low, all, heavy}}},
+        {2430, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, medium}}},
+        {2431, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, medium}}},
+        {2432, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, heavy}}},
+        {2433, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, heavy}}},
+        {2440, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, medium}}},
+        {2441, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, medium}}},
+        {2442, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, heavy}}},
+        {2443, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, low, all, heavy}}},
         {2450, 24, true, false, P::LANDING, S::STAND, {{1, 4, body, all, medium}}},
         {2451, 24, true, false, P::LANDING, S::STAND, {{1, 4, body, all, medium}}},
         {2452, 24, true, false, P::LANDING, S::STAND, {{1, 4, body, all, heavy}}},
@@ -131,7 +131,7 @@ std::vector<UnitMotionRow> liraeMotionRows() {
         {3031, 10, false, true, P::DASH, S::STAND, unitRepeatedHits(LIRAE_SHORT_DASH_HITS, wide, UNIT_HIT_SUPER)},
         {3040, 20, false, false, P::LANDING, S::STAND, {}},
         {3120, 12, false, false, P::APPEAL, S::STAND, {}},
-        {3130, 20, false, true, P::DASH, S::STAND, unitRepeatedHits(LIRAE_DASH_HITS, wide, UNIT_HIT_SUPER)},
+        {3130, 24, false, true, P::DASH, S::STAND, unitRepeatedHits(LIRAE_DASH_HITS, wide, UNIT_HIT_SUPER)},
         {3140, 46, true, false, P::LANDING, S::STAND, {}},
         // The combo super: the opening, the window, its end and the strings by level (the
         // top level's flash on 207).
