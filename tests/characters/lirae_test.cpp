@@ -98,7 +98,7 @@ struct Step {
     std::vector<std::string> sounds;
 };
 
-struct Run {
+struct LiraeRun {
     int code = -1;
     std::string error;
     std::vector<std::string> lines;
@@ -158,8 +158,8 @@ struct Play {
 
 constexpr std::int32_t SIMPLE_INPUT_STYLE = 1;
 
-Run play(const std::string& text, const Play& options = {}) {
-    Run run;
+LiraeRun play(const std::string& text, const Play& options = {}) {
+    LiraeRun run;
     SoundRecorder sounds;
     int index = 0;
     const script_run::UnitScriptRun played = script_run::playUnitScript(
@@ -209,7 +209,7 @@ Poke gaugeAt(std::int32_t value, std::vector<int> steps = {2}) {
     };
 }
 
-void expectClean(const Run& run) {
+void expectClean(const LiraeRun& run) {
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_TRUE(run.unlisted.empty()) << run.unlisted.front();
 }
@@ -335,6 +335,142 @@ TEST(LiraeHooks, TheSlideKeepsSlidingAtEqualityAndStopsPastIt) {
     fighter.velocity.x = 0.15f;
     liraeSlide(fighter, -0.1f);
     EXPECT_FLOAT_EQ(fighter.velocity.x, 0.0f) << "a change larger than the new speed stops it";
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The move starts.
+
+struct StartCase {
+    const char* name;
+    std::string inputs; // from step 30
+    bool jumpFirst;     // a jump straight up from step 20, the inputs then in the air
+    float height;       // with jumpFirst: y set when the inputs begin (the rise stopped)
+    std::int32_t gauge1;
+    bool simple;
+    std::uint16_t action; // the action started (0: none of hers)
+    std::uint8_t strength;
+    std::int32_t gaugeChange; // at the start step
+};
+
+// A direction held from step 28 with the buttons on steps 30 and 31.
+std::string held(const std::string& direction, const std::string& buttons) {
+    return during(28, 29, direction) + during(30, 31, direction + " " + buttons);
+}
+
+// Every command by its strength in priority order, the gauge 499 and 500 edges, input style 1's
+// shortcuts, the stance's exact back, and the air dive-kick's heights.
+const StartCase START_CASES[] = {
+    {"rush 1", quarterForward(30, "1"), false, 0, 0, false, 70, 0, 20},
+    {"rush 2", quarterForward(30, "2"), false, 0, 0, false, 72, 1, 20},
+    {"rush 3", quarterForward(30, "3"), false, 0, 0, false, 73, 2, 20},
+    {"rush EX at 500", quarterForward(30, "2 3"), false, 0, 500, false, 74, 3, -500},
+    {"rush EX at 499: the plain strength of the matched button", quarterForward(30, "2 3"), false,
+     0, 499, false, 73, 2, 20},
+    {"step 1", quarterBack(30, "1"), false, 0, 0, false, 78, 0, 10},
+    {"step 3", quarterBack(30, "3"), false, 0, 0, false, 81, 2, 10},
+    {"step EX", quarterBack(30, "2 3"), false, 0, 1000, false, 82, 3, -500},
+    {"dive-kick 1", downDown(30, "1"), false, 0, 0, false, 101, 0, 35},
+    {"dive-kick 2", downDown(30, "2"), false, 0, 0, false, 103, 1, 35},
+    {"dive-kick EX", downDown(30, "2 3"), false, 0, 800, false, 105, 3, -500},
+    {"rush and step in one step: the rush",
+     at(30, "D") + at(31, "D L") + at(32, "L") + at(33, "D") + at(34, "D R") + at(35, "R 1"),
+     false, 0, 0, false, 70, 0, 20},
+    {"step and stance in one step: the step", quarterBack(30, "2 3"), false, 0, 0, false, 81, 2,
+     10},
+    {"dive-kick and stance in one step: the dive-kick",
+     at(30, "D") + at(32, "D") + at(33, "L 2 3"), false, 0, 0, false, 104, 2, 35},
+    {"stance from exact back", held("L", "2 3"), false, 0, 0, false, 113, 3, 20},
+    {"no stance from down-back", held("D L", "2 3"), false, 0, 0, false, 0, 0, 0},
+    {"style 1: down-forward + 3 is dive-kick 2", held("D R", "3"), false, 0, 0, true, 104, 2, 35},
+    {"style 1: forward + 3 is rush 2", held("R", "3"), false, 0, 0, true, 73, 2, 20},
+    {"style 1: back + 3 is step 2", held("L", "3"), false, 0, 0, true, 81, 2, 10},
+    {"style 1: never an EX", held("D", "2 3"), false, 0, 1000, true, 104, 2, 35},
+    {"forward + 3 is the forward strike", held("R", "3"), false, 0, 0, false, 41, 0, 0},
+    {"air dive-kick just above 0.8", held("D", "1"), true, 0.81f, 0, false, 107, 0, 15},
+    {"air dive-kick 3 at 0.8", held("D", "3"), true, 0.85f, 0, false, 110, 2, 15},
+    {"no air dive-kick just below 0.8", held("D", "1"), true, 0.79f, 0, false, 0, 0, 0},
+    {"air EX just above 0.6", held("D", "2 3"), true, 0.61f, 500, false, 111, 3, -500},
+    {"no air EX just below 0.6", held("D", "2 3"), true, 0.59f, 500, false, 0, 0, 0},
+};
+
+// The y of the jump held where the case wants it from step 29 on (the rise and fall stopped).
+Poke startPoke(const StartCase& c) {
+    return [c](int step, LCharacter& lirae, LCharacter*, LCharacter*) {
+        if (step == 2 || step == 28)
+            lirae.gauge1 = static_cast<std::int16_t>(c.gauge1);
+        if (c.jumpFirst && step >= 26 && step <= 31 && lirae.actionId < 30) {
+            lirae.position.y = c.height;
+            lirae.velocity.y = 0.0f;
+        }
+    };
+}
+
+TEST(LiraeStarts, EachInputStartsItsMoveAtItsStrengthWithItsGaugeChange) {
+    for (const StartCase& c : START_CASES) {
+        SCOPED_TRACE(c.name);
+        const std::string jump = c.jumpFirst ? at(20, "U") : "";
+        const LiraeRun run = play(head(60) + jump + c.inputs, {c.simple, startPoke(c), {}});
+        expectClean(run);
+        int start = -1;
+        for (int i = 30; i < run.size(); ++i)
+            if (run.at(i).actionId >= 30 && run.at(i).actionId != run.at(i - 1).actionId) {
+                start = i;
+                break;
+            }
+        if (c.action == 0) {
+            for (int i = 30; i < run.size(); ++i)
+                EXPECT_TRUE(run.at(i).actionId < 70 || run.at(i).actionId > 120)
+                    << "step " << i << " action " << run.at(i).actionId;
+            continue;
+        }
+        ASSERT_GT(start, 0) << "nothing started";
+        EXPECT_EQ(run.at(start).actionId, c.action);
+        EXPECT_EQ(run.at(start).variant, c.strength);
+        EXPECT_EQ(run.at(start).gauge1 - run.at(start - 1).gauge1, c.gaugeChange);
+    }
+}
+
+struct SuperStartCase {
+    const char* name;
+    std::string inputs;
+    bool jumpFirst;
+    std::int32_t gauge1;
+    bool simple;
+    std::uint16_t action; // 0: neither super
+};
+
+const SuperStartCase SUPER_START_CASES[] = {
+    {"combo super", comboSuperInput(30), false, 1000, false, 208},
+    {"dash super", dashSuperInput(30), false, 1000, false, 197},
+    {"999 answers false", comboSuperInput(30), false, 999, false, 0},
+    {"style 1: buttons 1, 2 and 3 over the dash command start the combo super",
+     dashSuperInput(30) + at(36, "1 2 3"), false, 1000, true, 208},
+    {"style 1: down with buttons 1, 2 and 3 the dash super", held("D", "1 2 3"),
+     false, 1000, true, 197},
+    {"in the air the common super", at(20, "U") + comboSuperInput(23), true, 1000, false, 0},
+};
+
+TEST(LiraeStarts, TheSuperHookReadsTheGaugeFirstAndTheComboSuperBeforeTheDashSuper) {
+    for (const SuperStartCase& c : SUPER_START_CASES) {
+        SCOPED_TRACE(c.name);
+        const LiraeRun run = play(head(60) + c.inputs, {c.simple, gaugeAt(c.gauge1, {2, 20}), {}});
+        expectClean(run);
+        const int combo = run.firstIn(208);
+        const int dash = run.firstIn(197);
+        if (c.action == 0) {
+            EXPECT_LT(combo, 0);
+            EXPECT_LT(dash, 0);
+            for (int i = 21; i < run.size(); ++i)
+                EXPECT_GE(run.at(i).gauge1, c.gauge1) << "nothing paid, step " << i;
+            continue;
+        }
+        const int start = c.action == 208 ? combo : dash;
+        ASSERT_GT(start, 0);
+        EXPECT_LT(c.action == 208 ? dash : combo, 0);
+        EXPECT_EQ(run.at(start).gauge1, c.gauge1 - 1000);
+        EXPECT_EQ(run.at(start).variant, 0);
+    }
 }
 
 } // namespace lirae_tests
