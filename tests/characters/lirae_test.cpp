@@ -473,4 +473,165 @@ TEST(LiraeStarts, TheSuperHookReadsTheGaugeFirstAndTheComboSuperBeforeTheDashSup
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The rush.
+
+std::vector<InjectedContact> damageOn(std::initializer_list<int> steps) {
+    std::vector<InjectedContact> contacts;
+    for (const int step : steps)
+        contacts.push_back(
+            {step, FighterRole{0, true}, InjectedContactKind::DAMAGED, FighterRole{1, true}, {}});
+    return contacts;
+}
+
+// The rush of button 1 from step 30; the step it started on (its motion's frame 1).
+constexpr int RUSH_INPUT = 30;
+int rushStart(const LiraeRun& run) {
+    const int start = run.firstIn(70);
+    EXPECT_GT(start, 0);
+    if (start > 0) {
+        EXPECT_EQ(run.at(start).frame, 1);
+        EXPECT_EQ(run.at(start + 9).frame, 10) << "one motion frame a step";
+    }
+    return start;
+}
+
+TEST(LiraeRush, TheFollowUpWaitsForAContactAndStartsOnAnEvenFrame) {
+    const LiraeRun plain = play(head(100) + quarterForward(RUSH_INPUT, "1"));
+    expectClean(plain);
+    const int s = rushStart(plain);
+    ASSERT_GT(s, 0);
+    EXPECT_LT(plain.firstMotion(2110), 0) << "no follow-up without a press";
+    // A routine reads, on step k, the motion frame the record of step k - 1 shows: k - s. The
+    // contact written on step c is read on step c + 1, frame c + 1 - s.
+    struct Case {
+        const char* name;
+        int press; // steps after the start
+        int contact;
+        int followFrame; // the motion-2010 frame the follow-up starts on; 0 none
+    };
+    const Case cases[] = {
+        {"contact read on an even frame", 14, 17, 18},
+        {"contact read on an odd frame waits a frame", 14, 18, 20},
+        {"a press in the window, the contact only later", 13, 23, 24},
+        {"a press without a contact: the rush ends as it is", 14, -1, 0},
+        {"a press after the window is not remembered", 25, 26, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play options;
+        if (c.contact >= 0)
+            options.contacts = damageOn({s + c.contact});
+        const LiraeRun run =
+            play(head(100) + quarterForward(RUSH_INPUT, "1") + at(s + c.press, "1"), options);
+        expectClean(run);
+        const int follow = run.firstMotion(2110);
+        if (c.followFrame == 0) {
+            EXPECT_LT(follow, 0);
+            if (c.contact < 0) {
+                const int stand = run.firstIn(1, s);
+                ASSERT_GT(stand, s);
+                EXPECT_EQ(run.at(stand - 1).motionId, 2010) << "the rush ran its motion out";
+            }
+            continue;
+        }
+        ASSERT_GT(follow, 0) << "the follow-up never started";
+        EXPECT_EQ(run.at(follow - 1).frame, c.followFrame);
+        EXPECT_EQ(run.at(follow).step, 100);
+        EXPECT_EQ(run.at(follow).words[7], 1) << "button 1 remembered";
+    }
+}
+
+TEST(LiraeRush, TheExDashStopsAtAnOpponentInReachAndRunsSixStepsPastOneAbove) {
+    struct Case {
+        const char* name;
+        bool placeOpponent;
+        float height;
+        int dashSteps;
+        bool moves;
+    };
+    const Case cases[] = {{"an opponent 0.5 in front on the ground: stops at once", true, 0.0f, 1,
+                           false},
+                          {"an opponent 0.5 in front 1.5 up: six steps", true, 1.5f, 6, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play options;
+        options.poke = [&](int step, LCharacter& lirae, LCharacter* opponent, LCharacter*) {
+            if (step == 2)
+                lirae.gauge1 = 1000;
+            if (c.placeOpponent && opponent &&
+                (lirae.motionId == 2040 || lirae.motionId == 2041)) {
+                opponent->position.x = lirae.position.x + 0.5f;
+                opponent->position.y = c.height;
+            }
+        };
+        const LiraeRun run = play(head(120) + quarterForward(RUSH_INPUT, "2 3"), options);
+        expectClean(run);
+        const int dash = run.firstMotion(2041);
+        const int strike = run.firstMotion(2042);
+        ASSERT_GT(dash, 0);
+        ASSERT_GT(strike, dash);
+        EXPECT_EQ(strike - dash, c.dashSteps);
+        EXPECT_EQ(run.at(strike).step, 20);
+        if (c.moves)
+            EXPECT_NEAR(run.at(strike).x - run.at(dash - 1).x, 0.2f * 6, 1e-4f);
+        else
+            EXPECT_FLOAT_EQ(run.at(strike).x, run.at(dash).x) << "no move on the reaching step";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step special.
+
+TEST(LiraeStep, TheFirstButtonFromFrameTwoPicksTheFollowUpWhichStartsWhenTheWindowOpens) {
+    struct Case {
+        const char* name;
+        std::string presses; // relative steps after the start, as at() lines built below
+        std::vector<std::pair<int, std::string>> buttons;
+        std::uint16_t action;
+    };
+    const Case cases[] = {
+        {"button 1: the standing strike", "", {{3, "1"}}, 87},
+        {"button 2: the rising strike", "", {{3, "2"}}, 90},
+        {"button 3: the dash strike", "", {{3, "3"}}, 92},
+        {"3 before 2 before 1 on one step", "", {{3, "1 2 3"}}, 92},
+        {"later presses change nothing", "", {{3, "1"}, {5, "3"}}, 87},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LiraeRun plain = play(head(100) + quarterBack(RUSH_INPUT, "1"));
+        const int s = plain.firstIn(78);
+        ASSERT_GT(s, 0);
+        std::string presses;
+        for (const auto& [after, buttons] : c.buttons)
+            presses += at(s + after, buttons);
+        const LiraeRun run = play(head(100) + quarterBack(RUSH_INPUT, "1") + presses);
+        expectClean(run);
+        const int follow = run.firstIn(c.action);
+        ASSERT_GT(follow, 0);
+        EXPECT_EQ(run.at(follow - 1).actionId, 78);
+        EXPECT_EQ(run.at(follow - 1).frame, 8) << "the window's first frame";
+        EXPECT_EQ(run.at(follow).variant, 0);
+        EXPECT_EQ(run.at(follow).gauge1 - run.at(follow - 1).gauge1,
+                  gaugeGainOf(LIRAE_GAIN_ROWS, c.action));
+    }
+}
+
+TEST(LiraeStep, TheExFollowUpsGainNothing) {
+    const LiraeRun plain = play(head(100) + quarterBack(RUSH_INPUT, "2 3"), {false, gaugeAt(1000), {}});
+    const int s = plain.firstIn(82);
+    ASSERT_GT(s, 0);
+    for (const auto& [button, action] :
+         std::vector<std::pair<std::string, std::uint16_t>>{{"1", 89}, {"2", 91}, {"3", 93}}) {
+        SCOPED_TRACE(button);
+        const LiraeRun run = play(head(100) + quarterBack(RUSH_INPUT, "2 3") + at(s + 3, button),
+                                  {false, gaugeAt(1000), {}});
+        expectClean(run);
+        const int follow = run.firstIn(action);
+        ASSERT_GT(follow, 0);
+        EXPECT_EQ(run.at(follow).variant, 3);
+        EXPECT_EQ(run.at(follow).gauge1, run.at(follow - 1).gauge1);
+    }
+}
+
 } // namespace lirae_tests
