@@ -13,6 +13,8 @@
 
 #include "engine/media/sound_call_log.h"
 #include "game/battle/character.h"
+#include "game/battle/effect.h"
+#include "game/battle/effect_factory.h"
 #include "game/battle/fighter_hook_block.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/lirae/lirae.h"
@@ -56,6 +58,7 @@ struct Snap {
     bool facingLeft = false;
     std::int32_t words[LCharacter::ACTION_WORD_COUNT] = {};
     std::uint32_t effects[4] = {};
+    bool effectFading[4] = {};
     std::int32_t loopChannel = -1;
     std::uint32_t handle = 0;
 };
@@ -84,6 +87,10 @@ Snap snapOf(const LCharacter* f) {
     s.facingLeft = (f->facingFlags & LCharacter::FACING_LEFT) != 0;
     std::copy(std::begin(f->actionWords), std::end(f->actionWords), s.words);
     std::copy(f->ownedEffectList, f->ownedEffectList + 4, s.effects);
+    for (int i = 0; i < 4; ++i) {
+        const LEffect* effect = f->ownedEffect(i);
+        s.effectFading[i] = effect && effect->endMode == LEffect::END_MODE_FADING;
+    }
     s.loopChannel = f->loopSoundChannel;
     s.handle = f->handle;
     return s;
@@ -632,6 +639,179 @@ TEST(LiraeStep, TheExFollowUpsGainNothing) {
         EXPECT_EQ(run.at(follow).variant, 3);
         EXPECT_EQ(run.at(follow).gauge1, run.at(follow - 1).gauge1);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dive-kicks.
+
+// The opponent put 1.0 behind Lirae (or in front) on every step of the motions listed.
+Poke opponentSide(std::int32_t gauge, bool behind, std::vector<std::uint16_t> motions) {
+    return [=](int step, LCharacter& lirae, LCharacter* opponent, LCharacter*) {
+        if (step == 2)
+            lirae.gauge1 = static_cast<std::int16_t>(gauge);
+        if (!opponent ||
+            std::find(motions.begin(), motions.end(), lirae.motionId) == motions.end())
+            return;
+        const float ahead = (lirae.facingFlags & LCharacter::FACING_LEFT) ? -1.0f : 1.0f;
+        opponent->position.x = lirae.position.x + (behind ? -ahead : ahead);
+    };
+}
+
+TEST(LiraeDiveKick, EachStrengthHoversAtTheTopOfItsJumpThenDivesByTheOpponentsSide) {
+    for (std::uint8_t strength = 0; strength < 3; ++strength) {
+        for (const bool behind : {false, true}) {
+            SCOPED_TRACE("strength " + std::to_string(strength) + (behind ? " behind" : ""));
+            const std::string button = std::to_string(strength + 1);
+            const LiraeRun run = play(head(150) + downDown(RUSH_INPUT, button),
+                                      {false, opponentSide(0, behind, {2330, 2331, 2332}), {}});
+            expectClean(run);
+            const int jump = run.firstMotion(2320);
+            const int hover = run.firstMotion(2330 + strength);
+            ASSERT_GT(jump, 0);
+            ASSERT_GT(hover, jump);
+            EXPECT_GT(run.at(hover - 1).vy, 0.0f) << "rising until the hover's step";
+            EXPECT_FLOAT_EQ(run.at(hover).vy, 0.04f);
+            float top = 0.0f;
+            for (int i = jump; i < hover; ++i)
+                top = std::max(top, run.at(i).y);
+            EXPECT_GE(run.at(hover).y, top) << "the hover starts at the jump's top";
+            const std::uint16_t dive = static_cast<std::uint16_t>((behind ? 2350 : 2340) + strength);
+            const int diving = run.firstMotion(dive);
+            ASSERT_GT(diving, hover);
+            EXPECT_EQ(run.at(diving).step, 100);
+            const int landing = run.firstMotion(static_cast<std::uint16_t>(2370 + strength));
+            ASSERT_GT(landing, diving);
+            EXPECT_EQ(run.at(landing).step, 210);
+            ASSERT_FALSE(run.effectSteps(208).empty());
+            EXPECT_EQ(run.effectSteps(208).front(), landing);
+            EXPECT_EQ(run.soundsWith("playSe").back(), std::to_string(landing) + " playSe(97,0)");
+        }
+    }
+}
+
+TEST(LiraeDiveKick, TheExRisesWhileAButtonIsHeldAndLandsWithoutAStrikeWhenHeldToTheGround) {
+    const std::string ex = downDown(RUSH_INPUT, "2 3");
+    // The jump brought down near the ground on its first step, so that it lands within the
+    // 14 frames while button 3 is held.
+    bool lowered = false;
+    Play low;
+    low.poke = [&lowered](int step, LCharacter& lirae, LCharacter*, LCharacter*) {
+        if (step == 2)
+            lirae.gauge1 = 1000;
+        if (lirae.motionId == 2321 && lirae.actionStep == 11 && !lowered) {
+            lirae.position.y = 0.05f;
+            lirae.velocity.y = 0.02f;
+            lowered = true;
+        }
+    };
+    const LiraeRun held = play(head(150) + ex + during(RUSH_INPUT + 3, 120, "3"), low);
+    expectClean(held);
+    const int jump = held.firstMotion(2321);
+    ASSERT_GT(jump, 0);
+    EXPECT_LT(held.firstMotion(2333), 0) << "no hover while held";
+    const int end = held.firstIn(105, jump) < 0 ? -1 : [&] {
+        for (int i = jump; i < held.size(); ++i)
+            if (held.at(i).actionId != 105)
+                return i;
+        return -1;
+    }();
+    ASSERT_GT(end, jump);
+    EXPECT_LE(end - jump, 14);
+    EXPECT_NE(held.at(end).actionId, 1) << "the common landing, not the dive's stand";
+    EXPECT_TRUE(held.effectSteps(209).empty()) << "no strike, no lightning";
+
+    // Let go after a few frames: the EX hovers, dives and lands in 2373 (opponent ahead) or
+    // 2383 (behind).
+    for (const bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "behind" : "ahead");
+        const LiraeRun run = play(head(180) + ex,
+                                  {false,
+                                   opponentSide(1000, behind, {2333, 2343, 2353}),
+                                   {}});
+        expectClean(run);
+        const int hover = run.firstMotion(2333);
+        ASSERT_GT(hover, 0);
+        EXPECT_GE(hover - run.firstMotion(2321), 4 - 1) << "the release counts from frame 4";
+        const int landing = run.firstMotion(behind ? 2383 : 2373);
+        ASSERT_GT(landing, hover);
+        ASSERT_EQ(run.effectSteps(209).size(), 1u);
+        EXPECT_EQ(run.effectSteps(209).front(), landing);
+        EXPECT_EQ(run.at(landing).effects[1], run.effectOn(landing, 209)->handle)
+            << "the EX lightning kept in slot 1";
+        // The countdown of ten runs on the landing's own steps (a hit-stop holds it).
+        int faded = -1;
+        for (int i = landing; i < run.size() && faded < 0; ++i)
+            if (run.at(i).effectFading[1])
+                faded = i;
+        ASSERT_GT(faded, landing);
+        EXPECT_EQ(run.at(faded).words[3], 0);
+        EXPECT_EQ(run.at(faded - 1).words[3], 1);
+    }
+}
+
+// A plain landing fades whatever slot 1 holds: here an endless effect an earlier move left.
+TEST(LiraeDiveKick, APlainLandingFadesWhatAnEarlierMoveLeftInSlotOne) {
+    std::uint32_t left = 0;
+    Play options;
+    options.poke = [&](int step, LCharacter& lirae, LCharacter*, LCharacter*) {
+        if (step == RUSH_INPUT) {
+            left = spawnEffectAt(205, 0, 0, lirae.position, 0, -1, 0.0f);
+            lirae.ownedEffectList[1] = left;
+        }
+    };
+    const LiraeRun run = play(head(150) + downDown(RUSH_INPUT + 2, "1"), options);
+    expectClean(run);
+    ASSERT_NE(left, 0u);
+    const int landing = run.firstMotion(2370);
+    ASSERT_GT(landing, 0);
+    EXPECT_EQ(run.at(landing).effects[1], left);
+    EXPECT_FALSE(run.at(landing + 8).effectFading[1]);
+    EXPECT_TRUE(run.at(landing + 10).effectFading[1]);
+}
+
+TEST(LiraeAirDiveKick, ReleasedOnTheLandingStepItRecoversInsteadOfStriking) {
+    // A jump held at 1.5 up until step 29, then button 1 held from step 30 with down.
+    const Poke high = [](int step, LCharacter& lirae, LCharacter*, LCharacter*) {
+        if (step >= 24 && step <= 29 && lirae.actionId < 30) {
+            lirae.position.y = 1.5f;
+            lirae.velocity.y = 0.0f;
+        }
+    };
+    const std::string jump = head(160) + at(20, "U") + during(28, 29, "D");
+    const LiraeRun through = play(jump + during(30, 140, "D 1"), {false, high, {}});
+    expectClean(through);
+    const int start = through.firstIn(107);
+    ASSERT_GT(start, 0);
+    const int landed = through.firstMotion(2412);
+    ASSERT_GT(landed, start) << "held to the ground: the landing recovery";
+    EXPECT_EQ(through.at(landed).step, 200);
+    EXPECT_EQ(through.at(landed).counterFlags & 0x01, 0);
+    EXPECT_LT(through.firstMotion(2420), 0);
+    const int crouch = through.firstIn(6, landed);
+    ASSERT_GT(crouch, landed) << "then crouching";
+    // Let go so that the step it lands on reads the release: still the recovery.
+    bool sawRecoveryOnRelease = false;
+    for (int last = landed - 3; last <= landed; ++last) {
+        const LiraeRun run = play(jump + during(30, last, "D 1"), {false, high, {}});
+        expectClean(run);
+        const int strike = run.firstMotion(2420);
+        const int recovery = run.firstMotion(2412);
+        if (strike < 0 && recovery == landed && run.at(landed - 1).words[7] == 0) {
+            // The strike needs the release read before the landing step.
+            sawRecoveryOnRelease = true;
+        }
+        if (strike > 0) {
+            EXPECT_LT(strike, landed) << "a release read before the landing strikes";
+        }
+    }
+    EXPECT_TRUE(sawRecoveryOnRelease);
+    const LiraeRun early = play(jump + during(30, 33, "D 1"), {false, high, {}});
+    expectClean(early);
+    const int strike = early.firstMotion(2420);
+    ASSERT_GT(strike, 0) << "an early release strikes in the air";
+    const int dive = early.firstMotion(2430);
+    ASSERT_GT(dive, strike);
+    ASSERT_GT(early.firstMotion(2450), dive);
 }
 
 } // namespace lirae_tests
