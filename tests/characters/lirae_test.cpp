@@ -814,4 +814,100 @@ TEST(LiraeAirDiveKick, ReleasedOnTheLandingStepItRecoversInsteadOfStriking) {
     ASSERT_GT(early.firstMotion(2450), dive);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The charging stance.
+
+// The stance from step 30 with button 2 held until release (the step of the last hold).
+std::string stanceHeldUntil(int release) {
+    return held("L", "2 3") + during(32, release, "2");
+}
+
+// Gauge 3 emptied at the start and its own refill held off, so that only the stance fills it.
+Poke stanceGauges(std::int32_t channel = -1) {
+    return [channel](int step, LCharacter& lirae, LCharacter*, LCharacter*) {
+        if (step == 2)
+            LCharacter::setGauge3(lirae, 0);
+        lirae.gauge3RegenCountdown = 1000;
+        if (channel >= 0 && lirae.actionId == 113 && lirae.loopSoundChannel == -1)
+            lirae.loopSoundChannel = channel;
+    };
+}
+
+TEST(LiraeStance, TheGaugesFillByTheHeldCountAndTheLoopSoundRepeatsEveryThreeHundred) {
+    const LiraeRun run = play(head(470) + stanceHeldUntil(440), {false, stanceGauges(), {}});
+    expectClean(run);
+    const int start = run.firstIn(113);
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(run.at(start).variant, 3);
+    EXPECT_EQ(run.at(start).gauge1 - run.at(start - 1).gauge1, 20);
+    ASSERT_EQ(run.effectSteps(205).size(), 1u);
+    EXPECT_EQ(run.at(start).effects[0], run.effectOn(run.effectSteps(205).front(), 205)->handle);
+    int heldSteps = 0;
+    int wrapped = -1;
+    for (int i = start + 1; i < run.size(); ++i) {
+        const Snap& before = run.at(i - 1);
+        const Snap& now = run.at(i);
+        if (before.step != 10 || now.step != 10)
+            continue;
+        ++heldSteps;
+        const std::int32_t count = before.words[3];
+        SCOPED_TRACE("held " + std::to_string(count));
+        EXPECT_EQ(now.gauge1 - before.gauge1, count < 30 ? 2 : count < 60 ? 3 : 4);
+        EXPECT_EQ(now.gauge3 - before.gauge3, count >= 60 && count % 4 == 0 ? 1 : 0);
+        EXPECT_EQ(now.gauge2 - before.gauge2, count >= 90 ? 6 : 0);
+        if (count == 359) {
+            wrapped = i;
+            EXPECT_EQ(now.words[3], 300) << "the count goes back to 300";
+        }
+        if (count >= 1 && count < 359) {
+            EXPECT_EQ(now.words[3], count + 1);
+        }
+    }
+    EXPECT_GT(heldSteps, 370);
+    EXPECT_GT(wrapped, 0);
+    // The loop's sound on held counts 16 and 316; the routine keeps nothing of it in the words.
+    std::vector<std::int32_t> countsAtPlay;
+    for (int i = start; i < run.size(); ++i)
+        for (const std::string& sound : run.steps[static_cast<std::size_t>(i)].sounds)
+            if (sound == "playSe(151,0)")
+                countsAtPlay.push_back(run.at(i - 1).words[3]);
+    EXPECT_EQ(countsAtPlay, (std::vector<std::int32_t>{16, 316}));
+    for (int i = start; i < run.size(); ++i)
+        EXPECT_EQ(run.at(i).words[7], 0) << "no channel in the hashed words, step " << i;
+    // The release: motion 2830, the aura fading, then the stand.
+    const int release = run.firstMotion(2830);
+    ASSERT_GT(release, start);
+    EXPECT_TRUE(run.at(release).effectFading[0]);
+    ASSERT_GT(run.firstIn(1, release), release);
+}
+
+TEST(LiraeStance, ReleasedBeforeSixteenNothingPlaysOrStops) {
+    const LiraeRun run = play(head(120) + stanceHeldUntil(50), {false, stanceGauges(), {}});
+    expectClean(run);
+    const int release = run.firstMotion(2830);
+    ASSERT_GT(release, 0);
+    EXPECT_LT(run.at(release - 1).words[3], 16);
+    EXPECT_TRUE(run.soundsWith("stopSeChannel").empty());
+    for (const std::string& sound : run.soundsWith("playSe"))
+        EXPECT_EQ(sound.find("playSe(151"), std::string::npos) << sound;
+}
+
+// The loop's channel is the sound side's: whichever channel the facade hands out, the battle's
+// hash lines are the same.
+TEST(LiraeStance, TheHashedStateIsTheSameWhicheverChannelTheLoopGot) {
+    const std::string text = head(200) + stanceHeldUntil(150);
+    const LiraeRun none = play(text, {false, stanceGauges(), {}});
+    const LiraeRun seven = play(text, {false, stanceGauges(7), {}});
+    const LiraeRun twelve = play(text, {false, stanceGauges(12), {}});
+    expectClean(none);
+    expectClean(seven);
+    ASSERT_EQ(seven.code, 0);
+    EXPECT_EQ(none.lines, seven.lines);
+    EXPECT_EQ(none.lines, twelve.lines);
+    bool sawChannel = false;
+    for (int i = 0; i < seven.size(); ++i)
+        sawChannel |= seven.at(i).loopChannel == 7;
+    EXPECT_TRUE(sawChannel);
+}
+
 } // namespace lirae_tests
