@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,8 @@ struct Snap {
     bool effectFading[4] = {};
     std::int32_t loopChannel = -1;
     std::uint32_t handle = 0;
+    std::int16_t flashTimer = -1;
+    std::uint32_t guardedTarget = 0;
 };
 
 Snap snapOf(const LCharacter* f) {
@@ -93,6 +96,8 @@ Snap snapOf(const LCharacter* f) {
     }
     s.loopChannel = f->loopSoundChannel;
     s.handle = f->handle;
+    s.flashTimer = f->flashTimer;
+    s.guardedTarget = f->guardedTarget;
     return s;
 }
 
@@ -238,6 +243,10 @@ std::string comboSuperInput(int t) {
 std::string dashSuperInput(int t) {
     return at(t, "D") + at(t + 1, "D L") + at(t + 2, "L") + at(t + 3, "D") + at(t + 4, "D L") +
            at(t + 5, "L 3");
+}
+
+float liraeWordBits(std::int32_t word) {
+    return std::bit_cast<float>(word);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -908,6 +917,141 @@ TEST(LiraeStance, TheHashedStateIsTheSameWhicheverChannelTheLoopGot) {
     for (int i = 0; i < seven.size(); ++i)
         sawChannel |= seven.at(i).loopChannel == 7;
     EXPECT_TRUE(sawChannel);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The supers.
+
+constexpr int SUPER_INPUT = 30;
+
+// The super from step 30 with gauge 1 set after step 2; the step its window opened (motion 3011
+// or 3211) from a first run without presses.
+int windowStep(const std::string& super, std::int32_t gauge, std::uint16_t windowMotion) {
+    const LiraeRun run = play(head(200) + super, {false, gaugeAt(gauge), {}});
+    EXPECT_EQ(run.code, 0) << run.error;
+    return run.firstMotion(windowMotion);
+}
+
+std::vector<RecordedCameraCall> cameraOf(const LiraeRun& run, RecordedCameraCall::Kind kind) {
+    std::vector<RecordedCameraCall> calls;
+    for (const Step& step : run.steps)
+        for (const RecordedCameraCall& call : step.camera)
+            if (call.kind == kind)
+                calls.push_back(call);
+    return calls;
+}
+
+// The steps on which the level went up.
+std::vector<int> levelUps(const LiraeRun& run) {
+    std::vector<int> steps;
+    for (int i = 1; i < run.size(); ++i)
+        if (run.at(i).variant > run.at(i - 1).variant &&
+            (run.at(i).actionId == 197 || run.at(i).actionId == 208))
+            steps.push_back(i);
+    return steps;
+}
+
+TEST(LiraeSupers, EachPressOfTheThreeButtonsAfterAReleaseRaisesTheLevelOnceUpToTwo) {
+    const std::string super = dashSuperInput(SUPER_INPUT);
+    const int w = windowStep(super, 3000, 3011);
+    ASSERT_GT(w, 0);
+    const std::string presses = during(w + 2, w + 8, "1 2 3") + during(w + 18, w + 20, "1 2 3") +
+                                during(w + 32, w + 33, "1 2 3");
+    const LiraeRun run = play(head(300) + super + presses, {false, gaugeAt(3000), {}});
+    expectClean(run);
+    const int start = run.firstIn(197);
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(run.at(start).gauge1, 2000);
+    EXPECT_NE(run.at(start).counterFlags & 0x01, 0);
+    const std::vector<int> ups = levelUps(run);
+    ASSERT_EQ(ups.size(), 2u) << "held once: one level; pressed again: a second; then none";
+    EXPECT_GT(ups[0], w + 2);
+    EXPECT_LE(ups[0], w + 4);
+    EXPECT_GT(ups[1], w + 18);
+    EXPECT_EQ(run.at(ups[0]).gauge1, 1000);
+    EXPECT_EQ(run.at(ups[1]).gauge1, 0);
+    for (const int up : ups) {
+        EXPECT_NE(run.effectOn(up, 204), nullptr);
+        EXPECT_NE(std::find(run.steps[up].sounds.begin(), run.steps[up].sounds.end(),
+                            "playSe(11,0)"),
+                  run.steps[up].sounds.end());
+    }
+    // The cameras: the opening's, then one per level-up; the shakes of the level-ups.
+    const std::vector<RecordedCameraCall> events = cameraOf(run, RecordedCameraCall::Kind::EVENT);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_FLOAT_EQ(events[0].zoom, 1.2f);
+    EXPECT_EQ(events[0].frames, 80);
+    EXPECT_FLOAT_EQ(events[1].offset.y, -0.8f);
+    EXPECT_FLOAT_EQ(events[1].zoom, 1.3f);
+    EXPECT_FLOAT_EQ(events[2].offset.y, -1.4f);
+    EXPECT_FLOAT_EQ(events[2].zoom, 1.4f);
+    const std::vector<RecordedCameraCall> shakes = cameraOf(run, RecordedCameraCall::Kind::SHAKE);
+    ASSERT_GE(shakes.size(), 2u);
+    EXPECT_FLOAT_EQ(shakes[0].amplitude, 0.06f);
+    EXPECT_FLOAT_EQ(shakes[1].amplitude, 0.1f);
+    // Level 2's ending: the pose with the burst and flash, the 18-step dash with effect 212
+    // kept in slot 2, the recovery.
+    const int pose = run.firstMotion(3120);
+    ASSERT_GT(pose, 0);
+    EXPECT_NE(run.effectOn(pose, 206), nullptr);
+    EXPECT_EQ(run.at(pose).flashTimer, 11) << "flash 12, counted once in its step";
+    EXPECT_EQ(run.at(pose).hitStateFlags & LCharacter::HIT_STATE_SHOT_HITTABLE, 0);
+    const int dash = run.firstMotion(3130);
+    const int recovery = run.firstMotion(3140);
+    ASSERT_GT(dash, pose);
+    EXPECT_EQ(run.at(dash).words[4], 18) << "18 dash frames (a hit-stop holds the count)";
+    EXPECT_EQ(run.at(recovery).words[4], 0);
+    EXPECT_EQ(run.at(recovery - 1).words[4], 1);
+    EXPECT_EQ(run.at(dash).effects[2], run.effectOn(dash, 212)->handle);
+    EXPECT_NE(run.at(recovery).hitStateFlags & LCharacter::HIT_STATE_SHOT_HITTABLE, 0);
+    EXPECT_TRUE(run.at(recovery).effectFading[2]);
+    ASSERT_GT(run.firstIn(1, recovery), recovery);
+}
+
+TEST(LiraeSupers, ALevelUpLateInTheWindowKeepsItOpenTwentyMoreSteps) {
+    const std::string super = comboSuperInput(SUPER_INPUT);
+    const int w = windowStep(super, 2000, 3211);
+    ASSERT_GT(w, 0);
+    const LiraeRun plain = play(head(250) + super, {false, gaugeAt(2000), {}});
+    EXPECT_EQ(plain.firstMotion(3212) - w, 60) << "the window lasts 60 steps";
+    // Exactly 1000 left after the cost: one level-up, the gauge at 0, a second press nothing.
+    const LiraeRun run = play(head(250) + super + during(w + 54, w + 55, "1 2 3") +
+                                  during(w + 66, w + 67, "1 2 3"),
+                              {false, gaugeAt(2000), {}});
+    expectClean(run);
+    const std::vector<int> ups = levelUps(run);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(run.at(ups[0]).gauge1, 0);
+    EXPECT_EQ(run.at(ups[0]).words[6], 19) << "raised to 20, then counted";
+    EXPECT_EQ(run.firstMotion(3212), ups[0] + 19);
+    EXPECT_EQ(run.firstMotion(3221), run.firstMotion(3212) + 12) << "level 1's string";
+}
+
+TEST(LiraeSupers, TheDashSuperMovesAtTheSlowSpeedOnceGuarded) {
+    const std::string super = dashSuperInput(SUPER_INPUT);
+    const LiraeRun plain = play(head(300) + super, {false, gaugeAt(1000), {}});
+    expectClean(plain);
+    const int dash = plain.firstMotion(3030);
+    ASSERT_GT(dash, 0);
+    EXPECT_EQ(plain.firstMotion(3040) - dash, 6);
+    Play options{false, gaugeAt(1000),
+                 {{dash + 2, FighterRole{0, true}, InjectedContactKind::GUARDED,
+                   FighterRole{1, true}, {}}}};
+    const LiraeRun run = play(head(300) + super, options);
+    expectClean(run);
+    ASSERT_EQ(run.firstMotion(3030), dash);
+    for (int i = dash + 1; i < dash + 6; ++i) {
+        SCOPED_TRACE("dash step " + std::to_string(i - dash));
+        const Snap& before = run.at(i - 1);
+        const float moved = run.at(i).x - before.x;
+        if (before.guardedTarget != 0)
+            EXPECT_NEAR(moved, liraeWordBits(before.words[5]), 1e-5f);
+        else
+            EXPECT_NEAR(moved, before.vx, 1e-5f);
+    }
+    EXPECT_EQ(run.at(dash + 1).guardedTarget, 0u);
+    EXPECT_NE(run.at(dash + 2).guardedTarget, 0u) << "the contact of step dash + 2";
+    EXPECT_NEAR(liraeWordBits(run.at(dash).words[5]), 0.2f, 1e-6f);
 }
 
 } // namespace lirae_tests
