@@ -1054,4 +1054,103 @@ TEST(LiraeSupers, TheDashSuperMovesAtTheSlowSpeedOnceGuarded) {
     EXPECT_NEAR(liraeWordBits(run.at(dash).words[5]), 0.2f, 1e-6f);
 }
 
+// The combo super's string of a level frame by frame: frame n of its motion is read on the step
+// after the record showing it.
+struct ComboFrames {
+    const LiraeRun& run;
+    std::uint16_t motion;
+    // The step that reads frame n; -1 when none does.
+    int stepOf(std::int32_t n) const {
+        for (int i = 1; i < run.size(); ++i)
+            if (run.at(i - 1).motionId == motion && run.at(i - 1).frame == n &&
+                run.at(i).actionId == 208)
+                return i;
+        return -1;
+    }
+    float moved(std::int32_t n) const {
+        const int k = stepOf(n);
+        return k < 0 ? -1.0f : run.at(k).x - run.at(k - 1).x;
+    }
+};
+
+const RecordedCameraCall* shakeOn(const LiraeRun& run, int step) {
+    for (const RecordedCameraCall& call : run.steps[static_cast<std::size_t>(step)].camera)
+        if (call.kind == RecordedCameraCall::Kind::SHAKE)
+            return &call;
+    return nullptr;
+}
+
+TEST(LiraeSupers, TheComboSuperPlaysItsLevelsStringStepByStep) {
+    const std::string super = comboSuperInput(SUPER_INPUT);
+    // Level 0: found first, then played again with contacts read on frames 20, 21 and 60.
+    const LiraeRun first = play(head(300) + super, {false, gaugeAt(1000), {}});
+    expectClean(first);
+    const ComboFrames plainFrames{first, 3220};
+    const int f20 = plainFrames.stepOf(20), f21 = plainFrames.stepOf(21),
+              f60 = plainFrames.stepOf(60);
+    ASSERT_GT(f20, 0);
+    const LiraeRun run =
+        play(head(300) + super, {false, gaugeAt(1000), damageOn({f20 - 1, f21 - 1, f60 - 1})});
+    expectClean(run);
+    const ComboFrames frames{run, 3220};
+    ASSERT_EQ(frames.stepOf(20), f20);
+    const int aura = run.effectSteps(210).front();
+    EXPECT_EQ(run.at(aura).effects[3], run.effectOn(aura, 210)->handle);
+    for (std::int32_t n = 2; n <= 66; ++n) {
+        SCOPED_TRACE("frame " + std::to_string(n));
+        const float expected = n >= 5 && n <= 10    ? 0.02f
+                               : n >= 27 && n <= 32 ? 0.04f
+                               : n >= 39 && n <= 48 ? 0.03f
+                                                    : 0.0f;
+        EXPECT_NEAR(frames.moved(n), expected, 1e-5f);
+        const int k = frames.stepOf(n);
+        EXPECT_EQ((run.at(k).counterFlags & 0x02) != 0, n >= 7);
+        EXPECT_EQ(run.at(k).effectFading[3], false);
+    }
+    EXPECT_TRUE(run.at(frames.stepOf(67)).effectFading[3]) << "the aura fades on frame 67";
+    const RecordedCameraCall* early = shakeOn(run, f20);
+    ASSERT_NE(early, nullptr);
+    EXPECT_FLOAT_EQ(early->amplitude, 0.04f);
+    EXPECT_TRUE(early->raised);
+    const RecordedCameraCall* again = shakeOn(run, f21);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->raised) << "no higher than the running shake";
+    const RecordedCameraCall* late = shakeOn(run, f60);
+    ASSERT_NE(late, nullptr);
+    EXPECT_FLOAT_EQ(late->amplitude, 0.08f);
+    EXPECT_TRUE(late->raised);
+    EXPECT_EQ(shakeOn(run, f21 + 1), nullptr) << "the contact is cleared after its shake";
+}
+
+TEST(LiraeSupers, TheComboSupersTopLevelPushesRisesWithDustAndFlashesOnFrame207) {
+    const std::string super = comboSuperInput(SUPER_INPUT);
+    const int w = windowStep(super, 3000, 3211);
+    ASSERT_GT(w, 0);
+    const std::string presses = during(w + 2, w + 3, "1 2 3") + during(w + 14, w + 15, "1 2 3");
+    const LiraeRun run = play(head(480) + super + presses, {false, gaugeAt(3000), {}});
+    expectClean(run);
+    ASSERT_EQ(levelUps(run).size(), 2u);
+    const int top = run.firstMotion(3320);
+    ASSERT_GT(top, 0);
+    EXPECT_NE(run.effectOn(top, 206), nullptr);
+    const ComboFrames frames{run, 3320};
+    EXPECT_NEAR(frames.moved(65), 0.1f, 1e-5f) << "the short push";
+    EXPECT_NEAR(frames.moved(66), 0.1f, 1e-5f);
+    EXPECT_NEAR(frames.moved(27), 0.1f, 1e-5f) << "the dash's first frame";
+    EXPECT_NEAR(frames.moved(28), 0.1f - 0.1f / 18.0f, 1e-5f);
+    const int rise = frames.stepOf(127);
+    ASSERT_GT(rise, 0);
+    EXPECT_NEAR(run.at(rise).vy, 0.08f, 1e-6f);
+    EXPECT_FLOAT_EQ(run.at(rise).y, run.at(rise - 1).y) << "y moves only from frame 133";
+    const int dust = frames.stepOf(132);
+    EXPECT_NE(run.effectOn(dust, 28), nullptr);
+    EXPECT_NE(run.effectOn(dust, 27), nullptr);
+    EXPECT_GT(run.at(frames.stepOf(133)).y, run.at(frames.stepOf(132)).y);
+    EXPECT_EQ((run.at(frames.stepOf(122)).counterFlags & 0x02), 0);
+    EXPECT_NE((run.at(frames.stepOf(123)).counterFlags & 0x02), 0);
+    EXPECT_TRUE(run.at(frames.stepOf(163)).effectFading[3]);
+    EXPECT_EQ(run.at(frames.stepOf(207)).flashTimer, 11) << "flash 12 on frame 207";
+    EXPECT_LT(run.at(frames.stepOf(206)).flashTimer, 11);
+}
+
 } // namespace lirae_tests
