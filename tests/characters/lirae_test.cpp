@@ -1153,4 +1153,186 @@ TEST(LiraeSupers, TheComboSupersTopLevelPushesRisesWithDustAndFlashesOnFrame207)
     EXPECT_LT(run.at(frames.stepOf(206)).flashTimer, 11);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Lirae as side 0's partner of character 1, against character 1, called by button 4.
+
+std::string partnerHead(int steps) {
+    return "seed 31\nstage 1\nplay 4\nmain 0 1\npartner 0 16\nmain 1 1\n"
+           "training 0 gauge1 6 gauge2 4\nsteps " +
+           std::to_string(steps) + "\n";
+}
+
+// The partner's steps of a run (side 0's partner).
+int partnerFirst(const LiraeRun& run, std::uint16_t action, int from = 0) {
+    for (int i = std::max(from, 0); i < run.size(); ++i)
+        if (run.steps[static_cast<std::size_t>(i)].partner.actionId == action)
+            return i;
+    return -1;
+}
+int partnerMotion(const LiraeRun& run, std::uint16_t motion, int from = 0) {
+    for (int i = std::max(from, 0); i < run.size(); ++i)
+        if (run.steps[static_cast<std::size_t>(i)].partner.motionId == motion)
+            return i;
+    return -1;
+}
+const Snap& partnerAt(const LiraeRun& run, int i) {
+    return run.steps[static_cast<std::size_t>(i)].partner;
+}
+
+TEST(LiraePartner, TheEntryLandsByTheVariantForEitherFacingOfTheCaller) {
+    struct Case {
+        const char* name;
+        std::uint8_t variant;
+        bool callerLeft;
+        bool withTarget;
+        bool target; // the anchor is the target's x
+        float offset;
+    };
+    const Case cases[] = {{"variant 1, right", 1, false, true, false, -0.2f},
+                          {"variant 1, left", 1, true, true, false, 0.2f},
+                          {"variant 2, right", 2, false, true, true, -0.8f},
+                          {"variant 2, left", 2, true, true, true, 0.8f},
+                          {"variant 2 without its target: the caller's x", 2, false, false, false,
+                           0.0f},
+                          {"variant 2 without its target, left", 2, true, false, false, 0.0f},
+                          {"variant 3, right", 3, false, true, false, -0.1f},
+                          {"variant 3, left", 3, true, true, false, 0.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vec3 position, velocity;
+        float callerX = 0.0f, targetX = 0.0f;
+        std::uint16_t motion = 0;
+        bool facingLeft = false;
+        Play options;
+        options.poke = [&](int step, LCharacter& caller, LCharacter* opponent,
+                           LCharacter* partner) {
+            if (step != 20 || !opponent || !partner)
+                return;
+            if (c.callerLeft)
+                caller.facingFlags |= LCharacter::FACING_LEFT;
+            else
+                caller.facingFlags &= static_cast<std::uint8_t>(~LCharacter::FACING_LEFT);
+            partner->partnerVariant = c.variant;
+            partner->mainFighter = caller.handle;
+            partner->partnerTarget = c.withTarget ? opponent->handle : 0;
+            callerX = caller.position.x;
+            targetX = opponent->position.x;
+            liraePartnerEnter(partner);
+            position = partner->position;
+            velocity = partner->velocity;
+            motion = partner->motionId;
+            facingLeft = (partner->facingFlags & LCharacter::FACING_LEFT) != 0;
+        };
+        const LiraeRun run = play(partnerHead(30), options);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const float landing = (c.target ? targetX : callerX) + c.offset;
+        EXPECT_EQ(motion, 740);
+        EXPECT_NEAR(position.x, landing + (c.callerLeft ? 3.4f : -3.4f), 1e-5f);
+        EXPECT_FLOAT_EQ(position.y, 2.0f);
+        EXPECT_FLOAT_EQ(position.z, 0.0f);
+        EXPECT_NEAR(position.x + 16.0f * velocity.x, landing, 1e-4f) << "16 steps to land";
+        EXPECT_FLOAT_EQ(velocity.y, -2.0f / 16.0f);
+        EXPECT_EQ(facingLeft, c.callerLeft);
+    }
+}
+
+TEST(LiraePartner, VariantZeroEntersTheCommonWayAndNoCallerMovesNothing) {
+    Vec3 ours, common, untouched, before;
+    Play options;
+    options.poke = [&](int step, LCharacter& caller, LCharacter* opponent, LCharacter* partner) {
+        if (step != 20 || !opponent || !partner)
+            return;
+        partner->partnerVariant = 0;
+        partner->mainFighter = caller.handle;
+        partner->partnerTarget = opponent->handle;
+        const Vec3 start = partner->position;
+        liraePartnerEnter(partner);
+        ours = partner->position;
+        partner->position = start;
+        LCharacter::defaultPartnerEnter(partner);
+        common = partner->position;
+        partner->position = start;
+        before = start;
+        partner->partnerVariant = 1;
+        partner->mainFighter = 0;
+        liraePartnerEnter(partner);
+        untouched = partner->position;
+    };
+    const LiraeRun run = play(partnerHead(30), options);
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_FLOAT_EQ(ours.x, common.x);
+    EXPECT_FLOAT_EQ(ours.y, common.y);
+    EXPECT_FLOAT_EQ(untouched.x, before.x);
+    EXPECT_FLOAT_EQ(untouched.y, before.y);
+}
+
+TEST(LiraePartner, VariantTwoLandsIntoItsLandingMotionBeforeTheAttack) {
+    const LiraeRun run = play(partnerHead(300) + at(40, "3 4"));
+    expectClean(run);
+    const int enter = partnerMotion(run, 740);
+    const int landed = partnerMotion(run, 750, enter);
+    const int attack = partnerFirst(run, 309);
+    ASSERT_GT(enter, 0);
+    ASSERT_GT(landed, enter);
+    ASSERT_GT(attack, landed);
+    EXPECT_NEAR(partnerAt(run, landed).y, 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(partnerAt(run, landed).vx, 0.0f);
+    EXPECT_GE(attack - landed, 9) << "the attack waits for the landing motion's end";
+    // Attack 3, the rising strike: motion 7310, then the exit once grounded with it finished.
+    EXPECT_EQ(partnerAt(run, attack).motionId, 7310);
+    const int exit = partnerFirst(run, 314, attack);
+    ASSERT_GT(exit, attack);
+    EXPECT_NEAR(partnerAt(run, exit - 1).y, 0.0f, 1e-3f);
+    float top = 0.0f;
+    for (int i = attack; i < exit; ++i)
+        top = std::max(top, partnerAt(run, i).y);
+    EXPECT_GT(top, 0.1f) << "it rose";
+}
+
+TEST(LiraePartner, AttackTwoStrikesItsFollowUpFromFrame26AndAttackOneStepsForward) {
+    const LiraeRun rush = play(partnerHead(300) + at(40, "2 4"));
+    expectClean(rush);
+    const int attack = partnerFirst(rush, 308);
+    ASSERT_GT(attack, 0);
+    EXPECT_EQ(partnerAt(rush, attack).motionId, 7210);
+    EXPECT_NE(partnerAt(rush, attack).throwHoldFlags & LCharacter::PUSHABLE, 0);
+    const int blow = partnerMotion(rush, 7220, attack);
+    ASSERT_GT(blow, attack);
+    EXPECT_EQ(partnerAt(rush, blow - 1).frame, 26);
+    ASSERT_GT(partnerFirst(rush, 314, blow), blow);
+    const LiraeRun step = play(partnerHead(300) + at(40, "4"));
+    expectClean(step);
+    const int first = partnerFirst(step, 307);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(partnerAt(step, first).motionId, 7110);
+    ASSERT_GT(partnerFirst(step, 314, first), first);
+}
+
+TEST(LiraePartner, AttackFourAlwaysRunsTheTopLevelsEighteenStepDash) {
+    Play options;
+    options.poke = [](int, LCharacter&, LCharacter*, LCharacter* partner) {
+        if (partner && partner->actionId == 305)
+            partner->partnerVariant = 3;
+    };
+    const LiraeRun run = play(partnerHead(400) + at(40, "4"), options);
+    expectClean(run);
+    const int attack = partnerFirst(run, 311);
+    ASSERT_GT(attack, 0);
+    EXPECT_EQ(partnerAt(run, attack).motionId, 3010);
+    EXPECT_EQ(partnerAt(run, attack).variant, 2);
+    const int window = partnerMotion(run, 3011, attack);
+    const int end = partnerMotion(run, 3012, window);
+    ASSERT_GT(window, attack);
+    EXPECT_EQ(end - window, 10);
+    const int dash = partnerMotion(run, 3130, end);
+    ASSERT_GT(dash, end);
+    EXPECT_EQ(partnerAt(run, dash).words[4], 18);
+    EXPECT_EQ(partnerAt(run, dash).effects[2], run.effectOn(dash, 212)->handle);
+    const int recovery = partnerMotion(run, 3140, dash);
+    ASSERT_GT(recovery, dash);
+    EXPECT_TRUE(partnerAt(run, recovery).effectFading[2]);
+    EXPECT_TRUE(cameraOf(run, RecordedCameraCall::Kind::EVENT).empty()) << "no camera";
+    ASSERT_GT(partnerFirst(run, 314, recovery), recovery);
+}
+
 } // namespace lirae_tests
