@@ -8,10 +8,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/media/game_sound.h"
 #include "engine/media/sound_call_log.h"
 #include "game/battle/character.h"
 #include "game/battle/effect.h"
@@ -1333,6 +1336,58 @@ TEST(LiraePartner, AttackFourAlwaysRunsTheTopLevelsEighteenStepDash) {
     EXPECT_TRUE(partnerAt(run, recovery).effectFading[2]);
     EXPECT_TRUE(cameraOf(run, RecordedCameraCall::Kind::EVENT).empty()) << "no camera";
     ASSERT_GT(partnerFirst(run, 314, recovery), recovery);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Determinism over the committed battle.
+
+std::string committedBattle() {
+    std::ifstream in(script_run::projectRoot() / "game/devtools/scripts/lirae_versus_yessa.battle");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(LiraeDeterminism, TheCommittedBattlePlaysAlikeTwiceWhateverChannelTheLoopGets) {
+    const std::string text = committedBattle();
+    ASSERT_FALSE(text.empty());
+    const LiraeRun first = script_run::playTwiceAlike([&] { return play(text); });
+    expectClean(first);
+    // What it ran: every special's actions, the stance past 90 held steps, both supers at each
+    // level, and the partner's attacks.
+    for (const std::uint16_t action :
+         {70, 72, 73, 74, 78, 80, 81, 82, 87, 89, 90, 91, 92, 93, 101, 103, 104, 105, 107, 109,
+          110, 111, 113})
+        EXPECT_GT(first.firstIn(action), 0) << "action " << action;
+    int mostHeld = 0;
+    for (int i = 0; i < first.size(); ++i)
+        if (first.at(i).actionId == 113)
+            mostHeld = std::max(mostHeld, first.at(i).words[3]);
+    EXPECT_GT(mostHeld, 90);
+    for (const std::uint16_t motion : {3220, 3221, 3320, 3030, 3031, 3130})
+        EXPECT_GT(first.firstMotion(motion), 0) << "motion " << motion;
+    for (const std::uint16_t action : {307, 308, 309})
+        EXPECT_GT(partnerFirst(first, action), 0) << "partner action " << action;
+    // The same battle with the loop's channel handed out as other channels would be while other
+    // effects play, and the third call turned into attack 4: alike twice, and the hash lines of
+    // the channel alone match the plain run's.
+    Play busy;
+    busy.poke = [](int step, LCharacter& lirae, LCharacter*, LCharacter*) {
+        if (lirae.actionId == 113 && lirae.loopSoundChannel == -1)
+            lirae.loopSoundChannel = SE_CHANNEL_FIRST + step % SE_CHANNEL_COUNT;
+    };
+    const LiraeRun channels = play(text, busy);
+    EXPECT_EQ(channels.lines, first.lines);
+    Play attack4 = busy;
+    attack4.poke = [&busy](int step, LCharacter& lirae, LCharacter* opponent,
+                           LCharacter* partner) {
+        busy.poke(step, lirae, opponent, partner);
+        if (partner && partner->actionId == 305 && partner->partnerVariant == 2)
+            partner->partnerVariant = 3;
+    };
+    const LiraeRun fourth = script_run::playTwiceAlike([&] { return play(text, attack4); });
+    expectClean(fourth);
+    EXPECT_GT(partnerFirst(fourth, 311), 0);
 }
 
 } // namespace lirae_tests
