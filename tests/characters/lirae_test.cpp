@@ -162,8 +162,8 @@ struct LiraeRun {
 
 // A change the test makes after a step to side 0's main fighter (the gauge it wants), with the
 // opponent and side 0's partner when they exist.
-using Poke = std::function<void(int step, LCharacter& lirae, LCharacter* opponent,
-                                LCharacter* partner)>;
+using Poke =
+    std::function<void(int step, LCharacter& lirae, LCharacter* opponent, LCharacter* partner)>;
 
 struct Play {
     bool simpleInputs = false;
@@ -284,8 +284,7 @@ TEST(LiraeHooks, TheInstallerWritesHerSlotsAndLeavesTheFourOthersAtTheirDefaults
         {"onCpuThink", h.onCpuThink == &cpuDecide},
         {"onPartnerEnter", h.onPartnerEnter == &liraePartnerEnter},
         {"onPartnerArrive", h.onPartnerArrive == &liraePartnerArrive},
-        {"onPartnerFallbackStart (default)",
-         h.onPartnerFallbackStart == d.onPartnerFallbackStart},
+        {"onPartnerFallbackStart (default)", h.onPartnerFallbackStart == d.onPartnerFallbackStart},
         {"onPartnerLeave (default)", h.onPartnerLeave == d.onPartnerLeave},
         {"onPartnerAttack1Start: motion 7110 where she stands",
          h.onPartnerAttack1Start == &snerravelPartnerAttack1Start},
@@ -305,9 +304,9 @@ TEST(LiraeHooks, TheInstallerWritesHerSlotsAndLeavesTheFourOthersAtTheirDefaults
 
 TEST(LiraeHooks, TheGainTableAnswersItsSixteenRowsAndNothingForTheExActions) {
     const std::pair<std::uint16_t, std::int32_t> rows[] = {
-        {70, 20},  {72, 20},  {73, 20},  {78, 10},  {80, 10},  {81, 10},  {87, 35},  {90, 45},
-        {92, 55},  {101, 35}, {103, 35}, {104, 35}, {107, 15}, {109, 15}, {110, 15}, {113, 20},
-        {74, 0},   {82, 0},   {89, 0},   {91, 0},   {93, 0},   {105, 0},  {111, 0},  {197, 0}};
+        {70, 20}, {72, 20},  {73, 20},  {78, 10},  {80, 10},  {81, 10},  {87, 35},  {90, 45},
+        {92, 55}, {101, 35}, {103, 35}, {104, 35}, {107, 15}, {109, 15}, {110, 15}, {113, 20},
+        {74, 0},  {82, 0},   {89, 0},   {91, 0},   {93, 0},   {105, 0},  {111, 0},  {197, 0}};
     for (const auto& [action, gain] : rows)
         EXPECT_EQ(gaugeGainOf(LIRAE_GAIN_ROWS, action), gain) << "action " << action;
 }
@@ -320,13 +319,11 @@ TEST(LiraeHooks, TheGravityFunctionsScaleByStrengthAndHoldTheFall) {
         std::uint8_t strength;
         float factor;
     };
-    const Case cases[] = {{"rise 0", &liraeApplyRiseGravity, 0, 1.6f},
-                          {"rise 2", &liraeApplyRiseGravity, 2, 1.6f},
-                          {"rise EX", &liraeApplyRiseGravity, 3, 1.8f},
-                          {"air 0", &liraeApplyAirGravity, 0, 0.7f},
-                          {"air 1", &liraeApplyAirGravity, 1, 0.9f},
-                          {"air 2", &liraeApplyAirGravity, 2, 1.0f},
-                          {"air EX", &liraeApplyAirGravity, 3, 1.0f}};
+    const Case cases[] = {
+        {"rise 0", &liraeApplyRiseGravity, 0, 1.6f},  {"rise 2", &liraeApplyRiseGravity, 2, 1.6f},
+        {"rise EX", &liraeApplyRiseGravity, 3, 1.8f}, {"air 0", &liraeApplyAirGravity, 0, 0.7f},
+        {"air 1", &liraeApplyAirGravity, 1, 0.9f},    {"air 2", &liraeApplyAirGravity, 2, 1.0f},
+        {"air EX", &liraeApplyAirGravity, 3, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LCharacter fighter;
@@ -355,7 +352,6 @@ TEST(LiraeHooks, TheSlideKeepsSlidingAtEqualityAndStopsPastIt) {
     liraeSlide(fighter, -0.1f);
     EXPECT_FLOAT_EQ(fighter.velocity.x, 0.0f) << "a change larger than the new speed stops it";
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // The move starts.
@@ -393,12 +389,12 @@ const StartCase START_CASES[] = {
     {"dive-kick 2", downDown(30, "2"), false, 0, 0, false, 103, 1, 35},
     {"dive-kick EX", downDown(30, "2 3"), false, 0, 800, false, 105, 3, -500},
     {"rush and step in one step: the rush",
-     at(30, "D") + at(31, "D L") + at(32, "L") + at(33, "D") + at(34, "D R") + at(35, "R 1"),
-     false, 0, 0, false, 70, 0, 20},
+     at(30, "D") + at(31, "D L") + at(32, "L") + at(33, "D") + at(34, "D R") + at(35, "R 1"), false,
+     0, 0, false, 70, 0, 20},
     {"step and stance in one step: the step", quarterBack(30, "2 3"), false, 0, 0, false, 81, 2,
      10},
-    {"dive-kick and stance in one step: the dive-kick",
-     at(30, "D") + at(32, "D") + at(33, "L 2 3"), false, 0, 0, false, 104, 2, 35},
+    {"dive-kick and stance in one step: the dive-kick", at(30, "D") + at(32, "D") + at(33, "L 2 3"),
+     false, 0, 0, false, 104, 2, 35},
     {"stance from exact back", held("L", "2 3"), false, 0, 0, false, 113, 3, 20},
     {"no stance from down-back", held("D L", "2 3"), false, 0, 0, false, 0, 0, 0},
     {"style 1: down-forward + 3 is dive-kick 2", held("D R", "3"), false, 0, 0, true, 104, 2, 35},
@@ -465,8 +461,8 @@ const SuperStartCase SUPER_START_CASES[] = {
     {"999 answers false", comboSuperInput(30), false, 999, false, 0},
     {"style 1: buttons 1, 2 and 3 over the dash command start the combo super",
      dashSuperInput(30) + at(36, "1 2 3"), false, 1000, true, 208},
-    {"style 1: down with buttons 1, 2 and 3 the dash super", held("D", "1 2 3"),
-     false, 1000, true, 197},
+    {"style 1: down with buttons 1, 2 and 3 the dash super", held("D", "1 2 3"), false, 1000, true,
+     197},
     {"in the air the common super", at(20, "U") + comboSuperInput(23), true, 1000, false, 0},
 };
 
@@ -569,17 +565,16 @@ TEST(LiraeRush, TheExDashStopsAtAnOpponentInReachAndRunsSixStepsPastOneAbove) {
         int dashSteps;
         bool moves;
     };
-    const Case cases[] = {{"an opponent 0.5 in front on the ground: stops at once", true, 0.0f, 1,
-                           false},
-                          {"an opponent 0.5 in front 1.5 up: six steps", true, 1.5f, 6, true}};
+    const Case cases[] = {
+        {"an opponent 0.5 in front on the ground: stops at once", true, 0.0f, 1, false},
+        {"an opponent 0.5 in front 1.5 up: six steps", true, 1.5f, 6, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Play options;
         options.poke = [&](int step, LCharacter& lirae, LCharacter* opponent, LCharacter*) {
             if (step == 2)
                 lirae.gauge1 = 1000;
-            if (c.placeOpponent && opponent &&
-                (lirae.motionId == 2040 || lirae.motionId == 2041)) {
+            if (c.placeOpponent && opponent && (lirae.motionId == 2040 || lirae.motionId == 2041)) {
                 opponent->position.x = lirae.position.x + 0.5f;
                 opponent->position.y = c.height;
             }
@@ -637,7 +632,8 @@ TEST(LiraeStep, TheFirstButtonFromFrameTwoPicksTheFollowUpWhichStartsWhenTheWind
 }
 
 TEST(LiraeStep, TheExFollowUpsGainNothing) {
-    const LiraeRun plain = play(head(100) + quarterBack(RUSH_INPUT, "2 3"), {false, gaugeAt(1000), {}});
+    const LiraeRun plain =
+        play(head(100) + quarterBack(RUSH_INPUT, "2 3"), {false, gaugeAt(1000), {}});
     const int s = plain.firstIn(82);
     ASSERT_GT(s, 0);
     for (const auto& [button, action] :
@@ -661,8 +657,7 @@ Poke opponentSide(std::int32_t gauge, bool behind, std::vector<std::uint16_t> mo
     return [=](int step, LCharacter& lirae, LCharacter* opponent, LCharacter*) {
         if (step == 2)
             lirae.gauge1 = static_cast<std::int16_t>(gauge);
-        if (!opponent ||
-            std::find(motions.begin(), motions.end(), lirae.motionId) == motions.end())
+        if (!opponent || std::find(motions.begin(), motions.end(), lirae.motionId) == motions.end())
             return;
         const float ahead = (lirae.facingFlags & LCharacter::FACING_LEFT) ? -1.0f : 1.0f;
         opponent->position.x = lirae.position.x + (behind ? -ahead : ahead);
@@ -687,7 +682,8 @@ TEST(LiraeDiveKick, EachStrengthHoversAtTheTopOfItsJumpThenDivesByTheOpponentsSi
             for (int i = jump; i < hover; ++i)
                 top = std::max(top, run.at(i).y);
             EXPECT_GE(run.at(hover).y, top) << "the hover starts at the jump's top";
-            const std::uint16_t dive = static_cast<std::uint16_t>((behind ? 2350 : 2340) + strength);
+            const std::uint16_t dive =
+                static_cast<std::uint16_t>((behind ? 2350 : 2340) + strength);
             const int diving = run.firstMotion(dive);
             ASSERT_GT(diving, hover);
             EXPECT_EQ(run.at(diving).step, 100);
@@ -736,10 +732,8 @@ TEST(LiraeDiveKick, TheExRisesWhileAButtonIsHeldAndLandsWithoutAStrikeWhenHeldTo
     // 2383 (behind).
     for (const bool behind : {false, true}) {
         SCOPED_TRACE(behind ? "behind" : "ahead");
-        const LiraeRun run = play(head(180) + ex,
-                                  {false,
-                                   opponentSide(1000, behind, {2333, 2343, 2353}),
-                                   {}});
+        const LiraeRun run =
+            play(head(180) + ex, {false, opponentSide(1000, behind, {2333, 2343, 2353}), {}});
         expectClean(run);
         const int hover = run.firstMotion(2333);
         ASSERT_GT(hover, 0);
@@ -975,9 +969,9 @@ TEST(LiraeSupers, EachPressOfTheThreeButtonsAfterAReleaseRaisesTheLevelOnceUpToT
     EXPECT_EQ(run.at(ups[1]).gauge1, 0);
     for (const int up : ups) {
         EXPECT_NE(run.effectOn(up, 204), nullptr);
-        EXPECT_NE(std::find(run.steps[up].sounds.begin(), run.steps[up].sounds.end(),
-                            "playSe(11,0)"),
-                  run.steps[up].sounds.end());
+        EXPECT_NE(
+            std::find(run.steps[up].sounds.begin(), run.steps[up].sounds.end(), "playSe(11,0)"),
+            run.steps[up].sounds.end());
     }
     // The cameras: the opening's, then one per level-up; the shakes of the level-ups.
     const std::vector<RecordedCameraCall> events = cameraOf(run, RecordedCameraCall::Kind::EVENT);
@@ -1018,9 +1012,9 @@ TEST(LiraeSupers, ALevelUpLateInTheWindowKeepsItOpenTwentyMoreSteps) {
     const LiraeRun plain = play(head(250) + super, {false, gaugeAt(2000), {}});
     EXPECT_EQ(plain.firstMotion(3212) - w, 60) << "the window lasts 60 steps";
     // Exactly 1000 left after the cost: one level-up, the gauge at 0, a second press nothing.
-    const LiraeRun run = play(head(250) + super + during(w + 54, w + 55, "1 2 3") +
-                                  during(w + 66, w + 67, "1 2 3"),
-                              {false, gaugeAt(2000), {}});
+    const LiraeRun run =
+        play(head(250) + super + during(w + 54, w + 55, "1 2 3") + during(w + 66, w + 67, "1 2 3"),
+             {false, gaugeAt(2000), {}});
     expectClean(run);
     const std::vector<int> ups = levelUps(run);
     ASSERT_EQ(ups.size(), 1u);
@@ -1037,9 +1031,10 @@ TEST(LiraeSupers, TheDashSuperMovesAtTheSlowSpeedOnceGuarded) {
     const int dash = plain.firstMotion(3030);
     ASSERT_GT(dash, 0);
     EXPECT_EQ(plain.firstMotion(3040) - dash, 6);
-    Play options{false, gaugeAt(1000),
-                 {{dash + 2, FighterRole{0, true}, InjectedContactKind::GUARDED,
-                   FighterRole{1, true}, {}}}};
+    Play options{
+        false,
+        gaugeAt(1000),
+        {{dash + 2, FighterRole{0, true}, InjectedContactKind::GUARDED, FighterRole{1, true}, {}}}};
     const LiraeRun run = play(head(300) + super, options);
     expectClean(run);
     ASSERT_EQ(run.firstMotion(3030), dash);
@@ -1191,15 +1186,15 @@ TEST(LiraePartner, TheEntryLandsByTheVariantForEitherFacingOfTheCaller) {
         bool target; // the anchor is the target's x
         float offset;
     };
-    const Case cases[] = {{"variant 1, right", 1, false, true, false, -0.2f},
-                          {"variant 1, left", 1, true, true, false, 0.2f},
-                          {"variant 2, right", 2, false, true, true, -0.8f},
-                          {"variant 2, left", 2, true, true, true, 0.8f},
-                          {"variant 2 without its target: the caller's x", 2, false, false, false,
-                           0.0f},
-                          {"variant 2 without its target, left", 2, true, false, false, 0.0f},
-                          {"variant 3, right", 3, false, true, false, -0.1f},
-                          {"variant 3, left", 3, true, true, false, 0.1f}};
+    const Case cases[] = {
+        {"variant 1, right", 1, false, true, false, -0.2f},
+        {"variant 1, left", 1, true, true, false, 0.2f},
+        {"variant 2, right", 2, false, true, true, -0.8f},
+        {"variant 2, left", 2, true, true, true, 0.8f},
+        {"variant 2 without its target: the caller's x", 2, false, false, false, 0.0f},
+        {"variant 2 without its target, left", 2, true, false, false, 0.0f},
+        {"variant 3, right", 3, false, true, false, -0.1f},
+        {"variant 3, left", 3, true, true, false, 0.1f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Vec3 position, velocity;
@@ -1355,9 +1350,8 @@ TEST(LiraeDeterminism, TheCommittedBattlePlaysAlikeTwiceWhateverChannelTheLoopGe
     expectClean(first);
     // What it ran: every special's actions, the stance past 90 held steps, both supers at each
     // level, and the partner's attacks.
-    for (const std::uint16_t action :
-         {70, 72, 73, 74, 78, 80, 81, 82, 87, 89, 90, 91, 92, 93, 101, 103, 104, 105, 107, 109,
-          110, 111, 113})
+    for (const std::uint16_t action : {70, 72, 73,  74,  78,  80,  81,  82,  87,  89,  90, 91,
+                                       92, 93, 101, 103, 104, 105, 107, 109, 110, 111, 113})
         EXPECT_GT(first.firstIn(action), 0) << "action " << action;
     int mostHeld = 0;
     for (int i = 0; i < first.size(); ++i)
@@ -1379,8 +1373,7 @@ TEST(LiraeDeterminism, TheCommittedBattlePlaysAlikeTwiceWhateverChannelTheLoopGe
     const LiraeRun channels = play(text, busy);
     EXPECT_EQ(channels.lines, first.lines);
     Play attack4 = busy;
-    attack4.poke = [&busy](int step, LCharacter& lirae, LCharacter* opponent,
-                           LCharacter* partner) {
+    attack4.poke = [&busy](int step, LCharacter& lirae, LCharacter* opponent, LCharacter* partner) {
         busy.poke(step, lirae, opponent, partner);
         if (partner && partner->actionId == 305 && partner->partnerVariant == 2)
             partner->partnerVariant = 3;

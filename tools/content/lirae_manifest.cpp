@@ -153,8 +153,8 @@ std::vector<UnitMotionRow> liraeMotionRows() {
 } // namespace
 
 const FighterManifest& liraeFighterManifest() {
-    static const FighterManifest manifest = unitManifestOf(
-        liraeMotionRows(), {},
-        {25, 27, 28, 31, 47, 48, 58, 204, 205, 206, 208, 209, 210, 211, 212}, {});
+    static const FighterManifest manifest =
+        unitManifestOf(liraeMotionRows(), {},
+                       {25, 27, 28, 31, 47, 48, 58, 204, 205, 206, 208, 209, 210, 211, 212}, {});
     return manifest;
 }

@@ -49,8 +49,7 @@ bool liraeTryGroundSpecial(LCharacter& f, bool ex) {
         const UnitCommandPair& pair = (*LIRAE_FAMILY_COMMANDS[i / 4])[strength];
         UnitMoveCandidate& candidate = candidates[static_cast<std::size_t>(i)];
         candidate.command = MoveCommandRef{&f, pair.stateRight, pair.stateLeft};
-        candidate.ready =
-            candidate.command.isMatched() && (strength != UNIT_EX_VARIANT || ex);
+        candidate.ready = candidate.command.isMatched() && (strength != UNIT_EX_VARIANT || ex);
     }
     const CommandInput input = f.commandInput;
     const bool stance = codeHeld(f, backCode(f)) && input.wasPressedRecently(LIRAE_EX_BUTTONS);

@@ -135,8 +135,8 @@ void liraeFlashOn(LCharacter& fighter, std::uint16_t motion, std::int32_t frame)
 // The EX start's burst: effect 206 at the body centre following her, faded over 20 at once,
 // then the white flash.
 void liraeExBurst(LCharacter& fighter) {
-    const std::uint32_t handle = liraeEffect(fighter, LIRAE_EFFECT_BURST, liraeBodyCentre(fighter),
-                                             LiraeEffectTie::FOLLOW);
+    const std::uint32_t handle =
+        liraeEffect(fighter, LIRAE_EFFECT_BURST, liraeBodyCentre(fighter), LiraeEffectTie::FOLLOW);
     if (LEffect* effect = liveEffectOf(handle); effect && !effect->isEndingOrFading())
         effect->startFadeOut(LIRAE_BURST_FADE);
     liraeFlash(fighter, LIRAE_FLASH);
@@ -273,8 +273,8 @@ void liraeDiveFrame(LCharacter& fighter, const LiraeDiveKind& kind) {
     LCharacter::applyStageCollision(&fighter);
     if (!isGrounded(fighter)) {
         moveByVelocity3(fighter);
-        fighter.velocity.y = std::max(fighter.velocity.y + liraeWordFloat(fighter, 3),
-                                      liraeWordFloat(fighter, 4));
+        fighter.velocity.y =
+            std::max(fighter.velocity.y + liraeWordFloat(fighter, 3), liraeWordFloat(fighter, 4));
     }
     if (!liraeGroundedNow(fighter))
         return;
@@ -508,8 +508,7 @@ void liraeMove33(LCharacter& fighter) {
         if (fighter.actionFrame == 0) {
             fighter.velocity = Vec3{};
             fighter.velocity.x = towardFacing(fighter, LIRAE_FORWARD_STRIKE_SPEED);
-            setLiraeWordFloat(fighter, 3,
-                              -fighter.velocity.x / LIRAE_FORWARD_STRIKE_SLIDE_DIVISOR);
+            setLiraeWordFloat(fighter, 3, -fighter.velocity.x / LIRAE_FORWARD_STRIKE_SLIDE_DIVISOR);
         }
         if (liraeInFrames(fighter, LIRAE_FORWARD_STRIKE_SLIDE.first,
                           LIRAE_FORWARD_STRIKE_SLIDE.last))
@@ -568,8 +567,7 @@ void liraeMove78(LCharacter& fighter) {
     std::int32_t& button = fighter.actionWords[7];
     if (liraeFrame(fighter) >= 2 && button == 0)
         button = liraeStepButton(fighter);
-    if (button != 0 &&
-        liraeInFrames(fighter, fighter.actionWords[5], fighter.actionWords[6])) {
+    if (button != 0 && liraeInFrames(fighter, fighter.actionWords[5], fighter.actionWords[6])) {
         const std::uint8_t strength = fighter.strengthVariant;
         if (button == LIRAE_STEP_FOLLOW_STANDING)
             liraeStartMove87(fighter, strength);
@@ -738,8 +736,8 @@ void liraeMove113(LCharacter& fighter) {
     switch (fighter.actionStep) {
     case 0:
         if (fighter.actionFrame == 0) {
-            fighter.ownedEffectList[LIRAE_SLOT_AURA] = liraeEffect(
-                fighter, LIRAE_EFFECT_AURA, fighter.position, LiraeEffectTie::OWNED);
+            fighter.ownedEffectList[LIRAE_SLOT_AURA] =
+                liraeEffect(fighter, LIRAE_EFFECT_AURA, fighter.position, LiraeEffectTie::OWNED);
             fighter.actionWords[3] = 0;
             fighter.actionWords[4] = 0;
         }

@@ -119,8 +119,8 @@ bool liraePartnerAttack3Start(LCharacter* partner) {
     if (!partner)
         return false;
     partner->motionId = LIRAE_MOTION_PARTNER_3;
-    partner->velocity = Vec3{towardFacing(*partner, LIRAE_RISING_FOLLOW_UP[0].speedX),
-                             LIRAE_RISE_SPEED_Y, 0.0f};
+    partner->velocity =
+        Vec3{towardFacing(*partner, LIRAE_RISING_FOLLOW_UP[0].speedX), LIRAE_RISE_SPEED_Y, 0.0f};
     setLiraeWordFloat(*partner, 4, LIRAE_RISE_CHANGE_Y);
     setLiraeWordFloat(*partner, 3, -partner->velocity.x / LIRAE_RISE_SLIDE_FRAMES);
     return true;

@@ -80,10 +80,11 @@ struct LiraeStepStart {
     std::int32_t windowFirst = 0;
     std::int32_t windowLast = 0;
 };
-inline constexpr LiraeStepStart LIRAE_STEP_STARTS[4] = {{{78, 2210, -0.04f}, -0.002f, 8, 20},
-                                                        {{80, 2211, -0.06f}, -0.0025f, 12, 26},
-                                                        {{81, 2212, -0.08f}, -0.08f / 30.0f, 18, 32},
-                                                        {{82, 2213, -0.06f}, -0.003f, 8, 20}};
+inline constexpr LiraeStepStart LIRAE_STEP_STARTS[4] = {
+    {{78, 2210, -0.04f}, -0.002f, 8, 20},
+    {{80, 2211, -0.06f}, -0.0025f, 12, 26},
+    {{81, 2212, -0.08f}, -0.08f / 30.0f, 18, 32},
+    {{82, 2213, -0.06f}, -0.003f, 8, 20}};
 // The follow-ups: plain strengths and EX (action, motion, x speed).
 inline constexpr LiraeStart LIRAE_STANDING_FOLLOW_UP[2] = {{87, 2230, 0.0f}, {89, 2231, 0.0f}};
 inline constexpr LiraeStart LIRAE_RISING_FOLLOW_UP[2] = {{90, 2240, 0.06f}, {91, 2241, 0.1f}};
@@ -184,10 +185,10 @@ inline constexpr std::uint8_t LIRAE_STEP_RUSH_EX_STRIKE = 20;
 inline constexpr std::uint8_t LIRAE_STEP_FOLLOW_UP = 100;
 
 // The flashes of the step special and its EX follow-ups (motion, frame).
-inline constexpr std::int32_t LIRAE_STEP_EX_FLASH = 27;       // motion 2213
-inline constexpr std::int32_t LIRAE_STANDING_EX_FLASH = 29;   // motion 2231
-inline constexpr std::int32_t LIRAE_RISING_EX_FLASH = 35;     // motion 2241
-inline constexpr std::int32_t LIRAE_DASH_EX_FLASH = 38;       // motion 2251
+inline constexpr std::int32_t LIRAE_STEP_EX_FLASH = 27;     // motion 2213
+inline constexpr std::int32_t LIRAE_STANDING_EX_FLASH = 29; // motion 2231
+inline constexpr std::int32_t LIRAE_RISING_EX_FLASH = 35;   // motion 2241
+inline constexpr std::int32_t LIRAE_DASH_EX_FLASH = 38;     // motion 2251
 // The rising follow-up: dust on frame 10, slide 7 to 28, the rise from 12, recovery from 17.
 inline constexpr std::int32_t LIRAE_RISE_DUST_FRAME = 10;
 inline constexpr LiraeFrames LIRAE_RISE_SLIDE{7, 28};

@@ -26,8 +26,8 @@ struct LiraeSuperKind {
 };
 constexpr LiraeSuperKind LIRAE_DASH_KIND{LIRAE_DASH_SUPER_FREEZE, LIRAE_DASH_SUPER_EFFECT_FRAMES,
                                          0};
-constexpr LiraeSuperKind LIRAE_COMBO_KIND{LIRAE_COMBO_SUPER_FREEZE,
-                                          LIRAE_COMBO_SUPER_EFFECT_FRAMES, 1};
+constexpr LiraeSuperKind LIRAE_COMBO_KIND{LIRAE_COMBO_SUPER_FREEZE, LIRAE_COMBO_SUPER_EFFECT_FRAMES,
+                                          1};
 
 void liraeStartSuper(LCharacter& fighter, const UnitActionMotion& super) {
     beginSuperEntry(fighter, super.action, super.motion, LCharacter::COUNTER_KIND_1);
@@ -61,8 +61,8 @@ bool liraeSuperOpening(LCharacter& fighter, const LiraeSuperKind& kind) {
         if (fighter.actionFrame == 0) {
             startUnitSuperFirstFrame(fighter, LIRAE_SUPER_CAMERA, kind.freeze, kind.effectFrames);
             fighter.counterFlags |= UNIT_COUNTER_SUPER_UNDER_WAY;
-            fighter.ownedEffectList[LIRAE_SLOT_AURA] = liraeEffect(
-                fighter, LIRAE_EFFECT_AURA, fighter.position, LiraeEffectTie::OWNED);
+            fighter.ownedEffectList[LIRAE_SLOT_AURA] =
+                liraeEffect(fighter, LIRAE_EFFECT_AURA, fighter.position, LiraeEffectTie::OWNED);
         }
         holdSuperState(fighter);
         if (motionEnded(fighter)) {
@@ -269,8 +269,8 @@ void liraeMove208(LCharacter& fighter) {
         fighter.actionStep = LIRAE_COMBO_STEPS[level];
         if (level == LIRAE_TOP_LEVEL)
             liraeBurstAndFlash(fighter);
-        fighter.ownedEffectList[LIRAE_SLOT_COMBO] = liraeEffect(
-            fighter, LIRAE_EFFECT_COMBO_AURA, fighter.position, LiraeEffectTie::OWNED);
+        fighter.ownedEffectList[LIRAE_SLOT_COMBO] =
+            liraeEffect(fighter, LIRAE_EFFECT_COMBO_AURA, fighter.position, LiraeEffectTie::OWNED);
         return;
     }
     for (std::size_t i = 0; i < LIRAE_COMBO_SCRIPTS.size(); ++i)
