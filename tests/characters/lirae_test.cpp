@@ -1383,4 +1383,108 @@ TEST(LiraeDeterminism, TheCommittedBattlePlaysAlikeTwiceWhateverChannelTheLoopGe
     EXPECT_GT(partnerFirst(fourth, 311), 0);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The dispatch: every action of her table reaches its own routine, told by what only that
+// routine does. Each move is started by its start function after step 20.
+
+TEST(LiraeHooks, EachActionOfTheTableRunsItsOwnRoutine) {
+    using Start = std::function<void(LCharacter&)>;
+    using Seen = std::function<bool(const LiraeRun&, int start)>;
+    const auto effect = [](std::int32_t id) {
+        return Seen([id](const LiraeRun& run, int start) {
+            for (const int step : run.effectSteps(id))
+                if (step >= start)
+                    return true;
+            return false;
+        });
+    };
+    const auto motion = [](std::uint16_t id) {
+        return Seen(
+            [id](const LiraeRun& run, int start) { return run.firstMotion(id, start) > 0; });
+    };
+    const Seen forward = [](const LiraeRun& run, int start) {
+        return run.at(start + 30).x > run.at(start).x + 0.05f;
+    };
+    const auto special = [](void (*fn)(LCharacter&, std::uint8_t), std::uint8_t strength) {
+        return Start([fn, strength](LCharacter& f) { fn(f, strength); });
+    };
+    const Start inAir = [](LCharacter& f) {
+        f.position.y = 1.5f;
+        f.contactFlags &= static_cast<std::uint8_t>(~LMove::CONTACT_GROUNDED);
+    };
+    struct Case {
+        std::uint16_t action;
+        Start start;
+        Seen seen;
+    };
+    const Case cases[] = {
+        {33, [](LCharacter& f) { f.enterAttackAction(33, 1030); }, forward},
+        {41, [](LCharacter& f) { f.enterAttackAction(41, 1330); }, forward},
+        {70, special(&liraeStartMove70, 0), effect(31)},
+        {72, special(&liraeStartMove70, 1), effect(31)},
+        {73, special(&liraeStartMove70, 2), effect(31)},
+        {74, special(&liraeStartMove70, 3), motion(2041)},
+        {78, special(&liraeStartMove78, 0), effect(25)},
+        {80, special(&liraeStartMove78, 1), effect(25)},
+        {81, special(&liraeStartMove78, 2), effect(25)},
+        {82, special(&liraeStartMove78, 3), effect(25)},
+        {89, special(&liraeStartMove87, 3),
+         [](const LiraeRun& run, int start) {
+             for (int i = start; i < run.size(); ++i)
+                 if (run.at(i).motionId == 2231 && run.at(i).flashTimer == 11)
+                     return true;
+             return false;
+         }},
+        {90, special(&liraeStartMove90, 0), effect(28)},
+        {91, special(&liraeStartMove90, 3), effect(28)},
+        {92, special(&liraeStartMove92, 0), forward},
+        {93, special(&liraeStartMove92, 3), forward},
+        {101, special(&liraeStartMove101, 0), motion(2320)},
+        {103, special(&liraeStartMove101, 1), motion(2320)},
+        {104, special(&liraeStartMove101, 2), motion(2320)},
+        {105, special(&liraeStartMove101, 3), motion(2321)},
+        {107,
+         [&](LCharacter& f) {
+             inAir(f);
+             liraeStartMove107(f, 0);
+         },
+         motion(2420)},
+        {109,
+         [&](LCharacter& f) {
+             inAir(f);
+             liraeStartMove107(f, 1);
+         },
+         motion(2421)},
+        {110,
+         [&](LCharacter& f) {
+             inAir(f);
+             liraeStartMove107(f, 2);
+         },
+         motion(2422)},
+        {111,
+         [&](LCharacter& f) {
+             inAir(f);
+             liraeStartMove107(f, 3);
+         },
+         motion(2423)},
+        {113, [](LCharacter& f) { liraeStartMove113(f); }, effect(205)},
+        {197, [](LCharacter& f) { liraeStartMove197(f); }, motion(3011)},
+        {208, [](LCharacter& f) { liraeStartMove208(f); }, motion(3211)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("action " + std::to_string(c.action));
+        Play options;
+        options.poke = [&](int step, LCharacter& lirae, LCharacter*, LCharacter*) {
+            if (step == 2)
+                lirae.gauge1 = 3000;
+            if (step == 20)
+                c.start(lirae);
+        };
+        const LiraeRun run = play(head(130), options);
+        expectClean(run);
+        ASSERT_EQ(run.at(21).actionId, c.action);
+        EXPECT_TRUE(c.seen(run, 21));
+    }
+}
+
 } // namespace lirae_tests
