@@ -67,6 +67,7 @@ struct Snap {
     std::uint32_t handle = 0;
     std::int16_t flashTimer = -1;
     std::uint32_t guardedTarget = 0;
+    std::uint8_t matched[LCharacter::CHARACTER_MATCH_STATE_COUNT] = {};
 };
 
 Snap snapOf(const LCharacter* f) {
@@ -101,6 +102,8 @@ Snap snapOf(const LCharacter* f) {
     s.handle = f->handle;
     s.flashTimer = f->flashTimer;
     s.guardedTarget = f->guardedTarget;
+    for (int i = 0; i < LCharacter::CHARACTER_MATCH_STATE_COUNT; ++i)
+        s.matched[i] = f->matchStates[LCharacter::COMMON_MATCH_STATE_COUNT + i].matched;
     return s;
 }
 
@@ -366,7 +369,48 @@ struct StartCase {
     std::uint16_t action; // the action started (0: none of hers)
     std::uint8_t strength;
     std::int32_t gaugeChange; // at the start step
+    // The match state the start consumed (-1: none checked).
+    int consumed = -1;
 };
+
+// The motion each start binds.
+std::uint16_t startMotionOf(std::uint16_t action) {
+    switch (action) {
+    case 70:
+        return 2010;
+    case 72:
+        return 2020;
+    case 73:
+        return 2030;
+    case 74:
+        return 2040;
+    case 78:
+        return 2210;
+    case 81:
+        return 2212;
+    case 82:
+        return 2213;
+    case 101:
+        return 2310;
+    case 103:
+        return 2311;
+    case 104:
+        return 2312;
+    case 105:
+        return 2313;
+    case 113:
+        return 2810;
+    case 41:
+        return 1330;
+    case 107:
+    case 110:
+        return 2410;
+    case 111:
+        return 2411;
+    default:
+        return 0;
+    }
+}
 
 // A direction held from step 28 with the buttons on steps 30 and 31.
 std::string held(const std::string& direction, const std::string& buttons) {
@@ -376,23 +420,23 @@ std::string held(const std::string& direction, const std::string& buttons) {
 // Every command by its strength in priority order, the gauge 499 and 500 edges, input style 1's
 // shortcuts, the stance's exact back, and the air dive-kick's heights.
 const StartCase START_CASES[] = {
-    {"rush 1", quarterForward(30, "1"), false, 0, 0, false, 70, 0, 20},
+    {"rush 1", quarterForward(30, "1"), false, 0, 0, false, 70, 0, 20, 8},
     {"rush 2", quarterForward(30, "2"), false, 0, 0, false, 72, 1, 20},
     {"rush 3", quarterForward(30, "3"), false, 0, 0, false, 73, 2, 20},
     {"rush EX at 500", quarterForward(30, "2 3"), false, 0, 500, false, 74, 3, -500},
     {"rush EX at 499: the plain strength of the matched button", quarterForward(30, "2 3"), false,
      0, 499, false, 73, 2, 20},
-    {"step 1", quarterBack(30, "1"), false, 0, 0, false, 78, 0, 10},
+    {"step 1", quarterBack(30, "1"), false, 0, 0, false, 78, 0, 10, 16},
     {"step 3", quarterBack(30, "3"), false, 0, 0, false, 81, 2, 10},
     {"step EX", quarterBack(30, "2 3"), false, 0, 1000, false, 82, 3, -500},
-    {"dive-kick 1", downDown(30, "1"), false, 0, 0, false, 101, 0, 35},
+    {"dive-kick 1", downDown(30, "1"), false, 0, 0, false, 101, 0, 35, 0},
     {"dive-kick 2", downDown(30, "2"), false, 0, 0, false, 103, 1, 35},
     {"dive-kick EX", downDown(30, "2 3"), false, 0, 800, false, 105, 3, -500},
-    {"rush and step in one step: the rush",
+    {"a quarter circle back, then forward with the button: the rush",
      at(30, "D") + at(31, "D L") + at(32, "L") + at(33, "D") + at(34, "D R") + at(35, "R 1"), false,
-     0, 0, false, 70, 0, 20},
-    {"step and stance in one step: the step", quarterBack(30, "2 3"), false, 0, 0, false, 81, 2,
-     10},
+     0, 0, false, 70, 0, 20, 8},
+    {"step and stance in one step: the step", quarterBack(30, "2 3"), false, 0, 0, false, 81, 2, 10,
+     18},
     {"dive-kick and stance in one step: the dive-kick", at(30, "D") + at(32, "D") + at(33, "L 2 3"),
      false, 0, 0, false, 104, 2, 35},
     {"stance from exact back", held("L", "2 3"), false, 0, 0, false, 113, 3, 20},
@@ -443,6 +487,10 @@ TEST(LiraeStarts, EachInputStartsItsMoveAtItsStrengthWithItsGaugeChange) {
         EXPECT_EQ(run.at(start).actionId, c.action);
         EXPECT_EQ(run.at(start).variant, c.strength);
         EXPECT_EQ(run.at(start).gauge1 - run.at(start - 1).gauge1, c.gaugeChange);
+        EXPECT_EQ(run.at(start).motionId, startMotionOf(c.action));
+        if (c.consumed >= 0) {
+            EXPECT_EQ(run.at(start).matched[c.consumed], 0) << "consumed at the start";
+        }
     }
 }
 
