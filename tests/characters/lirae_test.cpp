@@ -776,6 +776,14 @@ TEST(LiraeDiveKick, TheExRisesWhileAButtonIsHeldAndLandsWithoutAStrikeWhenHeldTo
     EXPECT_NE(held.at(end).actionId, 1) << "the common landing, not the dive's stand";
     EXPECT_TRUE(held.effectSteps(209).empty()) << "no strike, no lightning";
 
+    // Held through a jump that stays in the air: the rise ends after 14 frames all the same.
+    const LiraeRun longHeld =
+        play(head(150) + ex + during(RUSH_INPUT + 3, 120, "3"), {false, gaugeAt(1000), {}});
+    expectClean(longHeld);
+    const int longJump = longHeld.firstMotion(2321);
+    ASSERT_GT(longJump, 0);
+    EXPECT_EQ(longHeld.firstMotion(2333) - longJump, 14);
+
     // Let go after a few frames: the EX hovers, dives and lands in 2373 (opponent ahead) or
     // 2383 (behind).
     for (const bool behind : {false, true}) {
