@@ -1176,6 +1176,59 @@ TEST(LiraeSupers, TheComboSuperPlaysItsLevelsStringStepByStep) {
     EXPECT_EQ(shakeOn(run, f21 + 1), nullptr) << "the contact is cleared after its shake";
 }
 
+TEST(LiraeSupers, TheComboSupersFirstLevelDashesThenRisesWithDustAndNoFlash) {
+    const std::string super = comboSuperInput(SUPER_INPUT);
+    const int w = windowStep(super, 2000, 3211);
+    ASSERT_GT(w, 0);
+    const std::string press = during(w + 2, w + 8, "1 2 3");
+    const LiraeRun first = play(head(480) + super + press, {false, gaugeAt(2000), {}});
+    expectClean(first);
+    ASSERT_EQ(levelUps(first).size(), 1u);
+    EXPECT_LT(first.firstMotion(3320), 0);
+    const ComboFrames plainFrames{first, 3221};
+    const int f60 = plainFrames.stepOf(60), f116 = plainFrames.stepOf(116);
+    ASSERT_GT(f60, 0);
+    ASSERT_GT(f116, 0);
+    const LiraeRun run =
+        play(head(480) + super + press, {false, gaugeAt(2000), damageOn({f60 - 1, f116 - 1})});
+    expectClean(run);
+    const ComboFrames frames{run, 3221};
+    ASSERT_EQ(frames.stepOf(60), f60);
+    EXPECT_EQ(run.at(f60).gauge1, 0);
+    for (std::int32_t n = 2; n <= 84; ++n) {
+        SCOPED_TRACE("frame " + std::to_string(n));
+        const float expected = n >= 3 && n <= 8     ? 0.02f
+                               : n >= 15 && n <= 18 ? 0.01f
+                               : n >= 53 && n <= 58 ? 0.04f
+                               : n >= 27 && n <= 42 ? 0.1f - (n - 27) * (0.1f / 18.0f)
+                                                    : 0.0f;
+        EXPECT_NEAR(frames.moved(n), expected, 1e-5f);
+        EXPECT_EQ((run.at(frames.stepOf(n)).counterFlags & 0x02) != 0, n >= 7);
+    }
+    const int rise = frames.stepOf(85);
+    ASSERT_GT(rise, 0);
+    EXPECT_NEAR(run.at(rise).vy, 0.08f, 1e-6f);
+    EXPECT_FLOAT_EQ(run.at(rise).y, run.at(rise - 1).y) << "y moves only from frame 91";
+    EXPECT_NEAR(frames.moved(88), 0.0f, 1e-6f) << "the slide waits for frame 89";
+    EXPECT_NEAR(frames.moved(89), 0.06f, 1e-5f);
+    EXPECT_NEAR(frames.moved(90), 0.06f - 0.06f / 24.0f, 1e-5f);
+    const int dust = frames.stepOf(90);
+    EXPECT_NE(run.effectOn(dust, 28), nullptr);
+    EXPECT_NE(run.effectOn(dust, 27), nullptr);
+    EXPECT_FLOAT_EQ(run.at(dust).y, run.at(rise).y);
+    EXPECT_GT(run.at(frames.stepOf(91)).y, run.at(dust).y);
+    EXPECT_FALSE(run.at(frames.stepOf(118)).effectFading[3]);
+    EXPECT_TRUE(run.at(frames.stepOf(119)).effectFading[3]) << "the aura fades on frame 119";
+    const RecordedCameraCall* early = shakeOn(run, f60);
+    ASSERT_NE(early, nullptr);
+    EXPECT_FLOAT_EQ(early->amplitude, 0.04f);
+    const RecordedCameraCall* late = shakeOn(run, f116);
+    ASSERT_NE(late, nullptr);
+    EXPECT_FLOAT_EQ(late->amplitude, 0.08f);
+    for (int i = run.firstMotion(3221); i >= 0 && i < run.size(); ++i)
+        EXPECT_LT(run.at(i).flashTimer, 11) << "no flash at level 1, step " << i;
+}
+
 TEST(LiraeSupers, TheComboSupersTopLevelPushesRisesWithDustAndFlashesOnFrame207) {
     const std::string super = comboSuperInput(SUPER_INPUT);
     const int w = windowStep(super, 3000, 3211);
