@@ -34,6 +34,7 @@
 #include "game/characters/character_units.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
+#include "game/characters/lirae/lirae.h"
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/preload_table.h"
 #include "game/characters/snerravel/snerravel.h"
@@ -164,6 +165,24 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &snerravelPartnerAttack3Update},
       {"onPartnerAttack4Start", &snerravelPartnerAttack4Start},
       {"onPartnerAttack4Update", &snerravelPartnerAttack4Update}}},
+    {16,
+     &liraeInstallHooks,
+     {{"onActionUpdate", &liraeActionUpdate},
+      {"onCommandCheck", &liraeCommandCheck},
+      {"onTryAttack4", &liraeTryAttack4},
+      {"onTryNeutralMove", &harvoTryNeutralMove},
+      {"onTrySpecial", &liraeTrySpecial},
+      {"onTrySuper", &liraeTrySuper},
+      {"onPartnerEnter", &liraePartnerEnter},
+      {"onPartnerArrive", &liraePartnerArrive},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &liraePartnerAttack1Update},
+      {"onPartnerAttack2Start", &liraePartnerAttack2Start},
+      {"onPartnerAttack2Update", &liraePartnerAttack2Update},
+      {"onPartnerAttack3Start", &liraePartnerAttack3Start},
+      {"onPartnerAttack3Update", &liraePartnerAttack3Update},
+      {"onPartnerAttack4Start", &liraePartnerAttack4Start},
+      {"onPartnerAttack4Update", &liraePartnerAttack4Update}}},
     {22, &kalvoSetActionHook, {{"onActionUpdate", &kalvoActionUpdate}}},
 };
 
