@@ -10,6 +10,7 @@
 
 #include "engine/media/game_sound.h"
 #include "game/battle/character.h"
+#include "game/battle/character_assets.h"
 #include "game/battle/effect.h"
 #include "game/battle/effect_factory.h"
 #include "game/battle/object_table.h"
