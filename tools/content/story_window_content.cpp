@@ -46,13 +46,14 @@ RRef<RMemBlock> makeStoryWindowPicture() {
     StoryCanvas canvas(STORY_WINDOW_WIDTH, STORY_WINDOW_HEIGHT);
     for (std::int32_t y = 0; y < STORY_WINDOW_HEIGHT; ++y)
         for (std::int32_t x = 0; x < STORY_WINDOW_WIDTH; ++x) {
-            const bool rim = y < 3 || (y >= 20 && y < 22);
-            const bool tab = y >= 3 && y < 20 && x >= 150 && x < 420;
+            // The rim along the top, and the name tab under the speaker line (from y 480).
+            const bool rim = y < 3;
+            const bool tab = y >= 20 && y < 50 && x >= 150 && x < 420;
             if (rim)
                 canvas.put(x, y, 200, 180, 120, 255);
             else if (tab)
                 canvas.put(x, y, 60, 70, 120, 230);
-            else if (y >= 22)
+            else
                 canvas.put(x, y, STORY_WINDOW_RGBA[0], STORY_WINDOW_RGBA[1], STORY_WINDOW_RGBA[2],
                            STORY_WINDOW_RGBA[3]);
         }

@@ -1,5 +1,5 @@
 // The generated pictures of the story window: the message box along the bottom of the screen
-// (from y 456 down, a dark translucent panel with a lighter rim and a name tab), the page icon
+// (from y 456 down: a dark translucent panel with a light rim and a name tab), the page icon
 // (eight 32 x 64 frames of a bouncing arrow) and the wait icon (eight 32 x 36 frames of a
 // turning dot); and the sample texts of the story scene the render test draws.
 #pragma once
