@@ -9,8 +9,7 @@
 
 #include "engine/core/object.h"
 #include "engine/render/sprite.h"
-
-class LAnimeData;
+#include "game/ui/anime_data.h"
 
 // The fields of one screen fade layer the window works on directly; each points into the
 // application's own fade record.
