@@ -18,6 +18,32 @@ bool isDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
+// What a "#" at index starts: its kind, its digit and how many characters it takes. A "#" needs
+// two characters after it inside the text; with fewer it is dropped alone and nothing past the
+// text is read.
+enum class Escape { COLOUR, SPEED, KEY_WAIT, END, PAIR_WITHOUT_DIGIT, LONE_HASH };
+struct EscapeCode {
+    Escape kind;
+    std::int32_t digit;
+    std::int32_t length;
+};
+
+EscapeCode readEscape(const char16_t* text, std::int32_t index, std::int32_t length) {
+    if (length - index - 1 < 2)
+        return {Escape::LONE_HASH, 0, 1};
+    const char16_t a = text[index + 1];
+    const char16_t b = text[index + 2];
+    if ((a == u'C' || a == u'S') && isDigit(b))
+        return {a == u'C' ? Escape::COLOUR : Escape::SPEED, b - u'0', 3};
+    if (a == u'K' && b == u'W')
+        return {Escape::KEY_WAIT, 0, 3};
+    if (a == u'E' && b == u'D')
+        return {Escape::END, 0, 3};
+    if (a == u'C' || a == u'S')
+        return {Escape::PAIR_WITHOUT_DIGIT, 0, 2};
+    return {Escape::LONE_HASH, 0, 1};
+}
+
 } // namespace
 
 void AdvMessageWindow::append(std::u16string_view part) {
@@ -147,24 +173,12 @@ void AdvMessageWindow::printHeader() {
         while (readIndex < textLength) {
             const char16_t c = text[readIndex];
             if (c == u'#') {
-                // A "#" needs two characters after it inside the text.
-                if (textLength - readIndex - 1 < 2) {
-                    readIndex += 1;
-                    continue;
-                }
-                const char16_t a = text[readIndex + 1];
-                const char16_t b = text[readIndex + 2];
-                if (a == u'C' && isDigit(b)) {
-                    if (m_printer)
-                        m_printer->setColor(COLOURS[b - u'0']);
-                    readIndex += 3;
-                } else if ((a == u'S' && isDigit(b)) || (a == u'K' && b == u'W')) {
-                    readIndex += 3;
-                } else if (a == u'C' || a == u'S') {
-                    readIndex += 2;
-                } else {
-                    readIndex += 1;
-                }
+                // The name line handles its colours and skips the other codes; "#ED" is not
+                // one here, so its "#" goes alone.
+                const EscapeCode code = readEscape(text, readIndex, textLength);
+                if (code.kind == Escape::COLOUR && m_printer)
+                    m_printer->setColor(COLOURS[code.digit]);
+                readIndex += code.kind == Escape::END ? 1 : code.length;
                 continue;
             }
             if (m_printer)
@@ -201,38 +215,30 @@ void AdvMessageWindow::reveal() {
         }
         const char16_t c = text[readIndex];
         if (c == u'#') {
-            if (textLength - readIndex - 1 < 2) {
-                readIndex += 1;
-            } else {
-                const char16_t a = text[readIndex + 1];
-                const char16_t b = text[readIndex + 2];
-                if (a == u'C' && isDigit(b)) {
-                    if (m_printer)
-                        m_printer->setColor(COLOURS[b - u'0']);
-                    readIndex += 3;
-                } else if (a == u'S' && isDigit(b)) {
-                    readIndex += 3;
-                    if (b == u'0') {
-                        fast = true;
-                    } else {
-                        framesPerCharacter = b - u'0';
-                        return;
-                    }
-                } else if (a == u'K' && b == u'W') {
-                    frameEnd();
-                    readIndex += 3;
-                    messageState = 10;
-                    keyWaitState = 1;
-                    return;
-                } else if (a == u'E' && b == u'D') {
-                    readIndex += 3;
-                    messageState = 0;
-                    return;
-                } else if (a == u'C' || a == u'S') {
-                    readIndex += 2;
-                } else {
-                    readIndex += 1;
+            const EscapeCode code = readEscape(text, readIndex, textLength);
+            readIndex += code.length;
+            switch (code.kind) {
+            case Escape::COLOUR:
+                if (m_printer)
+                    m_printer->setColor(COLOURS[code.digit]);
+                break;
+            case Escape::SPEED:
+                if (code.digit == 0) {
+                    fast = true;
+                    break;
                 }
+                framesPerCharacter = code.digit;
+                return;
+            case Escape::KEY_WAIT:
+                frameEnd();
+                messageState = 10;
+                keyWaitState = 1;
+                return;
+            case Escape::END:
+                messageState = 0;
+                return;
+            default:
+                break;
             }
         } else {
             if (m_printer)
