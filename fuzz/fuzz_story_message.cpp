@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_harness.h"
 #include "fuzz/fuzz_heaps.h"
 #include "game/ui/adv_message_window.h"
+#include "game/ui/behavior_passes.h"
 
 namespace {
 
@@ -58,19 +59,16 @@ FUZZ_HARNESS_CODE void check(const AdvMessageWindow& window) {
         __builtin_trap();
 }
 
-AdvMessageWindow& ensureWindow(FuzzHost& host) {
-    static AdvMessageWindow* window = [&host] {
+void ensureState() {
+    static const bool ready = [] {
         ensureFuzzHeaps();
         auto* graphics = new RGraphicsSystem;
         graphics->setTextureReleaseDelay(1);
         graphics->initResources(nullptr);
         new R2dScreen(0, 1024);
-        auto* made = new AdvMessageWindow;
-        made->setHost(&host);
-        made->build();
-        return made;
+        return true;
     }();
-    return *window;
+    (void)ready;
 }
 
 std::u16string units(const std::uint8_t* data, std::size_t count) {
@@ -85,8 +83,12 @@ std::u16string units(const std::uint8_t* data, std::size_t count) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3)
         return 0;
-    static FuzzHost host;
-    AdvMessageWindow& window = ensureWindow(host);
+    ensureState();
+    FuzzHost host;
+    // A window of its own per input: closing it gives back every layer and its texts.
+    AdvMessageWindow window;
+    window.setHost(&host);
+    window.build();
     const std::uint8_t flags = data[0];
     std::size_t at = 3;
     const std::size_t pressCount = std::min<std::size_t>(data[2], size - at);
@@ -97,7 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += nameUnits * 2;
     const std::u16string text = units(data + at, (size - at) / 2);
 
-    window.reset();
     host.runState = SCRIPT_RUNNING;
     host.skip = (flags & 4) != 0;
     if (flags & 1)
@@ -118,5 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (host.runState == SCRIPT_RUNNING)
             break;
     }
+    window.close();
+    deleteAllLayerBehaviors();
     return 0;
 }
