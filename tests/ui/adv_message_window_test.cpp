@@ -99,6 +99,38 @@ TEST_F(MessageWindow, APressRevealsUpToTheNextStoppingPoint) {
     }
 }
 
+TEST_F(MessageWindow, StorySkipRunsThroughKeyWaitsAndStateFive) {
+    host.skip = true;
+    host.runState = SCRIPT_RUNNING;
+    window->showGuideMessage(u"ab#KWcd", false);
+    steps(3); // shown, then the header
+    // Update by update: message state, key-wait state, frame-end requests.
+    struct Expect {
+        std::int32_t message;
+        std::int32_t keyWait;
+        int frameEnds;
+    };
+    const Expect updates[] = {
+        {10, 2, 1}, // "ab" at once, "#KW" ends the frame; the key wait starts in the same update
+        {10, 4, 0}, // skipping ends the key wait
+        {10, 0, 0},
+        {4, 0, 0},  // the message takes over again
+        {5, 0, 1},  // "cd" and the end
+        {6, 0, 1},  // state 5 ends its frame once more
+        {0, 0, 0},
+    };
+    for (const Expect& e : updates) {
+        const int before = host.frameEnds;
+        EXPECT_EQ(host.runState, SCRIPT_WAITING);
+        step();
+        EXPECT_EQ(window->messageState, e.message);
+        EXPECT_EQ(window->keyWaitState, e.keyWait);
+        EXPECT_EQ(host.frameEnds - before, e.frameEnds);
+    }
+    EXPECT_EQ(window->printer()->used(), 4u);
+    EXPECT_EQ(host.runState, SCRIPT_RUNNING);
+}
+
 TEST_F(MessageWindow, SpeedCodesInsideTheText) {
     // "#S0" reveals what follows at once, up to "#S5", which then slows to one every 5.
     window->showGuideMessage(u"a#S0bcd#S5ef", false);
