@@ -111,11 +111,13 @@ std::set<std::string> withPartAnimations(std::set<std::string> files) {
     return files;
 }
 
-// The transition masks and the button-guide strips.
+// The transition masks, the button-guide strips and the story window's pictures.
 std::set<std::string> withTransitions(std::set<std::string> files) {
     for (std::int32_t type = 3; type < SCREEN_TRANSITION_TYPES; ++type)
         files.insert(narrow(screenTransitionMaskPath(type)).substr(1));
     files.insert({"spec_win/ui/button_guide_long.rtex", "spec_win/ui/botton_contlole_minigide.rtex"});
+    files.insert({"spec_win/adv/parts/message_window_namever.rtex",
+                  "spec_win/adv/parts/pageicon.rtex", "spec_win/adv/parts/waiticon.rtex"});
     return files;
 }
 
