@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/characters/effects/common_effects.h"
+#include "game/characters/elvarine/elvarine.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/oswen/oswen.h"
@@ -20,10 +21,11 @@ struct CharacterUnitRow {
 };
 
 // One row per unit built, by rising character id.
-constexpr std::array<CharacterUnitRow, 6> CHARACTER_UNIT_ROWS = {{
+constexpr std::array<CharacterUnitRow, 7> CHARACTER_UNIT_ROWS = {{
     {5, &oswenInstallHooks},
     {8, &vaskorInstallHooks},
     {10, &harvoInstallHooks},
+    {11, &elvarineInstallHooks},
     {12, &tobrelInstallHooks},
     {14, &snerravelInstallHooks},
     {22, &kalvoSetActionHook},

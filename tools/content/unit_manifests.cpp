@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "tools/content/elvarine_manifest.h"
 #include "tools/content/harvo_manifest.h"
 #include "tools/content/kalvo_manifest.h"
 #include "tools/content/oswen_manifest.h"
@@ -17,10 +18,11 @@ struct UnitManifestRow {
 };
 
 // One row per unit with a manifest, by rising character id.
-constexpr std::array<UnitManifestRow, 7> UNIT_MANIFEST_ROWS = {{
+constexpr std::array<UnitManifestRow, 8> UNIT_MANIFEST_ROWS = {{
     {5, &oswenFighterManifest},
     {8, &vaskorFighterManifest},
     {10, &harvoFighterManifest},
+    {11, &elvarineFighterManifest},
     {12, &tobrelFighterManifest},
     {14, &snerravelFighterManifest},
     {22, &kalvoFighterManifest},
