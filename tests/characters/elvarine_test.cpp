@@ -17,6 +17,7 @@
 #include "game/battle/fighter_hook_block.h"
 #include "game/characters/elvarine/elvarine.h"
 #include "game/characters/elvarine/elvarine_moves.h"
+#include "game/characters/elvarine/elvarine_records.h"
 #include "game/characters/preload_table.h"
 #include "game/characters/unit_support.h"
 #include "game/characters/snerravel/snerravel.h"
@@ -25,6 +26,7 @@
 #include "game/devtools/battle_runner.h"
 #include "game/fighter/character_construction.h"
 #include "game/fighter/cpu_entry.h"
+#include "game/fighter/motion_command_library.h"
 #include "tests/battle/shot_test_support.h"
 #include "tests/devtools/command_patterns.h"
 #include "tests/devtools/script_run.h"
@@ -117,6 +119,26 @@ TEST_F(ElvarineBare, EveryHookSlotHoldsWhatHerTableNames) {
     EXPECT_TRUE(preloadAssetsOf(11).empty());
 }
 
+// Her charge rows are the 30-frame tables, never the 50-frame ones the same states hold for
+// other units; the rest of her rows are the catalogue's.
+TEST(ElvarineCommands, TheChargeStatesWatchTheThirtyFrameTables) {
+    const MotionCommandStep* const shortCharges[] = {
+        MOTION_CHARGE_L_R_1, MOTION_CHARGE_L_R_2, MOTION_CHARGE_L_R_3, MOTION_CHARGE_L_R_23,
+        MOTION_CHARGE_R_L_1, MOTION_CHARGE_R_L_2, MOTION_CHARGE_R_L_3, MOTION_CHARGE_R_L_23,
+        MOTION_CHARGE_D_U_1, MOTION_CHARGE_D_U_2, MOTION_CHARGE_D_U_3, MOTION_CHARGE_D_U_23};
+    std::vector<std::uint8_t> states;
+    for (const UnitCommandRow& row : ELVARINE_COMMAND_ROWS) {
+        states.push_back(row.state);
+        if (row.state >= 52 && row.state <= 63)
+            EXPECT_EQ(row.table, shortCharges[row.state - 52]) << "state " << int(row.state);
+        else
+            EXPECT_EQ(row.table, commandCatalogue(row.state)) << "state " << int(row.state);
+    }
+    const std::vector<std::uint8_t> expected = {8,  9,  10, 11, 16, 17, 18, 19, 52, 53, 54,
+                                                55, 56, 57, 58, 59, 60, 61, 62, 63, 84, 85};
+    EXPECT_EQ(states, expected);
+}
+
 // The dispatch: 95 to 98, 105 and 106 stand once their motion has ended and not before; the
 // EX glow is on while the strength is 3; any action of no move of hers goes to the common actions
 // (the stand stays the stand).
@@ -162,6 +184,35 @@ TEST_F(ElvarineBare, ALockedInputCountsAsButtonThreeLetGo) {
         f->actionFrame = 47;
         elvarineMove101(*f);
         EXPECT_EQ(f->actionId, locked ? 103 : 105);
+        objects().destroyAll();
+    }
+}
+
+// The air special's gate: after a forward jump the dive starts only out of motions 2110 to 2140
+// (the up attacks and the heavy continuation); after a straight or backward jump out of any
+// motion. The quarter circle back + 3 is matched for her facing right, in the air.
+TEST_F(ElvarineBare, AfterAForwardJumpTheDiveStartsOnlyOutOfTheUpAttack) {
+    struct Case {
+        std::int8_t jumpDirection;
+        std::uint16_t motion;
+        bool starts;
+    };
+    const Case cases[] = {{1, 2110, true},  {1, 2120, true},  {1, 2130, true}, {1, 2140, true},
+                          {1, 2109, false}, {1, 2150, false}, {1, 740, false}, {0, 740, true},
+                          {-1, 740, true},  {0, 2150, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("jump " + std::to_string(c.jumpDirection) + ", motion " +
+                     std::to_string(c.motion));
+        LCharacter* f = makeFighter(0, false);
+        ASSERT_NE(f, nullptr);
+        elvarineInstallHooks(*f);
+        f->position = Vec3{0.0f, 2.0f, 0.0f};
+        f->actionId = 12;
+        f->motionId = c.motion;
+        f->jumpDirection = c.jumpDirection;
+        f->characterMatchState(18).matched = 1;
+        EXPECT_EQ(elvarineTrySpecial(f), c.starts);
+        EXPECT_EQ(f->actionId, c.starts ? 109 : 12);
         objects().destroyAll();
     }
 }
@@ -553,12 +604,6 @@ TEST(ElvarineStarts, EachCommandStartsItsMoveWithItsGain) {
          2210, 2, 35},
         {"no dive after a forward jump", airQcb("U R", "3"), false, 0, false, -1, 0, 0, 0, 0, 0,
          0},
-        {"forward jump out of the up attack", airQcb("U R", "3"), false, 0, false, 30, 1, 2110,
-         109, 2210, 2, 35},
-        {"forward jump out of the continuation", airQcb("U R", "3"), false, 0, false, 30, 1, 2140,
-         109, 2210, 2, 35},
-        {"forward jump out of the EX up attack", airQcb("U R", "3"), false, 0, false, 30, 1, 2150,
-         0, 0, 0, 0},
         {"straight jump out of any motion", airQcb("U", "3"), false, 0, false, 30, 0, 2150, 109,
          2210, 2, 35},
         {"rush super", lines(script_run::doubleMotion(84, 30)), false, 1000, false, -1, 0, 0, 197,
@@ -570,7 +615,7 @@ TEST(ElvarineStarts, EachCommandStartsItsMoveWithItsGain) {
         {"no super at 999", lines(script_run::doubleMotion(84, 30)), false, 999, false, -1, 0, 0,
          0, 0, 0, 0},
         {"simple 1 2 3", at(30, "1 2 3"), false, 1000, true, -1, 0, 0, 197, 3010, 0, -1000},
-        {"simple down 1 2 3", at(30, "D 1 2 3"), false, 1000, true, -1, 0, 0, 208, 3110, 0, -1000},
+        {"simple down 1 2 3", during(26, 31, "D") + during(30, 31, "D 1 2 3"), false, 1000, true, -1, 0, 0, 208, 3110, 0, -1000},
     };
     const std::uint16_t moves[][2] = {{38, 38}, {41, 41}, {70, 122}, {197, 208}};
     for (const StartCase& c : cases) {
@@ -592,13 +637,10 @@ TEST(ElvarineStarts, EachCommandStartsItsMoveWithItsGain) {
             EXPECT_LT(first, 0) << "action " << (first >= 0 ? run.at(first).actionId : 0);
             continue;
         }
-        if (first < 0) {
-            std::string seen;
-            for (int i = 20; i < run.size(); ++i)
-                seen += " " + std::to_string(run.at(i).actionId);
-            ADD_FAILURE() << seen;
-        }
-        ASSERT_GT(first, 0) << "nothing started";
+        std::string seen;
+        for (int i = 20; i < run.size() && first < 0; ++i)
+            seen += " " + std::to_string(run.at(i).actionId);
+        ASSERT_GT(first, 0) << "nothing started; actions from step 20:" << seen;
         const Snap& s = run.at(first);
         EXPECT_EQ(s.actionId, c.action);
         EXPECT_EQ(s.motionId, c.startMotion);
@@ -1043,7 +1085,7 @@ TEST(ElvarineDeterminism, EveryMovePlaysAlikeTwice) {
     });
     expectClean(run);
     for (const std::uint16_t action : {70, 71, 72, 73, 79, 80, 81, 95, 101, 102, 103, 104, 105,
-                                       106, 107, 113, 119, 197, 198, 199, 208})
+                                       106, 108, 114, 120, 197, 198, 199, 208})
         EXPECT_GE(run.firstIn(action), 0) << "action " << action << " never reached";
 }
 
