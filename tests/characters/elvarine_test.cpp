@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -398,6 +400,7 @@ struct Step {
     Snap elvarine;
     Snap opponent;
     Snap caller;
+    Snap partner; // side 0's partner
     std::vector<RecordedSpawn> spawns;
     std::vector<std::string> sounds;
     std::vector<RecordedCameraCall> camera;
@@ -474,6 +477,7 @@ ElvarineRun play(const std::string& text, const RunSetup& setup = RunSetup()) {
             step.opponent = snapOf(runner.fighter(1 - setup.side, true));
             if (setup.asPartner)
                 step.caller = snapOf(runner.fighter(setup.side, true));
+            step.partner = snapOf(runner.fighter(0, false));
             step.spawns.assign(spawns.begin(), spawns.end());
             step.sounds = sounds.texts();
             sounds.clear();
@@ -1043,50 +1047,26 @@ TEST(ElvarinePartner, AttackFourGrantsTheCallerTheDefenceUpStatusOnContact) {
 
 // ----- Determinism.
 
-// Every special at every strength, the continuation held and let go, the dive after a straight
-// and a forward jump, both supers with and without a contact: twice alike.
-std::string everyMove() {
-    using script_run::chargeBackForward;
-    using script_run::chargeDownUp;
-    std::string text;
-    int t = 20;
-    for (const std::string buttons : {"1", "2", "3", "2 3"}) {
-        text += lines(chargeBackForward(t, 30, buttons));
-        t += 130;
-    }
-    for (const std::string buttons : {"1", "2", "3", "2 3"}) {
-        text += lines(chargeDownUp(t, 30, buttons));
-        t += 110;
-    }
-    // The heavy up attack held, then let go; the EX one held.
-    for (const auto& [buttons, last] :
-         {std::pair{"3", 100}, std::pair{"3", 40}, std::pair{"2 3", 100}}) {
-        text += during(t, t + 28, "D") + at(t + 29, std::string("U ") + buttons) +
-                at(t + 30, "U 3") + during(t + 31, t + last, "3");
-        t += 130;
-    }
-    for (const std::string jump : {"U", "U R"}) {
-        text += at(t, jump) + lines(script_run::quarterBack(t + 10, "2"));
-        t += 120;
-    }
-    text += lines(script_run::doubleMotion(84, t));
-    t += 200;
-    text += lines(script_run::doubleMotion(85, t));
-    return text;
-}
-
-TEST(ElvarineDeterminism, EveryMovePlaysAlikeTwice) {
-    const Poke gauge = [](int step, LCharacter& e) {
-        if (step == 5 || step == 1500)
-            e.gauge1 = 3000;
-    };
-    const ElvarineRun run = script_run::playTwiceAlike([&] {
-        return play(head(2000) + everyMove(), RunSetup{0, false, false, gauge});
-    });
+// The committed battle script (every special at every strength, the continuation held and let
+// go, the dive after a straight and a forward jump, both supers with and without a contact, each
+// partner attack of a second Elvarine): twice alike, every move reached, the defence-up mark shown.
+TEST(ElvarineDeterminism, TheCommittedBattlePlaysAlikeTwice) {
+    std::ifstream file(script_run::projectRoot() / "game/devtools/scripts/elvarine.battle");
+    ASSERT_TRUE(file) << "the battle script is missing";
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const ElvarineRun run = script_run::playTwiceAlike([&] { return play(text); });
     expectClean(run);
-    for (const std::uint16_t action : {70, 71, 72, 73, 79, 80, 81, 95, 101, 102, 103, 104, 105,
-                                       106, 108, 114, 120, 197, 198, 199, 208})
+    for (const std::uint16_t action : {70, 71, 72, 73, 79, 80, 81, 88, 89, 90, 95, 101, 102, 103,
+                                       104, 105, 106, 107, 108, 109, 110, 113, 114, 115, 116, 119,
+                                       120, 121, 122, 197, 198, 199, 208})
         EXPECT_GE(run.firstIn(action), 0) << "action " << action << " never reached";
+    for (const std::uint16_t attack : {307, 308, 309, 311}) {
+        bool seen = false;
+        for (const Step& step : run.steps)
+            seen |= step.partner.actionId == attack;
+        EXPECT_TRUE(seen) << "partner action " << attack << " never reached";
+    }
+    EXPECT_FALSE(run.effectSteps(258).empty());
 }
 
 } // namespace elvarine_tests
