@@ -21,9 +21,9 @@
 #include "game/characters/elvarine/elvarine_moves.h"
 #include "game/characters/elvarine/elvarine_records.h"
 #include "game/characters/preload_table.h"
-#include "game/characters/unit_support.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tobrel/tobrel.h"
+#include "game/characters/unit_support.h"
 #include "game/characters/vaskor/vaskor.h"
 #include "game/devtools/battle_runner.h"
 #include "game/fighter/character_construction.h"
@@ -247,8 +247,9 @@ TEST_F(ElvarineBare, ThePartnerEntersWhereTheCallsVariantSays) {
         {1, false, false, true, {7.0f, 0.0f, 0.0f}, kept, 110},
     };
     for (const EnterCase& c : cases) {
-        SCOPED_TRACE("variant " + std::to_string(c.variant) + (c.callerLeft ? ", left" : ", right") +
-                     (c.withCaller ? "" : ", no caller") + (c.withTarget ? "" : ", no target"));
+        SCOPED_TRACE("variant " + std::to_string(c.variant) +
+                     (c.callerLeft ? ", left" : ", right") + (c.withCaller ? "" : ", no caller") +
+                     (c.withTarget ? "" : ", no target"));
         LCharacter* caller = makeFighter(0, c.callerLeft);
         LCharacter* target = makeFighter(1, !c.callerLeft);
         LCharacter* partner = makeFighter(0, !c.callerLeft);
@@ -537,7 +538,7 @@ struct StartCase {
     bool left;          // Elvarine on side 1, facing left
     std::int16_t gauge;
     bool simple;
-    int airStep;        // the step the jump direction and motion are written (-1: none)
+    int airStep; // the step the jump direction and motion are written (-1: none)
     std::int8_t jumpDirection;
     std::uint16_t motion; // written with the jump direction (0: left as it is)
     // Expected: the first action of her specials, supers and command normals (0: none started),
@@ -570,17 +571,17 @@ TEST(ElvarineStarts, EachCommandStartsItsMoveWithItsGain) {
          1, 35},
         {"heavy rush", lines(chargeBackForward(20, 30, "3")), false, 0, false, -1, 0, 0, 72, 2070,
          2, 35},
-        {"EX rush", lines(chargeBackForward(20, 30, "2 3")), false, 1000, false, -1, 0, 0, 73,
-         2010, 3, -500},
-        {"medium rush facing left", lines(chargeBackForward(20, 30, "2", 1, L)), true, 0, false,
-         -1, 0, 0, 71, 2010, 1, 35},
+        {"EX rush", lines(chargeBackForward(20, 30, "2 3")), false, 1000, false, -1, 0, 0, 73, 2010,
+         3, -500},
+        {"medium rush facing left", lines(chargeBackForward(20, 30, "2", 1, L)), true, 0, false, -1,
+         0, 0, 71, 2010, 1, 35},
         // One step short of the charge, forward + 2 is the command normal.
-        {"a back charge of 29 steps", lines(chargeBackForward(20, 29, "2")), false, 0, false, -1,
-         0, 0, 38, 1320, 0, 0},
+        {"a back charge of 29 steps", lines(chargeBackForward(20, 29, "2")), false, 0, false, -1, 0,
+         0, 38, 1320, 0, 0},
         {"light up attack", lines(chargeDownUp(20, 30, "1")), false, 0, false, -1, 0, 0, 101, 2110,
          0, 45},
-        {"medium up attack", lines(chargeDownUp(20, 30, "2")), false, 0, false, -1, 0, 0, 102,
-         2120, 1, 45},
+        {"medium up attack", lines(chargeDownUp(20, 30, "2")), false, 0, false, -1, 0, 0, 102, 2120,
+         1, 45},
         {"heavy up attack", lines(chargeDownUp(20, 30, "3")), false, 0, false, -1, 0, 0, 103, 2130,
          2, 45},
         {"EX up attack", lines(chargeDownUp(20, 30, "2 3")), false, 1000, false, -1, 0, 0, 104,
@@ -589,12 +590,18 @@ TEST(ElvarineStarts, EachCommandStartsItsMoveWithItsGain) {
          false, -1, 0, 0, 103, 2130, 2, 45},
         {"up attack facing left", lines(chargeDownUp(20, 30, "1", 1)), true, 0, false, -1, 0, 0,
          101, 2110, 0, 45},
-        {"simple down + 3", during(26, 31, "D") + during(30, 31, "D 3"), false, 0, true, -1, 0, 0, 102, 2120, 1, 45},
-        {"simple forward + 3", during(26, 31, "R") + during(30, 31, "R 3"), false, 0, true, -1, 0, 0, 71, 2010, 1, 35},
-        {"simple back + 3", during(26, 31, "L") + during(30, 31, "L 3"), false, 0, true, -1, 0, 0, 103, 2130, 2, 45},
-        {"forward + 3", during(26, 31, "R") + during(30, 31, "R 3"), false, 0, false, -1, 0, 0, 41, 1330, 0, 0},
-        {"forward + 3 facing left", during(26, 31, "L", 1) + during(30, 31, "L 3", 1), true, 0, false, -1, 0, 0, 41, 1330, 0, 0},
-        {"forward + 2", during(26, 31, "R") + during(30, 31, "R 2"), false, 0, false, -1, 0, 0, 38, 1320, 0, 0},
+        {"simple down + 3", during(26, 31, "D") + during(30, 31, "D 3"), false, 0, true, -1, 0, 0,
+         102, 2120, 1, 45},
+        {"simple forward + 3", during(26, 31, "R") + during(30, 31, "R 3"), false, 0, true, -1, 0,
+         0, 71, 2010, 1, 35},
+        {"simple back + 3", during(26, 31, "L") + during(30, 31, "L 3"), false, 0, true, -1, 0, 0,
+         103, 2130, 2, 45},
+        {"forward + 3", during(26, 31, "R") + during(30, 31, "R 3"), false, 0, false, -1, 0, 0, 41,
+         1330, 0, 0},
+        {"forward + 3 facing left", during(26, 31, "L", 1) + during(30, 31, "L 3", 1), true, 0,
+         false, -1, 0, 0, 41, 1330, 0, 0},
+        {"forward + 2", during(26, 31, "R") + during(30, 31, "R 2"), false, 0, false, -1, 0, 0, 38,
+         1320, 0, 0},
         {"forward + 3 in a crouch", during(26, 30, "D") + at(30, "D R 3"), false, 0, false, -1, 0,
          0, 0, 0, 0, 0},
         {"dive after a straight jump", airQcb("U", "1"), false, 0, false, -1, 0, 0, 107, 2210, 0,
@@ -604,22 +611,22 @@ TEST(ElvarineStarts, EachCommandStartsItsMoveWithItsGain) {
         {"heavy dive facing left", airQcb("U", "3", L, 1), true, 0, false, -1, 0, 0, 109, 2210, 2,
          35},
         {"EX dive", airQcb("U", "2 3"), false, 1000, false, -1, 0, 0, 110, 2210, 3, -500},
-        {"simple down + 3 in the air", at(20, "U") + during(30, 33, "D") + during(32, 33, "D 3"), false, 0, true, -1, 0, 0, 109,
-         2210, 2, 35},
-        {"no dive after a forward jump", airQcb("U R", "3"), false, 0, false, -1, 0, 0, 0, 0, 0,
-         0},
+        {"simple down + 3 in the air", at(20, "U") + during(30, 33, "D") + during(32, 33, "D 3"),
+         false, 0, true, -1, 0, 0, 109, 2210, 2, 35},
+        {"no dive after a forward jump", airQcb("U R", "3"), false, 0, false, -1, 0, 0, 0, 0, 0, 0},
         {"straight jump out of any motion", airQcb("U", "3"), false, 0, false, 30, 0, 2150, 109,
          2210, 2, 35},
         {"rush super", lines(script_run::doubleMotion(84, 30)), false, 1000, false, -1, 0, 0, 197,
          3010, 0, -1000},
         {"defence-up super", lines(script_run::doubleMotion(85, 30)), false, 1000, false, -1, 0, 0,
          208, 3110, 0, -1000},
-        {"rush super facing left", lines(script_run::doubleMotion(84, 30, 1, L)), true, 1000,
-         false, -1, 0, 0, 197, 3010, 0, -1000},
-        {"no super at 999", lines(script_run::doubleMotion(84, 30)), false, 999, false, -1, 0, 0,
-         0, 0, 0, 0},
+        {"rush super facing left", lines(script_run::doubleMotion(84, 30, 1, L)), true, 1000, false,
+         -1, 0, 0, 197, 3010, 0, -1000},
+        {"no super at 999", lines(script_run::doubleMotion(84, 30)), false, 999, false, -1, 0, 0, 0,
+         0, 0, 0},
         {"simple 1 2 3", at(30, "1 2 3"), false, 1000, true, -1, 0, 0, 197, 3010, 0, -1000},
-        {"simple down 1 2 3", during(26, 31, "D") + during(30, 31, "D 1 2 3"), false, 1000, true, -1, 0, 0, 208, 3110, 0, -1000},
+        {"simple down 1 2 3", during(26, 31, "D") + during(30, 31, "D 1 2 3"), false, 1000, true,
+         -1, 0, 0, 208, 3110, 0, -1000},
     };
     const std::uint16_t moves[][2] = {{38, 38}, {41, 41}, {70, 122}, {197, 208}};
     for (const StartCase& c : cases) {
@@ -630,7 +637,8 @@ TEST(ElvarineStarts, EachCommandStartsItsMoveWithItsGain) {
         pokes.jumpDirection = c.jumpDirection;
         pokes.motion = c.motion;
         const int side = c.left ? 1 : 0;
-        const ElvarineRun run = play(head(60, side) + c.inputs, RunSetup{side, false, c.simple, pokesOf(pokes)});
+        const ElvarineRun run =
+            play(head(60, side) + c.inputs, RunSetup{side, false, c.simple, pokesOf(pokes)});
         expectClean(run);
         int first = -1;
         for (int i = 0; i < run.size() && first < 0; ++i)
@@ -683,8 +691,8 @@ TEST(ElvarineUpAttack, TheContinuationNeedsButtonThreeNeverLetGo) {
         // Down charged for 29 steps, up with the buttons on step 49, then button 3 held (but for
         // the gap) to step 140; the move starts on step 50.
         constexpr int release = 49;
-        std::string text = during(20, release - 1, "D") + at(release, "U " + c.buttons) +
-                           at(release + 1, "U 3");
+        std::string text =
+            during(20, release - 1, "D") + at(release, "U " + c.buttons) + at(release + 1, "U 3");
         for (int t = release + 2; t <= 140; ++t)
             if (c.gapFrom == 0 || t < release + 1 + c.gapFrom || t > release + 1 + c.gapTo)
                 text += at(t, "3");
@@ -729,8 +737,9 @@ TEST(ElvarineRush, TheWindUpHoldsTwentyStepsThenDashesWithFrictionIntoTheRecover
         SCOPED_TRACE(c.name);
         Pokes pokes;
         pokes.gauge = c.gauge;
-        const ElvarineRun run = play(head(160) + lines(script_run::chargeBackForward(20, 30, c.buttons)),
-                             RunSetup{0, false, false, pokesOf(pokes)});
+        const ElvarineRun run =
+            play(head(160) + lines(script_run::chargeBackForward(20, 30, c.buttons)),
+                 RunSetup{0, false, false, pokesOf(pokes)});
         expectClean(run);
         const int windUp = run.firstIn(c.windUp);
         const int dash = run.firstIn(c.dash, windUp);
@@ -769,8 +778,8 @@ TEST(ElvarineRush, TheWindUpHoldsTwentyStepsThenDashesWithFrictionIntoTheRecover
 }
 
 TEST(ElvarineDive, HoversDivesLandsOnItsFirstGroundedStepAndDriftsBack) {
-    for (const auto& [buttons, strength, step] : {std::tuple{"1", 0, 0.05f},
-                                                  std::tuple{"3", 2, 0.2f}}) {
+    for (const auto& [buttons, strength, step] :
+         {std::tuple{"1", 0, 0.05f}, std::tuple{"3", 2, 0.2f}}) {
         SCOPED_TRACE(buttons);
         // Dorn walks away first, so that no push-out shifts her slide.
         const ElvarineRun run = play(head(200) + during(1, 60, "R", 1) + airQcb("U", buttons));
@@ -844,9 +853,11 @@ TEST(ElvarineSupers, TheRushSuperHoldsItsPoseRushesAndShakesOnEveryContact) {
     const std::vector<std::string> voices(first.sounds.begin(), first.sounds.end());
     int voice112 = -1, voice97 = -1;
     for (int i = 0; i < static_cast<int>(voices.size()); ++i) {
-        if (voices[i].rfind("playCharacterVoice(", 0) == 0 && voices[i].find(",112,") != std::string::npos && voice112 < 0)
+        if (voices[i].rfind("playCharacterVoice(", 0) == 0 &&
+            voices[i].find(",112,") != std::string::npos && voice112 < 0)
             voice112 = i;
-        if (voices[i].rfind("playCharacterVoice(", 0) == 0 && voices[i].find(",97,") != std::string::npos)
+        if (voices[i].rfind("playCharacterVoice(", 0) == 0 &&
+            voices[i].find(",97,") != std::string::npos)
             voice97 = i;
     }
     EXPECT_GE(voice112, 0);
@@ -943,7 +954,8 @@ TEST(ElvarineSupers, TheDefenceUpSuperGrantsTheStatusOnlyWhenItsAttackTouched) {
         if (touched) {
             EXPECT_EQ(run.at(stand).defenceTimer, 359);
         }
-        EXPECT_EQ(run.soundSteps("playSe(177,0)"), touched ? std::vector<int>{stand} : std::vector<int>{});
+        EXPECT_EQ(run.soundSteps("playSe(177,0)"),
+                  touched ? std::vector<int>{stand} : std::vector<int>{});
         // The mark of the status is effect 258, spawned by the status-mark spawner.
         EXPECT_EQ(run.effectSteps(258), touched ? std::vector<int>{stand} : std::vector<int>{});
         // moveTimer 14 on motion frame 22 of the attack.
@@ -1007,8 +1019,8 @@ TEST(ElvarinePartner, EachAttackPlaysItsMotionAndLeaves) {
         }
         EXPECT_FLOAT_EQ(run.at(slide).y, 0.0f);
         for (int i = slide + 1; i <= slide + 11; ++i)
-            EXPECT_NEAR(run.at(i).x - run.at(i - 1).x, 0.05f - 0.002f * static_cast<float>(i - slide - 1),
-                        1e-5f);
+            EXPECT_NEAR(run.at(i).x - run.at(i - 1).x,
+                        0.05f - 0.002f * static_cast<float>(i - slide - 1), 1e-5f);
         EXPECT_FLOAT_EQ(run.at(slide + 12).x, run.at(slide + 11).x);
         EXPECT_LE(exit, slide + 13);
     }
@@ -1056,9 +1068,9 @@ TEST(ElvarineDeterminism, TheCommittedBattlePlaysAlikeTwice) {
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     const ElvarineRun run = script_run::playTwiceAlike([&] { return play(text); });
     expectClean(run);
-    for (const std::uint16_t action : {70, 71, 72, 73, 79, 80, 81, 88, 89, 90, 95, 101, 102, 103,
-                                       104, 105, 106, 107, 108, 109, 110, 113, 114, 115, 116, 119,
-                                       120, 121, 122, 197, 198, 199, 208})
+    for (const std::uint16_t action :
+         {70,  71,  72,  73,  79,  80,  81,  88,  89,  90,  95,  101, 102, 103, 104, 105, 106,
+          107, 108, 109, 110, 113, 114, 115, 116, 119, 120, 121, 122, 197, 198, 199, 208})
         EXPECT_GE(run.firstIn(action), 0) << "action " << action << " never reached";
     for (const std::uint16_t attack : {307, 308, 309, 311}) {
         bool seen = false;

@@ -193,8 +193,8 @@ bool elvarineTrySpecial(LCharacter* fighter) {
     if (!fighter)
         return false;
     LCharacter& f = *fighter;
-    const bool simple = elvarineSimpleStyle(f) &&
-                        f.commandInput.anyPressedRecently(CommandInput::BUTTON_3);
+    const bool simple =
+        elvarineSimpleStyle(f) && f.commandInput.anyPressedRecently(CommandInput::BUTTON_3);
     if (elvarineGroundedNow(f)) {
         auto candidates = elvarineReadCandidates(f, ELVARINE_GROUND_ORDER);
         if (simple) {
@@ -230,7 +230,8 @@ bool elvarineTrySuper(LCharacter* fighter) {
     const MoveCommandRef second{&f, ELVARINE_DQCB3.stateRight, ELVARINE_DQCB3.stateLeft};
     bool wantFirst = first.isMatched();
     bool wantSecond = second.isMatched();
-    if (elvarineSimpleStyle(f) && f.commandInput.wasPressedRecently(ELVARINE_SUPER_SIMPLE_BUTTONS)) {
+    if (elvarineSimpleStyle(f) &&
+        f.commandInput.wasPressedRecently(ELVARINE_SUPER_SIMPLE_BUTTONS)) {
         if (unitHeld(f, CommandInput::DIRECTION_DOWN))
             wantSecond = true;
         else

@@ -189,7 +189,8 @@ void elvarineStartAction113(LCharacter& fighter) {
 
 void elvarineStartAction119(LCharacter& fighter) {
     fighter.beginAction(true, true);
-    fighter.actionId = static_cast<std::uint16_t>(ELVARINE_ACTION_119 + elvarineStrengthOf(fighter));
+    fighter.actionId =
+        static_cast<std::uint16_t>(ELVARINE_ACTION_119 + elvarineStrengthOf(fighter));
     fighter.motionId = ELVARINE_MOTION_119;
 }
 
@@ -299,8 +300,7 @@ void elvarineMove107(LCharacter& fighter) {
 
 void elvarineMove113(LCharacter& fighter) {
     elvarineExGlow(fighter);
-    const float step =
-        fighter.strengthVariant == 0 ? ELVARINE_DIVE_STEP_LIGHT : ELVARINE_DIVE_STEP;
+    const float step = fighter.strengthVariant == 0 ? ELVARINE_DIVE_STEP_LIGHT : ELVARINE_DIVE_STEP;
     fighter.position.x += towardFacing(fighter, step);
     fighter.position.y -= ELVARINE_DIVE_FALL;
     LCharacter::applyStageCollision(&fighter);
@@ -312,8 +312,9 @@ void elvarineMove113(LCharacter& fighter) {
 // ends.
 void elvarineMove119(LCharacter& fighter) {
     elvarineExGlow(fighter);
-    fighter.position.x += towardFacing(
-        fighter, ELVARINE_SLIDE_START - static_cast<float>(fighter.actionFrame) * ELVARINE_SLIDE_LOSS);
+    fighter.position.x +=
+        towardFacing(fighter, ELVARINE_SLIDE_START -
+                                  static_cast<float>(fighter.actionFrame) * ELVARINE_SLIDE_LOSS);
     if (motionEnded(fighter))
         fighter.enterStand();
 }

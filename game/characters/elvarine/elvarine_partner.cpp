@@ -33,11 +33,11 @@ void elvarinePartnerEnter(LCharacter* partner) {
         const float side = left ? 1.0f : -1.0f;
         p.motionId = ELVARINE_MOTION_ENTER;
         if (variant == 2) {
-            p.position = Vec3{targetX + side * ELVARINE_ENTER_2_DISTANCE, ELVARINE_ENTER_2_HEIGHT,
-                              targetZ};
+            p.position =
+                Vec3{targetX + side * ELVARINE_ENTER_2_DISTANCE, ELVARINE_ENTER_2_HEIGHT, targetZ};
         } else {
-            p.position = Vec3{targetX + side * ELVARINE_ENTER_3_DISTANCE, ELVARINE_ENTER_3_HEIGHT,
-                              targetZ};
+            p.position =
+                Vec3{targetX + side * ELVARINE_ENTER_3_DISTANCE, ELVARINE_ENTER_3_HEIGHT, targetZ};
             p.velocity = Vec3{-side * ELVARINE_ENTER_3_SPEED, ELVARINE_ENTER_3_FALL, 0.0f};
         }
         p.setFacingAll(left);
@@ -101,8 +101,8 @@ bool elvarinePartnerAttack3Update(LCharacter* partner) {
         return false;
     case 1: {
         const std::int16_t slid = elvarineCount(p, 0);
-        p.position.x += towardFacing(
-            p, ELVARINE_SLIDE_START - static_cast<float>(slid) * ELVARINE_SLIDE_LOSS);
+        p.position.x +=
+            towardFacing(p, ELVARINE_SLIDE_START - static_cast<float>(slid) * ELVARINE_SLIDE_LOSS);
         setElvarineCount(p, 0, static_cast<std::int16_t>(slid + 1));
         if (slid + 1 >= ELVARINE_PARTNER_SLIDE_STEPS)
             p.actionStep = 2;

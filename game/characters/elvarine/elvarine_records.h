@@ -13,8 +13,8 @@
 
 // The per-character match states her command check runs, with the 30-frame charges for 52 to 63.
 inline constexpr auto ELVARINE_COMMAND_ROWS =
-    unitCommandRows<UnitChargeSet::SHORT, 8, 9, 10, 11, 16, 17, 18, 19, 52, 53, 54, 55, 56, 57,
-                    58, 59, 60, 61, 62, 63, 84, 85>();
+    unitCommandRows<UnitChargeSet::SHORT, 8, 9, 10, 11, 16, 17, 18, 19, 52, 53, 54, 55, 56, 57, 58,
+                    59, 60, 61, 62, 63, 84, 85>();
 
 // The command normals: forward + button 2 (38, Tobrel's entry), forward + button 3 (41,
 // Vaskor's entry).
