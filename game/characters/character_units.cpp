@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/characters/effects/common_effects.h"
+#include "game/characters/elvarine/elvarine.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/lirae/lirae.h"
@@ -25,6 +26,7 @@ constexpr std::array<CharacterUnitRow, 7> CHARACTER_UNIT_ROWS = {{
     {5, &oswenInstallHooks},
     {8, &vaskorInstallHooks},
     {10, &harvoInstallHooks},
+    {11, &elvarineInstallHooks},
     {12, &tobrelInstallHooks},
     {14, &snerravelInstallHooks},
     {16, &liraeInstallHooks},

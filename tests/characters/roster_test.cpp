@@ -32,6 +32,7 @@
 #include "game/battle/rbox_loader.h"
 #include "game/battle/shot_factory.h"
 #include "game/characters/character_units.h"
+#include "game/characters/elvarine/elvarine.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/lirae/lirae.h"
@@ -130,6 +131,24 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &harvoPartnerAttack2Update},
       {"onPartnerAttack4Start", &harvoPartnerAttack4Start},
       {"onPartnerAttack4Update", &harvoPartnerAttack4Update}}},
+    {11,
+     &elvarineInstallHooks,
+     {{"onActionUpdate", &elvarineActionUpdate},
+      {"onCommandCheck", &elvarineCommandCheck},
+      {"onTryAttack4", &elvarineTryAttack4},
+      {"onTryNeutralMove", &elvarineTryNeutralMove},
+      {"onTrySpecial", &elvarineTrySpecial},
+      {"onTrySuper", &elvarineTrySuper},
+      {"onPartnerEnter", &elvarinePartnerEnter},
+      {"onPartnerArrive", &elvarinePartnerArrive},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack2Start", &elvarinePartnerAttack2Start},
+      {"onPartnerAttack2Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack3Start", &elvarinePartnerAttack3Start},
+      {"onPartnerAttack3Update", &elvarinePartnerAttack3Update},
+      {"onPartnerAttack4Start", &elvarinePartnerAttack4Start},
+      {"onPartnerAttack4Update", &elvarinePartnerAttack4Update}}},
     {12,
      &tobrelInstallHooks,
      {{"onActionUpdate", &tobrelActionUpdate},

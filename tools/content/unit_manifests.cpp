@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "tools/content/elvarine_manifest.h"
 #include "tools/content/harvo_manifest.h"
 #include "tools/content/kalvo_manifest.h"
 #include "tools/content/lirae_manifest.h"
@@ -22,6 +23,7 @@ constexpr std::array<UnitManifestRow, 8> UNIT_MANIFEST_ROWS = {{
     {5, &oswenFighterManifest},
     {8, &vaskorFighterManifest},
     {10, &harvoFighterManifest},
+    {11, &elvarineFighterManifest},
     {12, &tobrelFighterManifest},
     {14, &snerravelFighterManifest},
     {16, &liraeFighterManifest},
