@@ -22,7 +22,7 @@ struct CharacterUnitRow {
 };
 
 // One row per unit built, by rising character id.
-constexpr std::array<CharacterUnitRow, 7> CHARACTER_UNIT_ROWS = {{
+constexpr auto CHARACTER_UNIT_ROWS = std::to_array<CharacterUnitRow>({
     {5, &oswenInstallHooks},
     {8, &vaskorInstallHooks},
     {10, &harvoInstallHooks},
@@ -31,18 +31,18 @@ constexpr std::array<CharacterUnitRow, 7> CHARACTER_UNIT_ROWS = {{
     {14, &snerravelInstallHooks},
     {16, &liraeInstallHooks},
     {22, &kalvoSetActionHook},
-}};
+});
 
 // The fillers of the shot factory's table (spawners or shot callbacks) and of the effect
 // factory's table: a unit's own, or one for a group of common kinds. Each entry is filled by
 // one filler only.
-constexpr std::array<ShotSpawnerFiller, 2> SHOT_SPAWNER_FILLERS = {{
+constexpr auto SHOT_SPAWNER_FILLERS = std::to_array<ShotSpawnerFiller>({
     &commonFillShotSpawners,
     &snerravelFillShotSpawners,
-}};
-constexpr std::array<EffectSpawnerFiller, 1> EFFECT_SPAWNER_FILLERS = {{
+});
+constexpr auto EFFECT_SPAWNER_FILLERS = std::to_array<EffectSpawnerFiller>({
     &commonFillEffectSpawners,
-}};
+});
 
 constexpr auto BUILT_CHARACTER_UNITS = [] {
     std::array<std::int32_t, CHARACTER_UNIT_ROWS.size()> ids{};

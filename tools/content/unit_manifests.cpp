@@ -19,7 +19,7 @@ struct UnitManifestRow {
 };
 
 // One row per unit with a manifest, by rising character id.
-constexpr std::array<UnitManifestRow, 8> UNIT_MANIFEST_ROWS = {{
+constexpr auto UNIT_MANIFEST_ROWS = std::to_array<UnitManifestRow>({
     {5, &oswenFighterManifest},
     {8, &vaskorFighterManifest},
     {10, &harvoFighterManifest},
@@ -29,7 +29,7 @@ constexpr std::array<UnitManifestRow, 8> UNIT_MANIFEST_ROWS = {{
     {16, &liraeFighterManifest},
     {22, &kalvoFighterManifest},
     {24, &kalvoFighterManifest},
-}};
+});
 
 } // namespace
 
