@@ -6,6 +6,7 @@
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/oswen/oswen.h"
+#include "game/characters/pimsy/pimsy.h"
 #include "game/characters/shots/common_shots.h"
 #include "game/characters/shots/spawn_frame.h"
 #include "game/characters/snerravel/snerravel.h"
@@ -20,9 +21,10 @@ struct CharacterUnitRow {
 };
 
 // One row per unit built, by rising character id.
-constexpr std::array<CharacterUnitRow, 6> CHARACTER_UNIT_ROWS = {{
+constexpr std::array<CharacterUnitRow, 7> CHARACTER_UNIT_ROWS = {{
     {5, &oswenInstallHooks},
     {8, &vaskorInstallHooks},
+    {9, &pimsyInstallHooks},
     {10, &harvoInstallHooks},
     {12, &tobrelInstallHooks},
     {14, &snerravelInstallHooks},
@@ -32,12 +34,14 @@ constexpr std::array<CharacterUnitRow, 6> CHARACTER_UNIT_ROWS = {{
 // The fillers of the shot factory's table (spawners or shot callbacks) and of the effect
 // factory's table: a unit's own, or one for a group of common kinds. Each entry is filled by
 // one filler only.
-constexpr std::array<ShotSpawnerFiller, 2> SHOT_SPAWNER_FILLERS = {{
+constexpr std::array<ShotSpawnerFiller, 3> SHOT_SPAWNER_FILLERS = {{
     &commonFillShotSpawners,
     &snerravelFillShotSpawners,
+    &pimsyFillShotSpawners,
 }};
-constexpr std::array<EffectSpawnerFiller, 1> EFFECT_SPAWNER_FILLERS = {{
+constexpr std::array<EffectSpawnerFiller, 2> EFFECT_SPAWNER_FILLERS = {{
     &commonFillEffectSpawners,
+    &pimsyFillEffectSpawners,
 }};
 
 constexpr auto BUILT_CHARACTER_UNITS = [] {

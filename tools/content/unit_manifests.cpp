@@ -5,6 +5,7 @@
 #include "tools/content/harvo_manifest.h"
 #include "tools/content/kalvo_manifest.h"
 #include "tools/content/oswen_manifest.h"
+#include "tools/content/pimsy_manifest.h"
 #include "tools/content/snerravel_manifest.h"
 #include "tools/content/tobrel_manifest.h"
 #include "tools/content/vaskor_manifest.h"
@@ -17,9 +18,10 @@ struct UnitManifestRow {
 };
 
 // One row per unit with a manifest, by rising character id.
-constexpr std::array<UnitManifestRow, 7> UNIT_MANIFEST_ROWS = {{
+constexpr std::array<UnitManifestRow, 8> UNIT_MANIFEST_ROWS = {{
     {5, &oswenFighterManifest},
     {8, &vaskorFighterManifest},
+    {9, &pimsyFighterManifest},
     {10, &harvoFighterManifest},
     {12, &tobrelFighterManifest},
     {14, &snerravelFighterManifest},

@@ -347,25 +347,30 @@ void registerLinkThunder2(LShot* shot) {
 void hiCostMove(LShot* shot) {
     if (!shot || shot->moverState != HI_COST_APPEARING)
         return;
-    if (shot->activeFrames == 0) {
+    if (shotAppearStep(*shot, HI_COST_ACTIVATION_VALUE, HI_COST_FADE_IN_VALUE))
+        shot->moverState = HI_COST_ACTIVE;
+}
+
+bool shotAppearStep(LShot& shot, std::int32_t activationValue, std::int32_t fadeInValue) {
+    if (shot.activeFrames == 0) {
         spawnEffectAt(HI_COST_APPEAR_EFFECT, 0, 0,
-                      Vec3{shot->position.x, shot->position.y - HI_COST_APPEAR_DROP,
-                           shot->position.z},
-                      shot->facingLeft, 0, 0.0f);
+                      Vec3{shot.position.x, shot.position.y - HI_COST_APPEAR_DROP,
+                           shot.position.z},
+                      shot.facingLeft, 0, 0.0f);
         playSe(SE_HI_COST_APPEAR, false);
     }
-    RSceneNode* scene = shot->attachedScene.get();
-    const std::int16_t fadeIn = shot->spawnerValue16(HI_COST_FADE_IN_VALUE);
+    RSceneNode* scene = shot.attachedScene.get();
+    const std::int16_t fadeIn = shot.spawnerValue16(fadeInValue);
     if (scene && fadeIn > 0)
-        lowerSceneAlpha(*scene, static_cast<float>(shot->activeFrames) /
-                                    static_cast<float>(fadeIn));
-    if (shot->activeFrames < shot->spawnerValue16(HI_COST_ACTIVATION_VALUE))
-        return;
+        lowerSceneAlpha(*scene,
+                        static_cast<float>(shot.activeFrames) / static_cast<float>(fadeIn));
+    if (shot.activeFrames < shot.spawnerValue16(activationValue))
+        return false;
     if (scene) {
         const Vec4 colour = scene->color();
         scene->setEffectNodesColor(colour.x, colour.y, colour.z, 1.0f);
     }
-    shot->onRegisterBoxes = &LShot::registerBoxes;
+    shot.onRegisterBoxes = &LShot::registerBoxes;
     playSe(SE_HI_COST_ACTIVE, false);
-    shot->moverState = HI_COST_ACTIVE;
+    return true;
 }
