@@ -228,4 +228,147 @@ TEST(PimsyStarts, EachCommandStartsItsMove) {
     }
 }
 
+struct AimCase {
+    const char* name;
+    std::string input;
+    float angle;
+    float speed;
+    int holdPose; // steps in motion 1331
+    std::int32_t held; // frames button 3 was counted held
+};
+
+// The angled shot: each frame button 3 is held from the start lowers the angle by 35/12 degrees
+// and raises the speed by 0.005; a release freezes both for good while the count goes on; the
+// hold pose lasts as many frames as were counted. The shot (50) leaves on frame 12 from 0.4
+// ahead and 1.8 up, into owned-shot slot 0, with sound 183.
+TEST(PimsyAngledShot, TheHoldAimsTheShotAndLengthensThePose) {
+    const AimCase cases[] = {
+        {"released on its first frame", at(59, "R") + at(60, "R 3") + at(61, "R"), 80.0f, 0.06f,
+         1, 0},
+        {"held through frame 11", at(59, "R") + during(60, 90, "R 3"), 45.0f, 0.12f, 12, 12},
+        {"released after 5 frames and pressed again",
+         at(59, "R") + during(60, 65, "R 3") + at(66, "R") + during(67, 90, "R 3"),
+         80.0f - 5 * 2.9166667f, 0.06f + 5 * 0.005f, 11, 11},
+    };
+    for (const AimCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PimsyRun run = playPimsy(head(160) + c.input);
+        ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_TRUE(run.unlisted.empty());
+        const int started = run.firstIn({41});
+        ASSERT_GE(started, 0);
+        EXPECT_EQ(run.at(started).motionId, 1330);
+        int fired = -1;
+        for (int i = started; i < static_cast<int>(run.steps.size()) && fired < 0; ++i)
+            for (const RecordedSpawn& spawn : run.steps[static_cast<std::size_t>(i)].spawns)
+                if (spawn.call == SpawnCall::SHOT && spawn.id == 50) {
+                    fired = i;
+                    EXPECT_NEAR(spawn.shot.angle, c.angle, 1e-4f);
+                    EXPECT_NEAR(spawn.shot.speed, c.speed, 1e-5f);
+                    EXPECT_FLOAT_EQ(spawn.shot.maxSpeed, spawn.shot.speed);
+                    EXPECT_NEAR(spawn.shot.position.x, run.at(i).x + 0.4f, 1e-4f);
+                    EXPECT_NEAR(spawn.shot.position.y, run.at(i).y + 1.8f, 1e-4f);
+                    EXPECT_EQ(spawn.shot.reflectable, 1);
+                    EXPECT_EQ(spawn.shot.attack.damage, 1200);
+                    EXPECT_EQ(run.at(i).shot0, spawn.handle);
+                    const auto& sounds = run.steps[static_cast<std::size_t>(i)].sounds;
+                    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 183), sounds.end());
+                }
+        EXPECT_EQ(fired, started + 13);
+        int pose = 0;
+        for (const Step& s : run.steps)
+            pose += s.pimsy.actionId == 41 && s.pimsy.motionId == 1331 ? 1 : 0;
+        EXPECT_EQ(pose, c.holdPose);
+        EXPECT_EQ(run.at(fired).words[8], c.held);
+        EXPECT_GE(run.firstIn({41}, fired + 1), fired + 1);
+    }
+}
+
+// A second forward + 3 while the first shot still rolls nearby starts no angled shot.
+TEST(PimsyAngledShot, TheAttackWaitsForItsPreviousShot) {
+    const PimsyRun run = playPimsy(head(200) + at(59, "R") + at(60, "R 3") + at(61, "R") +
+                                   at(109, "R") + at(110, "R 3") + at(111, "R"));
+    ASSERT_EQ(run.code, 0) << run.error;
+    int starts = 0;
+    for (std::size_t i = 1; i < run.steps.size(); ++i)
+        starts += run.steps[i].pimsy.actionId == 41 && run.steps[i - 1].pimsy.actionId != 41;
+    EXPECT_EQ(starts, 1);
+    const std::vector<std::int32_t> shots = run.shotIds();
+    EXPECT_EQ(std::count(shots.begin(), shots.end(), 50), 1);
+}
+
+// The normals frame by frame: 32 lunges 0.1 at once and then faster to frame 8; 33 slides from
+// frame 8; 38 hops 0.05 up and comes down (landing when its motion ends in the air); 46 slides
+// on frames 8 to 14.
+TEST(PimsyNormals, TheLungeTheSlidesAndTheHop) {
+    const PimsyRun run = playPimsy(head(260) + at(40, "2") + at(100, "3") + at(159, "R") +
+                                   at(160, "R 2") + at(161, "R") + at(210, "D 3") +
+                                   during(211, 212, "D"));
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_TRUE(run.unlisted.empty());
+    const int lunge = run.firstIn({32});
+    ASSERT_GT(lunge, 0);
+    EXPECT_NEAR(run.at(lunge).x - run.at(lunge - 1).x, 0.1f, 1e-4f);
+    // Speed 0.008 growing by 0.008 / 6 a frame, on frames 0 to 8.
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_NEAR(run.at(lunge + k).x - run.at(lunge + k - 1).x,
+                    0.008f * (1.0f + (k - 1) / 6.0f), 1e-5f)
+            << k;
+    EXPECT_NEAR(run.at(lunge + 10).x, run.at(lunge + 9).x, 1e-6f);
+
+    const int slide = run.firstIn({33});
+    ASSERT_GT(slide, 0);
+    EXPECT_NEAR(run.at(slide + 8).x, run.at(slide).x, 1e-6f);
+    EXPECT_NEAR(run.at(slide + 9).x - run.at(slide + 8).x, 0.06f, 1e-5f);
+    EXPECT_NEAR(run.at(slide + 10).x - run.at(slide + 9).x, 0.06f - 0.06f / 14.0f, 1e-5f);
+
+    const int hop = run.firstIn({38});
+    ASSERT_GT(hop, 0);
+    EXPECT_EQ(run.at(hop).motionId, 1320);
+    EXPECT_NEAR(run.at(hop + 3).y, 0.0f, 1e-6f);
+    EXPECT_NEAR(run.at(hop + 4).y, 0.05f, 1e-5f);
+    EXPECT_NEAR(run.at(hop + 4).x - run.at(hop + 3).x, 0.02f, 1e-5f);
+    float top = 0.0f;
+    for (int k = 0; k < 30; ++k)
+        top = std::max(top, run.at(hop + k).y);
+    EXPECT_GT(top, 0.2f);
+
+    const int crouch = run.firstIn({46});
+    ASSERT_GT(crouch, 0);
+    EXPECT_EQ(run.at(crouch).motionId, 1130);
+    EXPECT_NEAR(run.at(crouch + 8).x, run.at(crouch).x, 1e-6f);
+    EXPECT_NEAR(run.at(crouch + 9).x - run.at(crouch + 8).x, 0.08f, 1e-5f);
+    EXPECT_NEAR(run.at(crouch + 10).x - run.at(crouch + 9).x, 0.07f, 1e-5f);
+}
+
+// Her moves, an angled shot at three hold lengths, each special's start, a partner call with
+// its companion and the icicle corns: played twice per seed, alike; the sweets the corns draw
+// come from the seed.
+TEST(PimsyBattle, OneSeedPlaysAlikeAndAnotherDrawsOtherSweets) {
+    const std::string moves =
+        "stage 1\nplay 4\nmain 0 9\npartner 0 9 colour 2\nmain 1 1\ntraining 0 gauge1 6\n"
+        "steps 1000\n" +
+        at(40, "2") + at(89, "R") + at(90, "R 3") + at(91, "R") + during(300, 320, "R 3") +
+        at(539, "R") + during(540, 545, "R 3") + script_run::commandPattern(0, 700).text +
+        script_run::commandPattern(2, 740).text + script_run::commandPattern(3, 780).text +
+        script_run::commandPattern(8, 820).text + script_run::commandPattern(64, 860).text +
+        at(900, "1") + at(905, "4");
+    auto sweets = [](const PimsyRun& run) {
+        std::vector<std::int32_t> ids;
+        for (const std::int32_t id : run.shotIds())
+            if (id >= 51 && id <= 56)
+                ids.push_back(id);
+        return ids;
+    };
+    const PimsyRun first = script_run::playTwiceAlike([&] { return playPimsy("seed 909\n" + moves); });
+    const PimsyRun second = script_run::playTwiceAlike([&] { return playPimsy("seed 4242\n" + moves); });
+    EXPECT_TRUE(first.unlisted.empty());
+    const std::vector<std::int32_t> shots = first.shotIds();
+    EXPECT_EQ(std::count(shots.begin(), shots.end(), 50), 3);
+    EXPECT_GE(sweets(first).size(), 5u);
+    EXPECT_EQ(sweets(first).size(), sweets(second).size());
+    EXPECT_NE(sweets(first), sweets(second));
+    EXPECT_NE(first.lines, second.lines);
+}
+
 } // namespace pimsy_tests

@@ -217,8 +217,14 @@ void pimsyStartSuper208(LCharacter& fighter, std::uint8_t strength) {
     fighter.actionWords[0] &= ~0xFF;
 }
 
+bool pimsyOnStartStep(const LCharacter& fighter) {
+    return fighter.actionFrame == 0;
+}
+
 void pimsyMoveNormals(LCharacter& fighter) {
     LCharacter& f = fighter;
+    if (pimsyOnStartStep(f))
+        return;
     switch (f.actionId) {
     case 32:
         if (pimsyMotionFrame(f) <= PIMSY_32_LAST_SLIDE_FRAME)
@@ -262,6 +268,8 @@ void pimsyMoveNormals(LCharacter& fighter) {
 }
 
 void pimsyMove46(LCharacter& fighter) {
+    if (pimsyOnStartStep(fighter))
+        return;
     if (pimsyFrameIn(fighter, PIMSY_46_FIRST_SLIDE_FRAME, PIMSY_46_LAST_SLIDE_FRAME))
         fighter.velocity.x =
             unitSlideStep(fighter, fighter.velocity.x, pimsyWordFloat(fighter, PIMSY_W3));

@@ -22,6 +22,11 @@ void pimsyStartCapture(LCharacter& fighter, std::uint8_t strength);
 void pimsyStartSuper197(LCharacter& fighter);
 void pimsyStartSuper208(LCharacter& fighter, std::uint8_t strength);
 
+// The step a move of hers starts on: its frame data still describes the previous motion (its
+// frame and end flag say nothing about the new one), so her routines act from the next step,
+// on the first presented frame of their motion.
+bool pimsyOnStartStep(const LCharacter& fighter);
+
 // The normals' routines: 32, 33, 38 and 41, and 46.
 void pimsyMoveNormals(LCharacter& fighter);
 void pimsyMove46(LCharacter& fighter);

@@ -36,6 +36,8 @@ void pimsyDropIcicleCorn(LCharacter& fighter) {
 } // namespace
 
 void pimsyMoveIcicleCorn(LCharacter& fighter) {
+    if (pimsyOnStartStep(fighter))
+        return;
     if (fighter.strengthVariant == UNIT_EX_VARIANT)
         unitExFlash(fighter);
     if (static_cast<std::int32_t>(fighter.frameEvents.frame) == PIMSY_ICICLE_FIRE_FRAME)
@@ -44,17 +46,21 @@ void pimsyMoveIcicleCorn(LCharacter& fighter) {
 }
 
 void pimsyMoveReflector(LCharacter& fighter) {
-    pimsyStandAtMotionEnd(fighter);
+    if (!pimsyOnStartStep(fighter))
+        pimsyStandAtMotionEnd(fighter);
 }
 
 void pimsyMoveCapture(LCharacter& fighter) {
-    pimsyStandAtMotionEnd(fighter);
+    if (!pimsyOnStartStep(fighter))
+        pimsyStandAtMotionEnd(fighter);
 }
 
 void pimsyMoveSuper197(LCharacter& fighter) {
-    pimsyStandAtMotionEnd(fighter);
+    if (!pimsyOnStartStep(fighter))
+        pimsyStandAtMotionEnd(fighter);
 }
 
 void pimsyMoveSuper208(LCharacter& fighter) {
-    pimsyStandAtMotionEnd(fighter);
+    if (!pimsyOnStartStep(fighter))
+        pimsyStandAtMotionEnd(fighter);
 }
