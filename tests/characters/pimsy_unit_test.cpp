@@ -661,4 +661,81 @@ TEST_F(PimsyShots, TheCompanionJoinsHerLandingAndHerParking) {
     }
 }
 
+// A grounded fighter of hers with her hooks and full gauge, facing right.
+LCharacter* pimsyFighter(PimsyShots& test, LCharacter* fighter) {
+    (void)test;
+    pimsyInstallHooks(*fighter);
+    fighter->gauge1 = 2000;
+    fighter->position = Vec3{0.0f, 0.0f, 0.0f};
+    fighter->contactFlags |= LMove::CONTACT_GROUNDED;
+    return fighter;
+}
+
+// When the capture and the reflector commands match in one step, the capture special starts.
+TEST_F(PimsyShots, TheCaptureWinsOverTheReflector) {
+    LCharacter* f = pimsyFighter(*this, fighter(0, 0.0f));
+    f->characterMatchState(8).matched = 1;
+    f->characterMatchState(64).matched = 1;
+    ASSERT_TRUE(pimsyTrySpecial(f));
+    EXPECT_EQ(f->actionId, 113);
+    EXPECT_EQ(f->motionId, 2210);
+    EXPECT_NE(f->counterFlags & LCharacter::COUNTER_KIND_3, 0);
+    EXPECT_EQ(f->counterFlags & LCharacter::COUNTER_KIND_1, 0);
+    EXPECT_EQ(f->characterMatchState(64).matched, 0);
+    EXPECT_NE(f->characterMatchState(8).matched, 0);
+}
+
+// From frame 12 of the angled shot the capture super's first command, with 1000 on the ground,
+// cancels it into the capture super; on frame 11 it does not.
+TEST_F(PimsyShots, TheCaptureSuperCancelsTheAngledShotFromFrame12) {
+    for (const std::uint16_t frame : {11, 12}) {
+        SCOPED_TRACE(frame);
+        LCharacter* f = pimsyFighter(*this, fighter(0, 0.0f));
+        f->gauge1 = 1000;
+        pimsyStartAction41(*f);
+        f->actionFrame = 5;
+        f->frameEvents.frame = frame;
+        f->characterMatchState(80).matched = 1;
+        SpawnRecorder spawns;
+        spawns.makesNothing = true;
+        pimsyMoveNormals(*f);
+        EXPECT_EQ(f->actionId, frame == 12 ? 208 : 41);
+        if (frame == 12) {
+            EXPECT_EQ(f->motionId, 3110);
+            EXPECT_EQ(f->strengthVariant, 3);
+            EXPECT_EQ(f->gauge1, 1000); // paid when its pause begins
+            EXPECT_EQ(shotIds(spawns), std::vector<std::int32_t>{50});
+        }
+        objects().destroyAll();
+    }
+}
+
+// Every action id of hers reaches her routine; any other the common actions.
+TEST_F(PimsyShots, TheActionHookDispatchesHerActions) {
+    struct Case {
+        std::uint16_t action;
+        bool stands; // her routine ends the move at the motion's end
+    } cases[] = {{32, true},  {33, true},  {46, true},  {70, true},  {73, true},
+                 {78, true},  {81, true},  {113, true}, {119, true}, {125, true},
+                 {131, true}, {197, true}, {208, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        LCharacter* f = pimsyFighter(*this, fighter(0, 0.0f));
+        f->actionId = c.action;
+        f->actionFrame = 3;
+        f->frameEvents.frame = 30;
+        f->frameEvents.endPassed = 1;
+        SpawnRecorder spawns;
+        spawns.makesNothing = true;
+        pimsyActionUpdate(f);
+        EXPECT_NE(f->actionId, c.action);
+        // On the step it starts, the routine waits for the motion's first frame.
+        f->actionId = c.action;
+        f->actionFrame = 0;
+        pimsyActionUpdate(f);
+        EXPECT_EQ(f->actionId, c.action);
+        objects().destroyAll();
+    }
+}
+
 } // namespace pimsy_unit_tests
