@@ -29,6 +29,7 @@
 #include "game/fighter/character_construction.h"
 #include "game/fighter/cpu_entry.h"
 #include "tests/battle/shot_test_support.h"
+#include "tests/characters/hook_slot_rows.h"
 #include "tests/battle/spawner_test_support.h"
 #include "tests/fighter/fighter_spawn_fixture.h"
 #include "tests/support/battle/camera_recorder.h"
@@ -39,22 +40,6 @@
 namespace pimsy_unit_tests {
 
 namespace {
-
-struct SlotRow {
-    const char* name;
-    FighterHook FighterHookBlock::*act = nullptr;
-    FighterTestHook FighterHookBlock::*test = nullptr;
-    FighterHook expectedAct = nullptr;
-    FighterTestHook expectedTest = nullptr;
-};
-
-SlotRow actSlot(const char* name, FighterHook FighterHookBlock::*slot, FighterHook expected) {
-    return SlotRow{name, slot, nullptr, expected, nullptr};
-}
-SlotRow testSlot(const char* name, FighterTestHook FighterHookBlock::*slot,
-                 FighterTestHook expected) {
-    return SlotRow{name, nullptr, slot, nullptr, expected};
-}
 
 // The state of the second generator whose next draw modulo 100 is r.
 GeneratorState stateDrawing(std::int32_t r) {
@@ -78,6 +63,7 @@ using PimsyInstaller = BattleTest;
 // the received-hit slot and the stage-collision slot keep the constructor's defaults.
 TEST_F(PimsyInstaller, EveryHookSlotHoldsWhatHerTableNames) {
     using B = FighterHookBlock;
+    using namespace hook_slot_rows;
     const std::vector<SlotRow> rows = {
         actSlot("onApplyHit", &B::onApplyHit, nullptr),
         actSlot("onActionUpdate", &B::onActionUpdate, &pimsyActionUpdate),
@@ -109,21 +95,7 @@ TEST_F(PimsyInstaller, EveryHookSlotHoldsWhatHerTableNames) {
         testSlot("onPartnerAttack4Update", &B::onPartnerAttack4Update, &pimsyPartnerAttack4Update),
     };
     ASSERT_EQ(rows.size() + 1, 28u);
-    const auto defaults = std::make_unique<LCharacter>();
-    constructFighterDefaults(*defaults);
-    const auto fighter = std::make_unique<LCharacter>();
-    constructFighterDefaults(*fighter);
-    pimsyInstallHooks(*fighter);
-    for (const SlotRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        if (row.act)
-            EXPECT_EQ(fighter->hooks.*row.act,
-                      row.expectedAct ? row.expectedAct : defaults->hooks.*row.act);
-        else
-            EXPECT_EQ(fighter->hooks.*row.test,
-                      row.expectedTest ? row.expectedTest : defaults->hooks.*row.test);
-    }
-    EXPECT_EQ(fighter->hooks.onStageCollision, defaults->hooks.onStageCollision);
+    expectSlots(rows, &pimsyInstallHooks);
 }
 
 // Her command check runs these numbers in this order, each on its catalogue pattern with the
