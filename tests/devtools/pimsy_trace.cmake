@@ -2,21 +2,7 @@
 # print the same lines; the trace must show three angled shots (shot 50), every corn (shot 57)
 # followed on the next line by the sweet it drew (shots 51 to 56), and side 0's partner entering
 # (action 305) with her companion's follower line after hers. WORK is a scratch folder.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-foreach(run first second)
-  execute_process(COMMAND ${PROGRAM} --battle ${SCRIPT} --trace
-    RESULT_VARIABLE code OUTPUT_FILE ${WORK}/${run}.txt ERROR_VARIABLE errors)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "${run} run of ${SCRIPT} exited with ${code}:\n${errors}")
-  endif()
-endforeach()
-file(SHA256 ${WORK}/first.txt first_sum)
-file(SHA256 ${WORK}/second.txt second_sum)
-if(NOT first_sum STREQUAL second_sum)
-  message(FATAL_ERROR "the two traced runs of ${SCRIPT} printed different lines (${WORK})")
-endif()
-file(STRINGS ${WORK}/first.txt lines)
+include(${CMAKE_CURRENT_LIST_DIR}/trace_two_runs.cmake)
 set(angled 0)
 set(corns 0)
 set(sweets 0)
