@@ -657,6 +657,25 @@ TEST_F(PimsyShots, TheCaptureWinsOverTheReflector) {
     EXPECT_NE(f->characterMatchState(8).matched, 0);
 }
 
+// The icicle corn starts only while owned-shot slot 1 is free (none of her moves stores a
+// shot there, so in play it always is): a live shot kept there close by refuses it.
+TEST_F(PimsyShots, TheIcicleCornNeedsOwnedShotSlotOneFree) {
+    for (const bool occupied : {false, true}) {
+        SCOPED_TRACE(occupied ? "slot 1 held" : "slot 1 free");
+        LCharacter* f = pimsyFighter(*this, fighter(0, 0.0f));
+        if (occupied) {
+            ShotSpawnRequest near = request(7, Vec3{0.5f, 1.0f, 0.0f});
+            near.spawnerParam = 100;
+            f->ownedShots[1] = spawnShot(&near);
+            ASSERT_NE(f->ownedShots[1], 0u);
+        }
+        f->characterMatchState(1).matched = 1;
+        EXPECT_EQ(pimsyTrySpecial(f), !occupied);
+        EXPECT_EQ(f->actionId == 71, !occupied);
+        objects().destroyAll();
+    }
+}
+
 // From frame 12 of the angled shot the capture super's first command, with 1000 on the ground,
 // cancels it into the capture super; on frame 11 it does not.
 TEST_F(PimsyShots, TheCaptureSuperCancelsTheAngledShotFromFrame12) {
