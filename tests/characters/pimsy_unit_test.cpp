@@ -701,6 +701,30 @@ TEST_F(PimsyShots, TheCaptureSuperCancelsTheAngledShotFromFrame12) {
     }
 }
 
+// The hop's motion ending while she is still in the air takes her into the landing; on the
+// ground she stands.
+TEST_F(PimsyShots, TheHopEndingInTheAirLands) {
+    for (const bool airborne : {true, false}) {
+        SCOPED_TRACE(airborne ? "in the air" : "on the ground");
+        LCharacter* f = pimsyFighter(*this, fighter(0, 0.0f));
+        pimsyStartAction38(*f);
+        f->actionFrame = 30;
+        f->frameEvents.frame = 29;
+        f->frameEvents.endPassed = 1;
+        f->position.y = airborne ? 1.0f : 0.0f;
+        f->velocity.y = airborne ? 0.02f : 0.0f;
+        if (airborne)
+            f->contactFlags &= static_cast<std::uint8_t>(~LMove::CONTACT_GROUNDED);
+        SpawnRecorder spawns;
+        spawns.makesNothing = true;
+        pimsyMoveNormals(*f);
+        // 13 is the common landing.
+        EXPECT_EQ(f->actionId == 13, airborne);
+        EXPECT_NE(f->actionId, 38);
+        objects().destroyAll();
+    }
+}
+
 // Every action id of hers reaches her routine; any other the common actions.
 TEST_F(PimsyShots, TheActionHookDispatchesHerActions) {
     struct Case {
