@@ -701,6 +701,35 @@ TEST_F(PimsyShots, TheCaptureSuperCancelsTheAngledShotFromFrame12) {
     }
 }
 
+// The super hook: below 1000 it reads nothing; in the air it hands over to the common super
+// (which needs the ground), so her commands stay matched and untaken.
+TEST_F(PimsyShots, TheSuperHookReadsHerCommandsOnlyOnTheGroundWithItsPrice) {
+    struct Case {
+        const char* name;
+        std::int16_t gauge1;
+        bool airborne;
+        bool starts;
+    } cases[] = {{"999 on the ground", 999, false, false},
+                 {"1000 in the air", 1000, true, false},
+                 {"1000 on the ground", 1000, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* f = pimsyFighter(*this, fighter(0, 0.0f));
+        f->gauge1 = c.gauge1;
+        if (c.airborne) {
+            f->position.y = 2.0f;
+            f->contactFlags &= static_cast<std::uint8_t>(~LMove::CONTACT_GROUNDED);
+        }
+        f->characterMatchState(84).matched = 1;
+        SpawnRecorder spawns;
+        spawns.makesNothing = true;
+        EXPECT_EQ(pimsyTrySuper(f), c.starts);
+        EXPECT_EQ(f->actionId == 197, c.starts);
+        EXPECT_EQ(f->characterMatchState(84).matched != 0, !c.starts);
+        objects().destroyAll();
+    }
+}
+
 // The hop's motion ending while she is still in the air takes her into the landing; on the
 // ground she stands.
 TEST_F(PimsyShots, TheHopEndingInTheAirLands) {
