@@ -114,7 +114,8 @@ PimsyRun playPimsy(const std::string& text, const PlayOptions& options = {}) {
                     s.words[k] = pimsy->actionWords[k];
                 s.shot0 = pimsy->ownedShots[0];
                 s.grounded = (pimsy->contactFlags & LMove::CONTACT_GROUNDED) != 0;
-                if (options.gauge1 >= 0 && static_cast<int>(run.steps.size()) + 1 < options.holdUntil)
+                if (options.gauge1 >= 0 &&
+                    static_cast<int>(run.steps.size()) + 1 < options.holdUntil)
                     pimsy->gauge1 = options.gauge1;
             }
             for (const SoundCall& call : sounds.callsOf("playSe"))
@@ -139,8 +140,8 @@ std::string head(int steps, int side = 0, int playType = 4, int seed = 41) {
            "\n";
 }
 
-const std::set<std::uint16_t> HER_STARTS = {32,  33,  38,  41,  46,  70,  71,  72,  73,  78, 79,
-                                             80,  81,  113, 119, 125, 131, 197, 208};
+const std::set<std::uint16_t> HER_STARTS = {32, 33, 38, 41,  46,  70,  71,  72,  73, 78,
+                                            79, 80, 81, 113, 119, 125, 131, 197, 208};
 
 struct StartCase {
     const char* name;
@@ -178,13 +179,13 @@ TEST(PimsyStarts, EachCommandStartsItsMove) {
         // The EX needs 500; its button 3 still gives the plain strength 2.
         {"an EX at 499 falls to strength 2", icicleEx.text, icicleEx.complete, false, 499, false,
          72, 2010, 2, 25, 0},
-        {"reflector 0 facing left", reflector0Left.text, reflector0Left.complete, true, 2000,
-         false, 78, 2110, 0, 45, 0},
+        {"reflector 0 facing left", reflector0Left.text, reflector0Left.complete, true, 2000, false,
+         78, 2110, 0, 45, 0},
         {"capture 2", capture2.text, capture2.complete, false, 2000, false, 125, 2212, 2, 55, 0},
-        {"down-forward + 3 in style 1 is icicle 1", at(60, "D R 3") + at(61, "D R"), 61, false, 2000, true, 71,
-         2010, 1, 25, 0},
-        {"forward + 3 in style 1 is reflector 1", at(59, "R") + at(60, "R 3") + at(61, "R"), 61, false, 2000,
-         true, 79, 2120, 1, 45, 0},
+        {"down-forward + 3 in style 1 is icicle 1", at(60, "D R 3") + at(61, "D R"), 61, false,
+         2000, true, 71, 2010, 1, 25, 0},
+        {"forward + 3 in style 1 is reflector 1", at(59, "R") + at(60, "R 3") + at(61, "R"), 61,
+         false, 2000, true, 79, 2120, 1, 45, 0},
         {"ice on ice", iceOnIce.text, iceOnIce.complete, false, 2000, false, 197, 3010, 0, -1000,
          0},
         {"the capture super's first form", captureSuper.text, captureSuper.complete, false, 2000,
@@ -193,8 +194,8 @@ TEST(PimsyStarts, EachCommandStartsItsMove) {
          false, 208, 3111, 0, 0, 0},
         {"buttons 1 + 2 + 3 in style 1", at(60, "1 2 3"), 61, false, 2000, true, 197, 3010, 0,
          -1000, 0},
-        {"down + buttons 1 + 2 + 3 in style 1", at(60, "D 1 2 3") + at(61, "D"), 61, false, 2000, true, 208,
-         3110, 3, 0, 0},
+        {"down + buttons 1 + 2 + 3 in style 1", at(60, "D 1 2 3") + at(61, "D"), 61, false, 2000,
+         true, 208, 3110, 3, 0, 0},
         // Below 1000 the super hook reads nothing: the quarter circle + 3 inside its command
         // starts the reflector 2.
         {"a super at 999 tries nothing", iceOnIce.text, iceOnIce.complete, false, 999, false, 80,
@@ -223,7 +224,8 @@ TEST(PimsyStarts, EachCommandStartsItsMove) {
         EXPECT_EQ(s.gauge1 - run.at(started - 1).gauge1, c.gaugeChange)
             << run.at(started - 2).gauge1 << " " << run.at(started - 1).gauge1 << " " << s.gauge1
             << " at " << started;
-        const std::vector<std::int64_t>& sounds = run.steps[static_cast<std::size_t>(started)].sounds;
+        const std::vector<std::int64_t>& sounds =
+            run.steps[static_cast<std::size_t>(started)].sounds;
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 119), c.sound == 119 ? 1 : 0);
     }
 }
@@ -233,7 +235,7 @@ struct AimCase {
     std::string input;
     float angle;
     float speed;
-    int holdPose; // steps in motion 1331
+    int holdPose;      // steps in motion 1331
     std::int32_t held; // frames button 3 was counted held
 };
 
@@ -243,8 +245,8 @@ struct AimCase {
 // ahead and 1.8 up, into owned-shot slot 0, with sound 183.
 TEST(PimsyAngledShot, TheHoldAimsTheShotAndLengthensThePose) {
     const AimCase cases[] = {
-        {"released on its first frame", at(59, "R") + at(60, "R 3") + at(61, "R"), 80.0f, 0.06f,
-         1, 0},
+        {"released on its first frame", at(59, "R") + at(60, "R 3") + at(61, "R"), 80.0f, 0.06f, 1,
+         0},
         {"held through frame 11", at(59, "R") + during(60, 90, "R 3"), 45.0f, 0.12f, 12, 12},
         {"released after 5 frames and pressed again",
          at(59, "R") + during(60, 65, "R 3") + at(66, "R") + during(67, 90, "R 3"),
@@ -301,9 +303,9 @@ TEST(PimsyAngledShot, TheAttackWaitsForItsPreviousShot) {
 // frame 8; 38 hops 0.05 up and comes down (landing when its motion ends in the air); 46 slides
 // on frames 8 to 14.
 TEST(PimsyNormals, TheLungeTheSlidesAndTheHop) {
-    const PimsyRun run = playPimsy(head(260) + at(40, "2") + at(100, "3") + at(159, "R") +
-                                   at(160, "R 2") + at(161, "R") + at(210, "D 3") +
-                                   during(211, 212, "D"));
+    const PimsyRun run =
+        playPimsy(head(260) + at(40, "2") + at(100, "3") + at(159, "R") + at(160, "R 2") +
+                  at(161, "R") + at(210, "D 3") + during(211, 212, "D"));
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_TRUE(run.unlisted.empty());
     const int lunge = run.firstIn({32});
@@ -311,8 +313,8 @@ TEST(PimsyNormals, TheLungeTheSlidesAndTheHop) {
     EXPECT_NEAR(run.at(lunge).x - run.at(lunge - 1).x, 0.1f, 1e-4f);
     // Speed 0.008 growing by 0.008 / 6 a frame, on frames 0 to 8.
     for (int k = 1; k <= 9; ++k)
-        EXPECT_NEAR(run.at(lunge + k).x - run.at(lunge + k - 1).x,
-                    0.008f * (1.0f + (k - 1) / 6.0f), 1e-5f)
+        EXPECT_NEAR(run.at(lunge + k).x - run.at(lunge + k - 1).x, 0.008f * (1.0f + (k - 1) / 6.0f),
+                    1e-5f)
             << k;
     EXPECT_NEAR(run.at(lunge + 10).x, run.at(lunge + 9).x, 1e-6f);
 
@@ -360,8 +362,10 @@ TEST(PimsyBattle, OneSeedPlaysAlikeAndAnotherDrawsOtherSweets) {
                 ids.push_back(id);
         return ids;
     };
-    const PimsyRun first = script_run::playTwiceAlike([&] { return playPimsy("seed 909\n" + moves); });
-    const PimsyRun second = script_run::playTwiceAlike([&] { return playPimsy("seed 4242\n" + moves); });
+    const PimsyRun first =
+        script_run::playTwiceAlike([&] { return playPimsy("seed 909\n" + moves); });
+    const PimsyRun second =
+        script_run::playTwiceAlike([&] { return playPimsy("seed 4242\n" + moves); });
     EXPECT_TRUE(first.unlisted.empty());
     const std::vector<std::int32_t> shots = first.shotIds();
     EXPECT_EQ(std::count(shots.begin(), shots.end(), 50), 3);

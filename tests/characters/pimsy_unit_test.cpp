@@ -24,13 +24,14 @@
 #include "game/characters/pimsy/pimsy.h"
 #include "game/characters/pimsy/pimsy_moves.h"
 #include "game/characters/pimsy/pimsy_records.h"
+#include "game/characters/preload_table.h"
 #include "game/characters/shots/common_shots.h"
 #include "game/characters/unit_commands.h"
 #include "game/fighter/character_construction.h"
 #include "game/fighter/cpu_entry.h"
 #include "tests/battle/shot_test_support.h"
-#include "tests/characters/hook_slot_rows.h"
 #include "tests/battle/spawner_test_support.h"
+#include "tests/characters/hook_slot_rows.h"
 #include "tests/fighter/fighter_spawn_fixture.h"
 #include "tests/support/battle/camera_recorder.h"
 #include "tests/support/battle/seeded_generators.h"
@@ -110,7 +111,8 @@ TEST(PimsyCommands, TheRowsFollowHerOrderOverTheCatalogue) {
         EXPECT_EQ(PIMSY_COMMAND_ROWS[i].state, order[i]);
         EXPECT_EQ(PIMSY_COMMAND_ROWS[i].table, commandCatalogue(order[i], UnitChargeSet::LONG));
     }
-    EXPECT_NE(commandCatalogue(52, UnitChargeSet::LONG), commandCatalogue(52, UnitChargeSet::SHORT));
+    EXPECT_NE(commandCatalogue(52, UnitChargeSet::LONG),
+              commandCatalogue(52, UnitChargeSet::SHORT));
 }
 
 using PimsyPreload = fighter_fixture::FighterTest;
@@ -122,6 +124,10 @@ TEST_F(PimsyPreload, RequestsTheCompanionsAssetAndAnswersItsResult) {
     EXPECT_GE(fighter_fixture::fixtureLoader()->slotOfAsset(22), 0);
     ASSERT_EQ(pimsyPreloadAssetIds().size(), 1u);
     EXPECT_EQ(pimsyPreloadAssetIds()[0], 22);
+    // Entry 9 of the preload table is hers.
+    EXPECT_EQ(preloadEntry(9), &pimsyPreloadAssets);
+    ASSERT_EQ(preloadAssetsOf(9).size(), 1u);
+    EXPECT_EQ(preloadAssetsOf(9)[0], 22);
 }
 
 class PimsyShots : public ShotTest {
@@ -231,7 +237,9 @@ TEST_F(PimsyShots, TheCornsDrawPicksTheSweetAndItsRecord) {
         EXPECT_EQ(sweet.attack.damage, c.damage);
         EXPECT_EQ(sweet.attack.altDamage, c.damage);
         EXPECT_EQ(sweet.attack.airReaction, c.airReaction);
-        EXPECT_EQ(sweet.attack.hitType, c.variant == 2 ? 0 : (c.variant == 1 || c.altTable) ? 3 : 1);
+        EXPECT_EQ(sweet.attack.hitType, c.variant == 2                   ? 0
+                                        : (c.variant == 1 || c.altTable) ? 3
+                                                                         : 1);
         EXPECT_EQ(sweet.boxCount, 1);
         EXPECT_EQ(shotOf(handle)->links[0], spawns.spawns().back().handle);
         objects().destroyAll();

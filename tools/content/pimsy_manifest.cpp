@@ -17,8 +17,8 @@ constexpr UnitHitStrength PIMSY_HEAVY{2, 12, 22, 16, 20, 900, 0.12f, 0.1f, 0.14f
 
 // The special starts' locator point: ahead of her at chest height.
 constexpr ManifestBox PIMSY_SPECIAL_LOCATOR{0.8f, 0.6f, 0.05f, 0.05f};
-constexpr std::uint16_t PIMSY_SPECIAL_STARTS[] = {2010, 2020, 2110, 2120, 2130, 2140,
-                                                  2210, 2211, 2212, 2213};
+constexpr std::uint16_t PIMSY_SPECIAL_STARTS[] = {2010, 2020, 2110, 2120, 2130,
+                                                  2140, 2210, 2211, 2212, 2213};
 
 std::vector<UnitMotionRow> pimsyMotionRows() {
     using P = FigurePose;
@@ -71,8 +71,7 @@ std::vector<UnitMotionRow> pimsyMotionRows() {
 FighterManifest pimsyManifest() {
     FighterManifest manifest = unitManifestOf(
         pimsyMotionRows(), {49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59},
-        {35, 58, 145, 146, 147, 148, 149, 150, 151, 152, 153, 160, 161, 162, 255},
-        {22});
+        {35, 58, 145, 146, 147, 148, 149, 150, 151, 152, 153, 160, 161, 162, 255}, {22});
     for (ManifestMotion& motion : manifest.motions)
         if (std::find(std::begin(PIMSY_SPECIAL_STARTS), std::end(PIMSY_SPECIAL_STARTS),
                       motion.id) != std::end(PIMSY_SPECIAL_STARTS))

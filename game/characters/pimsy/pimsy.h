@@ -52,16 +52,16 @@ bool pimsyPartnerAttack4Start(LCharacter* partner);
 bool pimsyPartnerAttack4Update(LCharacter* partner);
 
 // Her shots' spawners.
-LShot* spawnPimsySpecialShot(std::uint32_t* handleOut, ShotSpawnRequest& request);       // 50
-LShot* spawnIcicleCornIceCreamShot(std::uint32_t* handleOut, ShotSpawnRequest& request); // 51
-LShot* spawnIcicleCornStarShot(std::uint32_t* handleOut, ShotSpawnRequest& request);     // 52
-LShot* spawnIcicleCornSnowmanShot(std::uint32_t* handleOut, ShotSpawnRequest& request);  // 53
+LShot* spawnPimsySpecialShot(std::uint32_t* handleOut, ShotSpawnRequest& request);        // 50
+LShot* spawnIcicleCornIceCreamShot(std::uint32_t* handleOut, ShotSpawnRequest& request);  // 51
+LShot* spawnIcicleCornStarShot(std::uint32_t* handleOut, ShotSpawnRequest& request);      // 52
+LShot* spawnIcicleCornSnowmanShot(std::uint32_t* handleOut, ShotSpawnRequest& request);   // 53
 LShot* spawnIcicleCornSnowSorbeShot(std::uint32_t* handleOut, ShotSpawnRequest& request); // 54
-LShot* spawnIcicleCornTaraiShot(std::uint32_t* handleOut, ShotSpawnRequest& request);    // 55
-LShot* spawnIcicleCorn16tShot(std::uint32_t* handleOut, ShotSpawnRequest& request);      // 56
-LShot* spawnIcicleCornShot(std::uint32_t* handleOut, ShotSpawnRequest& request);         // 57
-LShot* spawnIcicleCornExShot(std::uint32_t* handleOut, ShotSpawnRequest& request);       // 58
-LShot* spawnIceOnIceShot(std::uint32_t* handleOut, ShotSpawnRequest& request);           // 59
+LShot* spawnIcicleCornTaraiShot(std::uint32_t* handleOut, ShotSpawnRequest& request);     // 55
+LShot* spawnIcicleCorn16tShot(std::uint32_t* handleOut, ShotSpawnRequest& request);       // 56
+LShot* spawnIcicleCornShot(std::uint32_t* handleOut, ShotSpawnRequest& request);          // 57
+LShot* spawnIcicleCornExShot(std::uint32_t* handleOut, ShotSpawnRequest& request);        // 58
+LShot* spawnIceOnIceShot(std::uint32_t* handleOut, ShotSpawnRequest& request);            // 59
 // Effect 145, her EX scene's effect, named by the factory.
 LEffect* pimsyExEffectSpawn(std::uint32_t* handleOut, EffectSpawnRequest& request,
                             const char* name);

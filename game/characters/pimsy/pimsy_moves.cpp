@@ -49,7 +49,7 @@ void pimsyFinishSpecialStart(LCharacter& f, std::uint8_t strength) {
 }
 
 const UnitActionMotion& pimsyRowOf(const UnitActionMotion (&rows)[PIMSY_VARIANT_COUNT],
-                              std::uint8_t strength) {
+                                   std::uint8_t strength) {
     return rows[strength < PIMSY_VARIANT_COUNT ? strength : UNIT_EX_VARIANT];
 }
 
@@ -83,8 +83,10 @@ void pimsyMove41(LCharacter& f) {
             else
                 f.actionWords[PIMSY_W3] = 0;
             if (f.actionWords[PIMSY_W3] != 0) {
-                setPimsyWordFloat(f, PIMSY_W4, pimsyWordFloat(f, PIMSY_W4) + pimsyWordFloat(f, PIMSY_W5));
-                setPimsyWordFloat(f, PIMSY_W6, pimsyWordFloat(f, PIMSY_W6) + pimsyWordFloat(f, PIMSY_W7));
+                setPimsyWordFloat(f, PIMSY_W4,
+                                  pimsyWordFloat(f, PIMSY_W4) + pimsyWordFloat(f, PIMSY_W5));
+                setPimsyWordFloat(f, PIMSY_W6,
+                                  pimsyWordFloat(f, PIMSY_W6) + pimsyWordFloat(f, PIMSY_W7));
             }
         }
         if (frame == PIMSY_41_FIRE_FRAME)
@@ -136,8 +138,7 @@ void pimsyStartAttack33(LCharacter& fighter) {
 
 void pimsyStartAction38(LCharacter& fighter) {
     pimsyBeginNormal(fighter, PIMSY_NORMAL_38);
-    fighter.velocity =
-        Vec3{unitForward(fighter, PIMSY_38_SPEED_X), PIMSY_38_SPEED_Y, 0.0f};
+    fighter.velocity = Vec3{unitForward(fighter, PIMSY_38_SPEED_X), PIMSY_38_SPEED_Y, 0.0f};
     setPimsyWordFloat(fighter, PIMSY_W3, PIMSY_38_GRAVITY);
 }
 
@@ -174,8 +175,8 @@ void pimsyStartReflector(LCharacter& fighter, std::uint8_t strength) {
     const UnitActionMotion& row = pimsyRowOf(PIMSY_REFLECTOR, strength);
     fighter.actionId = row.action;
     fighter.motionId = row.motion;
-    fighter.velocity.x = unitForward(
-        fighter, PIMSY_REFLECTOR_SPEEDS[strength < PIMSY_VARIANT_COUNT ? strength : 3]);
+    fighter.velocity.x =
+        unitForward(fighter, PIMSY_REFLECTOR_SPEEDS[strength < PIMSY_VARIANT_COUNT ? strength : 3]);
     setPimsyWordFloat(fighter, PIMSY_W3, fighter.velocity.x / PIMSY_REFLECTOR_BRAKE_FRAMES);
     fighter.actionWords[PIMSY_W5] = 0;
     pimsyFinishSpecialStart(fighter, strength);
@@ -237,8 +238,9 @@ void pimsyMoveNormals(LCharacter& fighter) {
             setPimsyWordFloat(f, PIMSY_W4, pimsyWordFloat(f, PIMSY_W3) / PIMSY_33_BRAKE_FRAMES);
         }
         if (pimsyFrameIn(f, PIMSY_33_FIRST_SLIDE_FRAME, PIMSY_33_LAST_SLIDE_FRAME))
-            setPimsyWordFloat(f, PIMSY_W3,
-                         unitSlideStep(f, pimsyWordFloat(f, PIMSY_W3), pimsyWordFloat(f, PIMSY_W4)));
+            setPimsyWordFloat(
+                f, PIMSY_W3,
+                unitSlideStep(f, pimsyWordFloat(f, PIMSY_W3), pimsyWordFloat(f, PIMSY_W4)));
         pimsyStandAtMotionEnd(f);
         break;
     case 38:

@@ -143,7 +143,8 @@ bool pimsyPartnerAttack3Update(LCharacter* partner) {
         request.shotId = PIMSY_SHOT_ICICLE_CORN_EX;
         request.ownerHandle = p.handle;
         request.facingLeft = facingLeft(p) ? 1 : 0;
-        request.position = unitPointAhead(p, Vec3{PIMSY_PARTNER_3_AHEAD, PIMSY_ICICLE_HEIGHT, 0.0f});
+        request.position =
+            unitPointAhead(p, Vec3{PIMSY_PARTNER_3_AHEAD, PIMSY_ICICLE_HEIGHT, 0.0f});
         request.shotParam = static_cast<std::int32_t>(p.opponentHandle);
         request.altTable = 1;
         request.spawnerParam = p.actionId == PIMSY_PARTNER_3_STRONG_ACTION ? 2 : 1;

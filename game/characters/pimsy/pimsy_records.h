@@ -103,8 +103,8 @@ inline constexpr GaugeGainRow PIMSY_GAUGE_GAIN_TABLE[] = {
 // The command check's rows: the common blocks with the 50-frame charges, then the doubles.
 inline constexpr auto PIMSY_COMMAND_ROWS =
     unitCommandRows<UnitChargeSet::LONG, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 40, 41, 42, 43,
-                    44, 45, 46, 47, 64, 65, 66, 67, 68, 69, 70, 71, 52, 53, 54, 55, 56, 57, 58,
-                    59, 60, 61, 62, 63, 80, 81, 82, 83, 84, 85>();
+                    44, 45, 46, 47, 64, 65, 66, 67, 68, 69, 70, 71, 52, 53, 54, 55, 56, 57, 58, 59,
+                    60, 61, 62, 63, 80, 81, 82, 83, 84, 85>();
 
 // The three specials.
 enum class PimsyFamily : std::uint8_t { ICICLE, REFLECTOR, CAPTURE };
@@ -283,24 +283,24 @@ struct SweetValues {
     float halfX;
 };
 
-constexpr ShotParamRecord sweetRecord(const SweetValues& s, std::int16_t damage,
-                                      std::int16_t gain, std::uint8_t hitType) {
-    const AttackValues v{5,           s.strength, s.attribute, s.hitStop, 1,      s.ground,
-                         s.air,       0.3f,       0.15f,       0.2f,      s.stun, s.guardStun,
-                         s.airStun,   90,         s.angleB,    damage,    damage, gain,
-                         s.extra,     80,         hitType};
+constexpr ShotParamRecord sweetRecord(const SweetValues& s, std::int16_t damage, std::int16_t gain,
+                                      std::uint8_t hitType) {
+    const AttackValues v{5,         s.strength, s.attribute, s.hitStop, 1,      s.ground,
+                         s.air,     0.3f,       0.15f,       0.2f,      s.stun, s.guardStun,
+                         s.airStun, 90,         s.angleB,    damage,    damage, gain,
+                         s.extra,   80,         hitType};
     return recordOf(v, FrameBox{{0.0f, 0.1f, 0.0f}, {s.halfX, 0.03f, 0.05f}}, 0);
 }
 
 // By sweet: the values of the normal set (the second set halves the damage and, for the ice
 // cream, the gauge gain).
 inline constexpr SweetValues SWEETS[PIMSY_SWEET_COUNT] = {
-    {1, 0, 6, 0, 0, 20, 10, 20, 40, 750, 80, 210, 0.2f},  // star
-    {1, 2, 6, 0, 0, 20, 10, 20, 40, 850, 200, 210, 0.2f}, // ice cream
-    {1, 2, 6, 0, 0, 20, 10, 20, 40, 950, 80, 210, 0.4f},  // snowman
-    {1, 0, 2, 0, 0, 40, 10, 20, 10, 1050, 80, 210, 0.2f}, // wash tub
+    {1, 0, 6, 0, 0, 20, 10, 20, 40, 750, 80, 210, 0.2f},   // star
+    {1, 2, 6, 0, 0, 20, 10, 20, 40, 850, 200, 210, 0.2f},  // ice cream
+    {1, 2, 6, 0, 0, 20, 10, 20, 40, 950, 80, 210, 0.4f},   // snowman
+    {1, 0, 2, 0, 0, 40, 10, 20, 10, 1050, 80, 210, 0.2f},  // wash tub
     {2, 0, 14, 1, 1, 20, 30, 20, 40, 1550, 80, 300, 0.2f}, // weight
-    {2, 2, 6, 6, 6, 90, 10, 90, 40, 1050, 80, 210, 0.4f}, // sorbet
+    {2, 2, 6, 6, 6, 90, 10, 90, 40, 1050, 80, 210, 0.4f},  // sorbet
 };
 inline constexpr std::int16_t SECOND_SET_GAINS[PIMSY_SWEET_COUNT] = {80, 100, 80, 80, 80, 80};
 
@@ -312,7 +312,8 @@ inline constexpr std::array<ShotParamRecord, PIMSY_SWEET_COUNT> PIMSY_SWEET_RECO
     using namespace pimsy_records_detail;
     std::array<ShotParamRecord, PIMSY_SWEET_COUNT> out{};
     for (int i = 0; i < PIMSY_SWEET_COUNT; ++i)
-        out[static_cast<std::size_t>(i)] = sweetRecord(SWEETS[i], SWEETS[i].damage, SWEETS[i].gain, 1);
+        out[static_cast<std::size_t>(i)] =
+            sweetRecord(SWEETS[i], SWEETS[i].damage, SWEETS[i].gain, 1);
     return out;
 }();
 inline constexpr std::array<ShotParamRecord, PIMSY_SWEET_COUNT> PIMSY_SWEET_RECORDS_SECOND = [] {
@@ -334,5 +335,4 @@ inline constexpr ShotParamRecord PIMSY_SWEET_RECORD_VARIANT_2 = [] {
 // The draw's thresholds (r below the value gives the sweet), variant 0 (and any but 1 and 2)
 // and variant 1.
 inline constexpr std::int32_t PIMSY_DRAW_LIMITS[PIMSY_SWEET_COUNT - 1] = {30, 50, 70, 85, 95};
-inline constexpr std::int32_t PIMSY_DRAW_LIMITS_VARIANT_1[PIMSY_SWEET_COUNT - 2] = {35, 55, 75,
-                                                                                    90};
+inline constexpr std::int32_t PIMSY_DRAW_LIMITS_VARIANT_1[PIMSY_SWEET_COUNT - 2] = {35, 55, 75, 90};

@@ -170,7 +170,7 @@ std::uint32_t pimsyDropCorn(const ShotSpawnRequest& request, float x) {
 }
 
 LShot* pimsySpawnSweet(std::uint32_t* handleOut, ShotSpawnRequest& request, const char* name,
-                  std::int32_t bodyEffect, ShotCallback mover, ShotCallback contact) {
+                       std::int32_t bodyEffect, ShotCallback mover, ShotCallback contact) {
     LShot* shot = beginShotSpawn(handleOut, &request, name);
     if (!shot)
         return nullptr;
@@ -215,8 +215,8 @@ void pimsySweetFall(LShot* shot, float bounce) {
     }
     if (s.moverState < PIMSY_SWEET_FALLING)
         return;
-    s.position = Vec3{s.position.x + s.velocity.x, s.position.y + s.velocity.y,
-                      s.position.z + s.velocity.z};
+    s.position =
+        Vec3{s.position.x + s.velocity.x, s.position.y + s.velocity.y, s.position.z + s.velocity.z};
     s.velocity.y -= PIMSY_SWEET_GRAVITY;
     if (s.position.y <= 0.0f) {
         s.position.y = 0.0f;
@@ -267,7 +267,8 @@ LShot* spawnIcicleCornShot(std::uint32_t* handleOut, ShotSpawnRequest& request) 
     ShotSpawnRequest sweet;
     ShotSpawnRequest::copy(sweet, request);
     const std::int32_t r = static_cast<std::int32_t>(secondGlobalRandom().nextInt() % 100);
-    const PimsySweetChoice choice = pimsyChooseSweet(request.spawnerParam, request.altTable != 0, r);
+    const PimsySweetChoice choice =
+        pimsyChooseSweet(request.spawnerParam, request.altTable != 0, r);
     sweet.shotId = choice.shotId;
     copyShotParams(sweet, *choice.record, request.facingLeft != 0);
     if (choice.airReactionOne)
@@ -289,7 +290,8 @@ LShot* spawnIcicleCornExShot(std::uint32_t* handleOut, ShotSpawnRequest& request
     shot->setSpawnerValue16(PIMSY_EX_DELAY, PIMSY_EX_DROP_DELAY);
     shot->position = request.position;
     float dropX = request.position.x;
-    if (const LCharacter* target = pimsyLiveFighter(static_cast<std::uint32_t>(request.shotParam))) {
+    if (const LCharacter* target =
+            pimsyLiveFighter(static_cast<std::uint32_t>(request.shotParam))) {
         if (request.spawnerParam == 1 || request.spawnerParam == 2 ||
             std::fabs(target->position.x - request.position.x) <= PIMSY_EX_NEAR_TARGET)
             dropX = target->position.x;
@@ -302,27 +304,27 @@ LShot* spawnIcicleCornExShot(std::uint32_t* handleOut, ShotSpawnRequest& request
 
 LShot* spawnIcicleCornIceCreamShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
     return pimsySpawnSweet(handleOut, request, "SHOTID_ICICLE_CORN_ICECREAM", 147, &sweetFallMove,
-                      &singleHit);
+                           &singleHit);
 }
 LShot* spawnIcicleCornStarShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
     return pimsySpawnSweet(handleOut, request, "SHOTID_ICICLE_CORN_STAR", 148, &sweetFallMove,
-                      &starHit);
+                           &starHit);
 }
 LShot* spawnIcicleCornSnowmanShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
     return pimsySpawnSweet(handleOut, request, "SHOTID_ICICLE_CORN_SNOWMAN", 149, &sweetFallMove,
-                      &singleHit);
+                           &singleHit);
 }
 LShot* spawnIcicleCornSnowSorbeShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
     return pimsySpawnSweet(handleOut, request, "SHOTID_ICICLE_CORN_SNOWSORBE", 150, &sweetFallMove,
-                      &singleHit);
+                           &singleHit);
 }
 LShot* spawnIcicleCornTaraiShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
     return pimsySpawnSweet(handleOut, request, "SHOTID_ICICLE_CORN_TARAI", 151, &sweetFallMove,
-                      &taraiHit);
+                           &taraiHit);
 }
 LShot* spawnIcicleCorn16tShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
     return pimsySpawnSweet(handleOut, request, "SHOTID_ICICLE_CORN_16T", 152, &sweetFallMoveWeight,
-                      &singleHit);
+                           &singleHit);
 }
 
 LShot* spawnIceOnIceShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
@@ -481,17 +483,17 @@ void pimsySpecialMove(LShot* shot) {
         const std::int32_t fade = s.spawnerValue32(PIMSY_ROLL_FADE);
         if (life <= fade && fade > 0)
             pimsyLowerAlpha(s, static_cast<float>(life) / static_cast<float>(fade));
-    } else if (const LCharacter* owner =
-                   LObject::asCharacter(objectFromHandle(s.ownerHandle))) {
-        if (owner->actionId >= PIMSY_ROLL_OWNER_HIT_FIRST && owner->actionId <= PIMSY_ROLL_OWNER_HIT_LAST) {
+    } else if (const LCharacter* owner = LObject::asCharacter(objectFromHandle(s.ownerHandle))) {
+        if (owner->actionId >= PIMSY_ROLL_OWNER_HIT_FIRST &&
+            owner->actionId <= PIMSY_ROLL_OWNER_HIT_LAST) {
             s.setSpawnerValue32(PIMSY_ROLL_LIFE, PIMSY_ROLL_OWNER_HIT_FRAMES);
             s.setSpawnerValue32(PIMSY_ROLL_FADE, PIMSY_ROLL_OWNER_HIT_FRAMES);
             s.onRegisterBoxes = nullptr;
             s.moverState = PIMSY_ROLL_ENDING;
         }
     }
-    s.position = Vec3{s.position.x + s.velocity.x, s.position.y + s.velocity.y,
-                      s.position.z + s.velocity.z};
+    s.position =
+        Vec3{s.position.x + s.velocity.x, s.position.y + s.velocity.y, s.position.z + s.velocity.z};
     s.velocity.x *= PIMSY_ROLL_DRAG;
     s.velocity.y -= PIMSY_ROLL_GRAVITY;
     if (s.position.y <= 0.0f) {

@@ -17,10 +17,9 @@ namespace {
 void pimsyDropIcicleCorn(LCharacter& fighter) {
     fighter.counterFlags &= static_cast<std::uint8_t>(~LCharacter::COUNTER_KIND_1);
     const bool ex = fighter.strengthVariant == UNIT_EX_VARIANT;
-    const float ahead =
-        PIMSY_ICICLE_DISTANCES[fighter.strengthVariant < PIMSY_VARIANT_COUNT
-                                   ? fighter.strengthVariant
-                                   : UNIT_EX_VARIANT];
+    const float ahead = PIMSY_ICICLE_DISTANCES[fighter.strengthVariant < PIMSY_VARIANT_COUNT
+                                                   ? fighter.strengthVariant
+                                                   : UNIT_EX_VARIANT];
     ShotSpawnRequest request;
     request.shotId = ex ? PIMSY_SHOT_ICICLE_CORN_EX : PIMSY_SHOT_ICICLE_CORN;
     request.ownerHandle = fighter.handle;
