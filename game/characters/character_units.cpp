@@ -8,6 +8,7 @@
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/lirae/lirae.h"
 #include "game/characters/oswen/oswen.h"
+#include "game/characters/pimsy/pimsy.h"
 #include "game/characters/shots/common_shots.h"
 #include "game/characters/shots/spawn_frame.h"
 #include "game/characters/snerravel/snerravel.h"
@@ -25,6 +26,7 @@ struct CharacterUnitRow {
 constexpr auto CHARACTER_UNIT_ROWS = std::to_array<CharacterUnitRow>({
     {5, &oswenInstallHooks},
     {8, &vaskorInstallHooks},
+    {9, &pimsyInstallHooks},
     {10, &harvoInstallHooks},
     {11, &elvarineInstallHooks},
     {12, &tobrelInstallHooks},
@@ -39,9 +41,11 @@ constexpr auto CHARACTER_UNIT_ROWS = std::to_array<CharacterUnitRow>({
 constexpr auto SHOT_SPAWNER_FILLERS = std::to_array<ShotSpawnerFiller>({
     &commonFillShotSpawners,
     &snerravelFillShotSpawners,
+    &pimsyFillShotSpawners,
 });
 constexpr auto EFFECT_SPAWNER_FILLERS = std::to_array<EffectSpawnerFiller>({
     &commonFillEffectSpawners,
+    &pimsyFillEffectSpawners,
 });
 
 constexpr auto BUILT_CHARACTER_UNITS = [] {

@@ -6,6 +6,7 @@
 #include "game/battle/battle_app_access.h"
 #include "game/battle/character_loader.h"
 #include "game/characters/harvo/harvo.h"
+#include "game/characters/pimsy/pimsy.h"
 #include "game/characters/snerravel/snerravel.h"
 
 namespace {
@@ -14,8 +15,6 @@ constexpr std::int32_t TOVAN_PRELOADS[] = {30, 31};
 constexpr std::int32_t BELRIC_PRELOADS[] = {27, 28, 29};
 constexpr std::int32_t GARN_DORN_PRELOADS[] = {25, 21};
 constexpr std::int32_t MIRETH_PRELOADS[] = {26};
-// The follower a character-9 fighter brings along.
-constexpr std::int32_t PIMSY_PRELOADS[] = {22};
 
 bool preloadTovan() {
     return preloadCharacterAssets(TOVAN_PRELOADS);
@@ -29,9 +28,6 @@ bool preloadGarnAndDorn() {
 }
 bool preloadMireth() {
     return preloadCharacterAssets(MIRETH_PRELOADS);
-}
-bool preloadPimsy() {
-    return preloadCharacterAssets(PIMSY_PRELOADS);
 }
 bool preloadNothing() {
     return true;
@@ -53,7 +49,7 @@ const std::array<PreloadRow, PRELOAD_TABLE_COUNT> PRELOAD_ROWS = {{
     {&preloadNothing, {}},
     {&preloadGarnAndDorn, GARN_DORN_PRELOADS},
     {&preloadNothing, {}},
-    {&preloadPimsy, PIMSY_PRELOADS},
+    {&pimsyPreloadAssets, pimsyPreloadAssetIds()},
     {&harvoPreloadAssets, HARVO_PRELOAD_ASSETS},
     {&preloadNothing, {}},
     {&preloadNothing, {}},

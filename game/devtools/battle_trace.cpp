@@ -41,6 +41,12 @@ std::string formatTraceFighterLine(const LCharacter& fighter, std::int32_t side,
            std::to_string(fighter.gauge1);
 }
 
+std::string formatTraceFollowerLine(const LCharacter& follower, std::int32_t side, bool main) {
+    return "follower " + std::to_string(side) + (main ? " main" : " partner") + " action " +
+           std::to_string(follower.actionId) + " x " + fixed4(follower.position.x) + " y " +
+           fixed4(follower.position.y);
+}
+
 BattleTrace::BattleTrace() : m_previous(spawnObserver()) {
     setSpawnObserver(this);
 }
@@ -54,8 +60,13 @@ std::vector<std::string> BattleTrace::stepLines(const BattleRunner& runner) {
     std::vector<std::string> lines;
     for (std::int32_t side = 0; side < 2; ++side)
         for (const bool main : {true, false})
-            if (const LCharacter* fighter = runner.fighter(side, main))
+            if (const LCharacter* fighter = runner.fighter(side, main)) {
                 lines.push_back(formatTraceFighterLine(*fighter, side, main));
+                const LCharacter* follower =
+                    LObject::asCharacter(objectFromHandle(fighter->followerHandle));
+                if (follower && !follower->isDead())
+                    lines.push_back(formatTraceFollowerLine(*follower, side, main));
+            }
     for (const Spawn& spawn : m_spawns)
         lines.push_back(std::string("spawn ") + (spawn.shot ? "shot " : "effect ") +
                         std::to_string(spawn.id) + " x " + fixed4(spawn.position.x) + " y " +

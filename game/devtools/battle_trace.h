@@ -20,6 +20,10 @@ class LCharacter;
 // side, main or partner, the action, the motion and the motion's frame counter, actionStep, the
 // position to four decimals, hit points and gauge 1.
 std::string formatTraceFighterLine(const LCharacter& fighter, std::int32_t side, bool main);
+// "follower 0 main action 1 x -1.5000 y 0.0000": the follower a fighter brought along (its
+// followerHandle, while it names a live fighter), after that fighter's line: its action and
+// position.
+std::string formatTraceFollowerLine(const LCharacter& follower, std::int32_t side, bool main);
 
 // Installed while it exists (the observer found at construction comes back at destruction); one
 // at a time, main thread.
@@ -31,7 +35,7 @@ public:
     BattleTrace& operator=(const BattleTrace&) = delete;
 
     // The lines of the step that just ran: a fighter line for each side's main and partner that
-    // exists, then "spawn effect 58 x 0.1000 y 1.0000 z 0.0000 owner 0" for each spawn since the
+    // exists (each followed by its follower's line when it has one), then "spawn effect 58 x 0.1000 y 1.0000 z 0.0000 owner 0" for each spawn since the
     // previous call (the set-up's with step 0), in call order: its kind, id, requested position
     // and the side of the fighter that owns it through its owner links ("owner -" for none),
     // with " refused" when the factory made nothing.

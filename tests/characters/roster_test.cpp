@@ -37,6 +37,7 @@
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/lirae/lirae.h"
 #include "game/characters/oswen/oswen.h"
+#include "game/characters/pimsy/pimsy.h"
 #include "game/characters/preload_table.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tobrel/tobrel.h"
@@ -149,6 +150,27 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &elvarinePartnerAttack3Update},
       {"onPartnerAttack4Start", &elvarinePartnerAttack4Start},
       {"onPartnerAttack4Update", &elvarinePartnerAttack4Update}}},
+    {9,
+     &pimsyInstallHooks,
+     {{"onActionUpdate", &pimsyActionUpdate},
+      {"onCommandCheck", &pimsyCommandCheck},
+      {"onTryAttack2", &pimsyTryAttack2},
+      {"onTryAttack3", &pimsyTryAttack3},
+      {"onTryAttack4", &pimsyTryAttack4},
+      {"onTryNeutralMove", &pimsyTryNeutralMove},
+      {"onTrySpecial", &pimsyTrySpecial},
+      {"onTrySuper", &pimsyTrySuper},
+      {"onPartnerEnter", &pimsyPartnerEnter},
+      {"onPartnerArrive", &pimsyPartnerArrive},
+      {"onPartnerLeave", &pimsyPartnerLeave},
+      {"onPartnerAttack1Start", &pimsyPartnerAttack1Start},
+      {"onPartnerAttack1Update", &pimsyPartnerAttack1Update},
+      {"onPartnerAttack2Start", &pimsyPartnerAttack2Start},
+      {"onPartnerAttack2Update", &pimsyPartnerAttack2Update},
+      {"onPartnerAttack3Start", &pimsyPartnerAttack3Start},
+      {"onPartnerAttack3Update", &pimsyPartnerAttack3Update},
+      {"onPartnerAttack4Start", &pimsyPartnerAttack4Start},
+      {"onPartnerAttack4Update", &pimsyPartnerAttack4Update}}},
     {12,
      &tobrelInstallHooks,
      {{"onActionUpdate", &tobrelActionUpdate},

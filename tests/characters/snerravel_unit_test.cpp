@@ -17,33 +17,12 @@
 #include "game/fighter/character_construction.h"
 #include "game/fighter/cpu_entry.h"
 #include "tests/battle/shot_test_support.h"
+#include "tests/characters/hook_slot_rows.h"
 #include "tests/fighter/fighter_spawn_fixture.h"
 #include "tests/support/battle/spawn_recorder.h"
 #include "tools/content/snerravel_manifest.h"
 
 namespace snerravel_unit_tests {
-
-namespace {
-
-// One slot of the hook block: its name and, for the test, the function the installer must
-// leave there (null: the constructor's default stays).
-struct SlotRow {
-    const char* name;
-    FighterHook FighterHookBlock::*act = nullptr;
-    FighterTestHook FighterHookBlock::*test = nullptr;
-    FighterHook expectedAct = nullptr;
-    FighterTestHook expectedTest = nullptr;
-};
-
-SlotRow actSlot(const char* name, FighterHook FighterHookBlock::*slot, FighterHook expected) {
-    return SlotRow{name, slot, nullptr, expected, nullptr};
-}
-SlotRow testSlot(const char* name, FighterTestHook FighterHookBlock::*slot,
-                 FighterTestHook expected) {
-    return SlotRow{name, nullptr, slot, nullptr, expected};
-}
-
-} // namespace
 
 // The 23 slots she writes hold the functions of her table (the defaults where her table names
 // them, the update of partner attacks 1 and 2 Vaskor's); the five she must not write keep the
@@ -53,6 +32,7 @@ using SnerravelInstaller = BattleTest;
 
 TEST_F(SnerravelInstaller, EveryHookSlotHoldsWhatHerTableNames) {
     using B = FighterHookBlock;
+    using namespace hook_slot_rows;
     const std::vector<SlotRow> rows = {
         actSlot("onApplyHit", &B::onApplyHit, nullptr),
         actSlot("onActionUpdate", &B::onActionUpdate, &snerravelActionUpdate),
@@ -86,28 +66,7 @@ TEST_F(SnerravelInstaller, EveryHookSlotHoldsWhatHerTableNames) {
     };
     // With the stage-collision slot, whose hook is of its own kind, the block's 28 slots.
     ASSERT_EQ(rows.size() + 1, 28u);
-    const auto defaults = std::make_unique<LCharacter>();
-    constructFighterDefaults(*defaults);
-    const auto fighter = std::make_unique<LCharacter>();
-    constructFighterDefaults(*fighter);
-    snerravelInstallHooks(*fighter);
-    int written = 0;
-    for (const SlotRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        if (row.act) {
-            const FighterHook expected =
-                row.expectedAct ? row.expectedAct : defaults->hooks.*row.act;
-            EXPECT_EQ(fighter->hooks.*row.act, expected);
-            written += row.expectedAct ? 1 : 0;
-        } else {
-            const FighterTestHook expected =
-                row.expectedTest ? row.expectedTest : defaults->hooks.*row.test;
-            EXPECT_EQ(fighter->hooks.*row.test, expected);
-            written += row.expectedTest ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(fighter->hooks.onStageCollision, defaults->hooks.onStageCollision);
-    EXPECT_EQ(written, 23);
+    EXPECT_EQ(expectSlots(rows, &snerravelInstallHooks), 23);
 }
 
 using SnerravelPreload = fighter_fixture::FighterTest;

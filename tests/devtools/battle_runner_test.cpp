@@ -252,15 +252,33 @@ TEST(BattleRunnerPreloads, EveryCharacterStartsWithItsPreloadLoaded) {
 }
 
 TEST(BattleRunnerPreloads, AMissingPreloadAssetStopsTheStartNamingIt) {
-    // Character 4's preload is asset 26; side 1's partner brings it in.
-    const std::u16string& lost = characterAssetRecord(26)->animePaths[0];
-    const script_run::MirroredDataRoot root({script_run::underDataRoot(lost)});
-    ASSERT_TRUE(root.failure().empty()) << root.failure();
-    std::string error;
-    EXPECT_EQ(playFrom(root.folder(), sidesScript({5, 8, 8, 4}), error), BATTLE_EXIT_FAILED);
-    EXPECT_EQ(error, "missing content: side 1's partner character 4's preload did not load "
-                     "(character asset 26, " +
-                         utf16ToUtf8(lost) + ": not opened)");
+    struct Case {
+        std::int32_t sides[4];
+        std::int32_t asset;
+        const char* who;
+    } cases[] = {
+        // Character 4's preload is asset 26; side 1's partner brings it in.
+        {{5, 8, 8, 4}, 26, "side 1's partner character 4"},
+        // Character 9's is her companion's asset 22, which is also the companion's own
+        // animation: the check of the fighters' files finds it missing first.
+        {{9, 8, 8, 5}, 22, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asset);
+        const std::u16string& lost = characterAssetRecord(c.asset)->animePaths[0];
+        const script_run::MirroredDataRoot root({script_run::underDataRoot(lost)});
+        ASSERT_TRUE(root.failure().empty()) << root.failure();
+        std::string error;
+        EXPECT_EQ(playFrom(root.folder(), sidesScript(c.sides), error), BATTLE_EXIT_FAILED);
+        if (c.who)
+            EXPECT_EQ(error, std::string("missing content: ") + c.who +
+                                 "'s preload did not load (character asset " +
+                                 std::to_string(c.asset) + ", " + utf16ToUtf8(lost) +
+                                 ": not opened)");
+        else
+            EXPECT_EQ(error, "missing content: the follower character 22 cannot be loaded (" +
+                                 utf16ToUtf8(lost) + " does not open)");
+    }
 }
 
 // Whichever of a fighter's files fails, the message names that file: a corrupt animation or box

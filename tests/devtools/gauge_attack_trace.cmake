@@ -2,21 +2,7 @@
 # --battle --trace. Both runs must print the same lines; the volley's shot-7 spawn lines must
 # come at least eight steps apart, eleven of them, and side 1's main fighter must lose hit
 # points over the volley. WORK is a scratch folder for the outputs.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-foreach(run first second)
-  execute_process(COMMAND ${PROGRAM} --battle ${SCRIPT} --trace
-    RESULT_VARIABLE code OUTPUT_FILE ${WORK}/${run}.txt ERROR_VARIABLE errors)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "${run} run of ${SCRIPT} exited with ${code}:\n${errors}")
-  endif()
-endforeach()
-file(SHA256 ${WORK}/first.txt first_sum)
-file(SHA256 ${WORK}/second.txt second_sum)
-if(NOT first_sum STREQUAL second_sum)
-  message(FATAL_ERROR "the two traced runs of ${SCRIPT} printed different lines (${WORK})")
-endif()
-file(STRINGS ${WORK}/first.txt lines)
+include(${CMAKE_CURRENT_LIST_DIR}/trace_two_runs.cmake)
 set(step -1)
 set(shot_steps)
 set(first_hp "")

@@ -308,11 +308,11 @@ TEST_F(SoakRuns, TwoRunsInOneProcessAgree) {
 }
 
 // Everything a match must reset is reset when a battle is set up: the compared battle played
-// after the placeholder's and the training battle gives what it gives alone.
+// after Pimsy's and the training battle gives what it gives alone.
 TEST_F(SoakRuns, ABattleAfterOthersAgreesWithItAlone) {
     std::vector<std::uint64_t> after;
     inProgram([&](GameApp& app) {
-        for (const char* other : {"ci/placeholder_09.battle", "ci/training_record.battle"})
+        for (const char* other : {"ci/pair_09_10.battle", "ci/training_record.battle"})
             hashesOf(app, scenario(other).script);
         after = hashesOf(app, compared->script);
     });

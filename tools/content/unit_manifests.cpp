@@ -7,6 +7,7 @@
 #include "tools/content/kalvo_manifest.h"
 #include "tools/content/lirae_manifest.h"
 #include "tools/content/oswen_manifest.h"
+#include "tools/content/pimsy_manifest.h"
 #include "tools/content/snerravel_manifest.h"
 #include "tools/content/tobrel_manifest.h"
 #include "tools/content/vaskor_manifest.h"
@@ -22,6 +23,7 @@ struct UnitManifestRow {
 constexpr auto UNIT_MANIFEST_ROWS = std::to_array<UnitManifestRow>({
     {5, &oswenFighterManifest},
     {8, &vaskorFighterManifest},
+    {9, &pimsyFighterManifest},
     {10, &harvoFighterManifest},
     {11, &elvarineFighterManifest},
     {12, &tobrelFighterManifest},

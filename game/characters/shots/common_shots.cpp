@@ -148,8 +148,7 @@ void registerThunder(LShot* shot, const ThunderAttack& attacks) {
     if (!shot || shot->activeFrames < LINK_THUNDER_FIRST_FRAME)
         return;
     const FrameBox& box = shot->frameBoxes.groups[BOX_GROUP_ATTACK].boxes[0];
-    const Vec3 half{2.0f * box.halfExtents[0], LINK_THUNDER_HALF_HEIGHT,
-                    2.0f * box.halfExtents[2]};
+    const Vec3 half{2.0f * box.halfExtents[0], LINK_THUNDER_HALF_HEIGHT, 2.0f * box.halfExtents[2]};
     const bool reduced = shot->spawnerValue16(LINK_THUNDER_REDUCED_VALUE) != 0;
     registerOwnAttackBox(*shot, shot->position, half, reduced ? attacks.weak : attacks.full);
 }
@@ -221,8 +220,8 @@ LShot* spawnLinkPoisonShot(std::uint32_t* handleOut, ShotSpawnRequest& request) 
 
 LShot* spawnLinkThunderShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
     const LCharacter* owner = LObject::asCharacter(objectFromHandle(request.ownerHandle));
-    const bool weakPartner = owner && owner->characterId() == LINK_THUNDER_WEAK_PARTNER &&
-                             owner->isRegisteredPartner();
+    const bool weakPartner =
+        owner && owner->characterId() == LINK_THUNDER_WEAK_PARTNER && owner->isRegisteredPartner();
     return linkThunderBody(handleOut, request, &registerLinkThunder, weakPartner ? 1 : 0);
 }
 
@@ -347,25 +346,28 @@ void registerLinkThunder2(LShot* shot) {
 void hiCostMove(LShot* shot) {
     if (!shot || shot->moverState != HI_COST_APPEARING)
         return;
-    if (shot->activeFrames == 0) {
+    if (shotAppearStep(*shot, HI_COST_ACTIVATION_VALUE, HI_COST_FADE_IN_VALUE))
+        shot->moverState = HI_COST_ACTIVE;
+}
+
+bool shotAppearStep(LShot& shot, std::int32_t activationValue, std::int32_t fadeInValue) {
+    if (shot.activeFrames == 0) {
         spawnEffectAt(HI_COST_APPEAR_EFFECT, 0, 0,
-                      Vec3{shot->position.x, shot->position.y - HI_COST_APPEAR_DROP,
-                           shot->position.z},
-                      shot->facingLeft, 0, 0.0f);
+                      Vec3{shot.position.x, shot.position.y - HI_COST_APPEAR_DROP, shot.position.z},
+                      shot.facingLeft, 0, 0.0f);
         playSe(SE_HI_COST_APPEAR, false);
     }
-    RSceneNode* scene = shot->attachedScene.get();
-    const std::int16_t fadeIn = shot->spawnerValue16(HI_COST_FADE_IN_VALUE);
+    RSceneNode* scene = shot.attachedScene.get();
+    const std::int16_t fadeIn = shot.spawnerValue16(fadeInValue);
     if (scene && fadeIn > 0)
-        lowerSceneAlpha(*scene, static_cast<float>(shot->activeFrames) /
-                                    static_cast<float>(fadeIn));
-    if (shot->activeFrames < shot->spawnerValue16(HI_COST_ACTIVATION_VALUE))
-        return;
+        lowerSceneAlpha(*scene, static_cast<float>(shot.activeFrames) / static_cast<float>(fadeIn));
+    if (shot.activeFrames < shot.spawnerValue16(activationValue))
+        return false;
     if (scene) {
         const Vec4 colour = scene->color();
         scene->setEffectNodesColor(colour.x, colour.y, colour.z, 1.0f);
     }
-    shot->onRegisterBoxes = &LShot::registerBoxes;
+    shot.onRegisterBoxes = &LShot::registerBoxes;
     playSe(SE_HI_COST_ACTIVE, false);
-    shot->moverState = HI_COST_ACTIVE;
+    return true;
 }

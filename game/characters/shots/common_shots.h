@@ -48,6 +48,11 @@ void registerLinkThunder(LShot* shot);
 void registerLinkThunder2(LShot* shot);
 // The high-cost shot's fade-in and activation.
 void hiCostMove(LShot* shot);
+// The appearance the high-cost shot and the falling sweets share: on its first frame effect 153
+// 0.3 below it and sound 169; the scene's alpha held at most activeFrames / the fade-in frames
+// (16-bit value fadeInValue); once activeFrames reaches the activation age (16-bit value
+// activationValue) alpha 1, LShot::registerBoxes as its registration and sound 184, and true.
+bool shotAppearStep(LShot& shot, std::int32_t activationValue, std::int32_t fadeInValue);
 
 // spawnerState of the kinds: 16-bit value 0 the facing (the owner's, or -1 without a fighter
 // owner, for the ground and poison shots), value 2 the thunder's reduced-power flag, values 4
