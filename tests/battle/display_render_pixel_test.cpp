@@ -261,4 +261,33 @@ TEST_F(DisplayPixelTest, TheSpriteItsFainterTrailAndItsShadowAppear) {
     EXPECT_GT(shadow.y0, sprite.y0 + (sprite.y1 - sprite.y0) / 4) << "below the sprite's top";
 }
 
+// A sprite turned to face the other way is drawn mirrored by a negative x scale, which reverses
+// its triangles' winding: it must still show, as wide as when it faces the camera's way.
+TEST_F(DisplayPixelTest, AMirroredSpriteIsDrawnAsWideAsAnUnmirroredOne) {
+    file = std::make_unique<RaniMemoryFile>(displayPixelCharacter());
+    ASSERT_TRUE(file->accepted);
+    display.reset(new LDisplay);
+    LDisplay& d = *display;
+    d.attach();
+    ASSERT_TRUE(d.mainNode);
+    d.frameDataPlayer.bind(file->loader, nullptr, 0);
+    d.drawCallback = &displayPixelDrawCallback;
+    d.motionId = 0;
+    const auto red = [](const PixelRgb& c) { return c.r > 240 && c.g < 30; };
+    int widths[2] = {};
+    for (const bool mirrored : {false, true}) {
+        d.displayParams.setMirrorX(mirrored);
+        d.frameDataPlayer.update(d.motionId, d.displayParams, d.scale, d.animationSpeed,
+                                 d.frameEvents);
+        d.syncPhase();
+        d.render();
+        drawWorld();
+        const PixelBox box = boxOf(red);
+        ASSERT_GT(box.count, 0) << (mirrored ? "the mirrored sprite is drawn" : "the sprite is drawn");
+        widths[mirrored ? 1 : 0] = box.x1 - box.x0;
+    }
+    EXPECT_NEAR(widths[1], widths[0], 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 } // namespace display_pixel_tests
