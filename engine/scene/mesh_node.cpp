@@ -4,6 +4,7 @@
 
 #include "engine/render/graphics_system.h"
 #include "engine/render/mesh_draw.h"
+#include "engine/render/render_state.h"
 #include "engine/render/shader.h"
 #include "engine/scene/camera_node.h"
 
@@ -112,6 +113,18 @@ RRef<RCamera> RMeshNode::drawCamera() const {
     return RRef<RCamera>(copy.get());
 }
 
+namespace {
+
+// True when the transform's upper-left 3 x 3 has a negative determinant.
+bool mirrorsWinding(const Matrix34& m) {
+    const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                      m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                      m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+    return det < 0.0f;
+}
+
+} // namespace
+
 bool RMeshNode::draw() {
     RGraphicsSystem* graphics = graphicsSystem();
     if (!graphics || !m_mesh)
@@ -169,8 +182,19 @@ bool RMeshNode::draw() {
     in.vertexColors = hasFlags(FLAG_RENDERER_SWITCH_19);
 
     drawMeshWithMaterial(*shader, in);
+    // A mirroring transform (a negative scale, such as a sprite turned to face the other way)
+    // reverses the winding of every triangle: the front faces turn for this draw so that the
+    // culling keeps the side that faces the camera.
+    RenderState& state = graphics->renderState();
+    const std::uint8_t frontFace = state.frontFace;
+    if (mirrorsWinding(in.world))
+        state.setFrontFace(frontFace == 1 ? 0 : 1);
     drawIndexedRange(this, m_mesh->primitiveKind(), *shader, *indices, *vertices, 0,
                      indices->storage().usedCount, MESH_POLYGON_FILL, MESH_SHADE_SMOOTH);
+    if (state.frontFace != frontFace) {
+        state.setFrontFace(frontFace);
+        state.applyCull();
+    }
     m_bufferFlipPending = true;
     if (m_boundsDisplay)
         graphics->drawBoundingBox(bounds().minimum, bounds().maximum);

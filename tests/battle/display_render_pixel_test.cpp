@@ -132,6 +132,20 @@ protected:
         gl.close();
     }
 
+    // The display over the test character, attached to the world and bound with slotCount
+    // history slots; false when the character is refused or the node cannot be made.
+    bool startDisplay(std::int32_t slotCount) {
+        file = std::make_unique<RaniMemoryFile>(displayPixelCharacter());
+        if (!file->accepted)
+            return false;
+        display.reset(new LDisplay);
+        display->attach();
+        if (!display->mainNode)
+            return false;
+        display->frameDataPlayer.bind(file->loader, nullptr, slotCount);
+        return true;
+    }
+
     void drawWorld() {
         glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -176,13 +190,8 @@ private:
 };
 
 TEST_F(DisplayPixelTest, TheSpriteItsFainterTrailAndItsShadowAppear) {
-    file = std::make_unique<RaniMemoryFile>(displayPixelCharacter());
-    ASSERT_TRUE(file->accepted);
-    display.reset(new LDisplay);
+    ASSERT_TRUE(startDisplay(6));
     LDisplay& d = *display;
-    d.attach();
-    ASSERT_TRUE(d.mainNode);
-    d.frameDataPlayer.bind(file->loader, nullptr, 6);
     d.shadowNode = RRef<RMeshNode>(new RMeshNode);
     setUpShadowNode(*d.shadowNode, 0, 1.0f);
     world->addChild(RRef<RNode>(d.shadowNode.get()));
@@ -259,6 +268,30 @@ TEST_F(DisplayPixelTest, TheSpriteItsFainterTrailAndItsShadowAppear) {
     EXPECT_GT(shadow.x0, (sprite.x0 + sprite.x1) / 2) << "under the sprite, not its trail";
     EXPECT_LT(shadow.x0, sprite.x1) << "at the sprite";
     EXPECT_GT(shadow.y0, sprite.y0 + (sprite.y1 - sprite.y0) / 4) << "below the sprite's top";
+}
+
+// A sprite turned to face the other way is drawn mirrored by a negative x scale, which reverses
+// its triangles' winding: it must still show, as wide as when it faces the camera's way.
+TEST_F(DisplayPixelTest, AMirroredSpriteIsDrawnAsWideAsAnUnmirroredOne) {
+    ASSERT_TRUE(startDisplay(0));
+    LDisplay& d = *display;
+    d.drawCallback = &displayPixelDrawCallback;
+    d.motionId = 0;
+    const auto red = [](const PixelRgb& c) { return c.r > 240 && c.g < 30; };
+    int widths[2] = {};
+    for (const bool mirrored : {false, true}) {
+        d.displayParams.setMirrorX(mirrored);
+        d.frameDataPlayer.update(d.motionId, d.displayParams, d.scale, d.animationSpeed,
+                                 d.frameEvents);
+        d.syncPhase();
+        d.render();
+        drawWorld();
+        const PixelBox box = boxOf(red);
+        ASSERT_GT(box.count, 0) << (mirrored ? "the mirrored sprite is drawn" : "the sprite is drawn");
+        widths[mirrored ? 1 : 0] = box.x1 - box.x0;
+    }
+    EXPECT_NEAR(widths[1], widths[0], 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 } // namespace display_pixel_tests

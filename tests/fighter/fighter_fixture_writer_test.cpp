@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <utility>
+#include <vector>
 
 #include "game/battle/rbox_format.h"
 #include "game/battle/rbox_loader.h"
 #include "tests/support/small_heaps.h"
 #include "tools/writers/fighter_fixture_writer.h"
+#include "tools/writers/rani_writer.h"
 
 namespace fixture_writer_tests {
 
@@ -88,6 +91,44 @@ TEST(FighterFixtureWriter, MotionsBecomeValidTracksThatCoverTheirFrames) {
     ASSERT_TRUE(again.rbox && again.rani);
     EXPECT_EQ(std::string(files.rbox->data(), files.rbox->data() + files.rbox->size()),
               std::string(again.rbox->data(), again.rbox->data() + again.rbox->size()));
+}
+
+} // namespace fixture_writer_tests
+
+namespace fixture_writer_tests {
+
+// With the drawn figure every frame names a cell that shows its pose: cell n is the figure's
+// cell n over part n, so no frame falls on the placeholder 4 x 4 cell or on a neighbour pose.
+TEST(FighterFixtureWriter, FigureFramesShowTheirPosesCells) {
+    FighterFixtureDesc desc;
+    desc.figure = FixtureFigure{};
+    for (const auto& [id, pose] : {std::pair{std::uint16_t{110}, FigurePose::STAND},
+                                   std::pair{std::uint16_t{120}, FigurePose::WALK},
+                                   std::pair{std::uint16_t{130}, FigurePose::CROUCH}}) {
+        FixtureMotion motion;
+        motion.animeId = id;
+        motion.frameCount = 16;
+        motion.pose = pose;
+        desc.motions.push_back(motion);
+    }
+    const RaniDesc rani = fighterFixtureRaniDesc(desc);
+    const std::span<const FigureCell> figure = figureCells();
+    ASSERT_EQ(rani.cells.size(), figure.size());
+    ASSERT_EQ(rani.parts.size(), figure.size());
+    for (const FixtureMotion& motion : desc.motions) {
+        const RaniAnimeDesc& anime = rani.animes.at(motion.animeId);
+        ASSERT_EQ(anime.layer0.size(), 16u);
+        for (std::uint16_t f = 0; f < anime.layer0.size(); ++f) {
+            const std::uint16_t cell = anime.layer0[f];
+            ASSERT_EQ(cell, figureCellOf(motion.pose, f, false)) << "anime " << motion.animeId;
+            ASSERT_LT(cell, rani.cells.size());
+            ASSERT_EQ(rani.cells[cell].parts, std::vector<std::uint16_t>{cell});
+            const RaniPartDesc& part = rani.parts[cell];
+            EXPECT_EQ(part.sourceX, figure[cell].x) << "anime " << motion.animeId << " frame " << f;
+            EXPECT_EQ(part.sourceY, figure[cell].y);
+            EXPECT_EQ(part.width, figure[cell].width);
+        }
+    }
 }
 
 } // namespace fixture_writer_tests

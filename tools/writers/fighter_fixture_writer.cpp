@@ -153,6 +153,10 @@ void fixtureAddFigure(RaniDesc& d, const FixtureFigure& figure) {
     page.height = FIGURE_PAGE_SIZE;
     page.pixels = drawFigurePage(figure.height > 0.0f ? figure.width / figure.height : 0.0f);
     d.pages = {page};
+    // The figure's cells replace the single placeholder cell: the anime frames name figure
+    // cells by their own numbers, so cell n must be pose n over part n of the figure page.
+    d.parts.clear();
+    d.cells.clear();
     const std::span<const FigureCell> cells = figureCells();
     for (std::size_t n = 0; n < cells.size(); ++n) {
         const FigureCell& cell = cells[n];
