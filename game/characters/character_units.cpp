@@ -8,8 +8,10 @@
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/shots/common_shots.h"
 #include "game/characters/shots/spawn_frame.h"
+#include "game/characters/shots/tovan_belric.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tobrel/tobrel.h"
+#include "game/characters/tovan/tovan.h"
 #include "game/characters/vaskor/vaskor.h"
 
 namespace {
@@ -20,7 +22,8 @@ struct CharacterUnitRow {
 };
 
 // One row per unit built, by rising character id.
-constexpr std::array<CharacterUnitRow, 6> CHARACTER_UNIT_ROWS = {{
+constexpr std::array<CharacterUnitRow, 7> CHARACTER_UNIT_ROWS = {{
+    {1, &tovanInstallHooks},
     {5, &oswenInstallHooks},
     {8, &vaskorInstallHooks},
     {10, &harvoInstallHooks},
@@ -32,9 +35,10 @@ constexpr std::array<CharacterUnitRow, 6> CHARACTER_UNIT_ROWS = {{
 // The fillers of the shot factory's table (spawners or shot callbacks) and of the effect
 // factory's table: a unit's own, or one for a group of common kinds. Each entry is filled by
 // one filler only.
-constexpr std::array<ShotSpawnerFiller, 2> SHOT_SPAWNER_FILLERS = {{
+constexpr std::array<ShotSpawnerFiller, 3> SHOT_SPAWNER_FILLERS = {{
     &commonFillShotSpawners,
     &snerravelFillShotSpawners,
+    &tovanBelricFillShotSpawners,
 }};
 constexpr std::array<EffectSpawnerFiller, 1> EFFECT_SPAWNER_FILLERS = {{
     &commonFillEffectSpawners,

@@ -7,6 +7,7 @@
 #include "game/battle/character_loader.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/snerravel/snerravel.h"
+#include "game/characters/tovan/tovan.h"
 
 namespace {
 
@@ -17,9 +18,6 @@ constexpr std::int32_t MIRETH_PRELOADS[] = {26};
 // The follower a character-9 fighter brings along.
 constexpr std::int32_t PIMSY_PRELOADS[] = {22};
 
-bool preloadTovan() {
-    return preloadCharacterAssets(TOVAN_PRELOADS);
-}
 bool preloadBelric() {
     return preloadCharacterAssets(BELRIC_PRELOADS);
 }
@@ -45,7 +43,7 @@ struct PreloadRow {
 // Character 10 loads its own set through its unit once that is built; 14's unit loads hers.
 const std::array<PreloadRow, PRELOAD_TABLE_COUNT> PRELOAD_ROWS = {{
     {&preloadNothing, {}},
-    {&preloadTovan, TOVAN_PRELOADS},
+    {&tovanPreloadAssets, TOVAN_PRELOADS},
     {&preloadBelric, BELRIC_PRELOADS},
     {&preloadGarnAndDorn, GARN_DORN_PRELOADS},
     {&preloadMireth, MIRETH_PRELOADS},

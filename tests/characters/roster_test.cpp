@@ -32,6 +32,7 @@
 #include "game/battle/rbox_loader.h"
 #include "game/battle/shot_factory.h"
 #include "game/characters/character_units.h"
+#include "game/characters/tovan/tovan.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/oswen/oswen.h"
@@ -103,7 +104,7 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerEnter", &vaskorPartnerEnter},
       {"onPartnerArrive", &vaskorPartnerArrive},
       {"onPartnerAttack1Start", &vaskorPartnerAttack1Start},
-      {"onPartnerAttack1Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack2Start", &vaskorPartnerAttack2Start},
       {"onPartnerAttack2Update", &vaskorPartnerAttack2Update},
       {"onPartnerAttack3Start", &vaskorPartnerAttack3Start},
@@ -140,11 +141,11 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerEnter", &tobrelPartnerEnter},
       {"onPartnerArrive", &vaskorPartnerArrive},
       {"onPartnerAttack1Start", &tobrelPartnerAttack1Start},
-      {"onPartnerAttack1Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack2Start", &snerravelPartnerAttack2Start},
-      {"onPartnerAttack2Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack2Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack3Start", &tobrelPartnerAttack3Start},
-      {"onPartnerAttack3Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack3Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack4Start", &tobrelPartnerAttack4Start},
       {"onPartnerAttack4Update", &tobrelPartnerAttack4Update}}},
     {14,
@@ -157,9 +158,9 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onTrySuper", &snerravelTrySuper},
       {"onPartnerEnter", &snerravelPartnerEnter},
       {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
-      {"onPartnerAttack1Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack2Start", &snerravelPartnerAttack2Start},
-      {"onPartnerAttack2Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack2Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack3Start", &snerravelPartnerAttack3Start},
       {"onPartnerAttack3Update", &snerravelPartnerAttack3Update},
       {"onPartnerAttack4Start", &snerravelPartnerAttack4Start},

@@ -7,6 +7,7 @@
 #include "tools/content/oswen_manifest.h"
 #include "tools/content/snerravel_manifest.h"
 #include "tools/content/tobrel_manifest.h"
+#include "tools/content/tovan_manifest.h"
 #include "tools/content/vaskor_manifest.h"
 
 namespace {
@@ -17,7 +18,8 @@ struct UnitManifestRow {
 };
 
 // One row per unit with a manifest, by rising character id.
-constexpr std::array<UnitManifestRow, 7> UNIT_MANIFEST_ROWS = {{
+constexpr std::array<UnitManifestRow, 8> UNIT_MANIFEST_ROWS = {{
+    {1, &tovanFighterManifest},
     {5, &oswenFighterManifest},
     {8, &vaskorFighterManifest},
     {10, &harvoFighterManifest},

@@ -2,6 +2,7 @@
 // and the move starts (command normals, specials and supers, with the simple inputs of input
 // style 1).
 #include "game/characters/vaskor/vaskor.h"
+#include "game/characters/tovan/tovan.h"
 
 #include <array>
 
@@ -72,7 +73,7 @@ void vaskorInstallHooks(LCharacter& fighter) {
     hooks.onTryPartnerCall = &LCharacter::tryPartnerCall;
     hooks.onCpuThink = &cpuDecide;
     hooks.onPartnerAttack1Start = &vaskorPartnerAttack1Start;
-    hooks.onPartnerAttack1Update = &vaskorPartnerAttack1Update;
+    hooks.onPartnerAttack1Update = &tovanPartnerAttack1Update;
     hooks.onPartnerAttack2Start = &vaskorPartnerAttack2Start;
     hooks.onPartnerAttack2Update = &vaskorPartnerAttack2Update;
     hooks.onPartnerAttack3Start = &vaskorPartnerAttack3Start;
