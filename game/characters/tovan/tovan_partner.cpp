@@ -30,7 +30,7 @@ void tovanPartnerEnter(LCharacter* partner) {
     if (!partner)
         return;
     LCharacter& p = *partner;
-    const std::uint8_t variant = p.partnerMode;
+    const std::uint8_t variant = p.partnerVariant;
     if (variant < 1 || variant > 3) {
         LCharacter::defaultPartnerEnter(partner);
         return;
