@@ -191,6 +191,12 @@ void tovanMove70(LCharacter& fighter) {
 }
 
 bool tovanRisingFrame(LCharacter& fighter) {
+    // The fall runs in the frame the rise ends; the landing waits for the next frame, so that
+    // the rise's finished motion never ends the landing motion it was replaced with.
+    if (fighter.actionStep == TOVAN_STEP_LAND) {
+        fighter.counterFlags |= TOVAN_COUNTER_RECOVERY;
+        return motionEnded(fighter);
+    }
     if (fighter.actionStep == TOVAN_STEP_RISE) {
         if (fighter.actionFrame == 0)
             tovanEffect(fighter, TOVAN_EFFECT_DASH,
@@ -246,9 +252,9 @@ bool tovanRisingFrame(LCharacter& fighter) {
         fighter.motionId = fighter.strengthVariant == UNIT_EX_VARIANT ? TOVAN_RISING_EX_LAND_MOTION
                                                                        : TOVAN_RISING_LAND_MOTION;
         fighter.actionStep = TOVAN_STEP_LAND;
+        fighter.counterFlags |= TOVAN_COUNTER_RECOVERY;
     }
-    fighter.counterFlags |= TOVAN_COUNTER_RECOVERY;
-    return fighter.actionStep == TOVAN_STEP_LAND && motionEnded(fighter);
+    return false;
 }
 
 void tovanMove101(LCharacter& fighter) {
