@@ -40,7 +40,7 @@ struct StepRecord {
     std::vector<RecordedSpawn> spawns;
     bool waveAlive = false; // owned-shot slot 0 names a live shot
     std::uint8_t airborneOverride = 0;
-    float shotX = 0.0f;     // the test shot's x, when one was made
+    float shotX = 0.0f; // the test shot's x, when one was made
 };
 
 struct TovanRun {
@@ -147,7 +147,7 @@ struct HookCase {
     std::int16_t gauge1;
     std::uint32_t inputStyle;
     Wave wave;
-    float height;                      // 0: on the ground
+    float height; // 0: on the ground
     // Expected: the answer, then action, motion, variant, the gauge's change, sound 119.
     bool starts;
     std::uint16_t action;
@@ -205,35 +205,201 @@ ProbeResult probeHook(const HookCase& c) {
 
 TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
     const std::vector<HookCase> cases = {
-        {"quarter circle forward + 1", Hook::SPECIAL, {8}, 0, 0, Wave::GONE, 0, true, 70, 2010, 0,
-         25, false},
-        {"+ 2 + 3 at gauge 500", Hook::SPECIAL, {9, 10, 11}, 500, 0, Wave::GONE, 0, true, 95, 2040,
-         3, -500, true},
-        {"+ 2 + 3 at gauge 499: button 3's", Hook::SPECIAL, {9, 10, 11}, 499, 0, Wave::GONE, 0, true,
-         87, 2030, 2, 25, false},
-        {"rising wins over the wave", Hook::SPECIAL, {8, 40}, 0, 0, Wave::GONE, 0, true, 101, 2110,
-         0, 45, false},
-        {"quarter circle back + 2: the dash", Hook::SPECIAL, {17}, 0, 0, Wave::GONE, 0, true, 131,
-         2220, 1, 35, false},
-        {"the wave with his wave near", Hook::SPECIAL, {8}, 0, 0, Wave::NEAR, 0, false, 0, 0, 0, 0,
+        {"quarter circle forward + 1",
+         Hook::SPECIAL,
+         {8},
+         0,
+         0,
+         Wave::GONE,
+         0,
+         true,
+         70,
+         2010,
+         0,
+         25,
          false},
-        {"the rising special with his wave near", Hook::SPECIAL, {41}, 0, 0, Wave::NEAR, 0, true, 107,
-         2120, 1, 45, false},
-        {"the dash with his wave near", Hook::SPECIAL, {16}, 0, 0, Wave::NEAR, 0, true, 125, 2210, 0,
-         35, false},
-        {"the wave with his wave far", Hook::SPECIAL, {8}, 0, 0, Wave::FAR, 0, true, 70, 2010, 0, 25,
+        {"+ 2 + 3 at gauge 500",
+         Hook::SPECIAL,
+         {9, 10, 11},
+         500,
+         0,
+         Wave::GONE,
+         0,
+         true,
+         95,
+         2040,
+         3,
+         -500,
+         true},
+        {"+ 2 + 3 at gauge 499: button 3's",
+         Hook::SPECIAL,
+         {9, 10, 11},
+         499,
+         0,
+         Wave::GONE,
+         0,
+         true,
+         87,
+         2030,
+         2,
+         25,
          false},
-        {"air 1 at y 0.8", Hook::SPECIAL, {16}, 0, 0, Wave::GONE, 0.8f, true, 149, 2310, 0, 25,
+        {"rising wins over the wave",
+         Hook::SPECIAL,
+         {8, 40},
+         0,
+         0,
+         Wave::GONE,
+         0,
+         true,
+         101,
+         2110,
+         0,
+         45,
+         false},
+        {"quarter circle back + 2: the dash",
+         Hook::SPECIAL,
+         {17},
+         0,
+         0,
+         Wave::GONE,
+         0,
+         true,
+         131,
+         2220,
+         1,
+         35,
+         false},
+        {"the wave with his wave near",
+         Hook::SPECIAL,
+         {8},
+         0,
+         0,
+         Wave::NEAR,
+         0,
+         false,
+         0,
+         0,
+         0,
+         0,
+         false},
+        {"the rising special with his wave near",
+         Hook::SPECIAL,
+         {41},
+         0,
+         0,
+         Wave::NEAR,
+         0,
+         true,
+         107,
+         2120,
+         1,
+         45,
+         false},
+        {"the dash with his wave near",
+         Hook::SPECIAL,
+         {16},
+         0,
+         0,
+         Wave::NEAR,
+         0,
+         true,
+         125,
+         2210,
+         0,
+         35,
+         false},
+        {"the wave with his wave far",
+         Hook::SPECIAL,
+         {8},
+         0,
+         0,
+         Wave::FAR,
+         0,
+         true,
+         70,
+         2010,
+         0,
+         25,
+         false},
+        {"air 1 at y 0.8",
+         Hook::SPECIAL,
+         {16},
+         0,
+         0,
+         Wave::GONE,
+         0.8f,
+         true,
+         149,
+         2310,
+         0,
+         25,
          false},
         {"air 1 at y 0.79", Hook::SPECIAL, {16}, 0, 0, Wave::GONE, 0.79f, false, 0, 0, 0, 0, false},
-        {"air EX at y 0.6", Hook::SPECIAL, {19}, 500, 0, Wave::GONE, 0.6f, true, 167, 2350, 3, -500,
+        {"air EX at y 0.6",
+         Hook::SPECIAL,
+         {19},
+         500,
+         0,
+         Wave::GONE,
+         0.6f,
+         true,
+         167,
+         2350,
+         3,
+         -500,
          true},
-        {"air EX at y 0.59", Hook::SPECIAL, {19}, 500, 0, Wave::GONE, 0.59f, false, 0, 0, 0, 0,
+        {"air EX at y 0.59",
+         Hook::SPECIAL,
+         {19},
+         500,
+         0,
+         Wave::GONE,
+         0.59f,
+         false,
+         0,
+         0,
+         0,
+         0,
          false},
-        {"super at 999 with 84", Hook::SUPER, {84}, 999, 0, Wave::GONE, 0, false, 0, 0, 0, 0, false},
-        {"A with the wave gone", Hook::SUPER, {84}, 1000, 0, Wave::GONE, 0, true, 208, 3110, 0,
-         -1000, false},
-        {"A with the wave near", Hook::SUPER, {84}, 1000, 0, Wave::NEAR, 0, false, 0, 0, 0, 0,
+        {"super at 999 with 84",
+         Hook::SUPER,
+         {84},
+         999,
+         0,
+         Wave::GONE,
+         0,
+         false,
+         0,
+         0,
+         0,
+         0,
+         false},
+        {"A with the wave gone",
+         Hook::SUPER,
+         {84},
+         1000,
+         0,
+         Wave::GONE,
+         0,
+         true,
+         208,
+         3110,
+         0,
+         -1000,
+         false},
+        {"A with the wave near",
+         Hook::SUPER,
+         {84},
+         1000,
+         0,
+         Wave::NEAR,
+         0,
+         false,
+         0,
+         0,
+         0,
+         0,
          false},
         {"B", Hook::SUPER, {85}, 1000, 0, Wave::NEAR, 0, true, 197, 3010, 0, -1000, false},
     };
@@ -363,10 +529,9 @@ TEST(TovanRoutines, EachWaveFiresOnItsFrameWithItsRequest) {
         // On side 1 he faces left from the start.
         g_tovanSide = c.facingLeft ? 1 : 0;
         const std::string text =
-            c.facingLeft
-                ? "seed 43\nstage 1\nplay 3\nmain 0 8\nmain 1 1\nsteps 160\n" +
-                      at(60, "D", 1) + at(61, "D L", 1) + at(62, "L " + c.buttons, 1)
-                : head(160) + quarterForward(60, c.buttons);
+            c.facingLeft ? "seed 43\nstage 1\nplay 3\nmain 0 8\nmain 1 1\nsteps 160\n" +
+                               at(60, "D", 1) + at(61, "D L", 1) + at(62, "L " + c.buttons, 1)
+                         : head(160) + quarterForward(60, c.buttons);
         const TovanRun run = playTwice(text);
         g_tovanSide = 0;
         ASSERT_EQ(run.code, 0) << run.error;
@@ -395,7 +560,8 @@ TEST(TovanRoutines, EachWaveFiresOnItsFrameWithItsRequest) {
         // Effect 59 at his feet, forward.
         bool feet = false;
         for (const auto& [s, e] : run.spawnsOf(SpawnCall::EFFECT, 59))
-            feet = feet || (s == step && std::fabs(e.effect.position.x - (f.x + sign * 0.6f)) < 1e-4f);
+            feet =
+                feet || (s == step && std::fabs(e.effect.position.x - (f.x + sign * 0.6f)) < 1e-4f);
         EXPECT_TRUE(feet);
         EXPECT_TRUE(run.unlisted.empty());
     }
@@ -471,7 +637,8 @@ TEST(TovanRoutines, TheDashIsAirborneOnlyInsideItsWindow) {
     for (int i = start + 1; i < static_cast<int>(run.steps.size()) && run.at(i).actionId == 125;
          ++i) {
         const int m = run.at(i - 1).frame + 1;
-        EXPECT_EQ(run.steps[static_cast<std::size_t>(i)].airborneOverride, m >= 3 && m <= 28 ? 1 : 0)
+        EXPECT_EQ(run.steps[static_cast<std::size_t>(i)].airborneOverride,
+                  m >= 3 && m <= 28 ? 1 : 0)
             << "frame " << m;
     }
     const int end = run.firstIn(1, start);
@@ -529,18 +696,18 @@ TEST(TovanRoutines, TheStrikeSuperFinishesOnlyOnAMainFighterTouchedInItsWindow) 
                                  "training 0 gauge1 6\nsteps 300\n" +
                                  doubleQuarterBack(60);
         bool superStateHeld = true;
-        const TovanRun run = playTwice(text, false, [&](const BattleRunner& runner, LCharacter& f,
-                                                        int) {
-            if (f.actionId != 197 || f.actionStep != 0 || f.actionFrame < 2)
-                return;
-            f.moveTimer = 0;
-            if (f.frameEvents.frame == 70) {
-                const LCharacter* target = runner.fighter(1, c.touchMain);
-                if ((c.touchMain || c.touchPartner) && target)
-                    f.damagedTarget = target->handle;
-            }
-            superStateHeld = superStateHeld && superMoveState(f) != UNIT_SUPER_STATE_ENDING;
-        });
+        const TovanRun run =
+            playTwice(text, false, [&](const BattleRunner& runner, LCharacter& f, int) {
+                if (f.actionId != 197 || f.actionStep != 0 || f.actionFrame < 2)
+                    return;
+                f.moveTimer = 0;
+                if (f.frameEvents.frame == 70) {
+                    const LCharacter* target = runner.fighter(1, c.touchMain);
+                    if ((c.touchMain || c.touchPartner) && target)
+                        f.damagedTarget = target->handle;
+                }
+                superStateHeld = superStateHeld && superMoveState(f) != UNIT_SUPER_STATE_ENDING;
+            });
         ASSERT_EQ(run.code, 0) << run.error;
         const int start = run.firstIn(197);
         ASSERT_GT(start, 0);
@@ -595,7 +762,8 @@ TEST(TovanRoutines, TheDragonSuperFiresOnActionFrame55AndIsShotProofUntilFrame10
 
 std::string partnerHead(int steps) {
     return "seed 31\nstage 1\nplay 4\nmain 0 8\npartner 0 1\nmain 1 8\ntraining 0 gauge1 6\n"
-           "steps " + std::to_string(steps) + "\n";
+           "steps " +
+           std::to_string(steps) + "\n";
 }
 
 // Button 4 in neutral calls attack 1; during a normal attack 2; during a special attack 3.
@@ -666,6 +834,31 @@ TEST(TovanPartner, TheRisingAttackLandsByTheVariantLeftOver) {
             }
         EXPECT_TRUE(landed);
     }
+}
+
+// The fourth attack (the dragon), reached here by turning the call's variant to 3 while he
+// enters: effect 123 behind him following him and shot 47 on action frame 25, then he leaves.
+TEST(TovanPartner, TheDragonAttackSpawnsItsTailAndDragonOnActionFrame25) {
+    const TovanRun run = playTwice(partnerHead(300) + at(40, "4"), true,
+                                   [](const BattleRunner&, LCharacter& f, int) {
+                                       if (f.actionId == 305)
+                                           f.partnerVariant = 3;
+                                   });
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int attack = run.firstIn(311);
+    ASSERT_GT(attack, 0) << "the fourth attack never started";
+    EXPECT_EQ(run.at(attack).motionId, 3110);
+    const auto dragons = run.spawnsOf(SpawnCall::SHOT, 47);
+    ASSERT_EQ(dragons.size(), 1u);
+    EXPECT_EQ(run.at(dragons[0].first - 1).actionFrame, 25);
+    bool tail = false;
+    for (const auto& [step, spawn] : run.spawnsOf(SpawnCall::EFFECT, 123))
+        tail =
+            tail || (step == dragons[0].first && spawn.effect.attachHandle == run.at(step).handle &&
+                     std::fabs(spawn.effect.position.x - (run.at(step).x - 0.4f)) < 1e-4f);
+    EXPECT_TRUE(tail);
+    EXPECT_GT(run.firstIn(314, attack), attack) << "never left";
+    EXPECT_TRUE(run.unlisted.empty());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -117,7 +117,7 @@ TEST_F(TovanInstaller, TheActionHookRunsHisRoutineForEachOfHisIds) {
         bool stands;
     };
     const DispatchCase cases[] = {
-        {32, 0, true},    {70, 0, true},    {78, 0, true},    {87, 0, true},   {95, 0, true},
+        {32, 0, true},    {70, 0, true},    {78, 0, true},    {87, 0, true},    {95, 0, true},
         {101, 20, false}, {107, 20, false}, {113, 20, false}, {119, 20, false}, {125, 0, true},
         {131, 0, true},   {137, 0, true},   {143, 0, true},   {149, 10, false}, {155, 10, false},
         {161, 10, false}, {167, 10, false}, {197, 10, false}, {208, 0, true}};
@@ -344,6 +344,20 @@ TEST_F(TovanBelricKinds, TheKicksAndTheSinkingDragonFollowTheirOwners) {
     EXPECT_TRUE(!gone || gone->lifeState == LObject::LIFE_FINISHED);
 }
 
+// A wave the factories refuse (the object table full) leaves 0 in owned-shot slot 0, which
+// reads as gone.
+TEST_F(TovanBelricKinds, ARefusedWaveLeavesSlotZeroEmpty) {
+    LCharacter* tovan = makeFighter(0, false);
+    ASSERT_TRUE(tovan);
+    tovan->ownedShots[0] = 0x12345;
+    while (objects().create(OBJTYPE_SHOT, "filler", nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr) != 0) {
+    }
+    tovanFireWave(*tovan, 14, ShotParamRecord{}, Vec3{0.6f, 0.81f, 0.0f}, 0.06f, 1);
+    EXPECT_EQ(tovan->ownedShots[0], 0u);
+    EXPECT_TRUE(tovan->ownedShotDistance(0));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The dragons in a battle with their animation sets loaded (character 2's preload loads 27 to
 // 29): they follow their owner's offset and facing, keep their tail and head effects in links 0
@@ -387,8 +401,8 @@ TEST(TovanBelricDragons, TheDragonsFollowTheirOwnerAndGoWithAHitOnIt) {
                     ShotSpawnRequest request;
                     request.shotId = c.shotId;
                     request.ownerHandle = owner->handle;
-                    request.position = Vec3{owner->position.x + 0.2f, owner->position.y + 0.8f,
-                                            0.0f};
+                    request.position =
+                        Vec3{owner->position.x + 0.2f, owner->position.y + 0.8f, 0.0f};
                     handle = spawnShot(&request);
                     return;
                 }
@@ -398,7 +412,8 @@ TEST(TovanBelricDragons, TheDragonsFollowTheirOwnerAndGoWithAHitOnIt) {
                         removed = true;
                         for (std::uint32_t e : {tail, head}) {
                             const LEffect* effect = LObject::asEffect(objectFromHandle(e));
-                            faded = faded || (effect && effect->endMode == LEffect::END_MODE_FADING);
+                            faded =
+                                faded || (effect && effect->endMode == LEffect::END_MODE_FADING);
                         }
                     }
                     return;
@@ -406,8 +421,8 @@ TEST(TovanBelricDragons, TheDragonsFollowTheirOwnerAndGoWithAHitOnIt) {
                 framesAt32 += dragon->frameEvents.frame == 32 ? 1 : 0;
                 tail = dragon->links[0];
                 head = dragon->links[1] != 0 ? dragon->links[1] : head;
-                followed = followed &&
-                           std::fabs(dragon->position.x - (owner->position.x + 0.2f)) < 1e-4f;
+                followed =
+                    followed && std::fabs(dragon->position.x - (owner->position.x + 0.2f)) < 1e-4f;
                 // Its mover shown frame 32 once more, as a motion holding that frame would.
                 if (c.holdHead && dragon->frameEvents.frame == 32 && held++ == 0)
                     dragon->onMove(dragon);

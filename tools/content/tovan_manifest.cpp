@@ -89,10 +89,9 @@ bool isSpecialStart(std::uint16_t id) {
 }
 
 FighterManifest tovanManifest() {
-    FighterManifest manifest =
-        unitManifestOf(tovanMotionRows(), {14, 15, 47},
-                       {23, 24, 27, 28, 31, 38, 47, 48, 58, 59, 120, 121, 122, 123, 124, 251},
-                       {30, 31});
+    FighterManifest manifest = unitManifestOf(
+        tovanMotionRows(), {14, 15, 47},
+        {23, 24, 27, 28, 31, 38, 47, 48, 58, 59, 120, 121, 122, 123, 124, 251}, {30, 31});
     for (ManifestMotion& motion : manifest.motions) {
         if (isSpecialStart(motion.id))
             for (ManifestKey& key : motion.keys)

@@ -39,10 +39,10 @@ struct DragonKind {
     float headReach; // forward of the owner by the shot's facing
 };
 constexpr float DRAGON_HEAD_HEIGHT = 0.9f;
-const DragonKind TOVAN_DRAGON{30,  10, &dragonMove, DRAGON_TAIL_EFFECT, Vec3{-0.4f, -0.1f, 0.0f},
-                              0,   DRAGON_HEAD_EFFECT, 7.0f};
-const DragonKind BELRIC_DRAGON{27, 20, &belricDragonMove, BELRIC_DRAGON_TAIL_EFFECT, Vec3{},
-                               85, BELRIC_DRAGON_HEAD_EFFECT, 7.5f};
+const DragonKind TOVAN_DRAGON{
+    30, 10, &dragonMove, DRAGON_TAIL_EFFECT, Vec3{-0.4f, -0.1f, 0.0f}, 0, DRAGON_HEAD_EFFECT, 7.0f};
+const DragonKind BELRIC_DRAGON{27,     20, &belricDragonMove,         BELRIC_DRAGON_TAIL_EFFECT,
+                               Vec3{}, 85, BELRIC_DRAGON_HEAD_EFFECT, 7.5f};
 
 // The kicks and the sinking dragon: one box of the request's reach, range 3, slow.
 constexpr float SLOW_SHOT_RANGE = 3.0f;
@@ -154,9 +154,9 @@ void dragonFrame(LShot* shot, const DragonKind& kind) {
     const LCharacter* owner = ownerFighter(*shot);
     if (!owner || owner->isDead())
         return;
-    shot->position = Vec3{owner->position.x + shot->spawnerFloat(DRAGON_OFFSET_X),
-                          owner->position.y + shot->spawnerFloat(DRAGON_OFFSET_Y),
-                          owner->position.z};
+    shot->position =
+        Vec3{owner->position.x + shot->spawnerFloat(DRAGON_OFFSET_X),
+             owner->position.y + shot->spawnerFloat(DRAGON_OFFSET_Y), owner->position.z};
     mirrorForFacing(*shot, (owner->facingFlags & LCharacter::FACING_LEFT) != 0 ? 1 : 0);
     // Again on every frame that shows the head frame: a motion holding it twice leaves the first
     // head effect to its own lifetime.
@@ -174,8 +174,8 @@ void dragonFrame(LShot* shot, const DragonKind& kind) {
 void initSlowShot(LShot& shot, const ShotSpawnRequest& request) {
     const FrameBox& box = request.boxes[0];
     LShot::initSimple(&shot, box.halfExtents[0], box.halfExtents[1], box.halfExtents[2],
-                      request.facingLeft, SLOW_SHOT_RANGE, SLOW_SHOT_SPEED,
-                      SLOW_SHOT_ACCELERATION, SLOW_SHOT_MAX_SPEED, request.angle);
+                      request.facingLeft, SLOW_SHOT_RANGE, SLOW_SHOT_SPEED, SLOW_SHOT_ACCELERATION,
+                      SLOW_SHOT_MAX_SPEED, request.angle);
 }
 
 void mirrorForOwner(LShot& shot, const LCharacter& owner) {
@@ -345,8 +345,7 @@ void dragonKickHit(LShot* shot) {
         return;
     const LCharacter* owner = ownerFighter(*shot);
     if (shot->motionId == DRAGON_KICK_FOLLOW_MOTION && owner &&
-        (owner->damagedTarget != 0 || owner->guardedTarget != 0) &&
-        shot->spawnerValue16(0) == 0) {
+        (owner->damagedTarget != 0 || owner->guardedTarget != 0) && shot->spawnerValue16(0) == 0) {
         shot->setSpawnerValue16(0, 1);
         shot->pendingHitStop = owner->pendingHitStop;
     }

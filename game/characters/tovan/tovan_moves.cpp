@@ -134,9 +134,9 @@ void tovanStart149(LCharacter& fighter, std::uint8_t variant) {
     tovanBeginSpecial(fighter, variant, true, row.action, row.motion);
     fighter.velocity = Vec3{towardFacing(fighter, row.vx), TOVAN_DIVE_FALL_SPEED, 0.0f};
     addSpecialGain(fighter, TOVAN_GAUGE_GAIN_TABLE);
-    tovanEffect(fighter, UNIT_SPECIAL_START_EFFECT,
-                Vec3{fighter.position.x, fighter.position.y + TOVAN_DIVE_FLASH_HEIGHT,
-                     fighter.position.z});
+    tovanEffect(
+        fighter, UNIT_SPECIAL_START_EFFECT,
+        Vec3{fighter.position.x, fighter.position.y + TOVAN_DIVE_FLASH_HEIGHT, fighter.position.z});
 }
 
 void tovanStart197(LCharacter& fighter) {
@@ -180,7 +180,8 @@ void tovanMove70(LCharacter& fighter) {
     const std::uint8_t variant = fighter.strengthVariant;
     if (variant == UNIT_EX_VARIANT)
         unitExFlash(fighter);
-    if (variant < TOVAN_VARIANT_COUNT && fighter.frameEvents.frame == TOVAN_WAVE[variant].fireFrame) {
+    if (variant < TOVAN_VARIANT_COUNT &&
+        fighter.frameEvents.frame == TOVAN_WAVE[variant].fireFrame) {
         const bool ex = variant == UNIT_EX_VARIANT;
         tovanFireWave(fighter, ex ? TOVAN_SHOT_WAVE_EX : TOVAN_SHOT_WAVE,
                       TOVAN_WAVE_RECORDS[variant], TOVAN_WAVE_OFFSET,
@@ -250,7 +251,7 @@ bool tovanRisingFrame(LCharacter& fighter) {
         spawnEffect(dust);
         fighter.velocity = Vec3{};
         fighter.motionId = fighter.strengthVariant == UNIT_EX_VARIANT ? TOVAN_RISING_EX_LAND_MOTION
-                                                                       : TOVAN_RISING_LAND_MOTION;
+                                                                      : TOVAN_RISING_LAND_MOTION;
         fighter.actionStep = TOVAN_STEP_LAND;
         fighter.counterFlags |= TOVAN_COUNTER_RECOVERY;
     }

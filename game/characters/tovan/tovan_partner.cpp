@@ -49,9 +49,9 @@ void tovanPartnerEnter(LCharacter* partner) {
     }
     const bool callerLeft = facesLeft(*caller);
     const float target = spotX + (callerLeft ? -offset : offset);
-    p.position = Vec3{callerLeft ? target + TOVAN_PARTNER_ENTER_BACK
-                                 : target - TOVAN_PARTNER_ENTER_BACK,
-                      TOVAN_PARTNER_ENTER_HEIGHT, 0.0f};
+    p.position =
+        Vec3{callerLeft ? target + TOVAN_PARTNER_ENTER_BACK : target - TOVAN_PARTNER_ENTER_BACK,
+             TOVAN_PARTNER_ENTER_HEIGHT, 0.0f};
     p.velocity = Vec3{(target - p.position.x) / TOVAN_PARTNER_ENTER_FRAMES,
                       -TOVAN_PARTNER_ENTER_HEIGHT / TOVAN_PARTNER_ENTER_FRAMES, 0.0f};
     p.setFacingAll(callerLeft);
@@ -86,8 +86,8 @@ bool tovanPartnerAttack3Start(LCharacter* partner) {
         return false;
     LCharacter& p = *partner;
     p.motionId = TOVAN_PARTNER_3_MOTION;
-    p.velocity = Vec3{towardFacing(p, TOVAN_PARTNER_3_VELOCITY.x), TOVAN_PARTNER_3_VELOCITY.y,
-                      0.0f};
+    p.velocity =
+        Vec3{towardFacing(p, TOVAN_PARTNER_3_VELOCITY.x), TOVAN_PARTNER_3_VELOCITY.y, 0.0f};
     p.unitScratch(TOVAN_WORD_5) = TOVAN_PARTNER_3_MOVE_FRAME;
     p.unitScratch(TOVAN_WORD_6) = TOVAN_PARTNER_3_RISE_FRAME;
     setUnitWordFloat(p, TOVAN_WORD_4, -TOVAN_PARTNER_3_VELOCITY.y / TOVAN_PARTNER_3_DY);

@@ -61,11 +61,10 @@ struct TovanDashRow {
     float speed;
     std::int32_t first, full, last;
 };
-inline constexpr TovanDashRow TOVAN_DASH[TOVAN_VARIANT_COUNT] = {
-    {125, 2210, 0.04f, 3, 12, 28},
-    {131, 2220, 0.06f, 7, 16, 32},
-    {137, 2230, 0.1f, 13, 22, 38},
-    {143, 2240, 0.1f, 3, 12, 30}};
+inline constexpr TovanDashRow TOVAN_DASH[TOVAN_VARIANT_COUNT] = {{125, 2210, 0.04f, 3, 12, 28},
+                                                                 {131, 2220, 0.06f, 7, 16, 32},
+                                                                 {137, 2230, 0.1f, 13, 22, 38},
+                                                                 {143, 2240, 0.1f, 3, 12, 30}};
 
 // The air dive: its forward speed; it falls at the same -0.12 in every strength.
 struct TovanDiveRow {
@@ -75,11 +74,10 @@ struct TovanDiveRow {
     std::uint16_t diveMotion;
     std::uint16_t landMotion;
 };
-inline constexpr TovanDiveRow TOVAN_DIVE[TOVAN_VARIANT_COUNT] = {
-    {149, 2310, 0.03f, 2311, 2320},
-    {155, 2310, 0.06f, 2312, 2320},
-    {161, 2310, 0.08f, 2313, 2320},
-    {167, 2350, 0.08f, 2351, 2360}};
+inline constexpr TovanDiveRow TOVAN_DIVE[TOVAN_VARIANT_COUNT] = {{149, 2310, 0.03f, 2311, 2320},
+                                                                 {155, 2310, 0.06f, 2312, 2320},
+                                                                 {161, 2310, 0.08f, 2313, 2320},
+                                                                 {167, 2350, 0.08f, 2351, 2360}};
 inline constexpr float TOVAN_DIVE_FALL_SPEED = -0.12f;
 inline constexpr float TOVAN_DIVE_FLASH_HEIGHT = 0.6f;
 
@@ -124,8 +122,8 @@ inline constexpr std::uint32_t TOVAN_SUPER_SIMPLE_BUTTONS = 0x7;
 // The command check's numbers, in order, over the 50-frame charges. His own hooks read 8-11,
 // 16-19, 40-47, 84 and 85; the rest serve the characters that share the check.
 inline constexpr auto TOVAN_COMMAND_ROWS =
-    unitCommandRows<UnitChargeSet::LONG, 8, 9, 10, 11, 16, 17, 18, 19, 40, 41, 42, 43, 44, 45,
-                    46, 47, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 84, 85, 82, 83>();
+    unitCommandRows<UnitChargeSet::LONG, 8, 9, 10, 11, 16, 17, 18, 19, 40, 41, 42, 43, 44, 45, 46,
+                    47, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 84, 85, 82, 83>();
 
 // The unit words his moves keep (work[3] to work[7] of the action words).
 inline constexpr int TOVAN_WORD_3 = 0; // float: a speed or its per-frame change
