@@ -10,9 +10,9 @@
 #include "game/battle/character.h"
 #include "game/battle/state_hasher.h"
 #include "game/characters/harvo/harvo.h"
-#include "game/characters/tovan/tovan.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tobrel/tobrel.h"
+#include "game/characters/tovan/tovan.h"
 #include "game/characters/vaskor/vaskor.h"
 #include "tests/fighter/fighter_phase_fixture.h"
 

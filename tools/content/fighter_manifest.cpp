@@ -15,9 +15,8 @@ bool manifestRefuse(std::string* failure, const ManifestMotion& motion, const st
 }
 
 bool keyHasTooManyBoxes(const ManifestKey& key) {
-    for (const std::vector<ManifestBox>* group :
-         {&key.hurt, &key.guard, &key.push, &key.throwHurt, &key.attack, &key.locatorA,
-          &key.locatorB})
+    for (const std::vector<ManifestBox>* group : {&key.hurt, &key.guard, &key.push, &key.throwHurt,
+                                                  &key.attack, &key.locatorA, &key.locatorB})
         if (group->size() > MANIFEST_MAX_BOXES)
             return true;
     return false;

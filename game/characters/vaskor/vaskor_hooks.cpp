@@ -1,8 +1,8 @@
 // Vaskor's hooks: the installer, the action hook's dispatch over his actions, the command check
 // and the move starts (command normals, specials and supers, with the simple inputs of input
 // style 1).
-#include "game/characters/vaskor/vaskor.h"
 #include "game/characters/tovan/tovan.h"
+#include "game/characters/vaskor/vaskor.h"
 
 #include <array>
 
