@@ -2,7 +2,8 @@
 # program (game/main) sits above everything, the developer tools above the application. Read
 # by the build's checks (cmake/LayerCheck.cmake) and by the layering test.
 set(MORVANE_GAME_LAYERING
-  "app=game/devtools/,game/main/"
+  "app=game/screens/,game/devtools/,game/main/"
+  "screens=game/devtools/,game/main/"
   "devtools=game/main/"
   "battle=game/main/"
   "fighter=game/main/"

@@ -11,77 +11,8 @@ namespace rson_internal {
 
 namespace {
 
-// Where a container's children are, for the expansion walk; bytes are its own stored bytes.
-struct ExpansionFrame {
-    std::uint32_t position = 0;
-    std::uint32_t children = 0; // offsets to follow: array elements, or table values then keys
-    std::uint64_t bytes = 0;    // its own stored bytes
-    std::uint32_t firstList = 0;
-    std::uint32_t firstWidth = 0;
-    std::uint32_t secondList = 0;
-    std::uint32_t secondWidth = 0;
-    std::uint32_t half = 0; // children before the second list
-};
-
-// Sets frame up for an array of offsets or a non-empty table; false for every other element.
-bool openContainer(const RsonImageView& image, std::uint32_t position, ExpansionFrame& frame) {
-    const std::uint32_t type = typeOf(image.data[position]);
-    ArrayLayout array;
-    TableLayout table;
-    frame.position = position;
-    if (type == RVariant::TYPE_ARRAY && arrayLayout(image, position, array)) {
-        frame.bytes =
-            std::uint64_t(array.list - position) + std::uint64_t(array.count) * array.width;
-        if (array.kind != 0)
-            return true; // typed values, no children
-        frame.children = frame.half = array.count;
-        frame.firstList = array.list;
-        frame.firstWidth = array.width;
-        return true;
-    }
-    if (type == RVariant::TYPE_TABLE && tableLayout(image, position, table)) {
-        frame.bytes = std::uint64_t(table.hashes - position) + std::uint64_t(table.count) * 2;
-        frame.children = 2 * table.count;
-        frame.half = table.count;
-        frame.firstList = table.values;
-        frame.firstWidth = table.valueWidth;
-        frame.secondList = table.keys;
-        frame.secondWidth = table.keyWidth;
-        return true;
-    }
-    return false;
-}
-
-// The stored bytes of one element read as a leaf: tag, count bytes and, for strings and
-// binaries, the payload; 1 for a damaged element, which reads as null.
-std::uint64_t childLeafBytes(const RsonImageView& image, std::uint32_t position) {
-    const std::uint8_t tag = image.data[position];
-    const std::uint32_t extra = CLASS_BYTES[classOf(tag)];
-    if (!fits(image, position + 1, extra, 1))
-        return 1;
-    const std::uint32_t type = typeOf(tag);
-    if (type != RVariant::TYPE_STRING && type != RVariant::TYPE_BINARY)
-        return 1 + extra;
-    const std::uint8_t* bytes = image.data + position + 1;
-    const std::uint32_t high = tag & 7;
-    std::uint32_t count = 0;
-    switch (classOf(tag)) {
-    case 0:
-        break;
-    case 1:
-        count = (high << 8) | bytes[0];
-        break;
-    case 2:
-        count = (high << 16) | (std::uint32_t(bytes[0]) << 8) | bytes[1];
-        break;
-    default:
-        count = loadU32Big(bytes);
-        break;
-    }
-    return 1 + extra + (fits(image, position + 1 + extra, count, 1) ? count : 0);
-}
-
-// childLeafBytes for the element at position whose tag is known, inline for the expansion walk.
+// The stored bytes of the element at position (tag known) read as a leaf: tag, count bytes and,
+// for strings and binaries, the payload; 1 for a damaged element, which reads as null.
 inline std::uint64_t leafBytes(const RsonImageView& image, std::uint32_t position,
                                std::uint8_t tag) {
     const std::uint32_t sizeClass = classOf(tag);
@@ -116,89 +47,237 @@ struct ExpansionWalkFrame {
     std::uint32_t secondWidth;
 };
 
-} // namespace
+// The array or table whose tag at position is known: its own stored bytes and the frame of the
+// offsets it holds (none for a typed array). False for an empty or damaged one, which counts as
+// a leaf, as it reads as an empty ordinary container or null. The checks are those of
+// arrayLayout and tableLayout.
+inline bool containerAt(const RsonImageView& image, std::uint32_t position, std::uint8_t tag,
+                        std::uint64_t& bytes, ExpansionWalkFrame& frame) {
+    const std::uint32_t sizeClass = classOf(tag);
+    const std::uint32_t extra = CLASS_BYTES[sizeClass];
+    if (sizeClass == 0 || extra >= image.size - position - 1)
+        return false; // no count, or no room for the descriptor after it
+    const std::uint8_t* at = image.data + position + 1;
+    const std::uint32_t high = tag & 7;
+    const std::uint32_t count = sizeClass == 1   ? (high << 8) | at[0]
+                                : sizeClass == 2 ? (high << 16) | (std::uint32_t(at[0]) << 8) | at[1]
+                                                 : loadU32Big(at);
+    if (count == 0)
+        return false;
+    const std::uint8_t descriptor = at[extra];
+    const std::uint32_t list = position + 2 + extra;
+    if (typeOf(tag) == RVariant::TYPE_ARRAY) {
+        static constexpr std::uint32_t TYPED_WIDTHS[5] = {0, 4, 4, 2, 1};
+        const std::uint32_t kind = descriptor >> 4;
+        if (kind > 4)
+            return false;
+        const std::uint32_t width = kind != 0         ? TYPED_WIDTHS[kind]
+                                    : (descriptor & 1) ? 2
+                                    : (descriptor & 2) ? 3
+                                                       : 4;
+        if (!fits(image, list, count, width))
+            return false;
+        bytes = std::uint64_t(list - position) + std::uint64_t(count) * width;
+        frame = {position, list, kind == 0 ? count : 0, width, 0, 0, 0};
+        return true;
+    }
+    const std::uint32_t valueWidth = (descriptor & 1) ? 4 : 2;
+    const std::uint32_t keyWidth = (descriptor & 2) ? 4 : 2;
+    if (!fits(image, list, count, valueWidth + keyWidth + 2))
+        return false;
+    bytes = std::uint64_t(list - position) + std::uint64_t(count) * (valueWidth + keyWidth + 2);
+    frame = {position, list, count, valueWidth, list + count * valueWidth, count, keyWidth};
+    return true;
+}
 
-// True when the tree under root, with every shared child counted at each place it is reached
-// from, holds at most limit stored bytes. The walk adds up what it reaches (in any order: only
-// the sum matters) and stops as soon as the sum passes limit, so it costs one step per child in
-// a tree within the limit (every image our writer makes, which shares strings only) and at most
-// about limit steps otherwise. Offsets point backwards only, so it ends; its stack is explicit
-// because a hostile image may nest as deep as its size allows, and needs no allocation up to a
-// depth real documents never pass.
-bool rsonExpansionWithin(const RsonImageView& image, std::uint32_t root, std::uint64_t limit) {
+template <std::uint32_t Width> std::uint32_t offsetAt(const std::uint8_t* at) {
+    if constexpr (Width == 2)
+        return loadU16(at);
+    else if constexpr (Width == 3)
+        return loadU24Big(at);
+    else
+        return loadU32(at);
+}
+
+// Adds up the leaves of a list of offsets of Width bytes each from at, up to the first container
+// with offsets of its own (its frame goes to child, and true is answered) or the end of the
+// list; left and at are moved past what was read.
+template <std::uint32_t Width>
+bool scanList(const RsonImageView& image, std::uint32_t position, const std::uint8_t*& at,
+              std::uint32_t& left, std::uint64_t& total, ExpansionWalkFrame& child) {
+    std::uint64_t sum = 0;
+    const std::uint8_t* p = at;
+    const std::uint32_t farthest = position - RSON_HEADER_SIZE; // childPosition's bound
+    bool found = false;
+    while (left > 0) {
+        const std::uint32_t offset = offsetAt<Width>(p);
+        p += Width;
+        --left;
+        if (offset == 0 || offset > farthest)
+            continue;
+        const std::uint32_t element = position - offset;
+        const std::uint8_t tag = image.data[element];
+        std::uint64_t bytes = 0;
+        if (tag < 0xC0 || !containerAt(image, element, tag, bytes, child)) {
+            sum += leafBytes(image, element, tag);
+            continue;
+        }
+        sum += bytes;
+        if (child.left > 0) {
+            found = true;
+            break;
+        }
+    }
+    total += sum;
+    at = p;
+    return found;
+}
+
+// total plus the stored bytes of the tree under root, or at least a sum past limit once it
+// passes limit. Its stack is explicit, because a hostile image may nest as deep as its size
+// allows, and needs no allocation up to a depth real documents never pass.
+std::uint64_t stackWalk(const RsonImageView& image, std::uint32_t root, std::uint64_t limit,
+                        std::uint64_t total) {
     constexpr std::size_t LOCAL_DEPTH = 64;
     ExpansionWalkFrame local[LOCAL_DEPTH];
     std::vector<ExpansionWalkFrame> deeper;
     std::size_t depth = 0;
-    std::uint64_t total = 0;
     const auto frameAt = [&](std::size_t index) -> ExpansionWalkFrame& {
         return index < LOCAL_DEPTH ? local[index] : deeper[index - LOCAL_DEPTH];
     };
-    // Adds the element at position: a container's own bytes (its children go on the stack),
-    // or a leaf's.
-    const auto reach = [&](std::uint32_t position) {
-        const std::uint32_t type = typeOf(image.data[position]);
-        ExpansionFrame frame;
-        if ((type != RVariant::TYPE_ARRAY && type != RVariant::TYPE_TABLE) ||
-            !openContainer(image, position, frame)) {
-            total += childLeafBytes(image, position);
-            return;
-        }
-        total += frame.bytes;
-        if (frame.children == 0)
-            return;
+    const auto push = [&](const ExpansionWalkFrame& frame) {
         if (depth >= LOCAL_DEPTH)
             deeper.resize(depth + 1 - LOCAL_DEPTH);
-        frameAt(depth++) = {position,         frame.firstList,  frame.half,
-                            frame.firstWidth, frame.secondList, frame.children - frame.half,
-                            frame.secondWidth};
+        frameAt(depth++) = frame;
     };
-    reach(root);
+    {
+        const std::uint8_t tag = image.data[root];
+        std::uint64_t bytes = 0;
+        ExpansionWalkFrame frame;
+        if (tag >= 0xC0 && containerAt(image, root, tag, bytes, frame)) {
+            total += bytes;
+            if (frame.left > 0)
+                push(frame);
+        } else {
+            total += leafBytes(image, root, tag);
+        }
+    }
     while (depth > 0 && total <= limit) {
-        ExpansionWalkFrame& top = frameAt(depth - 1);
-        if (top.left == 0) {
-            if (top.secondLeft == 0) {
+        ExpansionWalkFrame* top = &frameAt(depth - 1);
+        if (top->left == 0) {
+            if (top->secondLeft == 0) {
                 --depth;
                 continue;
             }
-            top.list = top.secondList;
-            top.left = std::exchange(top.secondLeft, 0);
-            top.width = top.secondWidth;
+            top->list = top->secondList;
+            top->left = std::exchange(top->secondLeft, 0);
+            top->width = top->secondWidth;
         }
         // Leaves are added here; the first container found goes on the stack.
-        const std::uint32_t position = top.position;
-        const std::uint8_t* at = image.data + top.list;
-        std::uint32_t left = top.left;
-        std::uint32_t container = 0;
-        const auto scan = [&](auto load, std::uint32_t width) {
-            std::uint64_t sum = 0;
-            while (left > 0) {
-                const std::uint32_t child = childPosition(position, load(at));
-                at += width;
-                --left;
-                if (!child)
-                    continue;
-                const std::uint8_t tag = image.data[child];
-                if (tag >= 0xC0) { // an array or a table
-                    container = child;
-                    break;
-                }
-                sum += leafBytes(image, child, tag);
-            }
-            total += sum;
-        };
-        if (top.width == 2)
-            scan(loadU16, 2);
-        else if (top.width == 3)
-            scan(loadU24Big, 3);
+        const std::uint8_t* at = image.data + top->list;
+        std::uint32_t left = top->left;
+        ExpansionWalkFrame child;
+        bool found = false;
+        if (top->width == 2)
+            found = scanList<2>(image, top->position, at, left, total, child);
+        else if (top->width == 3)
+            found = scanList<3>(image, top->position, at, left, total, child);
         else
-            scan(loadU32, 4);
-        top.left = left;
-        top.list = static_cast<std::uint32_t>(at - image.data);
-        if (container)
-            reach(container); // may grow the stack: top is not used after this
+            found = scanList<4>(image, top->position, at, left, total, child);
+        top->left = left;
+        top->list = static_cast<std::uint32_t>(at - image.data);
+        if (found)
+            push(child); // may grow the stack: top is not used after this
     }
-    return total <= limit;
+    return total;
+}
+
+// The walk for the nesting real documents have: each container's lists read by a call of its
+// own, so what a level needs stays in registers and on the machine stack. Subtrees below
+// RECURSIVE_DEPTH go to stackWalk.
+class ExpansionCounter {
+public:
+    ExpansionCounter(const RsonImageView& image, std::uint64_t limit)
+        : m_image(image), m_limit(limit) {}
+
+    std::uint64_t total() const { return m_total; }
+
+    // Adds the element at position and everything below it.
+    void addElement(std::uint32_t position, std::uint32_t depth) {
+        if (m_total > m_limit)
+            return;
+        if (depth >= RECURSIVE_DEPTH) {
+            m_total = stackWalk(m_image, position, m_limit, m_total);
+            return;
+        }
+        const std::uint8_t tag = m_image.data[position];
+        std::uint64_t bytes = 0;
+        ExpansionWalkFrame frame;
+        if (tag < 0xC0 || !containerAt(m_image, position, tag, bytes, frame)) {
+            m_total += leafBytes(m_image, position, tag);
+            return;
+        }
+        m_total += bytes;
+        addList(frame.position, frame.list, frame.left, frame.width, depth + 1);
+        addList(frame.position, frame.secondList, frame.secondLeft, frame.secondWidth, depth + 1);
+    }
+
+private:
+    static constexpr std::uint32_t RECURSIVE_DEPTH = 64;
+
+    void addList(std::uint32_t container, std::uint32_t list, std::uint32_t count,
+                 std::uint32_t width, std::uint32_t depth) {
+        if (count == 0)
+            return;
+        if (width == 2)
+            addOffsets<2>(container, list, count, depth);
+        else if (width == 3)
+            addOffsets<3>(container, list, count, depth);
+        else
+            addOffsets<4>(container, list, count, depth);
+    }
+
+    template <std::uint32_t Width>
+    void addOffsets(std::uint32_t container, std::uint32_t list, std::uint32_t count,
+                    std::uint32_t depth) {
+        const std::uint8_t* at = m_image.data + list;
+        const std::uint32_t farthest = container - RSON_HEADER_SIZE; // childPosition's bound
+        std::uint64_t sum = 0;
+        for (std::uint32_t i = 0; i < count; ++i, at += Width) {
+            const std::uint32_t offset = offsetAt<Width>(at);
+            if (offset == 0 || offset > farthest)
+                continue;
+            const std::uint32_t element = container - offset;
+            const std::uint8_t tag = m_image.data[element];
+            if (tag < 0xC0) {
+                sum += leafBytes(m_image, element, tag);
+                continue;
+            }
+            m_total += sum;
+            sum = 0;
+            addElement(element, depth);
+            if (m_total > m_limit)
+                return;
+        }
+        m_total += sum;
+    }
+
+    const RsonImageView m_image; // a copy: no store of the walk can change it
+    const std::uint64_t m_limit;
+    std::uint64_t m_total = 0;
+};
+
+} // namespace
+
+// True when the tree under root, with every shared child counted at each place it is reached
+// from, holds at most limit stored bytes. The walk adds up what it reaches (in any order: only
+// the sum matters, and it only grows) and stops soon after the sum passes limit, so it costs one
+// step per child in a tree within the limit (every image our writer makes, which shares strings
+// only) and about limit steps at most otherwise. Offsets point backwards only, so it ends.
+bool rsonExpansionWithin(const RsonImageView& image, std::uint32_t root, std::uint64_t limit) {
+    ExpansionCounter counter(image, limit);
+    counter.addElement(root, 0);
+    return counter.total() <= limit;
 }
 
 } // namespace rson_internal

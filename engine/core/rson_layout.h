@@ -27,7 +27,11 @@ struct RsonImageView {
 
     bool valid() const { return data != nullptr; }
     // True when element points at a byte after the header and inside the image.
-    bool contains(const std::uint8_t* element) const;
+    bool contains(const std::uint8_t* element) const {
+        const auto address = reinterpret_cast<std::uintptr_t>(element);
+        const auto start = reinterpret_cast<std::uintptr_t>(data);
+        return data && address >= start + 16 && address < start + size; // 16: the header
+    }
     std::uint32_t positionOf(const std::uint8_t* element) const {
         return static_cast<std::uint32_t>(element - data);
     }

@@ -39,51 +39,63 @@ bool stringBytes(const RsonImageView& image, std::uint32_t position, const std::
     return true;
 }
 
-RVariant containerValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage* holder) {
-    const std::uint32_t type = typeOf(image.data[position]);
-    RsonPayload payload;
-    if (!payloadAt(image, position, payload))
-        return RVariant();
-    RVariant value;
-    if (payload.count == 0) {
+// The value of the array or table at position, into value (null): an ordinary empty one, a
+// packed view, or nothing for a damaged one. One value throughout, so that the callers' result
+// is built in place.
+void containerValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage* holder,
+                    RVariant& value) {
+    // payloadAt, inline for the tag at position.
+    const std::uint8_t tag = image.data[position];
+    const std::uint32_t type = typeOf(tag);
+    const std::uint32_t sizeClass = classOf(tag);
+    const std::uint32_t extra = CLASS_BYTES[sizeClass];
+    if (extra > image.size - position - 1)
+        return;
+    const std::uint8_t* at = image.data + position + 1;
+    const std::uint32_t high = tag & 7;
+    const std::uint32_t count = sizeClass == 0   ? 0
+                                : sizeClass == 1 ? (high << 8) | at[0]
+                                : sizeClass == 2 ? (high << 16) | (std::uint32_t(at[0]) << 8) | at[1]
+                                                 : loadU32Big(at);
+    const std::uint32_t descriptorAt = position + 1 + extra;
+    if (count == 0) {
         // Stored empty containers become ordinary ones, independent of the image.
         if (type == RVariant::TYPE_ARRAY)
             value.setEmptyArray();
         else
             value.setEmptyTable();
-        return value;
+        return;
     }
     // The layout from the count already read, checked as rsonContainerLayout checks it.
+    if (descriptorAt >= image.size)
+        return;
+    const std::uint8_t descriptor = image.data[descriptorAt];
     RsonContainerLayout layout;
-    if (payload.position >= image.size)
-        return value;
-    const std::uint8_t descriptor = image.data[payload.position];
     layout.position = position;
-    layout.count = payload.count;
-    layout.values = payload.position + 1;
+    layout.count = count;
+    layout.values = descriptorAt + 1;
     if (type == RVariant::TYPE_ARRAY) {
         static constexpr std::uint8_t TYPED_WIDTHS[5] = {0, 4, 4, 2, 1};
         layout.kind = static_cast<std::uint8_t>(descriptor >> 4);
         if (layout.kind > 4)
-            return value;
+            return;
         layout.valueWidth = layout.kind != 0   ? TYPED_WIDTHS[layout.kind]
                             : (descriptor & 1) ? 2
                             : (descriptor & 2) ? 3
                                                : 4;
         if (!fits(image, layout.values, layout.count, layout.valueWidth))
-            return value;
+            return;
         value.setPackedArray(image.data + position, layout.count, holder);
     } else {
         layout.valueWidth = (descriptor & 1) ? 4 : 2;
         layout.keyWidth = (descriptor & 2) ? 4 : 2;
         if (!fits(image, layout.values, layout.count, layout.valueWidth + layout.keyWidth + 2))
-            return value;
+            return;
         layout.keys = layout.values + layout.count * layout.valueWidth;
         value.setPackedTable(image.data + position, layout.count, holder);
     }
     if (holder && !value.isNull())
         holder->lastLayout = layout;
-    return value;
 }
 
 // Where a key's text can be read in place: UTF-16LE on a little-endian host, at an even
@@ -205,50 +217,18 @@ public:
         resize(slots);
     }
 
-    // Where the value of the element at position is, or the free slot where it would go.
-    std::size_t probe(std::uint32_t position) {
-        std::size_t at = slotOf(position);
-        while (m_slots[at].position != 0 && m_slots[at].position != position)
-            at = (at + 1) & m_mask;
-        return at;
-    }
-    // The value stored for position at slot at (from probe), if there is one.
-    bool found(std::size_t at, std::uint32_t position, RVariant& out) const {
-        if (m_slots[at].position != position)
-            return false;
-        out = shareOf(m_records[m_slots[at].index]);
-        return true;
-    }
-
-    // The value of the string element at position, decoded at the first request; at is what
-    // probe answered for it.
-    RVariant value(const RsonImageView& image, std::uint32_t position, std::size_t at) {
-        RVariant value;
-        if (found(at, position, value))
-            return value;
-        if (!m_pool)
-            m_pool = RVariantRecordPool::create(); // null: the records come from heap 0
-        value = decodedString(image, position, m_pool, m_scratch);
-        RVariant::StringRecord* record = nullptr; // stays null for a damaged element
-        if (value.isString()) {
-            record = reinterpret_cast<RVariant::StringRecord*>(value.m_payload);
-            ++value.recordShares(); // the cache's own share
-        }
-        if (m_records.size() == m_records.capacity()) {
-            std::vector<RVariant::StringRecord*> larger;
-            takeCacheVector(larger, std::max<std::size_t>(64, m_records.size() * 2));
-            larger.assign(m_records.begin(), m_records.end());
-            giveCacheVector(m_records);
-            m_records.swap(larger);
-        }
-        m_slots[at] = {position, static_cast<std::uint32_t>(m_records.size())};
-        m_records.push_back(record);
-        if (m_records.size() * 2 > m_slots.size())
-            grow();
-        return value;
-    }
+    // The value of the string element at position: a share of the record decoded at the first
+    // request. Finding it again is a probe of nearby slots; only the first request decodes.
     RVariant value(const RsonImageView& image, std::uint32_t position) {
-        return value(image, position, probe(position));
+        std::size_t at = slotOf(position);
+        for (;;) {
+            const Slot& slot = m_slots[at];
+            if (slot.position == position)
+                return shareOf(m_records[slot.index]);
+            if (slot.position == 0)
+                return decodeInto(image, position, at);
+            at = (at + 1) & m_mask;
+        }
     }
 
 private:
@@ -268,6 +248,70 @@ private:
             value.m_payload = reinterpret_cast<std::uintptr_t>(record);
         }
         return value;
+    }
+
+    // A string element of the usual form (UTF-16LE text at an even address on this
+    // little-endian host) copied straight into a new record; null when it is of another form, so
+    // that decodedString takes it, or when memory is short.
+    RVariant::StringRecord* copiedText(const RsonImageView& image, std::uint32_t position) {
+        if (image.encoding != TEXT_ENCODING_UTF16LE || std::endian::native != std::endian::little)
+            return nullptr;
+        // The checks of payloadAt and stringBytes, for the string tag at position.
+        const std::uint8_t tag = image.data[position];
+        const std::uint32_t sizeClass = classOf(tag);
+        const std::uint32_t extra = CLASS_BYTES[sizeClass];
+        const std::uint32_t room = image.size - position - 1;
+        if (extra > room)
+            return nullptr;
+        const std::uint8_t* at = image.data + position + 1;
+        const std::uint32_t high = tag & 7;
+        const std::uint32_t count = sizeClass == 0   ? 0
+                                    : sizeClass == 1 ? (high << 8) | at[0]
+                                    : sizeClass == 2
+                                        ? (high << 16) | (std::uint32_t(at[0]) << 8) | at[1]
+                                        : loadU32Big(at);
+        if (count > room - extra)
+            return nullptr;
+        const std::uint8_t* bytes = at + extra;
+        if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(char16_t) != 0)
+            return nullptr;
+        const std::uint32_t units = count / 2;
+        RVariant::StringRecord* record = RVariant::newStringRecord(units, m_pool);
+        if (record && units > 0)
+            std::memcpy(record->chars(), bytes, 2 * std::size_t(units));
+        return record;
+    }
+
+    // The first request for the string element at position, whose free slot is at: decoded,
+    // kept with one share of the cache's own, and handed out with another.
+    [[gnu::noinline]] RVariant decodeInto(const RsonImageView& image, std::uint32_t position,
+                                          std::size_t at) {
+        if (!m_pool)
+            m_pool = RVariantRecordPool::create(); // null: the records come from heap 0
+        RVariant::StringRecord* record = nullptr; // stays null for a damaged element
+        if (position >= RSON_HEADER_SIZE && position < image.size &&
+            typeOf(image.data[position]) == RVariant::TYPE_STRING)
+            record = copiedText(image, position);
+        if (!record) {
+            RVariant value = decodedString(image, position, m_pool, m_scratch);
+            if (value.isString()) {
+                record = reinterpret_cast<RVariant::StringRecord*>(value.m_payload);
+                value.m_tag = 0; // its share becomes the cache's
+                value.m_payload = 0;
+            }
+        }
+        if (m_records.size() == m_records.capacity()) {
+            std::vector<RVariant::StringRecord*> larger;
+            takeCacheVector(larger, std::max<std::size_t>(64, m_records.size() * 2));
+            larger.assign(m_records.begin(), m_records.end());
+            giveCacheVector(m_records);
+            m_records.swap(larger);
+        }
+        m_slots[at] = {position, static_cast<std::uint32_t>(m_records.size())};
+        m_records.push_back(record);
+        if (m_records.size() * 2 > m_slots.size())
+            grow();
+        return shareOf(record);
     }
 
     // Strings are read in about the order they lie in the image, so nearby positions take
@@ -311,8 +355,10 @@ private:
 
 namespace {
 
-// A string element's value: decoded once per opening, shared after that.
-RVariant stringValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage* holder) {
+// A string element's value where the opening has no cache yet (made here) or there is no
+// opening.
+RVariant firstStringValue(const RsonImageView& image, std::uint32_t position,
+                          RsonOpenImage* holder) {
     if (holder && !holder->strings)
         holder->strings = new (std::nothrow) RsonStringCache(holder->view);
     if (holder && holder->strings)
@@ -321,13 +367,15 @@ RVariant stringValue(const RsonImageView& image, std::uint32_t position, RsonOpe
     return decodedString(image, position, nullptr, scratch);
 }
 
-} // namespace
-
-bool RsonImageView::contains(const std::uint8_t* element) const {
-    const auto address = reinterpret_cast<std::uintptr_t>(element);
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    return data && address >= start + RSON_HEADER_SIZE && address < start + size;
+// A string element's value: decoded once per opening, shared after that.
+[[gnu::always_inline]] inline RVariant stringValue(const RsonImageView& image,
+                                                   std::uint32_t position, RsonOpenImage* holder) {
+    if (holder && holder->strings) [[likely]]
+        return holder->strings->value(image, position);
+    return firstStringValue(image, position, holder);
 }
+
+} // namespace
 
 RsonImageView rsonImageOf(const RRef<RMemBlock>& holder) {
     RsonImageView image;
@@ -461,39 +509,72 @@ bool decodeRsonFloat(const RsonImageView& image, std::uint32_t position, float& 
     return true;
 }
 
-RVariant rsonElementValue(const RsonImageView& image, std::uint32_t position,
-                          RsonOpenImage* holder) {
+namespace {
+
+// The value of a scalar element (tags below 0x80: null, bool, int, float); null when its count
+// bytes run past the image.
+[[gnu::always_inline]] inline RVariant scalarValue(const RsonImageView& image,
+                                                   std::uint32_t position, std::uint8_t tag) {
+    const std::uint32_t type = typeOf(tag);
+    if (type == RVariant::TYPE_BOOL)
+        return RVariant(tag != 0x20);
+    if (type == RVariant::TYPE_NULL)
+        return RVariant();
+    const std::uint32_t sizeClass = classOf(tag);
+    if (sizeClass == 0) {
+        if (type == RVariant::TYPE_INT)
+            return RVariant(RSON_SMALL_INTS[tag & 7]);
+        return RVariant(std::bit_cast<float>(SMALL_FLOAT_BITS[tag & 7]));
+    }
+    const std::uint32_t extra = CLASS_BYTES[sizeClass];
+    if (extra > image.size - position - 1)
+        return RVariant();
+    const std::uint8_t* bytes = image.data + position + 1;
+    const std::uint32_t high = tag & 7;
+    if (type == RVariant::TYPE_INT) {
+        if (sizeClass == 1) // sign-extend from 11 bits
+            return RVariant(static_cast<std::int32_t>(((high << 8) | bytes[0]) << 21) >> 21);
+        if (sizeClass == 2) // sign-extend from 19 bits
+            return RVariant(static_cast<std::int32_t>(
+                                ((high << 16) | (std::uint32_t(bytes[0]) << 8) | bytes[1]) << 13) >>
+                            13);
+        return RVariant(static_cast<std::int32_t>(loadU32Big(bytes)));
+    }
+    return RVariant(sizeClass == 3 ? std::bit_cast<float>(loadU32Big(bytes)) : 0.0f);
+}
+
+// Binaries, arrays and tables.
+RVariant viewValue(const RsonImageView& image, std::uint32_t position, RsonOpenImage* holder) {
+    RVariant value;
+    if (typeOf(image.data[position]) != RVariant::TYPE_BINARY) {
+        containerValue(image, position, holder, value);
+        return value;
+    }
+    RsonPayload payload;
+    if (payloadAt(image, position, payload) && fits(image, payload.position, payload.count, 1))
+        value.setPackedBinary(image.data + position, holder);
+    return value;
+}
+
+// rsonElementValue, inline for the entry reads of iterators and lookups.
+[[gnu::always_inline]] inline RVariant elementValue(const RsonImageView& image,
+                                                    std::uint32_t position,
+                                                    RsonOpenImage* holder) {
     if (position < RSON_HEADER_SIZE || position >= image.size)
         return RVariant();
     const std::uint8_t tag = image.data[position];
-    if (typeOf(tag) == RVariant::TYPE_STRING && holder && holder->strings)
-        return holder->strings->value(image, position);
-    switch (typeOf(tag)) {
-    case RVariant::TYPE_BOOL:
-        return RVariant(tag != 0x20);
-    case RVariant::TYPE_INT: {
-        std::int32_t value = 0;
-        return decodeRsonInt(image, position, value) ? RVariant(value) : RVariant();
-    }
-    case RVariant::TYPE_FLOAT: {
-        float value = 0.0f;
-        return decodeRsonFloat(image, position, value) ? RVariant(value) : RVariant();
-    }
-    case RVariant::TYPE_STRING:
+    if (tag < 0x80)
+        return scalarValue(image, position, tag);
+    if (tag < 0xA0)
         return stringValue(image, position, holder);
-    case RVariant::TYPE_BINARY: {
-        RsonPayload payload;
-        RVariant value;
-        if (payloadAt(image, position, payload) && fits(image, payload.position, payload.count, 1))
-            value.setPackedBinary(image.data + position, holder);
-        return value;
-    }
-    case RVariant::TYPE_ARRAY:
-    case RVariant::TYPE_TABLE:
-        return containerValue(image, position, holder);
-    default:
-        return RVariant();
-    }
+    return viewValue(image, position, holder);
+}
+
+} // namespace
+
+RVariant rsonElementValue(const RsonImageView& image, std::uint32_t position,
+                          RsonOpenImage* holder) {
+    return elementValue(image, position, holder);
 }
 
 RVariant rsonArrayElement(const RsonImageView& image, std::uint32_t array, std::uint32_t index,
@@ -519,7 +600,7 @@ RVariant rsonArrayElement(const RsonImageView& image, std::uint32_t array, std::
                                  : layout.bigEndian24 ? loadU24Big(entry)
                                                       : loadU32(entry);
     const std::uint32_t child = childPosition(array, offset);
-    return child ? rsonElementValue(image, child, holder) : RVariant();
+    return child ? elementValue(image, child, holder) : RVariant();
 }
 
 bool keyBytesForEncoding(TextEncoding encoding, const char16_t* chars, std::uint32_t length,
@@ -593,7 +674,7 @@ RVariant valueAt(const RsonImageView& image, std::uint32_t table, const TableLay
     const std::uint32_t offset =
         loadOffset(image.data + layout.values + index * layout.valueWidth, layout.valueWidth);
     const std::uint32_t child = childPosition(table, offset);
-    return child ? rsonElementValue(image, child, holder) : RVariant();
+    return child ? elementValue(image, child, holder) : RVariant();
 }
 
 } // namespace
@@ -697,7 +778,7 @@ RVariant rsonEntryValue(const RsonImageView& image, const RsonContainerLayout& l
         break;
     }
     const std::uint32_t child = childPosition(layout.position, offset);
-    return child ? rsonElementValue(image, child, holder) : RVariant();
+    return child ? elementValue(image, child, holder) : RVariant();
 }
 
 bool rsonEntryKey(RsonOpenImage* holder, const RsonContainerLayout& layout, std::uint32_t index,

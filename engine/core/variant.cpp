@@ -143,8 +143,8 @@ void RVariant::releasePayload() {
             return;
         }
         if (record->pool == pool) {
+            // Its items are forgotten, so nothing is left for its destructor to do.
             dropPooledItems(record, pool, holds);
-            record->~ArrayRecord();
             ++holds;
             return;
         }
@@ -157,8 +157,8 @@ void RVariant::releasePayload() {
             return;
         }
         if (record->pool == pool) {
+            // Its items are forgotten, so nothing is left for its destructor to do.
             dropPooledItems(record, pool, holds);
-            record->~TableRecord();
             ++holds;
             return;
         }
@@ -193,16 +193,6 @@ void RVariant::dropPooledItems(TableRecord* record, RVariantRecordPool* pool,
     record->items.forgetItems();
 }
 
-void RVariant::install(std::uint32_t tag, std::uintptr_t payload, RsonOpenImage* holder) {
-    if (holder)
-        holder->retain(); // first: holder may be this value's own
-    if (m_tag != 0 || m_holder)
-        clear(); // a null value holds no record
-    m_tag = tag;
-    m_payload = payload;
-    m_holder = holder;
-}
-
 RVariant::ArrayRecord* RVariant::arrayRecord() const {
     return reinterpret_cast<ArrayRecord*>(m_payload);
 }
@@ -223,19 +213,7 @@ void RVariant::setString(std::u16string_view text) {
     setString(text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
-RVariant::StringRecord* RVariant::newStringRecord(std::uint32_t length, RVariantRecordPool* pool) {
-    if (pool && length < StringRecord::POOLED / 2) {
-        // The pool's address, then the record, the units and a terminating 0.
-        constexpr std::size_t POOL_WORD = sizeof(RVariantRecordPool*);
-        const std::size_t bytes = POOL_WORD + sizeof(StringRecord) + 2 * std::size_t(length) + 2;
-        if (void* memory = pool->allocate(bytes, alignof(RVariantRecordPool*))) {
-            std::memcpy(memory, &pool, POOL_WORD);
-            auto* record = new (static_cast<std::byte*>(memory) + POOL_WORD)
-                StringRecord{1, length | StringRecord::POOLED};
-            record->chars()[length] = 0;
-            return record;
-        }
-    }
+RVariant::StringRecord* RVariant::newHeapStringRecord(std::uint32_t length) {
     // One heap-0 piece: share count, length, the units and a terminating 0.
     const std::size_t bytes = 12 + 2 * static_cast<std::size_t>(length);
     void* memory = heapAlloc(MAIN_HEAP_ID, bytes, 4);
@@ -317,24 +295,6 @@ void RVariant::setEmptyTable() {
 
 void RVariant::setPackedBinary(const std::uint8_t* element, RsonOpenImage* holder) {
     install(TYPE_BINARY | PACKED_FLAG, wordOf(element), holder);
-}
-
-void RVariant::setPackedArray(const std::uint8_t* element, std::uint32_t count,
-                              RsonOpenImage* holder) {
-    if (count > MAX_PACKED_COUNT) {
-        clear();
-        return;
-    }
-    install(TYPE_ARRAY | PACKED_FLAG | (count << COUNT_SHIFT), wordOf(element), holder);
-}
-
-void RVariant::setPackedTable(const std::uint8_t* element, std::uint32_t count,
-                              RsonOpenImage* holder) {
-    if (count > MAX_PACKED_COUNT) {
-        clear();
-        return;
-    }
-    install(TYPE_TABLE | PACKED_FLAG | (count << COUNT_SHIFT), wordOf(element), holder);
 }
 
 RVariant::operator bool() const {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "engine/core/mem_block.h"
 #include "engine/core/object.h"
 #include "engine/core/rson_layout.h"
+#include "engine/core/variant_record_pool.h"
 
 // Deepest nesting of arrays and tables that the recursive readers and writers of data trees
 // accept; deeper trees make them fail instead of exhausting the stack.
@@ -21,7 +23,6 @@ constexpr std::uint32_t RVARIANT_MAX_DEPTH = 512;
 
 struct RVariantTableEntry;
 struct RVariantTableShape;
-class RVariantRecordPool;
 
 // Three words: the tag, the payload (a scalar in its low bits, or a pointer to a shared record
 // or into an RSON image) and the holder (the opened image a packed view reads from, which keeps
@@ -153,8 +154,12 @@ public:
     // Packed views into an opened RSON image (rson.h); element is the element's tag byte
     // inside it.
     void setPackedBinary(const std::uint8_t* element, RsonOpenImage* holder);
-    void setPackedArray(const std::uint8_t* element, std::uint32_t count, RsonOpenImage* holder);
-    void setPackedTable(const std::uint8_t* element, std::uint32_t count, RsonOpenImage* holder);
+    void setPackedArray(const std::uint8_t* element, std::uint32_t count, RsonOpenImage* holder) {
+        setPackedContainer(TYPE_ARRAY, element, count, holder);
+    }
+    void setPackedTable(const std::uint8_t* element, std::uint32_t count, RsonOpenImage* holder) {
+        setPackedContainer(TYPE_TABLE, element, count, holder);
+    }
 
     std::uint32_t tag() const { return m_tag; }
     std::uint32_t type() const { return m_tag & TYPE_MASK; }
@@ -206,7 +211,11 @@ public:
     RRef<RMemBlock> binary() const;
 
     // Element count of an array (0 for other types).
-    std::uint32_t arraySize() const;
+    std::uint32_t arraySize() const {
+        if (type() != TYPE_ARRAY)
+            return 0;
+        return isPacked() ? packedCount() : ordinaryCount();
+    }
     // A copy of the element; null for non-arrays and for an index outside the array.
     RVariant get(std::int64_t index) const;
     // The same for a value known to be an array.
@@ -215,10 +224,14 @@ public:
     void append(const RVariant& value);
     // The same, taking value over (it is left null).
     void append(RVariant&& value);
-    ArrayIterator arrayBegin() const;
+    ArrayIterator arrayBegin() const;  // inline below
 
     // Entry count of a table (0 for other types).
-    std::uint32_t tableSize() const;
+    std::uint32_t tableSize() const {
+        if (type() != TYPE_TABLE)
+            return 0;
+        return isPacked() ? packedCount() : ordinaryCount();
+    }
     // A copy of the member; null for non-tables and missing keys.
     RVariant get(std::u16string_view key) const;
     // The member or null; *found (when given) tells whether the key exists at all.
@@ -228,7 +241,7 @@ public:
     void set(std::u16string_view key, const RVariant& value);
     // The same, taking value over (it is left null).
     void set(std::u16string_view key, RVariant&& value);
-    TableIterator tableBegin() const;
+    TableIterator tableBegin() const; // inline below
     TableIterator tableEnd() const;
 
 private:
@@ -268,7 +281,24 @@ private:
     void releasePayload();
     // A string record for length units (terminated, the units unwritten) from pool when it
     // has room, else from heap 0; null when neither has.
-    static StringRecord* newStringRecord(std::uint32_t length, RVariantRecordPool* pool);
+    static StringRecord* newStringRecord(std::uint32_t length, RVariantRecordPool* pool) {
+        if (pool && length < StringRecord::POOLED / 2) {
+            // The pool's address, then the record, the units and a terminating 0.
+            constexpr std::size_t POOL_WORD = sizeof(RVariantRecordPool*);
+            const std::size_t bytes =
+                POOL_WORD + sizeof(StringRecord) + 2 * std::size_t(length) + 2;
+            if (void* memory = pool->allocate(bytes, alignof(RVariantRecordPool*))) {
+                std::memcpy(memory, &pool, POOL_WORD);
+                auto* record = new (static_cast<std::byte*>(memory) + POOL_WORD)
+                    StringRecord{1, length | StringRecord::POOLED};
+                record->chars()[length] = 0;
+                return record;
+            }
+        }
+        return newHeapStringRecord(length);
+    }
+    // The same from heap 0.
+    static StringRecord* newHeapStringRecord(std::uint32_t length);
     // An ordinary string, binary, array or table with its record.
     bool hasRecord() const {
         const std::uint32_t code = m_tag & TYPE_MASK;
@@ -290,7 +320,29 @@ private:
     const std::uint8_t* packedElement() const;
     ArrayRecord* arrayRecord() const;
     TableRecord* tableRecord() const;
-    void install(std::uint32_t tag, std::uintptr_t payload, RsonOpenImage* holder);
+    void install(std::uint32_t tag, std::uintptr_t payload, RsonOpenImage* holder) {
+        if (holder)
+            holder->retain(); // first: holder may be this value's own
+        if (m_tag != 0 || m_holder)
+            clear(); // a null value holds no record
+        m_tag = tag;
+        m_payload = payload;
+        m_holder = holder;
+    }
+    void setPackedContainer(std::uint32_t type, const std::uint8_t* element, std::uint32_t count,
+                            RsonOpenImage* holder) {
+        if (count > MAX_PACKED_COUNT) {
+            clear();
+            return;
+        }
+        install(type | PACKED_FLAG | (count << COUNT_SHIFT),
+                reinterpret_cast<std::uintptr_t>(element), holder);
+    }
+    // Merges the waiting entries of an ordinary table in (variant_records.h).
+    void settleTable() const;
+    TableIterator tablePosition(bool atEnd) const;
+    // The element or entry count of an ordinary array or table.
+    std::uint32_t ordinaryCount() const;
 
     std::uint32_t m_tag = 0;
     std::uintptr_t m_payload = 0;
@@ -376,6 +428,8 @@ public:
 
 private:
     friend class RVariant;
+    // Reads a packed array's layout into m_layout; false when it is damaged.
+    bool readLayout() const;
     RVariant m_array;
     std::uint32_t m_index = 0;
     // A packed array's layout, read at the first element.
@@ -392,7 +446,15 @@ public:
     ~TableIterator() = default;
 
     bool differs(const TableIterator& other) const;
-    void advance();
+    void advance() {
+        if (m_table.type() != TYPE_TABLE)
+            return;
+        if (m_index < (m_table.isPacked() ? m_table.packedCount() : m_table.tableSize()))
+            ++m_index;
+        m_keyChars = u"";
+        m_keyLength = 0;
+        m_keyCached = false;
+    }
     // The key of the current entry; "" at the end. Valid until the position moves.
     const char16_t* key() const { return m_keyCached ? m_keyChars : findKey(); }
     std::uint32_t keyLength() const { return m_keyCached ? m_keyLength : findKeyLength(); }
@@ -402,7 +464,11 @@ private:
     friend class RVariant;
     void decodeKey() const;
 
-    bool packedLayout() const;
+    bool packedLayout() const { return m_layout.count != 0 || readLayout(); }
+    bool readLayout() const;
+    // differs() and value() for ordinary tables.
+    bool ordinaryDiffers(const TableIterator& other) const;
+    RVariant ordinaryValue() const;
     // key() and keyLength() where the key is not cached: ordinary tables read the record every
     // time, packed ones decode once.
     const char16_t* findKey() const;
@@ -420,3 +486,73 @@ private:
     mutable std::uint32_t m_keyLength = 0;
     mutable bool m_keyCached = false;
 };
+
+// The entry read of packed views (rson.h), for the iterator reads below.
+RVariant rsonEntryValue(const RsonImageView& image, const RsonContainerLayout& layout,
+                        std::uint32_t index, RsonOpenImage* holder);
+
+// The layout is read here, before the copy, so that every position after it has it too.
+inline RVariant::ArrayIterator RVariant::ArrayIterator::next() {
+    if (m_layout.count == 0 && m_array.isPacked())
+        readLayout();
+    ArrayIterator before(*this);
+    ++m_index;
+    return before;
+}
+
+inline RVariant RVariant::ArrayIterator::get() const {
+    if (!m_array.isPacked())
+        return m_array.elementAt(m_index);
+    if (m_layout.count == 0 && !readLayout())
+        return RVariant();
+    return rsonEntryValue(m_array.m_holder->view, m_layout, m_index, m_array.m_holder);
+}
+
+inline bool RVariant::TableIterator::differs(const TableIterator& other) const {
+    if (m_table.m_tag != other.m_table.m_tag || m_table.m_payload != other.m_table.m_payload)
+        return true;
+    if (m_table.type() != TYPE_TABLE)
+        return false;
+    if (!m_table.isPacked())
+        return ordinaryDiffers(other);
+    const RMemBlock* block = m_table.m_holder ? m_table.m_holder->block.get() : nullptr;
+    const RMemBlock* otherBlock =
+        other.m_table.m_holder ? other.m_table.m_holder->block.get() : nullptr;
+    return block != otherBlock || m_index != other.m_index;
+}
+
+inline RVariant RVariant::TableIterator::value() const {
+    if (!m_table.isPacked())
+        return ordinaryValue();
+    if (m_table.type() != TYPE_TABLE || m_index >= m_table.packedCount() || !packedLayout())
+        return RVariant();
+    return rsonEntryValue(m_table.m_holder->view, m_layout, m_index, m_table.m_holder);
+}
+
+inline RVariant::ArrayIterator RVariant::arrayBegin() const {
+    ArrayIterator position;
+    if (type() == TYPE_ARRAY)
+        position.m_array.copyConstruct(*this);
+    return position;
+}
+
+// The first position (ordinary tables settled for it) or the end position.
+inline RVariant::TableIterator RVariant::tablePosition(bool atEnd) const {
+    TableIterator position;
+    if (type() != TYPE_TABLE || m_payload == 0)
+        return position;
+    if (!atEnd && !isPacked())
+        settleTable();
+    position.m_table.copyConstruct(*this);
+    if (atEnd)
+        position.m_index = tableSize();
+    return position;
+}
+
+inline RVariant::TableIterator RVariant::tableBegin() const {
+    return tablePosition(false);
+}
+
+inline RVariant::TableIterator RVariant::tableEnd() const {
+    return tablePosition(true);
+}

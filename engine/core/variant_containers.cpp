@@ -84,12 +84,11 @@ bool packedLayoutOf(const RsonOpenImage* holder, const std::uint8_t* element,
 
 } // namespace
 
-std::uint32_t RVariant::arraySize() const {
-    if (type() != TYPE_ARRAY)
+std::uint32_t RVariant::ordinaryCount() const {
+    if (m_payload == 0)
         return 0;
-    if (isPacked())
-        return packedCount();
-    return m_payload ? static_cast<std::uint32_t>(arrayRecord()->items.size()) : 0;
+    return static_cast<std::uint32_t>(type() == TYPE_ARRAY ? arrayRecord()->items.size()
+                                                           : tableRecord()->items.size());
 }
 
 RVariant RVariant::get(std::int64_t index) const {
@@ -292,37 +291,8 @@ void RVariant::setTableFrom(RVariantTableEntry* entryItems, std::uint32_t entryC
     install(TYPE_TABLE, reinterpret_cast<std::uintptr_t>(record), nullptr);
 }
 
-RVariant::ArrayIterator RVariant::arrayBegin() const {
-    ArrayIterator position;
-    if (type() == TYPE_ARRAY)
-        position.m_array = *this;
-    return position;
-}
-
-RVariant::ArrayIterator RVariant::ArrayIterator::next() {
-    // The layout is read here, before the copy, so that every position after it has it too.
-    if (m_array.isPacked() && m_layout.count == 0)
-        packedLayoutOf(m_array.m_holder, m_array.packedElement(), m_layout);
-    ArrayIterator before = *this;
-    ++m_index;
-    return before;
-}
-
-RVariant RVariant::ArrayIterator::get() const {
-    if (!m_array.isPacked() || m_array.type() != TYPE_ARRAY)
-        return m_array.elementAt(m_index);
-    RsonOpenImage* holder = m_array.m_holder;
-    if (m_layout.count == 0 && !packedLayoutOf(holder, m_array.packedElement(), m_layout))
-        return RVariant();
-    return rsonEntryValue(holder->view, m_layout, m_index, holder);
-}
-
-std::uint32_t RVariant::tableSize() const {
-    if (type() != TYPE_TABLE)
-        return 0;
-    if (isPacked())
-        return packedCount();
-    return m_payload ? static_cast<std::uint32_t>(tableRecord()->items.size()) : 0;
+bool RVariant::ArrayIterator::readLayout() const {
+    return packedLayoutOf(m_array.m_holder, m_array.packedElement(), m_layout);
 }
 
 RVariant RVariant::get(std::u16string_view key) const {
@@ -381,31 +351,14 @@ void RVariant::set(std::u16string_view key, RVariant&& value) {
         record->settle();
 }
 
-RVariant::TableIterator RVariant::tableBegin() const {
-    TableIterator position;
-    if (type() != TYPE_TABLE || m_payload == 0)
-        return position;
-    if (!isPacked())
-        tableRecord()->settle();
-    position.m_table = *this;
-    return position;
-}
-
-RVariant::TableIterator RVariant::tableEnd() const {
-    TableIterator position;
-    if (type() != TYPE_TABLE || m_payload == 0)
-        return position;
-    position.m_table = *this;
-    position.m_index = tableSize();
-    return position;
+void RVariant::settleTable() const {
+    tableRecord()->settle();
 }
 
 RVariant::TableIterator::TableIterator(const TableIterator& other)
     : m_table(other.m_table), m_index(other.m_index), m_layout(other.m_layout) {}
 
-bool RVariant::TableIterator::packedLayout() const {
-    if (m_layout.count != 0)
-        return true;
+bool RVariant::TableIterator::readLayout() const {
     return packedLayoutOf(m_table.m_holder, m_table.packedElement(), m_layout);
 }
 
@@ -422,30 +375,10 @@ RVariant::TableIterator& RVariant::TableIterator::operator=(const TableIterator&
     return *this;
 }
 
-bool RVariant::TableIterator::differs(const TableIterator& other) const {
-    if (m_table.m_tag != other.m_table.m_tag || m_table.m_payload != other.m_table.m_payload)
-        return true;
-    if (m_table.type() != TYPE_TABLE)
-        return false;
-    if (!m_table.isPacked()) {
-        // Every position at or past the count is the end.
-        const std::uint32_t count = m_table.tableSize();
-        return std::min(m_index, count) != std::min(other.m_index, count);
-    }
-    const RMemBlock* block = m_table.m_holder ? m_table.m_holder->block.get() : nullptr;
-    const RMemBlock* otherBlock =
-        other.m_table.m_holder ? other.m_table.m_holder->block.get() : nullptr;
-    return block != otherBlock || m_index != other.m_index;
-}
-
-void RVariant::TableIterator::advance() {
-    if (m_table.type() != TYPE_TABLE)
-        return;
-    if (m_index < m_table.tableSize())
-        ++m_index;
-    m_keyChars = u"";
-    m_keyLength = 0;
-    m_keyCached = false;
+bool RVariant::TableIterator::ordinaryDiffers(const TableIterator& other) const {
+    // Every position at or past the count is the end.
+    const std::uint32_t count = m_table.tableSize();
+    return std::min(m_index, count) != std::min(other.m_index, count);
 }
 
 void RVariant::TableIterator::decodeKey() const {
@@ -486,18 +419,9 @@ std::uint32_t RVariant::TableIterator::findKeyLength() const {
     return static_cast<std::uint32_t>(m_table.tableRecord()->items[m_index].key.size());
 }
 
-RVariant RVariant::TableIterator::value() const {
-    if (m_table.type() != TYPE_TABLE)
+RVariant RVariant::TableIterator::ordinaryValue() const {
+    if (m_table.type() != TYPE_TABLE || m_index >= m_table.tableSize())
         return RVariant();
-    if (!m_table.isPacked()) {
-        if (m_index >= m_table.tableSize())
-            return RVariant();
-        m_table.tableRecord()->settle();
-        return m_table.tableRecord()->items[m_index].value;
-    }
-    if (m_index >= m_table.packedCount())
-        return RVariant();
-    if (!packedLayout())
-        return RVariant();
-    return rsonEntryValue(m_table.m_holder->view, m_layout, m_index, m_table.m_holder);
+    m_table.tableRecord()->settle();
+    return m_table.tableRecord()->items[m_index].value;
 }

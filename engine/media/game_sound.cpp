@@ -237,6 +237,7 @@ void stopAllSe() {
 }
 
 void stopSeChannel(int index, std::uint32_t milliseconds) {
+    recordSoundCall("stopSeChannel", {index, milliseconds});
     RSoundManager* manager = soundManager();
     if (manager && isEffectChannel(index) && !isChannelPlayingProtectedSe(index))
         manager->stopChannel(index, milliseconds);
@@ -251,6 +252,13 @@ bool isChannelPlayingProtectedSe(int index) {
         if (gameSoundState().effects[id].get() == playing)
             return true;
     return false;
+}
+
+bool isChannelPlayingSe(int index, std::int32_t id) {
+    const RSoundChannel* channel = soundChannelAt(index);
+    const RSoundData* playing = channel ? channel->sound() : nullptr;
+    const RRef<RSoundData> entry = soundEffectEntry(id);
+    return playing && entry && entry.get() == playing;
 }
 
 bool playBgm(std::int32_t id) {

@@ -112,6 +112,9 @@ void stopAllSe();
 // Fades one of channels 6 to 13 over max(ms, 16) ms unless it plays a protected effect.
 void stopSeChannel(int index, std::uint32_t milliseconds);
 bool isChannelPlayingProtectedSe(int index);
+// Whether channel index plays effect id's sound now (false outside the table, for an empty
+// entry or a channel that plays nothing or another sound).
+bool isChannelPlayingSe(int index, std::int32_t id);
 
 // Starts track id on channel 0 at row volume x music x master. True while silenced (nothing
 // changes) and when the track is already playing; otherwise cuts the old track at once, then

@@ -28,6 +28,7 @@
 #include "game/app/notice_record.h"
 #include "game/fighter/input_replay.h"
 #include "game/ui/anime_data.h"
+#include "game/ui/adv_window_host.h"
 #include "game/ui/anime_layer.h"
 #include "game/ui/frame_layer.h"
 #include "game/ui/screen_text_log.h"
@@ -180,6 +181,9 @@ public:
     bool isFading(std::int32_t screen, std::int32_t layer) const;
     // The sprite of fade layer 0 or 1; null outside, before creation and after release.
     RRef<RSprite> fadeSprite(std::int32_t layer) const;
+    // The fields of fade layer 0 or 1 for the story window's fade-in, which works on them
+    // directly; all null outside.
+    AdvFadeFields fadeLayerFields(std::int32_t layer);
     // The capture utility's effect and current capture (slots 0..3, index 0).
     void setCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t parameter,
                           std::int32_t slot);
@@ -244,6 +248,12 @@ public:
     // Story skipping: while set, each step clears the machine's wait.
     bool storySkip() const { return m_storySkip; }
     void setStorySkip(bool on) { m_storySkip = on; }
+    // Whether the player may skip the story now, and the skip's speed; the story window
+    // withdraws the permission and resets the speed to 1.0 every step.
+    bool storySkipAllowed() const { return m_storySkipAllowed; }
+    void setStorySkipAllowed(bool allowed) { m_storySkipAllowed = allowed; }
+    float storySkipSpeed() const { return m_storySkipSpeed; }
+    void setStorySkipSpeed(float speed) { m_storySkipSpeed = speed; }
     TatVM* scriptVM() const { return m_scriptVM.get(); }
     virtual void releaseScriptSystem();
     // Training recording and its input logs. The recording states: 0 off, 1 armed (the
@@ -299,6 +309,9 @@ public:
     virtual void setUpModeScene();
     virtual void tearDownModeScene();
     virtual void createGaugeTasks();
+    // The two battle HUD tasks, upper and lower; null outside a mode's scene.
+    LBgTask_gaugeUpper* gaugeUpperTask() const { return m_gaugeUpper.get(); }
+    LBgTask_gaugeBottom* gaugeBottomTask() const { return m_gaugeBottom.get(); }
     // The stage command queue: runs the oldest command until one is not done; clearing destroys
     // every queued command unrun, the oldest first.
     void runCommandQueue();
@@ -461,6 +474,8 @@ private:
     RRef<RMemBlock> m_scriptArchive;
     std::unique_ptr<TatVM> m_scriptVM;
     bool m_storySkip = false;
+    bool m_storySkipAllowed = false;
+    float m_storySkipSpeed = 1.0f;
     RRef<LTextLayer> m_statusTexts[6];
     // The stage command queue: the newest command first, the oldest last.
     std::vector<std::unique_ptr<LCmd>> m_commandQueue;

@@ -28,6 +28,7 @@
 #include "game/app/game_stat_manager.h"
 #include "game/app/object_pools.h"
 #include "game/app/remote_save.h"
+#include "game/app/story_window_host.h"
 #include "game/app/save_data.h"
 #include "game/battle/bg_stage_manager.h"
 #include "game/battle/character_loader.h"
@@ -295,8 +296,10 @@ void GameApp::createNetPlay() {
 
 void GameApp::createMessageWindow() {
     m_messageWindow.reset(m_factory.messageWindow ? m_factory.messageWindow() : nullptr);
-    if (m_messageWindow)
+    if (m_messageWindow) {
+        m_messageWindow->setHost(&storyWindowHost());
         m_messageWindow->build();
+    }
 }
 
 void GameApp::createButtonGuide() {

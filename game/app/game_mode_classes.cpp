@@ -2,8 +2,7 @@
 // script-scenario launcher's remembered cursor.
 #include "game/app/game_mode_classes.h"
 
-#include "game/app/game_app.h"
-#include "game/app/game_stat_manager.h"
+#include "game/battle/battle_mode_link.h"
 
 namespace {
 
@@ -22,31 +21,8 @@ void setRunningBattleMode(LGameMode* mode) {
 }
 
 RRef<LSsLayer> battleAnnouncementLayer() {
-    // The battle mode builds no announcement layer yet.
-    return RRef<LSsLayer>();
-}
-
-// A battle mode destroyed without its finish must not stay registered.
-LGameMode_stage::~LGameMode_stage() {
-    if (theRunningBattleMode == this)
-        setRunningBattleMode(nullptr);
-    else if (battleModeLink() == this)
-        setBattleModeLink(nullptr);
-}
-
-void LGameMode_stage::start() {
-    setRunningBattleMode(this);
-}
-
-void LGameMode_stage::finish() {
-    if (theRunningBattleMode == this)
-        setRunningBattleMode(nullptr);
-}
-
-std::int32_t LGameMode_stage::roundsToWin() const {
-    const GameApp* app = GameApp::instance();
-    const RRef<GameStatManager> state = app ? app->gameStatManager() : nullptr;
-    return state ? ::roundsToWin(*state) : roundsToWinForOption(0);
+    const auto* source = dynamic_cast<const BattleAnnouncementSource*>(theRunningBattleMode);
+    return source ? source->roundMessagesLayer() : RRef<LSsLayer>();
 }
 
 std::int32_t LGameMode_test_scenario::rememberedCursor() {

@@ -1,14 +1,14 @@
 // The game-mode classes the factory creates, one per id of the mode table. The screens come
 // later: until then each class is a placeholder with the default operations (it ends as soon as a
 // mode change is asked), except for the two class-wide pieces others rely on already: the battle
-// mode's running registration and the script-scenario launcher's remembered cursor.
+// mode's running registration and the script-scenario launcher's remembered cursor. The battle
+// mode is a class of the match screens (game/screens).
 #pragma once
 
 #include <cstdint>
 
 #include "engine/core/object.h"
 #include "game/app/mode.h"
-#include "game/battle/battle_mode_link.h"
 #include "game/ui/ss_layer.h"
 
 // The battle mode while it runs (registered from its start to its finish), else null. The mode
@@ -17,8 +17,16 @@ LGameMode* runningBattleMode();
 // Registers mode as the running battle mode; null clears the registration. A mode that is a
 // RunningBattleMode also becomes the battle-mode link (any other clears it).
 void setRunningBattleMode(LGameMode* mode);
-// The running battle mode's announcement layer, as a new reference; null while no battle mode
-// runs or it has none.
+// What a running battle mode shows its round messages on.
+class BattleAnnouncementSource {
+public:
+    virtual RRef<LSsLayer> roundMessagesLayer() const = 0;
+
+protected:
+    ~BattleAnnouncementSource() = default;
+};
+// The running battle mode's announcement layer (its round-messages layer), as a new reference;
+// null while no battle mode runs or it has none.
 RRef<LSsLayer> battleAnnouncementLayer();
 
 // Match screens.
@@ -34,27 +42,10 @@ class LGameMode_selectChara final : public LGameMode {};
 class LGameMode_selectStage final : public LGameMode {};
 class LGameMode_hariai final : public LGameMode {};
 class LGameMode_arcadeStgCtrl final : public LGameMode {};
-// The battle mode. It is the battle-mode link while it runs; until the match screens come its
-// answers are the neutral ones (every knock-out may go, the requests do nothing).
-class LGameMode_stage final : public LGameMode, public LDialogListener, public RunningBattleMode {
-public:
-    ~LGameMode_stage() override;
-    void start() override;
-    void finish() override;
-    void onDialogResult(int /*index*/) override {}
-
-    bool checkKnockOut(LCharacter* /*fighter*/) override { return true; }
-    void requestSlowMotion(LObject* /*object*/, std::int32_t /*frames*/,
-                           float /*timeScale*/) override {}
-    void showSpecialBackground(LObject* /*object*/, std::int32_t /*frames*/) override {}
-    void showPairCutIn(LObject* /*object*/) override {}
-    void restartRound() override {}
-    std::int32_t stepNumber() const override { return m_stepNumber; }
-    std::int32_t roundsToWin() const override;
-
-private:
-    std::int32_t m_stepNumber = 0;
-};
+// Game mode 12 when the program runs without the match screens' factory: the battle mode itself
+// is made by the screens (game/screens), whose factory falls back to this one for every other
+// id. The placeholder ends as soon as a mode change is asked.
+class LGameMode_stagePlaceholder final : public LGameMode {};
 class LGameMode_result final : public LGameMode {};
 class LGameMode_gameOver final : public LGameMode {};
 class LGameMode_CS_selectChara final : public LGameMode {};

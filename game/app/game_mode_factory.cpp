@@ -24,7 +24,7 @@ constexpr LGameMode* (*GAME_MODE_CREATORS[GAMEMODE_COUNT])() = {
     &createGameModeOf<LGameMode_selectStage>,
     &createGameModeOf<LGameMode_hariai>,
     &createGameModeOf<LGameMode_arcadeStgCtrl>,
-    &createGameModeOf<LGameMode_stage>,
+    &createGameModeOf<LGameMode_stagePlaceholder>,
     &createGameModeOf<LGameMode_result>,
     &createGameModeOf<LGameMode_gameOver>,
     &createGameModeOf<LGameMode_CS_mainmenu>,

@@ -86,6 +86,8 @@ struct MatchState {
     std::int32_t lockWord = 0; // stored by the lock stage command
     std::int32_t netMatch = 0; // non-zero while an online match runs
     std::int32_t netWord = 0;
+    // The stage the select screens chose for the next battle (a stage-table row).
+    std::int32_t selectedStage = 0;
     std::int32_t roundWords1[ROUND_VALUE_COUNT] = {};
     std::int32_t roundWords2[ROUND_VALUE_COUNT] = {};
 };

@@ -191,3 +191,10 @@ void GameApp::setCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t par
 void GameApp::currentCapture(RRef<RTexture>& out, std::int32_t index) {
     out = index == 0 ? m_capture.currentCapture() : RRef<RTexture>();
 }
+
+AdvFadeFields GameApp::fadeLayerFields(std::int32_t layer) {
+    if (layer < 0 || layer > 1)
+        return {};
+    FadeLayer& fade = m_fades[layer];
+    return {&fade.covered, &fade.running, &fade.duration, &fade.counter, fade.sprite.get()};
+}

@@ -38,6 +38,9 @@ public:
     virtual void clearWait();
     // Runs the scripts for one logic step.
     virtual void runFrame();
+    // The timed wait of the story scripts: logic steps added to the step budget (a negative
+    // count taken as a huge unsigned one waits for ever).
+    void addWaitFrames(std::uint64_t frames) { waitFrames += frames; }
 
     // Empties the value stack (top at base, no current frame, limit at base plus size) and the
     // call depth. Nothing without a stack; while a native call is on the stack it only writes
@@ -53,6 +56,12 @@ public:
     std::int32_t stackFrame = -1;
     TatValue* stackLimit = nullptr;
     std::int32_t callDepth = 0;
+
+    // The run state the story window drives: 0 idle, 1 running, 2 waiting for the window (its
+    // waiting operations turn 1 into 2, its update turns 2 back into 1 once nothing is pending).
+    std::int32_t runState = 0;
+    // Logic steps of timed waiting still to run.
+    std::uint64_t waitFrames = 0;
 };
 
 // The machine the program makes: the stand-in, which records its lifetime calls (init, Release)

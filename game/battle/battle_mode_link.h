@@ -8,6 +8,7 @@
 
 class LCharacter;
 class LObject;
+class StateHasher;
 
 class RunningBattleMode {
 public:
@@ -38,6 +39,10 @@ public:
     virtual std::int32_t stepNumber() const = 0;
     // The rounds a side needs to win the match.
     virtual std::int32_t roundsToWin() const = 0;
+    // The mode's own share of the battle hash (its step machine, clock and round record), fed
+    // after the rest of the battle state; a mode with no logic state of its own feeds nothing,
+    // so the battle's hash is the same as without a mode.
+    virtual void hashModeInto(StateHasher& /*hasher*/) const {}
 
     // The round's gauge bonuses: the collision pass reads the given bytes and sets the taken
     // bytes.

@@ -575,6 +575,11 @@ public:
     std::uint32_t ownedShots[OWNED_SHOT_COUNT] = {};
     std::uint32_t ownedEffectList[OWNED_EFFECT_LIST_COUNT] = {};
     std::uint32_t auraHandle = 0;
+    // The sound channel a move's looped sound plays on (what playSe answered, -1 none). It is
+    // the sound side's, not the battle's: which channel a sound gets depends on what still plays
+    // on the audio thread, so it stays out of the state hash and no battle logic reads it; only
+    // the move's own stop does, and only to stop that channel.
+    std::int32_t loopSoundChannel = -1;
     // The computer opponent's state.
     CpuAiState cpuState;
     // The fighter's own tint, apart from the display colour that the phases rewrite every

@@ -11,6 +11,7 @@
 
 #include "engine/core/random.h"
 #include "game/battle/battle_app_access.h"
+#include "game/battle/battle_mode_link.h"
 #include "game/battle/bg_stage_manager.h"
 #include "game/battle/character.h"
 #include "game/battle/collision_world.h"
@@ -596,6 +597,8 @@ std::uint64_t hashBattleState(StateHasher& hasher, const ObjectManager* manager)
     hasher.add(cpuThinkCounter());
     hasher.beginGroup(0, "game generator");
     hashGeneratorWords(hasher, secondGlobalRandom());
+    if (const RunningBattleMode* mode = battleModeLink())
+        mode->hashModeInto(hasher);
     hasher.finishGroups();
     return hasher.value();
 }

@@ -3,8 +3,10 @@
 #include <array>
 
 #include "game/characters/effects/common_effects.h"
+#include "game/characters/elvarine/elvarine.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
+#include "game/characters/lirae/lirae.h"
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/shots/common_shots.h"
 #include "game/characters/shots/spawn_frame.h"
@@ -22,13 +24,15 @@ struct CharacterUnitRow {
 };
 
 // One row per unit built, by rising character id.
-constexpr std::array<CharacterUnitRow, 7> CHARACTER_UNIT_ROWS = {{
+constexpr std::array<CharacterUnitRow, 9> CHARACTER_UNIT_ROWS = {{
     {1, &tovanInstallHooks},
     {5, &oswenInstallHooks},
     {8, &vaskorInstallHooks},
     {10, &harvoInstallHooks},
+    {11, &elvarineInstallHooks},
     {12, &tobrelInstallHooks},
     {14, &snerravelInstallHooks},
+    {16, &liraeInstallHooks},
     {22, &kalvoSetActionHook},
 }};
 

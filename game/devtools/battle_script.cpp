@@ -76,6 +76,7 @@ std::string quoted(std::string_view word) {
 
 class ScriptParser {
 public:
+    explicit ScriptParser(BattleScriptUse use) : m_use(use) {}
     std::optional<BattleScript> parse(std::string_view text, std::string& error);
 
 private:
@@ -102,8 +103,12 @@ private:
     bool finish();
     bool fail(std::string message);
 
+    bool matchStatement(const std::vector<std::string_view>& words);
+
+    BattleScriptUse m_use;
     BattleScript m_script;
     std::int32_t m_line = 0;
+    bool m_seenOptions = false;
     std::string m_error;
     bool m_seenSeed = false;
     bool m_seenStage = false;
@@ -370,6 +375,8 @@ bool ScriptParser::statement(const std::vector<std::string_view>& words) {
             !number(words[1], 1, SCRIPT_MAX_ROUNDS, "the number of rounds", value))
             return false;
         m_script.rounds = static_cast<std::int32_t>(value);
+    } else if (m_use == BattleScriptUse::MATCH && (keyword == "options" || keyword == "player")) {
+        return matchStatement(words);
     } else if (keyword == "cpu") {
         return computer(words);
     } else if (keyword == "recorder") {
@@ -381,6 +388,27 @@ bool ScriptParser::statement(const std::vector<std::string_view>& words) {
     } else {
         return fail("unknown statement " + quoted(keyword));
     }
+    return true;
+}
+
+bool ScriptParser::matchStatement(const std::vector<std::string_view>& words) {
+    std::int64_t value = 0;
+    if (words[0] == "options") {
+        if (!once(m_seenOptions, words[0]) || !expectCount(words, 3) ||
+            !number(words[1], 0, 4, "the rounds option", value))
+            return false;
+        m_script.roundsOption = static_cast<std::int32_t>(value);
+        if (!number(words[2], 0, 2, "the round-time option", value))
+            return false;
+        m_script.roundTimeOption = static_cast<std::int32_t>(value);
+        return true;
+    }
+    std::int32_t side = 0;
+    if (!expectCount(words, 2) || !sideNumber(words[1], side))
+        return false;
+    if (m_script.player[side])
+        return fail("'player " + std::to_string(side) + "' is given twice");
+    m_script.player[side] = true;
     return true;
 }
 
@@ -397,8 +425,11 @@ bool ScriptParser::finish() {
     if (!m_seenSteps)
         return fail("the script has no 'steps'");
     const std::int32_t end = m_line;
-    if (m_cpuLine != 0 && m_script.playType != SCRIPT_SPECIAL_PLAY &&
-        m_script.playType != SCRIPT_TRAINING_PLAY) {
+    for (int side = 0; side < 2; ++side)
+        if (m_script.player[side] && m_script.sides[side].computer)
+            return fail("side " + std::to_string(side) + " is given to the computer and a player");
+    if (m_cpuLine != 0 && m_use == BattleScriptUse::BATTLE &&
+        m_script.playType != SCRIPT_SPECIAL_PLAY && m_script.playType != SCRIPT_TRAINING_PLAY) {
         m_line = m_cpuLine;
         return fail("'cpu' needs 'play " + std::to_string(SCRIPT_SPECIAL_PLAY) + "' or 'play " +
                     std::to_string(SCRIPT_TRAINING_PLAY) +
@@ -487,7 +518,8 @@ std::uint32_t BattleScript::heldWord(std::int32_t side, std::int32_t step) const
     return word;
 }
 
-std::optional<BattleScript> parseBattleScript(std::string_view text, std::string& error) {
-    ScriptParser parser;
+std::optional<BattleScript> parseBattleScript(std::string_view text, std::string& error,
+                                              BattleScriptUse use) {
+    ScriptParser parser(use);
     return parser.parse(text, error);
 }

@@ -37,6 +37,16 @@
 //                              dummy), as the training menu sets it; needs play 4; any number
 //                              of lines, at most one a step
 //   steps N                    the number of logic steps, 1 to 1000000 (required)
+//
+// A match script (morvane --match, played through the battle mode) also takes, each once:
+//
+//   options ROUNDS TIME        the rounds option 0 to 4 and the round-time option 0 to 2 of
+//                              the play (default: the system settings')
+//   player SIDE                side 0 or 1 plays on the keyboard or a pad (only in a window);
+//                              may be given once per side
+//
+// and there 'cpu' needs no 'play 5' or 'play 4': a cpu side is a side without an input device,
+// which the match's control rules give to the computer.
 //   FROM[-TO] SIDE TOKENS...   side 0 or 1 holds the tokens on steps FROM to TO (inclusive,
 //                              0-based, below steps); tokens are the directions L R U D and the
 //                              buttons 1 to 5, written together or apart ("DR 2" or "D R 2").
@@ -142,6 +152,10 @@ struct BattleScript {
     std::int32_t steps = 0;
     std::vector<BattleScriptHold> holds;
     std::vector<BattleScriptRecorder> recorder; // in the order written
+    // A match script's play options and the sides on a device (a window's own input).
+    std::optional<std::int32_t> roundsOption;
+    std::optional<std::int32_t> roundTimeOption;
+    bool player[2] = {};
 
     // The held word of side 0 or 1 on step (0 for a step outside 0..steps-1 or another side).
     std::uint32_t heldWord(std::int32_t side, std::int32_t step) const;
@@ -150,4 +164,8 @@ struct BattleScript {
 // Reads a script. On failure answers nothing and sets error to "line N: what was wrong" (the
 // line counted from 1; a statement missing from the whole script is reported at the line after
 // the last one).
-std::optional<BattleScript> parseBattleScript(std::string_view text, std::string& error);
+// What a script is read for: a headless battle (--battle) or a match through the battle mode
+// (--match), which takes the match statements.
+enum class BattleScriptUse { BATTLE, MATCH };
+std::optional<BattleScript> parseBattleScript(std::string_view text, std::string& error,
+                                              BattleScriptUse use = BattleScriptUse::BATTLE);

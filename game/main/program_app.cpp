@@ -9,6 +9,7 @@
 #include "engine/core/startup_report.h"
 #include "engine/core/utf.h"
 #include "game/app/game_app.h"
+#include "game/screens/screen_factory.h"
 
 namespace {
 
@@ -21,9 +22,11 @@ bool screenshotFailed = false;
 // saves the screenshot before the window goes.
 class ProgramApp : public GameApp {
 public:
-    explicit ProgramApp(const ProgramOptions& options) : options(options) {}
+    explicit ProgramApp(const ProgramOptions& options)
+        : GameApp(withMatchScreens(GameAppFactory::standard())), options(options) {}
 
     void onInit() override {
+        installScreenServices();
         GameApp::onInit();
         const std::string report = buildStartupReport();
         std::fputs(report.c_str(), stdout);

@@ -11,6 +11,7 @@
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_script.h"
 #include "game/devtools/battle_trace.h"
+#include "game/devtools/match_program.h"
 #include "game/devtools/soak_program.h"
 #include "platform/native_file.h"
 
@@ -37,19 +38,31 @@ int runSoakMode(const ProgramOptions& options) {
     return PROGRAM_EXIT_BAD_OPTIONS;
 }
 
-int runBattleScriptFile(const std::string& path, const std::string& screenshotPath, bool trace) {
+namespace {
+
+// The script file read and parsed for use; on failure the reason is printed and the answer
+// is empty.
+std::optional<BattleScript> readScriptFile(const std::string& path, BattleScriptUse use) {
     std::string text;
     std::string problem;
     if (!kq::platform::readNativeInputFile(path, text, problem, SCRIPT_FILE_LIMIT)) {
         std::fprintf(stderr, "morvane: %s\n", problem.c_str());
-        return PROGRAM_EXIT_BAD_OPTIONS;
+        return std::nullopt;
     }
     std::string error;
-    const std::optional<BattleScript> script = parseBattleScript(text, error);
-    if (!script) {
+    std::optional<BattleScript> script = parseBattleScript(text, error, use);
+    if (!script)
         std::fprintf(stderr, "morvane: %s: %s\n", path.c_str(), error.c_str());
+    return script;
+}
+
+} // namespace
+
+int runBattleScriptFile(const std::string& path, const std::string& screenshotPath, bool trace) {
+    const std::optional<BattleScript> script = readScriptFile(path, BattleScriptUse::BATTLE);
+    if (!script)
         return PROGRAM_EXIT_BAD_OPTIONS;
-    }
+    std::string error;
     // The trace observes from before the set-up, so the set-up's spawns are step 0's.
     std::optional<BattleTrace> tracer;
     if (trace)
@@ -67,6 +80,33 @@ int runBattleScriptFile(const std::string& path, const std::string& screenshotPa
     const int code = screenshotPath.empty()
                          ? runBattleProgram(*script, BattleRunOptions{}, printStep, error)
                          : runDrawnBattleProgram(*script, screenshotPath, printStep, error);
+    std::fflush(stdout);
+    if (code != PROGRAM_EXIT_OK)
+        std::fprintf(stderr, "morvane: %s: %s\n", path.c_str(), error.c_str());
+    return code;
+}
+
+int runMatchScriptFile(const std::string& path, const std::string& screenshotPath) {
+    const std::optional<BattleScript> script = readScriptFile(path, BattleScriptUse::MATCH);
+    if (!script)
+        return PROGRAM_EXIT_BAD_OPTIONS;
+    std::string error;
+    const bool player = script->player[0] || script->player[1];
+    if ((!screenshotPath.empty() || player) && !windowSystemAvailable()) {
+        std::fputs(player ? "morvane: a 'player' side needs a display\n"
+                          : "morvane: --screenshot needs a display\n",
+                   stderr);
+        return PROGRAM_EXIT_BAD_OPTIONS;
+    }
+    MatchRunResult result;
+    const int code = runMatchProgram(
+        *script, screenshotPath,
+        [](const MatchStepLine& line) { std::puts(formatMatchStepLine(line).c_str()); }, result,
+        error);
+    if (code == PROGRAM_EXIT_OK && !screenshotPath.empty())
+        for (const MatchFighterPlace& place : result.fighters)
+            std::printf("fighter %d %.1f %.1f\n", place.side, static_cast<double>(place.x),
+                        static_cast<double>(place.y));
     std::fflush(stdout);
     if (code != PROGRAM_EXIT_OK)
         std::fprintf(stderr, "morvane: %s: %s\n", path.c_str(), error.c_str());

@@ -17,6 +17,12 @@ constexpr int PROGRAM_EXIT_BAD_OPTIONS = BATTLE_EXIT_BAD_INPUT;
 // the program's exit code.
 int runBattleScriptFile(const std::string& path, const std::string& screenshotPath, bool trace);
 
+// The match option: the match script read and checked, then played through the battle mode,
+// one line a logic step on standard output; with a screenshot path drawn in a window and the
+// frame after the last step saved there, with the fighters' screen places on standard output
+// ("fighter SIDE X Y"). Answers the program's exit code.
+int runMatchScriptFile(const std::string& path, const std::string& screenshotPath);
+
 // The soak mode options ask for; the step of --soak-groups is checked here, the rest by the
 // soak itself. Answers the program's exit code.
 int runSoakMode(const ProgramOptions& options);

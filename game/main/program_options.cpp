@@ -69,6 +69,11 @@ constexpr std::array OPTIONS{
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
                       return readText(name, a, "a script file", o.battleScriptPath);
                   }},
+    ProgramOption{"--match", 1, "SCRIPT",
+                  "play a match script through the battle mode until its first round is decided",
+                  [](ProgramOptions& o, const char* name, std::span<char* const> a) {
+                      return readText(name, a, "a script file", o.matchScriptPath);
+                  }},
     ProgramOption{"--trace", 0, "",
                   "with --battle: after each hash line, a line per fighter and spawn",
                   [](ProgramOptions& o, const char*, std::span<char* const>) {
@@ -115,10 +120,13 @@ bool refuse(const std::string& message) {
 
 // The options that go together; false, refused, otherwise.
 bool checkCombination(const ProgramOptions& options) {
-    const bool battle =
-        !options.battleScriptPath.empty() || options.soak != ProgramOptions::Soak::NONE;
+    const bool battle = !options.battleScriptPath.empty() || !options.matchScriptPath.empty() ||
+                        options.soak != ProgramOptions::Soak::NONE;
     if (battle && (options.stepLimit > 0 || options.frameLimit > 0))
-        return refuse("--battle and --soak take no --steps or --frames");
+        return refuse("--battle, --match and --soak take no --steps or --frames");
+    if (!options.matchScriptPath.empty() &&
+        (!options.battleScriptPath.empty() || options.soak != ProgramOptions::Soak::NONE))
+        return refuse("--match goes alone");
     if (options.soak != ProgramOptions::Soak::NONE && !options.screenshotPath.empty())
         return refuse("--soak takes no --screenshot");
     if (!options.battleScriptPath.empty() && options.soak != ProgramOptions::Soak::NONE)

@@ -13,6 +13,7 @@ struct ProgramOptions {
     int frameLimit = 0; // 0: no frame limit
     std::string screenshotPath;
     std::string battleScriptPath; // a battle script to play instead of the game
+    std::string matchScriptPath;  // a match script to play through the battle mode
     bool trace = false;           // with the battle: its trace lines after every hash line
     // A soak mode instead of the game: its two arguments.
     enum class Soak { NONE, WRITE, VERIFY, GROUPS } soak = Soak::NONE;

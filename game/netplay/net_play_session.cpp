@@ -1,6 +1,7 @@
 #include "game/netplay/net_play_session.h"
 
 #include "engine/core/call_log.h"
+#include "engine/core/random.h"
 #include "game/netplay/installed_instance.h"
 
 namespace {
@@ -66,6 +67,27 @@ void NetPlaySession::setLocalStepRematch() {
 
 void NetPlaySession::setLocalStepLeave() {
     writeLocalStep(NET_LOCAL_STEP_LEAVE);
+}
+
+void NetPlaySession::applyHostRandomSeed() {
+    const RRef<NetPlayStatus2> status = netPlayStatus();
+    if (!status)
+        return;
+    std::uint32_t seed = 0;
+    {
+        const kq::platform::RecursiveLock hold(status->lock());
+        seed = status->hostRandomSeed();
+    }
+    if (seed != 0)
+        secondGlobalRandom().seed(seed, RANDOM_SEED_X, RANDOM_SEED_Y, RANDOM_SEED_Z);
+}
+
+void NetPlaySession::clearNetStatusCallbackB() {
+    const RRef<NetPlayStatus2> status = netPlayStatus();
+    if (!status)
+        return;
+    const kq::platform::RecursiveLock hold(status->lock());
+    status->setPendingEventCallback(nullptr, nullptr);
 }
 
 void NetPlaySession::clearFrameWord() {

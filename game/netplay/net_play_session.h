@@ -101,6 +101,13 @@ public:
     std::int32_t endSignal() const { return m_endSignal; }
     void setEndSignal(std::int32_t stage) { m_endSignal = stage; }
 
+    // Seeds the game generator from the host's member record (the status's host seed), so
+    // that both peers draw alike; nothing without a status or with a seed of 0.
+    void applyHostRandomSeed();
+    // Drops the status's pending event callback, so that a session found broken runs no more
+    // of its match flow.
+    void clearNetStatusCallbackB();
+
     // The session's per-frame word.
     std::uint32_t frameWord() const { return m_frameWord; }
     void setFrameWord(std::uint32_t word) { m_frameWord = word; }

@@ -30,6 +30,20 @@ public:
     void setLeaving(bool leaving) { m_leaving = leaving; }
     std::uint8_t memberCount() const { return m_memberCount; }
     void setMemberCount(std::uint8_t count) { m_memberCount = count; }
+    // The rounds a side needs to win, as the room agreed them (1..5 when set); under lock().
+    std::int32_t roundsSetting() const { return m_roundsSetting; }
+    void setRoundsSetting(std::int32_t rounds) { m_roundsSetting = rounds; }
+    // The random seed the host's member record carries, the same on both peers; under lock().
+    std::uint32_t hostRandomSeed() const { return m_hostRandomSeed; }
+    void setHostRandomSeed(std::uint32_t seed) { m_hostRandomSeed = seed; }
+    // The pending event callback the match flow leaves for the next frame, with its context;
+    // set and cleared under lock().
+    using EventCallback = void (*)(void* context);
+    EventCallback pendingEventCallback() const { return m_eventCallback; }
+    void setPendingEventCallback(EventCallback callback, void* context) {
+        m_eventCallback = callback;
+        m_eventContext = context;
+    }
 
 private:
     kq::platform::RecursiveMutex m_lock;
@@ -37,4 +51,8 @@ private:
     std::int32_t m_phase = 0;
     bool m_leaving = false;
     std::uint8_t m_memberCount = 0;
+    std::int32_t m_roundsSetting = 0;
+    std::uint32_t m_hostRandomSeed = 0;
+    EventCallback m_eventCallback = nullptr;
+    void* m_eventContext = nullptr;
 };

@@ -518,8 +518,8 @@ TEST_F(ModeDriverTest, AttractModeIsTheBootLogoToTitleStretchAndTheDemoBattle) {
     }
 }
 
-// The program's own mode classes: every id's object, its table row, the battle mode's running
-// registration while it is current, and the remembered cursor the class reset clears.
+// The application's own mode classes: every id's object, its table row, and the remembered
+// cursor the class reset clears.
 TEST_F(GameAppTest, EveryModeIdRunsItsOwnClassThroughTheDriver) {
     LGameMode_test_scenario::setRememberedCursor(7);
     startApp();
@@ -538,15 +538,16 @@ TEST_F(GameAppTest, EveryModeIdRunsItsOwnClassThroughTheDriver) {
         if (before != GAMEMODE_NONE) {
             EXPECT_EQ(app->previousModeId(), before);
         }
-        EXPECT_EQ(runningBattleMode(), id == GAMEMODE_STAGE ? mode : nullptr) << id;
-        // The battle mode is also the battle layer's link while it runs.
-        EXPECT_EQ(battleModeLink() != nullptr, id == GAMEMODE_STAGE) << id;
+        // The application's own factory makes the battle mode's placeholder, which does not
+        // register: the battle mode is a class of the match screens.
+        EXPECT_EQ(runningBattleMode(), nullptr) << id;
+        EXPECT_EQ(battleModeLink(), nullptr) << id;
         // The classes that take dialog results, and the two with class-wide parts.
-        const bool listens = id == GAMEMODE_STAGE || id == GAMEMODE_STM_OPTION ||
-                             id == GAMEMODE_CS_ONLINE_ROOM ||
+        const bool listens = id == GAMEMODE_STM_OPTION || id == GAMEMODE_CS_ONLINE_ROOM ||
                              id == GAMEMODE_TESTVIEW_PARTICLE_WORLD0_FG;
         EXPECT_EQ(dynamic_cast<const LDialogListener*>(mode) != nullptr, listens) << id;
-        EXPECT_EQ(dynamic_cast<const LGameMode_stage*>(mode) != nullptr, id == GAMEMODE_STAGE);
+        EXPECT_EQ(dynamic_cast<const LGameMode_stagePlaceholder*>(mode) != nullptr,
+                  id == GAMEMODE_STAGE);
         EXPECT_EQ(dynamic_cast<const LGameMode_test_scenario*>(mode) != nullptr,
                   id == GAMEMODE_TEST_SCENARIO);
     }

@@ -20,7 +20,7 @@ TEST(StepControllerTest, TheFirstUpdateOfEveryStepSeesPhaseOne) {
         Action action;
         std::int32_t step;
         // After the action.
-        std::uint8_t phase;
+        std::int8_t phase;
         std::int32_t current;
         std::int32_t previous;
     };
@@ -40,7 +40,7 @@ TEST(StepControllerTest, TheFirstUpdateOfEveryStepSeesPhaseOne) {
         {"still shows phase 1 once", ADVANCE, 0, 1, 5, 5},
     };
     StepController steps;
-    EXPECT_EQ(steps.phase, 2);
+    EXPECT_EQ(steps.firstFrame, 2);
     for (const Row& row : rows) {
         switch (row.action) {
         case ADVANCE:
@@ -50,12 +50,12 @@ TEST(StepControllerTest, TheFirstUpdateOfEveryStepSeesPhaseOne) {
             steps.reset(row.step);
             break;
         case WRITE_NEXT:
-            steps.nextStep = row.step;
+            steps.requestedStep = row.step;
             break;
         }
-        EXPECT_EQ(steps.phase, row.phase) << row.name;
+        EXPECT_EQ(steps.firstFrame, row.phase) << row.name;
         EXPECT_EQ(steps.isFirstUpdate(), row.phase > 0) << row.name;
-        EXPECT_EQ(steps.currentStep, row.current) << row.name;
+        EXPECT_EQ(steps.step, row.current) << row.name;
         EXPECT_EQ(steps.previousStep, row.previous) << row.name;
     }
 }
@@ -66,7 +66,7 @@ public:
     void start() override { steps.reset(0); }
     bool update() override {
         steps.advance();
-        switch (steps.currentStep) {
+        switch (steps.step) {
         case 0:
             ++loadAttempts;
             steps.reset(StepController::PARKED_STEP);
@@ -91,7 +91,7 @@ TEST(StepControllerTest, AParkedScreenOnlyWaitsForItsFinishRequest) {
         EXPECT_FALSE(screen.update());
     EXPECT_EQ(screen.loadAttempts, 1);
     EXPECT_EQ(screen.stepOneRuns, 0);
-    EXPECT_EQ(screen.steps.currentStep, StepController::PARKED_STEP);
+    EXPECT_EQ(screen.steps.step, StepController::PARKED_STEP);
     screen.finishRequested = true;
     EXPECT_TRUE(screen.update());
 }

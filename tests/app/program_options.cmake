@@ -71,9 +71,11 @@ refused("--soak-verify without LIST DIR" "--soak-verify needs LIST DIR" --soak-v
 refused("--soak-groups without STEP" "--soak-groups needs SCENARIO STEP" --soak-groups a.battle)
 refused("--steps 0" "--steps needs a count from 1 to 1000000" --steps 0)
 refused("--frames x" "--frames needs a count from 1 to 1000000" --frames x)
-refused("--battle with --steps" "--battle and --soak take no --steps or --frames"
+refused("--battle with --steps" "--battle, --match and --soak take no --steps or --frames"
   --battle a.battle --steps 3)
 refused("--soak with --screenshot" "--soak takes no --screenshot" --soak a.list logs --screenshot s.png)
+refused("--match without SCRIPT" "--match needs SCRIPT" --match)
+refused("--match with --battle" "--match goes alone" --match a.match --battle a.battle)
 refused("--trace alone" "--trace goes with --battle" --trace)
 refused("--trace with --soak" "--trace goes with --battle" --soak a.list logs --trace)
 if(NOT failures STREQUAL "")

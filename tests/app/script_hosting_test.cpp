@@ -1,6 +1,6 @@
 // Script hosting: the archive mounted for the text language, the machine's creation, step,
-// stack reset and release, the story constants, the script-event request and the script
-// message buffer.
+// stack reset and release, the story constants, the script-event request, the script
+// message buffer and the story window's seam onto the application.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,6 +14,7 @@
 #include "engine/core/utf.h"
 #include "game/app/script_globals.h"
 #include "game/app/story_constants.h"
+#include "game/app/story_window_host.h"
 #include "game/app/tat_services.h"
 #include "game/app/tat_vm.h"
 #include "tests/app/game_app_fixture.h"
@@ -356,6 +357,44 @@ TEST(TatVMHeap, TheMachineComesFromHeapZeroAndIsNullWithoutIt) {
     EXPECT_FALSE(vm->isInNativeCall());
     EXPECT_EQ(vm->stackBase, nullptr);
     delete vm;
+}
+
+} // namespace
+
+namespace {
+
+// The story window's seam reaches the application's own fields: the machine's run state, the
+// story-skip flags, fade layer 0 and the frame-end request.
+TEST_F(ScriptHosting, TheStoryWindowSeamWorksOnTheApplicationsFields) {
+    startApp();
+    ASSERT_TRUE(app->scriptVM());
+    AdvWindowHost& host = storyWindowHost();
+    std::int32_t* state = host.scriptRunState();
+    ASSERT_EQ(state, &app->scriptVM()->runState);
+    app->setStorySkip(true);
+    EXPECT_TRUE(host.storySkip());
+    app->setStorySkipAllowed(true);
+    app->setStorySkipSpeed(3.0f);
+    host.setStorySkipAllowed(false);
+    host.setStorySkipSpeed(1.0f);
+    EXPECT_FALSE(app->storySkipAllowed());
+    EXPECT_FLOAT_EQ(app->storySkipSpeed(), 1.0f);
+
+    app->fadeOutBlack(0, 0);
+    const AdvFadeFields fade = host.fadeLayer();
+    ASSERT_TRUE(fade.valid());
+    EXPECT_TRUE(*fade.covered);
+    EXPECT_TRUE(app->isFadedOut(0, 0));
+    *fade.covered = false;
+    *fade.fading = true;
+    EXPECT_TRUE(app->isFading(0, 0));
+    *fade.fading = false;
+
+    EXPECT_FALSE(host.moviePlaying());
+    host.requestFrameEnd();
+    EXPECT_TRUE(app->stopSteppingRequested());
+    app->term();
+    EXPECT_EQ(host.scriptRunState(), nullptr);
 }
 
 } // namespace

@@ -228,8 +228,8 @@ TEST_F(StageCommands, ClearingDestroysQueuedCommandsUnrunOldestFirst) {
     EXPECT_TRUE(app->commandQueue().empty());
     EXPECT_FALSE(app->isFadedOut(1, 1)) << "the cleared fade-out never ran";
 
-    // Destroying the battle mode empties the queue the same way.
-    LGameMode* battle = new LGameMode_stage;
+    // Destroying a game mode (the battle mode's placeholder) empties the queue the same way.
+    LGameMode* battle = new LGameMode_stagePlaceholder;
     ASSERT_TRUE(battle);
     log.clear();
     app->queueCommand(new ScriptedCmd(log, "D", 0));

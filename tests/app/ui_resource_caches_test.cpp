@@ -23,6 +23,8 @@ protected:
         CountedSheets::made = 0;
         factory.animeData = &CountedSheets::create;
         factory.uiResourceFile = &CountingUiFiles::read;
+        // The story window's frames hold sheet 0 from start-up as well.
+        factory.messageWindow = nullptr;
         startApp();
         // The system message's layers hold sheets 0 and 14 from start-up; these tests start
         // from caches that nothing holds.

@@ -32,8 +32,10 @@
 #include "game/battle/rbox_loader.h"
 #include "game/battle/shot_factory.h"
 #include "game/characters/character_units.h"
+#include "game/characters/elvarine/elvarine.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
+#include "game/characters/lirae/lirae.h"
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/preload_table.h"
 #include "game/characters/snerravel/snerravel.h"
@@ -148,6 +150,24 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &harvoPartnerAttack2Update},
       {"onPartnerAttack4Start", &harvoPartnerAttack4Start},
       {"onPartnerAttack4Update", &harvoPartnerAttack4Update}}},
+    {11,
+     &elvarineInstallHooks,
+     {{"onActionUpdate", &elvarineActionUpdate},
+      {"onCommandCheck", &elvarineCommandCheck},
+      {"onTryAttack4", &elvarineTryAttack4},
+      {"onTryNeutralMove", &elvarineTryNeutralMove},
+      {"onTrySpecial", &elvarineTrySpecial},
+      {"onTrySuper", &elvarineTrySuper},
+      {"onPartnerEnter", &elvarinePartnerEnter},
+      {"onPartnerArrive", &elvarinePartnerArrive},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
+      {"onPartnerAttack2Start", &elvarinePartnerAttack2Start},
+      {"onPartnerAttack2Update", &tovanPartnerAttack1Update},
+      {"onPartnerAttack3Start", &elvarinePartnerAttack3Start},
+      {"onPartnerAttack3Update", &elvarinePartnerAttack3Update},
+      {"onPartnerAttack4Start", &elvarinePartnerAttack4Start},
+      {"onPartnerAttack4Update", &elvarinePartnerAttack4Update}}},
     {12,
      &tobrelInstallHooks,
      {{"onActionUpdate", &tobrelActionUpdate},
@@ -183,6 +203,24 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &snerravelPartnerAttack3Update},
       {"onPartnerAttack4Start", &snerravelPartnerAttack4Start},
       {"onPartnerAttack4Update", &snerravelPartnerAttack4Update}}},
+    {16,
+     &liraeInstallHooks,
+     {{"onActionUpdate", &liraeActionUpdate},
+      {"onCommandCheck", &liraeCommandCheck},
+      {"onTryAttack4", &liraeTryAttack4},
+      {"onTryNeutralMove", &harvoTryNeutralMove},
+      {"onTrySpecial", &liraeTrySpecial},
+      {"onTrySuper", &liraeTrySuper},
+      {"onPartnerEnter", &liraePartnerEnter},
+      {"onPartnerArrive", &liraePartnerArrive},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &liraePartnerAttack1Update},
+      {"onPartnerAttack2Start", &liraePartnerAttack2Start},
+      {"onPartnerAttack2Update", &liraePartnerAttack2Update},
+      {"onPartnerAttack3Start", &liraePartnerAttack3Start},
+      {"onPartnerAttack3Update", &liraePartnerAttack3Update},
+      {"onPartnerAttack4Start", &liraePartnerAttack4Start},
+      {"onPartnerAttack4Update", &liraePartnerAttack4Update}}},
     {22, &kalvoSetActionHook, {{"onActionUpdate", &kalvoActionUpdate}}},
 };
 

@@ -21,6 +21,7 @@
 #include "tests/support/text_bytes.h"
 #include "tools/content/content_files.h"
 #include "tools/content/content_generator.h"
+#include "tools/content/part_anime_content.h"
 #include "tools/content/part_anime_manifest.h"
 #include "tools/content/sound_content.h"
 #include "tools/content/ui_sheet_content.h"
@@ -105,14 +106,18 @@ std::set<std::string> withPartAnimations(std::set<std::string> files) {
         files.insert(narrow(manifest.binPath).substr(1));
     for (const CutInPicture& picture : cutInPictures())
         files.insert(narrow(picture.path).substr(1));
+    for (const std::u16string& path : battlePicturePaths())
+        files.insert(narrow(path).substr(1));
     return files;
 }
 
-// The transition masks and the button-guide strips.
+// The transition masks, the button-guide strips and the story window's pictures.
 std::set<std::string> withTransitions(std::set<std::string> files) {
     for (std::int32_t type = 3; type < SCREEN_TRANSITION_TYPES; ++type)
         files.insert(narrow(screenTransitionMaskPath(type)).substr(1));
     files.insert({"spec_win/ui/button_guide_long.rtex", "spec_win/ui/botton_contlole_minigide.rtex"});
+    files.insert({"spec_win/adv/parts/message_window_namever.rtex",
+                  "spec_win/adv/parts/pageicon.rtex", "spec_win/adv/parts/waiticon.rtex"});
     return files;
 }
 

@@ -682,6 +682,39 @@ TEST_F(RsonTest, DamagedElementsReadAsNull) {
     }
 }
 
+// Strings of every form a hand-made image may hold read the same through an element lookup,
+// an iterator and a second read: text at an even and at an odd address, an odd byte count (its
+// last byte dropped) and a length past the image (null).
+TEST_F(RsonTest, StringsOfEveryFormReadAlikeOnEveryPath) {
+    const Bytes image = {
+        'R', 'S', 'O', 'N', 56, 0, 0, 0, 43, 0, 0, 0, 1, 0, 0, 0,
+        0x88, 0x04, 'a', 0, 'b', 0, 0, 0,  // 16: "ab", text at 18
+        0x41,                              // 24: the int 1
+        0x88, 0x04, 'c', 0, 'd', 0, 0, 0,  // 25: "cd", text at 27
+        0x00,                              // padding
+        0x88, 0x03, 'e', 0, 'f', 0, 0,     // 34: three bytes, one unit
+        0x88, 0xFF,                        // 41: 255 bytes past the image
+        0xC8, 0x05, 0x01, 27, 0, 19, 0, 18, 0, 9, 0, 2, 0}; // 43: the root array
+    ASSERT_EQ(image.size(), 56u);
+    RVariant root;
+    ASSERT_TRUE(readRsonImage(blockOf(image), root));
+    ASSERT_EQ(root.arraySize(), 5u);
+    const std::u16string expected[] = {u"ab", u"", u"cd", u"e", u""};
+    RVariant::ArrayIterator position = root.arrayBegin();
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        const RVariant first = root.get(i);
+        const RVariant stepped = position.next().get();
+        const RVariant again = root.get(i);
+        for (const RVariant* value : {&first, &stepped, &again}) {
+            EXPECT_EQ(value->tag(), first.tag()) << i;
+            EXPECT_FALSE(value->isPacked()) << i;
+            EXPECT_EQ(value->stringView(), expected[i]) << i;
+        }
+    }
+    EXPECT_TRUE(root.get(1).isInt());
+    EXPECT_TRUE(root.get(4).isNull());
+}
+
 // A few shared children read, and both writers write them out as the tree they describe.
 TEST_F(RsonTest, SharedChildrenWithinTheExpansionLimitRead) {
     const Bytes shared = sharedChildrenRsonImage(10, 2);
@@ -736,6 +769,39 @@ TEST_F(RsonTest, SharedChildrenPastTheExpansionLimitAreRefused) {
 // An element taken from an image by hand, through the block or through an opening of it, is
 // checked as a root is: any container whose expanded tree passes the limit is null, while the
 // same element of a small image, and a leaf of the hostile one, read as they are.
+// The limit is the same wherever the shared levels sit: at the top of the tree, split across
+// the depth where the walk changes its stack, or wholly below it.
+TEST_F(RsonTest, ExpansionLimitHoldsAtEveryDepth) {
+    for (const std::uint32_t chainAbove : {0u, 50u, 70u, 300u}) {
+        // Stored bytes of the expanded tree: the leaf is one byte, a shared level its 7 bytes
+        // and two copies of the level below, a chain level its 5 bytes and the level below.
+        const auto expanded = [chainAbove](std::uint32_t levels) {
+            std::uint64_t bytes = 1;
+            for (std::uint32_t i = 0; i < levels; ++i)
+                bytes = 7 + 2 * bytes;
+            return bytes + 5 * std::uint64_t(chainAbove);
+        };
+        const auto limitFor = [chainAbove](std::uint32_t levels) {
+            return rsonExpansionLimit(
+                static_cast<std::uint32_t>(sharedChildrenRsonImage(levels, 2, chainAbove).size()));
+        };
+        std::uint32_t levels = 0;
+        while (expanded(levels + 1) <= limitFor(levels + 1))
+            ++levels;
+        RVariant root;
+        EXPECT_TRUE(readRsonImage(blockOf(sharedChildrenRsonImage(levels, 2, chainAbove)), root))
+            << chainAbove;
+        RVariant bottom = root;
+        for (std::uint32_t i = 0; i < levels + chainAbove; ++i)
+            bottom = bottom.get(0);
+        EXPECT_EQ(bottom.tag(), RVariant::TYPE_INT) << chainAbove;
+        EXPECT_EQ(bottom.toInt(), 1) << chainAbove;
+        EXPECT_FALSE(
+            readRsonImage(blockOf(sharedChildrenRsonImage(levels + 1, 2, chainAbove)), root))
+            << chainAbove;
+    }
+}
+
 TEST_F(RsonTest, PackedElementsFromOutsideAreCheckedForExpansion) {
     struct Case {
         const char* name;

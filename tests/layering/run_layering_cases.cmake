@@ -34,10 +34,11 @@ foreach(rule IN LISTS MORVANE_GAME_LAYERING)
   list(GET parts 1 prefixes)
   check(${SOURCE_DIR}/game/${folder} "${prefixes}" pass)
 endforeach()
-# The application is held below the tools and the program, every library below the program.
-list(FIND MORVANE_GAME_LAYERING "app=game/devtools/,game/main/" app_rule)
+# The application is held below the screens, the tools and the program, every library below the
+# program.
+list(FIND MORVANE_GAME_LAYERING "app=game/screens/,game/devtools/,game/main/" app_rule)
 if(app_rule EQUAL -1)
-  message(FATAL_ERROR "the rules no longer keep game/app below game/devtools and game/main")
+  message(FATAL_ERROR "the rules no longer keep game/app below game/screens, game/devtools and game/main")
 endif()
 file(GLOB libraries LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/game ${SOURCE_DIR}/game/*)
 foreach(library IN LISTS libraries)

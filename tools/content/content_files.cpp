@@ -11,6 +11,7 @@
 #include "tools/content/part_anime_content.h"
 #include "tools/content/scene_content.h"
 #include "tools/content/sound_content.h"
+#include "tools/content/story_window_content.h"
 #include "tools/content/transition_content.h"
 #include "tools/content/ui_sheet_content.h"
 
@@ -46,8 +47,8 @@ constexpr ContentFile CONTENT_FILES[] = {
 } // namespace
 
 // The fixed entries, then the character voice banks, the music tracks, the scenes, the shared
-// effect set, the fighters, the UI sheets, the part animations, the transition masks and the
-// button-guide strips.
+// effect set, the fighters, the UI sheets, the part animations, the transition masks, the
+// button-guide strips and the story window's pictures.
 std::span<const ContentFile> contentFiles() {
     static const std::vector<ContentFile> files = [] {
         std::vector<ContentFile> all(std::begin(CONTENT_FILES), std::end(CONTENT_FILES));
@@ -58,6 +59,7 @@ std::span<const ContentFile> contentFiles() {
         appendUiSheetFiles(all);
         appendPartAnimeFiles(all);
         appendTransitionFiles(all);
+        appendStoryWindowFiles(all);
         return all;
     }();
     return files;

@@ -13,5 +13,8 @@ RRef<RMemBlock> makePartAnimeFile(const PartAnimeManifest& manifest);
 // The picture: its fill inside a one-pixel outline, with a darker band across its middle.
 RRef<RMemBlock> makeCutInPicture(const CutInPicture& picture);
 
-// Every manifest's .bin, then every cut-in picture.
+// The battle mode's own pictures (training's damage digits and icons, the demo logo).
+std::vector<std::u16string> battlePicturePaths();
+
+// Every manifest's .bin, then every cut-in picture, then the battle mode's pictures.
 void appendPartAnimeFiles(std::vector<ContentFile>& files);

@@ -126,6 +126,99 @@ PartAnimeManifest cutIn(std::int32_t n) {
     return manifest;
 }
 
+// The round calls: one caption plate per animation 0 to 23 of the round-message table, each a
+// 480 x 64 picture of its own colour with a darker band, which zooms in over 8 frames, holds
+// for 40 and fades out over 8, at 60 frames a second, about the middle of the screen.
+constexpr std::int32_t ROUND_CALL_COUNT = 24;
+constexpr std::int32_t CAPTION_WIDTH = 480;
+constexpr std::int32_t CAPTION_HEIGHT = 64;
+
+std::uint32_t captionColour(std::int32_t n) {
+    const auto level = [](std::int32_t v) { return static_cast<std::uint8_t>(60 + (v % 4) * 60); };
+    return rgba(level(n), level(n / 2 + 1), level(n / 3 + 2));
+}
+
+PartAnimeManifest roundCalls() {
+    PartAnimeManifest manifest;
+    manifest.tableIndex = 29;
+    manifest.uiAnimeId = 44;
+    const std::u16string base = u"/spec_win/ssdata/round_anm/round_anm";
+    manifest.binPath = base + u".bin";
+    manifest.sheetPath = base + u".rson";
+    manifest.pagePath = base + u".png";
+    manifest.pageWidth = CAPTION_WIDTH;
+    manifest.pageHeight = CAPTION_HEIGHT * ROUND_CALL_COUNT;
+    for (std::int32_t n = 0; n < ROUND_CALL_COUNT; ++n) {
+        const auto key = static_cast<std::uint16_t>(n);
+        manifest.pictures.push_back(
+            {key, {0, CAPTION_HEIGHT * n, CAPTION_WIDTH, CAPTION_HEIGHT, captionColour(n), OUTLINE}});
+        ss_writer::Animation call;
+        call.framesPerSecond = 60;
+        call.parts = {{"caption", key}};
+        for (std::int32_t f = 0; f < 56; ++f) {
+            DrawRecord plate;
+            plate.cellY = static_cast<std::uint16_t>(CAPTION_HEIGHT * n);
+            plate.cellWidth = CAPTION_WIDTH;
+            plate.cellHeight = CAPTION_HEIGHT;
+            if (f < 8) {
+                plate.scaleX = plate.scaleY = 2.0f - static_cast<float>(f) / 8.0f;
+                plate.alpha = static_cast<std::uint16_t>(32 * (f + 1) - 1);
+            } else if (f >= 48) {
+                plate.alpha = static_cast<std::uint16_t>(255 - 30 * (f - 47));
+            }
+            call.frames.push_back({{plate}});
+        }
+        manifest.file.animations.push_back(call);
+    }
+    return manifest;
+}
+
+// Training's damage panel and its recording marks: animation 0 the panel (a 320 x 96 plate),
+// 1 the recording mark (a red dot blinking every 30 frames), 2 the playback mark (green).
+PartAnimeManifest trainingDamage() {
+    PartAnimeManifest manifest;
+    manifest.tableIndex = 42;
+    manifest.uiAnimeId = 57;
+    const std::u16string base = u"/spec_win/ssdata/training_damage/training_damage";
+    manifest.binPath = base + u".bin";
+    manifest.sheetPath = base + u".rson";
+    manifest.pagePath = base + u".png";
+    manifest.pageWidth = 320;
+    manifest.pageHeight = 144;
+    manifest.pictures = {{0, {0, 0, 320, 96, rgba(30, 40, 80), OUTLINE}},
+                         {1, {0, 96, 48, 48, rgba(220, 30, 30), OUTLINE}},
+                         {2, {48, 96, 48, 48, rgba(40, 200, 60), OUTLINE}}};
+    ss_writer::Animation panel;
+    panel.framesPerSecond = 60;
+    panel.parts = {{"panel", 0}};
+    DrawRecord plate;
+    plate.cellWidth = 320;
+    plate.cellHeight = 96;
+    plate.x = 150;
+    plate.y = 190;
+    panel.frames.push_back({{plate}});
+    manifest.file.animations.push_back(panel);
+    for (std::uint16_t key = 1; key <= 2; ++key) {
+        ss_writer::Animation mark;
+        mark.framesPerSecond = 60;
+        mark.parts = {{key == 1 ? "recording" : "playback", key}};
+        for (std::int32_t f = 0; f < 60; ++f) {
+            DrawRecord dot;
+            dot.part = 0;
+            dot.cellX = static_cast<std::uint16_t>(48 * (key - 1));
+            dot.cellY = 96;
+            dot.cellWidth = 48;
+            dot.cellHeight = 48;
+            dot.x = -560;
+            dot.y = 300;
+            dot.alpha = f < 30 ? 255 : 96;
+            mark.frames.push_back({{dot}});
+        }
+        manifest.file.animations.push_back(mark);
+    }
+    return manifest;
+}
+
 const std::vector<PartAnimeManifest>& manifests() {
     static const std::vector<PartAnimeManifest> all = [] {
         std::vector<PartAnimeManifest> list = {loadingIcon(0, 15, u"saveicon"),
@@ -133,6 +226,8 @@ const std::vector<PartAnimeManifest>& manifests() {
                                                loadingIcon(2, 17, u"nowloading")};
         for (std::int32_t n = 0; n < static_cast<std::int32_t>(CUT_IN_STEMS.size()); ++n)
             list.push_back(cutIn(n));
+        list.push_back(roundCalls());
+        list.push_back(trainingDamage());
         return list;
     }();
     return all;

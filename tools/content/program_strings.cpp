@@ -6,6 +6,7 @@
 #include "game/app/screen_text_tables.h"
 #include "game/app/story_constants.h"
 #include "game/ui/button_guide.h"
+#include "tools/content/story_window_content.h"
 
 namespace {
 
@@ -57,6 +58,15 @@ void addButtonGuideCaptions(std::vector<ProgramString>& list) {
         add(list, entry("button guide caption", slot++), text);
 }
 
+void addStorySampleTexts(std::vector<ProgramString>& list) {
+    const StorySampleTexts& sample = storySampleTexts();
+    add(list, "story sample name", sample.name);
+    add(list, "story sample line", sample.line);
+    int slot = 0;
+    for (const std::u16string_view choice : sample.choices)
+        add(list, entry("story sample choice", slot++), choice);
+}
+
 } // namespace
 
 std::vector<ProgramString> programStrings() {
@@ -66,5 +76,6 @@ std::vector<ProgramString> programStrings() {
     addRankingTexts(list);
     addStoryConstants(list);
     addButtonGuideCaptions(list);
+    addStorySampleTexts(list);
     return list;
 }

@@ -359,7 +359,7 @@ void appendAll(std::vector<ContentFile>& files, std::index_sequence<N...>) {
 }
 
 // Fourteen sheets of their own and nineteen of part animations.
-constexpr std::size_t SHEET_COUNT = 33;
+constexpr std::size_t SHEET_COUNT = 35;
 
 } // namespace
 

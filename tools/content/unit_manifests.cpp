@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "tools/content/elvarine_manifest.h"
 #include "tools/content/harvo_manifest.h"
 #include "tools/content/kalvo_manifest.h"
+#include "tools/content/lirae_manifest.h"
 #include "tools/content/oswen_manifest.h"
 #include "tools/content/snerravel_manifest.h"
 #include "tools/content/tobrel_manifest.h"
@@ -18,13 +20,15 @@ struct UnitManifestRow {
 };
 
 // One row per unit with a manifest, by rising character id.
-constexpr std::array<UnitManifestRow, 8> UNIT_MANIFEST_ROWS = {{
+constexpr std::array<UnitManifestRow, 10> UNIT_MANIFEST_ROWS = {{
     {1, &tovanFighterManifest},
     {5, &oswenFighterManifest},
     {8, &vaskorFighterManifest},
     {10, &harvoFighterManifest},
+    {11, &elvarineFighterManifest},
     {12, &tobrelFighterManifest},
     {14, &snerravelFighterManifest},
+    {16, &liraeFighterManifest},
     {22, &kalvoFighterManifest},
     {24, &kalvoFighterManifest},
 }};

@@ -6,6 +6,7 @@
 #include "game/battle/battle_mode_link.h"
 #include "game/battle/battle_object_pool.h"
 #include "game/battle/object_table.h"
+#include "game/screens/screen_factory.h"
 
 BattleApp::BattleApp(const GameAppFactory* factory) {
     m_heaps.emplace(MAIN_HEAP_SIZE, 1 << 20);
@@ -13,7 +14,8 @@ BattleApp::BattleApp(const GameAppFactory* factory) {
                             BATTLE_OBJECT_BLOCK_SIZE, LOBJECT_BLOCKS_PER_CHUNK);
     clearObjectTable();
     setBattleModeLink(nullptr);
-    m_app = std::make_unique<GameApp>(factory ? *factory : GameAppFactory::standard());
+    m_app = std::make_unique<GameApp>(factory ? *factory
+                                              : withMatchScreens(GameAppFactory::standard()));
     m_app->createBattleSingletons();
     m_objects = m_app->objectManager();
     m_state = m_app->gameStatManager();

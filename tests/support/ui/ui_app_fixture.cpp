@@ -5,13 +5,14 @@
 
 #include "engine/scene/update_mask.h"
 #include "game/app/scene_roots.h"
+#include "game/screens/screen_factory.h"
 #include "game/ui/layer.h"
 #include "game/ui/text_layer.h"
 
 namespace {
 
 GameAppFactory uiFactory(const UiAppOptions& options) {
-    GameAppFactory factory = GameAppFactory::standard();
+    GameAppFactory factory = withMatchScreens(GameAppFactory::standard());
     if (options.animeData)
         factory.animeData = options.animeData;
     if (options.uiResourceFile)

@@ -1,0 +1,243 @@
+// The battle mode (game mode 12): one match from the request that starts it to the mode it hands
+// over to. Its step machine loads the stage and the fighters, plays the pre-fight dialogue, runs
+// rounds under a clock and decides them; every logic step it runs the guard checks, the step's
+// body (unless waiting) and the per-step tail, which steps the battle world. It is the
+// battle-mode link while it runs, and the round-messages layer is its announcement layer.
+//
+// The world runs only from the step in which step 8 sets a round up until the round is torn
+// down, so that what the fighters do never depends on how long the loads took: the steps that
+// wait for loads (3, 4, 7) run the command queue but not the world, and worldSteps counts the
+// steps in which the world ran.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/object.h"
+#include "game/app/game_mode_classes.h"
+#include "game/app/game_stat_manager.h"
+#include "game/app/mode.h"
+#include "game/app/step_controller.h"
+#include "game/battle/battle_mode_link.h"
+#include "game/ui/image_layer.h"
+#include "game/ui/ss_layer.h"
+
+class GameApp;
+class LCharacter;
+class NetPlayStatus2;
+class NetComData2;
+
+// What the battle mode keeps of a side between rounds.
+struct BattleSideRecord {
+    float start[3] = {};
+    std::int16_t gauges[3] = {};
+};
+
+class LGameMode_stage final : public LGameMode,
+                              public LDialogListener,
+                              public StepController,
+                              public RunningBattleMode,
+                              public BattleAnnouncementSource {
+public:
+    // roundState values.
+    static constexpr std::int32_t ROUND_NONE = 0;
+    static constexpr std::int32_t ROUND_LOADING = 1;
+    static constexpr std::int32_t ROUND_FIGHTING = 2;
+    static constexpr std::int32_t ROUND_KNOCK_OUT = 3;
+    static constexpr std::int32_t ROUND_DRAW = 4;
+    static constexpr std::int32_t ROUND_TIME_OVER = 5;
+    // frameResult values.
+    static constexpr std::int32_t FRAME_NONE = 0;
+    static constexpr std::int32_t FRAME_TIME_UP = 1;
+    static constexpr std::int32_t FRAME_KNOCK_OUT = 2;
+    static constexpr std::int32_t DRAW_WINNER = 2;
+    // How long a step that waits for something that may never come waits before it gives up.
+    static constexpr std::int32_t WAIT_LIMIT = 1800;
+    static constexpr std::int32_t CONNECTION_ERROR_FRAMES = 1800;
+    static constexpr std::int32_t LAYERS_DONE = 99;
+    static constexpr std::int32_t DEMO_FRAMES = 4320;
+
+    LGameMode_stage();
+    ~LGameMode_stage() override;
+
+    void start() override;
+    void finish() override;
+    bool update() override;
+    void onDialogResult(int index) override;
+
+    // The battle-mode link.
+    bool checkKnockOut(LCharacter* fighter) override;
+    void requestSlowMotion(LObject* object, std::int32_t frames, float timeScale) override;
+    void showSpecialBackground(LObject* object, std::int32_t frames) override;
+    void showPairCutIn(LObject* object) override;
+    void restartRound() override;
+    std::int32_t stepNumber() const override { return step; }
+    std::int32_t roundsToWin() const override { return winsNeeded; }
+    void hashModeInto(StateHasher& hasher) const override;
+    RRef<LSsLayer> roundMessagesLayer() const override { return m_roundMessages; }
+
+    // Stores the round state and decides the winner: 3 a knock-out (the side still up, by HP
+    // when the down states do not decide it), 4 a draw, 5 time over (the higher HP percentage,
+    // equal a draw); 1 and 2 only store.
+    void setRoundEnd(std::int32_t reason);
+    // Both sides have at least winsNeeded - 1 round wins.
+    bool isFinalRound() const;
+    // The phased layer build of step 1, one phase a call; true once done.
+    bool buildLayers();
+    // The fighters' reset for every round after the first (step 8).
+    void resetRoundState();
+
+    // Test seam: without the world gate the tail steps the world in every step, as if the
+    // world's start did not wait for the loads.
+    void setWorldGate(bool on) { m_worldGate = on; }
+    bool worldRunning() const { return m_worldRunning; }
+    // Whether the match gave up on its content (a load that failed or never settled).
+    bool loadFailed() const { return m_loadFailed; }
+
+    // What a failed step-8 load check reports (the message names the asset); the default
+    // prints it and ends the program, since a battle without its assets would not be the battle
+    // both peers play. Tests install a recorder; null restores the default.
+    using LoadCheckFailure = void (*)(const std::string& message);
+    static void setLoadCheckFailure(LoadCheckFailure failure);
+
+    // Match state.
+    std::int32_t resultFrames = 0;
+    std::int32_t loadPhase = 0;
+    std::int32_t stageId = 0;
+    std::int32_t roundState = ROUND_NONE;
+    bool clockRunning = false;
+    std::int32_t roundIndex = 0;
+    std::int32_t maxRounds = 1;
+    std::int32_t winsNeeded = 1;
+    std::int32_t roundTimer = 0;
+    std::int32_t roundTime = 4320;
+    bool finalRound = false;
+    std::int32_t extraRound = 0;
+    std::int32_t frameResult = FRAME_NONE;
+    std::int32_t roundWinner = DRAW_WINNER;
+    BattleSideRecord sideRecords[2];
+    bool roundOver = false;
+    std::int16_t lockDelay = 0;
+    std::int32_t demoFrames = 0;
+    bool demoToTitle = false;
+    bool skipIntro = false;
+    bool connectionErrorShown = false;
+    // Steps in which the world ran, from 0 at the match's first step 8.
+    std::int32_t worldSteps = 0;
+    // The stage background's attached mark (the backdrop of the presentation services).
+    bool stageAttached = true;
+    // The index of the world step this update ran (what the hash lines key on), -1 when the
+    // world did not run in it. Not battle state.
+    std::int32_t lastWorldStep = -1;
+
+    // The layers.
+    RRef<LSsLayer> nowLoadingLayer() const { return m_nowLoading; }
+    RRef<LSsLayer> specialBackgroundLayer() const { return m_specialBackground; }
+    RRef<LSsLayer> finishLayer() const { return m_finish; }
+    RRef<LSsLayer> trainingDamageLayer() const { return m_trainingDamage; }
+    RRef<LSsLayer> recordingLayer() const { return m_recording; }
+    RRef<LImageLayer> damageDigit(int index) const { return m_damageDigits[index]; }
+    RRef<LSsLayer> cutInLayer(int index) const { return m_cutIns[index]; }
+    RRef<LImageLayer> demoLogoLayer() const { return m_demoLogo; }
+    RRef<LImageLayer> networkIconLayer() const { return m_networkIcon; }
+    RRef<LImageLayer> standbyIconLayer() const { return m_standbyIcon; }
+
+private:
+    // Entering and finishing.
+    void setControlModes(GameStatManager& state);
+    void setRoundsAndClock(GameStatManager& state);
+    // The guard checks, before the body.
+    void runGuardChecks();
+    void detectRoundEnd();
+    // The step bodies.
+    // The body of the current step; true when the update is to answer true at once.
+    bool runStep();
+    void stepMatchStart();
+    void stepBuildLayers();
+    void stepPreload();
+    void stepRequestAssets();
+    void stepCreateFighters();
+    void stepBeginLoadSync();
+    void stepPollLoadSync();
+    void stepSetUpRound();
+    void stepWaitFadeIn();
+    void stepDialogue();
+    void stepWaitStand();
+    void stepRoundStart();
+    void stepFight();
+    // The steps after a round's decision, filled by the round rules.
+    bool runLaterStep();
+    void stepLeaveFade();
+    bool stepLeaveWait();
+    void stepLeaveSession();
+    void stepWaitSessionClosed();
+    // The presentation services' tables and their per-step pass.
+    void resetPresentationSlots();
+    bool dimSlotInUse() const;
+    std::int32_t showFinishEffect();
+    // Training's share: the standby answer, the icons, the refill and the recording controls.
+    void onStandbyAnswer(int index);
+    void updateTrainingIcons();
+    void requestPause();
+    void endDemo();
+    // The per-step tail.
+    void runTail();
+    void runPresentationPass();
+    void tickDemo();
+    // The pre-fight dialogue's leader and its skip.
+    LCharacter* dialogueLeader(bool& leaderIsSecond) const;
+    bool dialogueSkipped() const;
+    // A wait that gave up: leaves like a failed load (3 to 5) or goes on (10, 11).
+    bool waitedTooLong(const char* what);
+    void leaveAfterFailedLoad();
+    void checkParticipantsLoaded();
+    void forceStep(std::int32_t s);
+    bool finishing() const { return finishRequested; }
+    bool online() const;
+    GameStatManager* state() const;
+    void hideRecordingIndicator();
+    void playRoundCall();
+
+    RRef<NetPlayStatus2> m_netStatus;
+    RRef<NetComData2> m_netData;
+    bool m_worldGate = true;
+    bool m_worldRunning = false;
+    // Steps the current waiting step has waited (not battle state: it depends on the loads).
+    std::int32_t m_waitedSteps = 0;
+    bool m_loadFailed = false;
+    bool m_done = false;
+    RRef<LSsLayer> m_nowLoading;
+    RRef<LSsLayer> m_specialBackground;
+    RRef<LSsLayer> m_finish;
+    RRef<LSsLayer> m_trainingDamage;
+    RRef<LSsLayer> m_recording;
+    RRef<LImageLayer> m_damageDigits[15];
+    RRef<LSsLayer> m_cutIns[2];
+    RRef<LSsLayer> m_roundMessages;
+    RRef<LImageLayer> m_demoLogo;
+    RRef<LImageLayer> m_networkIcon;
+    RRef<LImageLayer> m_standbyIcon;
+    // The fighters whose loader slot a knock-out question released already.
+    std::uint32_t m_releasedSlots[8] = {};
+};
+
+// One battle step of the mode's tail: the stage command queue, then the battle world when it
+// runs.
+void stepBattleCommandsAndWorld(GameApp& app, bool world);
+
+// The fighter of player-list entry index (0 or 1) that is a character; null for none.
+LCharacter* battlePlayerFighter(std::int32_t index);
+
+// Calls visit(side, slot, entry) for every fighter of the two active player entries, side 0
+// first and the main fighter (slot 0) before the partner, skipping the empty slots; stops at
+// the first visit that answers false.
+template <typename Visit> void forEachParticipant(GameStatManager& state, Visit visit) {
+    for (std::int32_t side = 0; side < 2; ++side) {
+        const PlayerEntry* entry = state.activeEntry(side);
+        if (!entry)
+            continue;
+        for (std::int32_t slot = 0; slot < 2; ++slot)
+            if (entry->characterIds[slot] != 0 && !visit(side, slot, *entry))
+                return;
+    }
+}

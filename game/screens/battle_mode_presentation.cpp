@@ -1,0 +1,27 @@
+// The services the battle mode offers battle code besides the round decisions: slow motion,
+// the special-move background, the pair cut-in, the finishing blow, the round restart and the
+// per-step pass over their slots. Their presentation comes with the round rules; until then the
+// requests are accepted and show nothing, and no slot is ever in use (so the clock never
+// stops for a dimmed background).
+#include "game/screens/battle_mode.h"
+
+void LGameMode_stage::requestSlowMotion(LObject* /*object*/, std::int32_t /*frames*/,
+                                        float /*timeScale*/) {}
+
+void LGameMode_stage::showSpecialBackground(LObject* /*object*/, std::int32_t /*frames*/) {}
+
+void LGameMode_stage::showPairCutIn(LObject* /*object*/) {}
+
+void LGameMode_stage::restartRound() {}
+
+std::int32_t LGameMode_stage::showFinishEffect() {
+    return -1;
+}
+
+void LGameMode_stage::resetPresentationSlots() {}
+
+bool LGameMode_stage::dimSlotInUse() const {
+    return false;
+}
+
+void LGameMode_stage::runPresentationPass() {}

@@ -1,0 +1,22 @@
+#include "game/screens/screen_factory.h"
+
+#include "game/app/game_app.h"
+#include "game/app/game_mode_factory.h"
+#include "game/app/message_dialog.h"
+#include "game/screens/battle_mode.h"
+#include "game/screens/sub_mode_dialog.h"
+
+LGameMode* screensGameModeFactory(int operation, std::int32_t id) {
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_STAGE)
+        return new LGameMode_stage;
+    return gameModeFactory(operation, id);
+}
+
+void installScreenServices() {
+    setMessageDialogOpener(&LSubMode_dialog::openMessage);
+}
+
+GameAppFactory withMatchScreens(GameAppFactory factory) {
+    factory.gameMode = &screensGameModeFactory;
+    return factory;
+}

@@ -1,0 +1,30 @@
+# Run by CTest: plays SCRIPT (Elvarine's moves against Dorn) twice with PROGRAM --battle --trace.
+# Both runs must exit 0 and print the same lines; the trace must show the up attack's
+# continuation (side 0's main fighter in action 105) and the defence-up status (a spawn of its
+# mark, effect 258). WORK is a scratch folder for the outputs.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+foreach(run first second)
+  execute_process(COMMAND ${PROGRAM} --battle ${SCRIPT} --trace
+    RESULT_VARIABLE code OUTPUT_FILE ${WORK}/${run}.txt ERROR_VARIABLE errors)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "${run} run of ${SCRIPT} exited with ${code}:\n${errors}")
+  endif()
+endforeach()
+file(SHA256 ${WORK}/first.txt first_sum)
+file(SHA256 ${WORK}/second.txt second_sum)
+if(NOT first_sum STREQUAL second_sum)
+  message(FATAL_ERROR "the two traced runs of ${SCRIPT} printed different lines (${WORK})")
+endif()
+file(STRINGS ${WORK}/first.txt continuation REGEX "^  fighter 0 main action 105 motion 2140 ")
+file(STRINGS ${WORK}/first.txt marks REGEX "^  spawn effect 258 ")
+list(LENGTH continuation continued)
+list(LENGTH marks marked)
+if(continued EQUAL 0)
+  message(FATAL_ERROR "the trace never shows the continuation, action 105 (${WORK})")
+endif()
+if(marked EQUAL 0)
+  message(FATAL_ERROR "the trace never shows the defence-up mark, effect 258 (${WORK})")
+endif()
+file(REMOVE_RECURSE ${WORK})
+message(STATUS "${continued} steps of action 105, ${marked} spawns of effect 258, two runs alike")

@@ -1,0 +1,442 @@
+// The battle mode playing a first round through the program's own start-up and frame loop over
+// the build's generated content (morvane --match's run): the steps in their order, the lock
+// word, the round calls, the layer build, the HUD, the waits, the pre-fight dialogue's leader;
+// the load-timing independence of the fight (a loader held busy moves the first world step, not
+// the fight) and the step-8 load check; and the determinism of a computer-against-computer round.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/app/game_app.h"
+#include "game/app/game_stat_manager.h"
+#include "game/app/stage_command.h"
+#include "game/battle/character.h"
+#include "game/battle/character_loader.h"
+#include "game/devtools/battle_program.h"
+#include "game/devtools/match_program.h"
+#include "game/screens/battle_mode.h"
+#include "game/screens/prefight_dialogue.h"
+#include "game/ui/bg_task_gauge_upper.h"
+#include "platform/clock.h"
+#include "tests/devtools/script_run.h"
+#include "tests/support/small_heaps.h"
+#include "tests/support/ui/screenshot_check.h"
+
+namespace match_mode_tests {
+
+using script_run::InFolder;
+using script_run::projectRoot;
+
+// A first round between two computer-driven sides, characters 8 and 10, on the 30-second
+// clock; with rounds option 0 it is the final round, with 1 (two wins) it is not.
+std::string firstRoundText(int roundsOption) {
+    return "seed 3\nstage 1\nplay 3\nmain 0 8\nmain 1 10\ncpu 0 2 3\ncpu 1 2 3\noptions " +
+           std::to_string(roundsOption) + " 0\nsteps 4000\n";
+}
+const std::string FIRST_ROUND = firstRoundText(0);
+const std::string TWO_WINS = firstRoundText(1);
+
+BattleScript matchScript(const std::string& text) {
+    std::string error;
+    const std::optional<BattleScript> script =
+        parseBattleScript(text, error, BattleScriptUse::MATCH);
+    EXPECT_TRUE(script) << error;
+    return script.value_or(BattleScript{});
+}
+
+// What one step of the mode left that the checks read.
+struct StepRecord {
+    MatchStepLine line;
+    std::int32_t loadPhase = 0;
+    std::int32_t lockWord = 0;
+    bool nowLoadingVisible = false;
+    bool hudShown = false;
+    std::int32_t waitFrames = 0;
+    bool clockRunning = false;
+    std::int16_t lockDelay = 0;
+    std::vector<std::int32_t> messages; // the round messages queued, oldest first
+};
+
+struct MatchRun {
+    int code = -1;
+    std::string error;
+    MatchRunResult result;
+    std::vector<StepRecord> steps;
+    bool layersBuilt = false;
+    bool demoLogo = false;
+    bool networkIcon = false;
+};
+
+// Plays the script from the project root; onStep (may be empty) runs after the record of each
+// step and may end the run.
+MatchRun playMatch(const BattleScript& script, MatchRunOptions options = {},
+                   const std::function<bool(LGameMode_stage&, const StepRecord&)>& onStep = {}) {
+    MatchRun run;
+    InFolder inRoot(projectRoot());
+    options.onStep = [&](LGameMode_stage& mode, const MatchStepLine& line) {
+        StepRecord record;
+        record.line = line;
+        record.loadPhase = mode.loadPhase;
+        GameApp* app = GameApp::instance();
+        const GameStatManager* state = app->gameStatManagerInPlace();
+        record.lockWord = state->match().lockWord;
+        record.nowLoadingVisible = mode.nowLoadingLayer() && mode.nowLoadingLayer()->isVisible();
+        record.hudShown = app->gaugeUpperTask() && app->gaugeUpperTask()->isVisible();
+        record.waitFrames = mode.waitFrames;
+        record.clockRunning = mode.clockRunning;
+        record.lockDelay = mode.lockDelay;
+        for (auto it = app->commandQueue().rbegin(); it != app->commandQueue().rend(); ++it)
+            if (const auto* message = dynamic_cast<const LCmd_SHOW_QUEST_MESSAGE*>(it->get()))
+                record.messages.push_back(message->messageType());
+        if (mode.loadPhase == LGameMode_stage::LAYERS_DONE) {
+            run.layersBuilt = mode.specialBackgroundLayer() && mode.finishLayer() &&
+                              mode.trainingDamageLayer() && mode.recordingLayer() &&
+                              mode.cutInLayer(0) && mode.cutInLayer(1) && mode.damageDigit(14) &&
+                              mode.roundMessagesLayer();
+            run.demoLogo = static_cast<bool>(mode.demoLogoLayer());
+            run.networkIcon = static_cast<bool>(mode.networkIconLayer());
+        }
+        run.steps.push_back(record);
+        return !onStep || onStep(mode, run.steps.back());
+    };
+    run.code = runMatchProgram(script, "", {}, run.result, run.error, options);
+    return run;
+}
+
+// The lines of the steps in which the world ran, by world step.
+std::map<std::int32_t, std::uint64_t> worldLines(const MatchRun& run) {
+    std::map<std::int32_t, std::uint64_t> lines;
+    for (const StepRecord& step : run.steps)
+        if (step.line.worldStep >= 0)
+            lines[step.line.worldStep] = step.line.hash;
+    return lines;
+}
+
+std::int32_t firstWorldLogicStep(const MatchRun& run) {
+    for (const StepRecord& step : run.steps)
+        if (step.line.worldStep == 0)
+            return step.line.step;
+    return -1;
+}
+
+// The first round with both fighters left standing where they are (control mode 2): side 1
+// falls when the test empties its hit points a while into the fight.
+class FirstRound : public ::testing::Test {
+protected:
+    static constexpr std::int32_t KNOCK_OUT_WORLD_STEP = 400;
+
+    static void SetUpTestSuite() {
+        leaderCalls = new std::vector<bool>();
+        registerPrefightDialogue(8, PrefightDialoguePair{
+                                        [] {},
+                                        [](bool leaderIsSecond) {
+                                            leaderCalls->push_back(leaderIsSecond);
+                                            return leaderCalls->size() >= 5;
+                                        },
+                                    });
+        // The versus screen leaves the screen covered; the round's set-up fades it in.
+        MatchRunOptions options;
+        options.beforeMatch = [](GameApp& app) { app.fadeOutBlack(0, 0); };
+        baseline = new MatchRun(playMatch(
+            matchScript(TWO_WINS), options, [](LGameMode_stage& mode, const StepRecord& step) {
+                GameStatManager* state = GameApp::instance()->gameStatManagerInPlace();
+                if (mode.step == 1)
+                    for (int side = 0; side < 2; ++side)
+                        state->entry(side).controlKind =
+                            static_cast<std::int32_t>(LCharacter::CONTROL_NONE);
+                if (step.line.worldStep == KNOCK_OUT_WORLD_STEP)
+                    if (LCharacter* fighter = battlePlayerFighter(1)) {
+                        fighter->hp = 0;
+                        fighter->hpRecoverLimit = 0;
+                    }
+                return true;
+            }));
+        registerPrefightDialogue(8, {});
+    }
+    static void TearDownTestSuite() {
+        delete baseline;
+        delete leaderCalls;
+    }
+    void SetUp() override {
+        ASSERT_EQ(baseline->code, 0) << baseline->error;
+        ASSERT_FALSE(baseline->steps.empty());
+    }
+
+    static MatchRun* baseline;
+    static std::vector<bool>* leaderCalls;
+};
+MatchRun* FirstRound::baseline = nullptr;
+std::vector<bool>* FirstRound::leaderCalls = nullptr;
+
+TEST_F(FirstRound, PassesTheStepsInOrderUnderTheLockWord) {
+    std::vector<std::int32_t> order;
+    for (const StepRecord& step : baseline->steps)
+        if (order.empty() || order.back() != step.line.modeStep)
+            order.push_back(step.line.modeStep);
+    EXPECT_EQ(order, (std::vector<std::int32_t>{0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    EXPECT_TRUE(baseline->result.decided);
+    // Lock 2 from step 0 until the round starts; 1 for the round call, 0 for the fight.
+    std::vector<std::int32_t> locks;
+    for (const StepRecord& step : baseline->steps)
+        if (locks.empty() || locks.back() != step.lockWord)
+            locks.push_back(step.lockWord);
+    ASSERT_GE(locks.size(), 3u);
+    EXPECT_EQ(baseline->steps.front().lockWord, 2);
+    EXPECT_EQ(std::vector<std::int32_t>(locks.begin(), locks.begin() + 3),
+              (std::vector<std::int32_t>{2, 1, 0}));
+}
+
+TEST_F(FirstRound, BuildsOneLayerPhasePerCallAndTheTabledLayers) {
+    std::vector<std::int32_t> phases;
+    for (const StepRecord& step : baseline->steps)
+        if (step.line.modeStep == 1)
+            phases.push_back(step.loadPhase);
+    EXPECT_EQ(phases, (std::vector<std::int32_t>{1, 2, 3, 4, 99}));
+    EXPECT_TRUE(baseline->layersBuilt);
+    // Versus play: no demo logo, no training icons.
+    EXPECT_FALSE(baseline->demoLogo);
+    EXPECT_FALSE(baseline->networkIcon);
+}
+
+TEST_F(FirstRound, StopsTheLoadingLayerAndShowsTheHudInStepEight) {
+    for (const StepRecord& step : baseline->steps) {
+        if (step.line.modeStep < 8) {
+            EXPECT_TRUE(step.nowLoadingVisible) << "step " << step.line.step;
+        } else {
+            EXPECT_FALSE(step.nowLoadingVisible) << "step " << step.line.step;
+            EXPECT_TRUE(step.hudShown) << "step " << step.line.step;
+        }
+    }
+}
+
+TEST_F(FirstRound, WaitsSixtyStepsAfterTheFadeAndCallsTheRound) {
+    const auto inStep = [](std::int32_t modeStep) {
+        return std::count_if(baseline->steps.begin(), baseline->steps.end(),
+                             [&](const StepRecord& s) { return s.line.modeStep == modeStep; });
+    };
+    // The 30-step fade-in, then at least 60 steps more.
+    EXPECT_GE(inStep(9), 90);
+    // The round call of the first round (10 + roundIndex 0) and the fight call, queued in step
+    // 12 in that order.
+    const auto call = std::find_if(baseline->steps.begin(), baseline->steps.end(),
+                                   [](const StepRecord& s) { return s.line.modeStep == 12; });
+    ASSERT_NE(call, baseline->steps.end());
+    EXPECT_EQ(call->messages, (std::vector<std::int32_t>{10, 21}));
+}
+
+TEST_F(FirstRound, TheLeaderIsSideZeroWhenSideOneIsNoPlayer) {
+    ASSERT_EQ(leaderCalls->size(), 5u);
+    EXPECT_TRUE(std::none_of(leaderCalls->begin(), leaderCalls->end(), [](bool b) { return b; }));
+}
+
+TEST_F(FirstRound, AKnockOutStopsTheClockAndLocksAfterThreeSteps) {
+    const auto out = std::find_if(baseline->steps.begin(), baseline->steps.end(),
+                                  [](const StepRecord& s) { return s.lockDelay == 3; });
+    ASSERT_NE(out, baseline->steps.end());
+    EXPECT_EQ(out->line.worldStep, KNOCK_OUT_WORLD_STEP + 1);
+    EXPECT_FALSE(out->clockRunning);
+    EXPECT_GE(out->waitFrames, 89);
+    EXPECT_NE(std::find(out->messages.begin(), out->messages.end(), 25), out->messages.end());
+    const auto locked = out + 3;
+    ASSERT_LT(locked, baseline->steps.end());
+    EXPECT_EQ(locked->lockDelay, 0);
+    // The lock queues behind the knock-out message and holds from its end on.
+    EXPECT_EQ(baseline->steps.back().lockWord, 2);
+    // The round goes to the side still up.
+    EXPECT_EQ(baseline->steps.back().line.roundState, LGameMode_stage::ROUND_KNOCK_OUT);
+}
+
+// A loader that keeps its busy flag for a number of polls once the fighters' assets have been
+// asked for, as a slow disk would; otherwise a poll waits for the loads under way, so that the
+// machine's own disk adds nothing.
+class HeldLoader final : public CharacterLoader {
+public:
+    static inline int holdPolls = 0;
+    void poll() override {
+        if (!m_armed && slotOfPlayer(0) >= 0)
+            m_armed = true;
+        if (m_armed && m_held < holdPolls && busy()) {
+            ++m_held;
+            return;
+        }
+        CharacterLoader::poll();
+        for (int wait = 0; busy() && wait < 60000; ++wait) {
+            kq::platform::sleepMilliseconds(1);
+            CharacterLoader::poll();
+        }
+    }
+
+private:
+    bool m_armed = false;
+    int m_held = 0;
+};
+
+MatchRunOptions heldLoaderOptions() {
+    MatchRunOptions options;
+    options.adjustFactory = [](GameAppFactory& factory) {
+        factory.characterLoader = [] { return RRef<CharacterLoader>(new HeldLoader); };
+    };
+    options.settleLoads = false;
+    return options;
+}
+
+// Stops a computer-against-computer run 300 world steps in.
+bool untilWorldStep300(LGameMode_stage& /*mode*/, const StepRecord& step) {
+    return step.line.worldStep < 300;
+}
+
+TEST(MatchIntro, ASkippedIntroCallsNoRound) {
+    const MatchRun run =
+        playMatch(matchScript(FIRST_ROUND), {}, [](LGameMode_stage& mode, const StepRecord& step) {
+            if (step.line.modeStep == 11)
+                mode.skipIntro = true;
+            return step.line.modeStep != 13;
+        });
+    ASSERT_EQ(run.code, 0) << run.error;
+    const auto call = std::find_if(run.steps.begin(), run.steps.end(),
+                                   [](const StepRecord& s) { return s.line.modeStep == 12; });
+    ASSERT_NE(call, run.steps.end());
+    EXPECT_TRUE(call->messages.empty());
+    EXPECT_EQ(run.steps.back().line.modeStep, 13);
+}
+
+TEST(MatchLoadTiming, AHeldLoaderMovesTheFirstWorldStepButNotTheFight) {
+    std::vector<MatchRun> runs;
+    for (const int hold : {0, 7, 40}) {
+        HeldLoader::holdPolls = hold;
+        runs.push_back(playMatch(matchScript(FIRST_ROUND), heldLoaderOptions(), untilWorldStep300));
+        ASSERT_EQ(runs.back().code, 0) << runs.back().error;
+    }
+    HeldLoader::holdPolls = 0;
+    EXPECT_EQ(worldLines(runs[0]), worldLines(runs[1]));
+    EXPECT_EQ(worldLines(runs[0]), worldLines(runs[2]));
+    EXPECT_EQ(worldLines(runs[0]).size(), 301u);
+    EXPECT_EQ(firstWorldLogicStep(runs[1]) - firstWorldLogicStep(runs[0]), 7);
+    EXPECT_EQ(firstWorldLogicStep(runs[2]) - firstWorldLogicStep(runs[0]), 40);
+}
+
+TEST(MatchLoadTiming, WithoutTheWorldGateTheWaitShowsInTheFight) {
+    const auto ungated = [](LGameMode_stage& mode, const StepRecord& step) {
+        mode.setWorldGate(false);
+        return untilWorldStep300(mode, step);
+    };
+    std::vector<MatchRun> runs;
+    for (const int hold : {0, 40}) {
+        HeldLoader::holdPolls = hold;
+        runs.push_back(playMatch(matchScript(FIRST_ROUND), heldLoaderOptions(), ungated));
+        ASSERT_EQ(runs.back().code, 0) << runs.back().error;
+    }
+    HeldLoader::holdPolls = 0;
+    EXPECT_NE(worldLines(runs[0]), worldLines(runs[1]));
+}
+
+TEST(MatchLoadTiming, ALoaderThatNeverSettlesGivesUpAfterTheLimit) {
+    // Held busy for good: the wait for the fighters' assets ends after the limit like a failed
+    // load, and the match exits as with missing content.
+    HeldLoader::holdPolls = 1 << 30;
+    const MatchRun run = playMatch(matchScript(FIRST_ROUND), heldLoaderOptions());
+    HeldLoader::holdPolls = 0;
+    EXPECT_EQ(run.code, BATTLE_EXIT_FAILED);
+    EXPECT_NE(run.error.find("missing content"), std::string::npos) << run.error;
+    ASSERT_FALSE(run.steps.empty());
+    std::int32_t waited = 0;
+    for (const StepRecord& step : run.steps)
+        if (step.line.modeStep == run.steps.back().line.modeStep)
+            ++waited;
+    EXPECT_GE(waited, LGameMode_stage::WAIT_LIMIT - 2);
+    EXPECT_LE(waited, LGameMode_stage::WAIT_LIMIT + 1);
+    EXPECT_LE(run.steps.back().line.modeStep, 5);
+    for (const StepRecord& step : run.steps)
+        EXPECT_EQ(step.line.worldStep, -1);
+}
+
+std::vector<std::string>* loadCheckMessages = nullptr;
+
+TEST(MatchLoadTiming, StepEightChecksThatTheFightersAreLoaded) {
+    std::vector<std::string> messages;
+    loadCheckMessages = &messages;
+    LGameMode_stage::setLoadCheckFailure(
+        [](const std::string& message) { loadCheckMessages->push_back(message); });
+    const MatchRun run =
+        playMatch(matchScript(FIRST_ROUND), {}, [](LGameMode_stage& mode, const StepRecord&) {
+            if (mode.requestedStep == 7)
+                if (const RRef<CharacterLoader> loader = GameApp::instance()->characterLoader())
+                    loader->freePlayerSlot(2, 10);
+            return mode.step < 8;
+        });
+    LGameMode_stage::setLoadCheckFailure(nullptr);
+    loadCheckMessages = nullptr;
+    ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("side 1's character 10"), std::string::npos) << messages[0];
+}
+
+TEST(MatchDeterminism, TwoComputerRoundsFromOneSeedAgreeEveryWorldStep) {
+    const MatchRun first = playMatch(matchScript(FIRST_ROUND), {}, untilWorldStep300);
+    MatchRunOptions drawn;
+    drawn.renderObjects = true;
+    const MatchRun second = playMatch(matchScript(FIRST_ROUND), drawn, untilWorldStep300);
+    ASSERT_EQ(first.code, 0) << first.error;
+    ASSERT_EQ(second.code, 0) << second.error;
+    EXPECT_EQ(worldLines(first), worldLines(second));
+    // One round to win: the first round is the final round, called as such.
+    const auto call = std::find_if(first.steps.begin(), first.steps.end(),
+                                   [](const StepRecord& s) { return s.line.modeStep == 12; });
+    ASSERT_NE(call, first.steps.end());
+    EXPECT_EQ(call->messages, (std::vector<std::int32_t>{19, 21}));
+    // The mode's clock is part of the hash: one step's change shows in that step's line.
+    const MatchRun changed =
+        playMatch(matchScript(FIRST_ROUND), {}, [](LGameMode_stage& mode, const StepRecord& step) {
+            if (step.line.worldStep == 149)
+                mode.roundTimer -= 1;
+            return step.line.worldStep < 150;
+        });
+    ASSERT_EQ(changed.code, 0) << changed.error;
+    const auto a = worldLines(first);
+    const auto b = worldLines(changed);
+    EXPECT_EQ(a.at(149), b.at(149));
+    EXPECT_NE(a.at(150), b.at(150));
+}
+
+} // namespace match_mode_tests
+
+namespace match_mode_tests {
+
+TEST(MatchDrawn, TheWindowedRunSavesItsLastFrameAndPlacesTheFighters) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const std::filesystem::path shotPath =
+        std::filesystem::temp_directory_path() / "morvane_match_shot.png";
+    BattleScript script = matchScript(FIRST_ROUND);
+    script.steps = 330;
+    MatchRun run;
+    {
+        InFolder inRoot(projectRoot());
+        run.code = runMatchProgram(script, shotPath.string(), {}, run.result, run.error);
+    }
+    ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_EQ(run.result.fighters.size(), 2u);
+    // The fighters stand on the screen, apart, side 0 on the left.
+    for (const MatchFighterPlace& place : run.result.fighters) {
+        EXPECT_GT(place.x, 0.0f);
+        EXPECT_LT(place.x, 1280.0f);
+        EXPECT_GT(place.y, 0.0f);
+        EXPECT_LT(place.y, 720.0f);
+    }
+    EXPECT_LT(run.result.fighters[0].x, run.result.fighters[1].x);
+    SmallHeaps heaps;
+    std::string error;
+    const std::optional<Screenshot> shot = Screenshot::readFile(shotPath.string(), error);
+    std::filesystem::remove(shotPath);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_EQ(shot->width(), 1280);
+    EXPECT_EQ(shot->height(), 720);
+}
+
+} // namespace match_mode_tests
