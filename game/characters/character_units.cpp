@@ -11,8 +11,10 @@
 #include "game/characters/pimsy/pimsy.h"
 #include "game/characters/shots/common_shots.h"
 #include "game/characters/shots/spawn_frame.h"
+#include "game/characters/shots/tovan_belric.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tobrel/tobrel.h"
+#include "game/characters/tovan/tovan.h"
 #include "game/characters/vaskor/vaskor.h"
 
 namespace {
@@ -24,6 +26,7 @@ struct CharacterUnitRow {
 
 // One row per unit built, by rising character id.
 constexpr auto CHARACTER_UNIT_ROWS = std::to_array<CharacterUnitRow>({
+    {1, &tovanInstallHooks},
     {5, &oswenInstallHooks},
     {8, &vaskorInstallHooks},
     {9, &pimsyInstallHooks},
@@ -42,6 +45,7 @@ constexpr auto SHOT_SPAWNER_FILLERS = std::to_array<ShotSpawnerFiller>({
     &commonFillShotSpawners,
     &snerravelFillShotSpawners,
     &pimsyFillShotSpawners,
+    &tovanBelricFillShotSpawners,
 });
 constexpr auto EFFECT_SPAWNER_FILLERS = std::to_array<EffectSpawnerFiller>({
     &commonFillEffectSpawners,

@@ -8,6 +8,7 @@
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/pimsy/pimsy.h"
 #include "game/characters/snerravel/snerravel.h"
+#include "game/characters/tovan/tovan.h"
 
 namespace {
 
@@ -16,9 +17,6 @@ constexpr std::int32_t BELRIC_PRELOADS[] = {27, 28, 29};
 constexpr std::int32_t GARN_DORN_PRELOADS[] = {25, 21};
 constexpr std::int32_t MIRETH_PRELOADS[] = {26};
 
-bool preloadTovan() {
-    return preloadCharacterAssets(TOVAN_PRELOADS);
-}
 bool preloadBelric() {
     return preloadCharacterAssets(BELRIC_PRELOADS);
 }
@@ -41,7 +39,7 @@ struct PreloadRow {
 // Character 10 loads its own set through its unit once that is built; 14's unit loads hers.
 const std::array<PreloadRow, PRELOAD_TABLE_COUNT> PRELOAD_ROWS = {{
     {&preloadNothing, {}},
-    {&preloadTovan, TOVAN_PRELOADS},
+    {&tovanPreloadAssets, TOVAN_PRELOADS},
     {&preloadBelric, BELRIC_PRELOADS},
     {&preloadGarnAndDorn, GARN_DORN_PRELOADS},
     {&preloadMireth, MIRETH_PRELOADS},

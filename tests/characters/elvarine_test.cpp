@@ -24,6 +24,7 @@
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tobrel/tobrel.h"
 #include "game/characters/unit_support.h"
+#include "game/characters/tovan/tovan.h"
 #include "game/characters/vaskor/vaskor.h"
 #include "game/devtools/battle_runner.h"
 #include "game/fighter/character_construction.h"
@@ -87,9 +88,9 @@ TEST_F(ElvarineBare, EveryHookSlotHoldsWhatHerTableNames) {
         actSlot("onPartnerFallbackStart", &B::onPartnerFallbackStart, nullptr),
         testSlot("onPartnerLeave", &B::onPartnerLeave, nullptr),
         testSlot("onPartnerAttack1Start", &B::onPartnerAttack1Start, &snerravelPartnerAttack1Start),
-        testSlot("onPartnerAttack1Update", &B::onPartnerAttack1Update, &vaskorPartnerAttack1Update),
+        testSlot("onPartnerAttack1Update", &B::onPartnerAttack1Update, &tovanPartnerAttack1Update),
         testSlot("onPartnerAttack2Start", &B::onPartnerAttack2Start, &elvarinePartnerAttack2Start),
-        testSlot("onPartnerAttack2Update", &B::onPartnerAttack2Update, &vaskorPartnerAttack1Update),
+        testSlot("onPartnerAttack2Update", &B::onPartnerAttack2Update, &tovanPartnerAttack1Update),
         testSlot("onPartnerAttack3Start", &B::onPartnerAttack3Start, &elvarinePartnerAttack3Start),
         testSlot("onPartnerAttack3Update", &B::onPartnerAttack3Update,
                  &elvarinePartnerAttack3Update),

@@ -41,6 +41,7 @@
 #include "game/characters/preload_table.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tobrel/tobrel.h"
+#include "game/characters/tovan/tovan.h"
 #include "game/characters/vaskor/vaskor.h"
 #include "game/devtools/battle_program.h"
 #include "game/fighter/character_construction.h"
@@ -77,6 +78,24 @@ struct UnitExpectation {
 // One row per built unit, by rising character id: the id, its installer and each slot it writes
 // with a function other than the constructor's default.
 const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
+    {1,
+     &tovanInstallHooks,
+     {{"onActionUpdate", &tovanActionUpdate},
+      {"onCommandCheck", &tovanCommandCheck},
+      {"onTryAttack2", &tovanTryAttack2},
+      {"onTryAttack4", &tovanTryAttack4},
+      {"onTryNeutralMove", &tovanTryNeutralMove},
+      {"onTrySpecial", &tovanTrySpecial},
+      {"onTrySuper", &tovanTrySuper},
+      {"onPartnerEnter", &tovanPartnerEnter},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
+      {"onPartnerAttack2Start", &tovanPartnerAttack2Start},
+      {"onPartnerAttack2Update", &tovanPartnerAttack2Update},
+      {"onPartnerAttack3Start", &tovanPartnerAttack3Start},
+      {"onPartnerAttack3Update", &tovanPartnerAttack3Update},
+      {"onPartnerAttack4Start", &tovanPartnerAttack4Start},
+      {"onPartnerAttack4Update", &tovanPartnerAttack4Update}}},
     {5,
      &oswenInstallHooks,
      {{"onActionUpdate", &oswenActionUpdate},
@@ -106,7 +125,7 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerEnter", &vaskorPartnerEnter},
       {"onPartnerArrive", &vaskorPartnerArrive},
       {"onPartnerAttack1Start", &vaskorPartnerAttack1Start},
-      {"onPartnerAttack1Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack2Start", &vaskorPartnerAttack2Start},
       {"onPartnerAttack2Update", &vaskorPartnerAttack2Update},
       {"onPartnerAttack3Start", &vaskorPartnerAttack3Start},
@@ -143,9 +162,9 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerEnter", &elvarinePartnerEnter},
       {"onPartnerArrive", &elvarinePartnerArrive},
       {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
-      {"onPartnerAttack1Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack2Start", &elvarinePartnerAttack2Start},
-      {"onPartnerAttack2Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack2Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack3Start", &elvarinePartnerAttack3Start},
       {"onPartnerAttack3Update", &elvarinePartnerAttack3Update},
       {"onPartnerAttack4Start", &elvarinePartnerAttack4Start},
@@ -182,11 +201,11 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerEnter", &tobrelPartnerEnter},
       {"onPartnerArrive", &vaskorPartnerArrive},
       {"onPartnerAttack1Start", &tobrelPartnerAttack1Start},
-      {"onPartnerAttack1Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack2Start", &snerravelPartnerAttack2Start},
-      {"onPartnerAttack2Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack2Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack3Start", &tobrelPartnerAttack3Start},
-      {"onPartnerAttack3Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack3Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack4Start", &tobrelPartnerAttack4Start},
       {"onPartnerAttack4Update", &tobrelPartnerAttack4Update}}},
     {14,
@@ -199,9 +218,9 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onTrySuper", &snerravelTrySuper},
       {"onPartnerEnter", &snerravelPartnerEnter},
       {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
-      {"onPartnerAttack1Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack2Start", &snerravelPartnerAttack2Start},
-      {"onPartnerAttack2Update", &vaskorPartnerAttack1Update},
+      {"onPartnerAttack2Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack3Start", &snerravelPartnerAttack3Start},
       {"onPartnerAttack3Update", &snerravelPartnerAttack3Update},
       {"onPartnerAttack4Start", &snerravelPartnerAttack4Start},

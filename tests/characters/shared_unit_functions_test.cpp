@@ -12,6 +12,7 @@
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tobrel/tobrel.h"
+#include "game/characters/tovan/tovan.h"
 #include "game/characters/vaskor/vaskor.h"
 #include "tests/fighter/fighter_phase_fixture.h"
 
@@ -49,13 +50,13 @@ const SlotCase SLOT_CASES[] = {
      }},
     {"leave at motion end in Vaskor's attack 1", &vaskorInstallHooks,
      [](const FighterHookBlock& h) {
-         return h.onPartnerAttack1Update == &vaskorPartnerAttack1Update;
+         return h.onPartnerAttack1Update == &tovanPartnerAttack1Update;
      }},
     {"leave at motion end in Tobrel's attacks 1 to 3", &tobrelInstallHooks,
      [](const FighterHookBlock& h) {
-         return h.onPartnerAttack1Update == &vaskorPartnerAttack1Update &&
-                h.onPartnerAttack2Update == &vaskorPartnerAttack1Update &&
-                h.onPartnerAttack3Update == &vaskorPartnerAttack1Update;
+         return h.onPartnerAttack1Update == &tovanPartnerAttack1Update &&
+                h.onPartnerAttack2Update == &tovanPartnerAttack1Update &&
+                h.onPartnerAttack3Update == &tovanPartnerAttack1Update;
      }},
     {"the universal technique hook in Harvo's neutral move", &harvoInstallHooks,
      [](const FighterHookBlock& h) { return h.onTryNeutralMove == &harvoTryNeutralMove; }},
@@ -166,13 +167,13 @@ TEST_F(SharedUnitFunctionTest, ThePartnerUpdateLeavesOnlyAtTheMotionsEnd) {
     spawnStill();
     first->actionId = 307;
     first->frameEvents.endPassed = 0;
-    EXPECT_FALSE(vaskorPartnerAttack1Update(first));
+    EXPECT_FALSE(tovanPartnerAttack1Update(first));
     EXPECT_EQ(first->actionId, 307);
     first->frameEvents.endPassed = 1;
-    EXPECT_TRUE(vaskorPartnerAttack1Update(first));
+    EXPECT_TRUE(tovanPartnerAttack1Update(first));
     EXPECT_EQ(first->actionId, 314);
     EXPECT_EQ(first->motionId, 7030);
-    EXPECT_FALSE(vaskorPartnerAttack1Update(nullptr));
+    EXPECT_FALSE(tovanPartnerAttack1Update(nullptr));
 }
 
 } // namespace shared_unit_function_tests

@@ -13,6 +13,7 @@
 #include "game/battle/shot_spawners.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/snerravel/snerravel_moves.h"
+#include "game/characters/tovan/tovan.h"
 #include "game/characters/vaskor/vaskor.h"
 #include "game/fighter/character_construction.h"
 #include "game/fighter/cpu_entry.h"
@@ -54,9 +55,9 @@ TEST_F(SnerravelInstaller, EveryHookSlotHoldsWhatHerTableNames) {
         actSlot("onPartnerFallbackStart", &B::onPartnerFallbackStart, nullptr),
         testSlot("onPartnerLeave", &B::onPartnerLeave, nullptr),
         testSlot("onPartnerAttack1Start", &B::onPartnerAttack1Start, &snerravelPartnerAttack1Start),
-        testSlot("onPartnerAttack1Update", &B::onPartnerAttack1Update, &vaskorPartnerAttack1Update),
+        testSlot("onPartnerAttack1Update", &B::onPartnerAttack1Update, &tovanPartnerAttack1Update),
         testSlot("onPartnerAttack2Start", &B::onPartnerAttack2Start, &snerravelPartnerAttack2Start),
-        testSlot("onPartnerAttack2Update", &B::onPartnerAttack2Update, &vaskorPartnerAttack1Update),
+        testSlot("onPartnerAttack2Update", &B::onPartnerAttack2Update, &tovanPartnerAttack1Update),
         testSlot("onPartnerAttack3Start", &B::onPartnerAttack3Start, &snerravelPartnerAttack3Start),
         testSlot("onPartnerAttack3Update", &B::onPartnerAttack3Update,
                  &snerravelPartnerAttack3Update),

@@ -51,7 +51,7 @@ constexpr int SETTLE_STEPS = 30;
 
 std::vector<std::vector<HookRun>> playCounted(std::int32_t character) {
     const std::string text = "seed 5\nstage 1\nplay 3\nmain 0 " + std::to_string(character) +
-                             "\nmain 1 1\nsteps 260\n" +
+                             "\nmain 1 8\nsteps 260\n" +
                              script_run::during(CROUCHING.first, CROUCHING.last, "D") +
                              script_run::during(WALKING.first, WALKING.last, "R");
     std::vector<std::vector<HookRun>> runs(1);
@@ -85,7 +85,7 @@ TEST(UnitActionUpdates, EachUnitsHookRunsOnceAStepAndTwiceOnlyWhereAMoveStarts) 
         const char* name;
         std::int32_t character;
     };
-    const UnitCase units[] = {{"Oswen", 5},   {"Vaskor", 8},     {"Harvo", 10},
+    const UnitCase units[] = {{"Tovan", 1},   {"Oswen", 5},      {"Vaskor", 8}, {"Harvo", 10},
                               {"Tobrel", 12}, {"Snerravel", 14}, {"Lirae", 16}};
     for (const UnitCase& unit : units) {
         SCOPED_TRACE(unit.name);

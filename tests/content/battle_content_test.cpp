@@ -276,7 +276,7 @@ void expectMotionDecodes(const ManifestMotion& motion, const CharacterAssetRecor
         expectGroup(set.groups[BOX_GROUP_PUSH], key.push, row, "push");
         expectGroup(set.groups[BOX_GROUP_THROW_HURT], key.throwHurt, row, "throw-hurt");
         expectGroup(set.groups[BOX_GROUP_LOCATOR_A], key.locatorA, row, "locator A");
-        EXPECT_EQ(set.groups[BOX_GROUP_LOCATOR_B].count, 0);
+        expectGroup(set.groups[BOX_GROUP_LOCATOR_B], key.locatorB, row, "locator B");
 
         // The record as written, but newAttack: 1 only on the first frame of its box key.
         AttackRecord want = motion.attacks[keyAt(motion.attacks, f)].record;
@@ -297,8 +297,9 @@ void expectMotionDecodes(const ManifestMotion& motion, const CharacterAssetRecor
     }
 }
 
-// The .rbox side of a motion: its record with the manifest's frame count, at most ten tracks, no
-// locator B, and every track's keys lasting exactly the motion.
+// The .rbox side of a motion: its record with the manifest's frame count, at most ten tracks, a
+// locator-B track only where the manifest gives one, and every track's keys lasting exactly the
+// motion.
 void expectBoxRecord(const ManifestMotion& motion, const VOXA_RRboxLoader& boxes) {
     const std::uint8_t* record = FrameDataPlayer::findAnime(&boxes, motion.id);
     ASSERT_TRUE(record);
@@ -307,7 +308,11 @@ void expectBoxRecord(const ManifestMotion& motion, const VOXA_RRboxLoader& boxes
     for (int slot = 0; slot < rboxAnimeTrackCount(record); ++slot) {
         const std::uint8_t* track = boxes.animeTrack(record, slot);
         ASSERT_TRUE(track) << "slot " << slot;
-        EXPECT_NE(rboxTrackKind(track), RBOX_TRACK_LOCATOR_B);
+        if (rboxTrackKind(track) == RBOX_TRACK_LOCATOR_B) {
+            EXPECT_TRUE(std::any_of(motion.keys.begin(), motion.keys.end(),
+                                    [](const ManifestKey& key) { return !key.locatorB.empty(); }))
+                << "a locator-B track the manifest does not give";
+        }
         std::uint32_t frames = 0;
         for (std::uint32_t k = 0; k < rboxTrackKeyCount(track); ++k)
             frames += boxes.keyDuration(track, k);

@@ -36,13 +36,16 @@ struct AttackingMotion {
     int frames = 0;
 };
 
+constexpr int MAX_EXTRA_MOTIONS = 3;
+
 struct PictureSet {
     int assetId;
     int animes;
     std::array<Ramp, 3> glow; // red, green, blue
     int firstFrames = 4;      // the frames of anime 0; each later anime has one more
     std::uint32_t loops = FIRST_ANIMES_LOOP;
-    AttackingMotion extra = {};
+    // Up to three, by rising id; an id of 0 ends the list.
+    std::array<AttackingMotion, MAX_EXTRA_MOTIONS> extra = {};
 };
 
 // The shared set's first three animes are the hit ice block's: it grows once, holds in a loop
@@ -51,6 +54,15 @@ constexpr std::uint32_t ICE_BLOCK_LOOPS = 0x2;
 // Set 31 plays the finish of the common finishing move as motion 10, a shot that registers the
 // attack boxes of its frames.
 constexpr AttackingMotion FINISH_MOTION = {10, 24};
+// The dragons, kicks and sinking dragon of characters 1 and 2: Tovan's dragon (set 30 motion 10,
+// its head on motion frame 32), Belric's sinking dragon and dragon (set 27 motions 10 and 20),
+// his kicks (set 28 motions 30, 32 and 35) and his super kick (set 29 motion 40).
+constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> DRAGON_MOTIONS = {{{10, 40}}};
+constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> BELRIC_DRAGON_MOTIONS = {
+    {{10, 30}, {20, 40}}};
+constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> DRAGON_KICK_MOTIONS = {
+    {{30, 20}, {32, 20}, {35, 30}}};
+constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> SUPER_KICK_MOTIONS = {{{40, 30}}};
 
 // The shared set keeps its white-to-blue glow; the others differ in length and colour so that a
 // viewer tells them apart.
@@ -58,11 +70,11 @@ constexpr PictureSet PICTURE_SETS[] = {
     {21, 6, {Ramp::HALF, Ramp::RISING, Ramp::FULL}},
     {FIRST_EFFECT_ASSET, 5, {Ramp::HALF, Ramp::RISING, Ramp::FULL}, 4, ICE_BLOCK_LOOPS},
     {26, 4, {Ramp::FULL, Ramp::RISING, Ramp::HALF}},
-    {27, 5, {Ramp::FULL, Ramp::HALF, Ramp::RISING}},
-    {28, 4, {Ramp::RISING, Ramp::FULL, Ramp::HALF}},
-    {29, 6, {Ramp::HALF, Ramp::FULL, Ramp::RISING}},
-    {30, 4, {Ramp::FULL, Ramp::FULL, Ramp::RISING}},
-    {31, 5, {Ramp::RISING, Ramp::HALF, Ramp::FULL}, 4, FIRST_ANIMES_LOOP, FINISH_MOTION},
+    {27, 5, {Ramp::FULL, Ramp::HALF, Ramp::RISING}, 4, FIRST_ANIMES_LOOP, BELRIC_DRAGON_MOTIONS},
+    {28, 4, {Ramp::RISING, Ramp::FULL, Ramp::HALF}, 4, FIRST_ANIMES_LOOP, DRAGON_KICK_MOTIONS},
+    {29, 6, {Ramp::HALF, Ramp::FULL, Ramp::RISING}, 4, FIRST_ANIMES_LOOP, SUPER_KICK_MOTIONS},
+    {30, 4, {Ramp::FULL, Ramp::FULL, Ramp::RISING}, 4, FIRST_ANIMES_LOOP, DRAGON_MOTIONS},
+    {31, 5, {Ramp::RISING, Ramp::HALF, Ramp::FULL}, 4, FIRST_ANIMES_LOOP, {{FINISH_MOTION}}},
     {32, 4, {Ramp::FULL, Ramp::HALF, Ramp::HALF}},
     // The summoned double: animes 3 and 4 (the two it plays) last 39 and 40 frames, so that
     // its 37th running frame, where its ice spike shows, falls inside the first.
@@ -84,20 +96,32 @@ const PictureSet* pictureSetOf(int assetId) {
     return found == std::end(PICTURE_SETS) ? nullptr : &*found;
 }
 
-// The animes a set's files hold: its run, and up to its extra motion (the ones between empty).
+const AttackingMotion* extraMotionOf(const PictureSet& set, int anime) {
+    for (const AttackingMotion& extra : set.extra)
+        if (extra.frames > 0 && extra.id == anime)
+            return &extra;
+    return nullptr;
+}
+
+// The animes a set's files hold: its run, and up to its last extra motion (the ones between
+// empty).
 int animeSlotsOf(const PictureSet& set) {
-    return set.extra.frames > 0 ? set.extra.id + 1 : set.animes;
+    int slots = set.animes;
+    for (const AttackingMotion& extra : set.extra)
+        if (extra.frames > 0)
+            slots = std::max(slots, extra.id + 1);
+    return slots;
 }
 
 int framesOf(const PictureSet& set, int anime) {
-    if (set.extra.frames > 0 && anime == set.extra.id)
-        return set.extra.frames;
+    if (const AttackingMotion* extra = extraMotionOf(set, anime))
+        return extra->frames;
     return anime < set.animes ? set.firstFrames + anime : 0;
 }
 
 bool isAttacking(const PictureSet& set, int anime) {
     return (anime >= FIRST_ATTACKING_ANIME && anime < set.animes) ||
-           (set.extra.frames > 0 && anime == set.extra.id);
+           extraMotionOf(set, anime) != nullptr;
 }
 
 // A ring of palette indices that grows outward from each cell's centre.
@@ -227,7 +251,7 @@ RRef<RMemBlock> makeBoxes(const PictureSet& set) {
         a.tracks = {0};
         if (isAttacking(set, anime))
             a.tracks.push_back(1);
-        if (set.extra.frames > 0 && anime == set.extra.id)
+        if (extraMotionOf(set, anime))
             a.tracks.push_back(2);
         d.animes.push_back(a);
     }

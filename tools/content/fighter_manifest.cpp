@@ -15,8 +15,8 @@ bool manifestRefuse(std::string* failure, const ManifestMotion& motion, const st
 }
 
 bool keyHasTooManyBoxes(const ManifestKey& key) {
-    for (const std::vector<ManifestBox>* group :
-         {&key.hurt, &key.guard, &key.push, &key.throwHurt, &key.attack, &key.locatorA})
+    for (const std::vector<ManifestBox>* group : {&key.hurt, &key.guard, &key.push, &key.throwHurt,
+                                                  &key.attack, &key.locatorA, &key.locatorB})
         if (group->size() > MANIFEST_MAX_BOXES)
             return true;
     return false;
@@ -89,6 +89,7 @@ FixtureBoxKey fixtureKeyOf(const ManifestKey& key, const CharacterAssetRecord& r
     putBoxes(out.groups[BOX_GROUP_PUSH], key.push, row);
     putBoxes(out.groups[BOX_GROUP_THROW_HURT], key.throwHurt, row);
     putBoxes(out.groups[BOX_GROUP_LOCATOR_A], key.locatorA, row);
+    putBoxes(out.groups[BOX_GROUP_LOCATOR_B], key.locatorB, row);
     return out;
 }
 

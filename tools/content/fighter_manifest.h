@@ -26,8 +26,9 @@ struct ManifestBox {
 };
 constexpr float MANIFEST_BOX_DEPTH_HALF = 1.0f;
 
-// The boxes from startFrame until the next key or the motion's end. Locator B boxes have no place
-// here: an action change moves a fighter by their x.
+// The boxes from startFrame until the next key or the motion's end. An action change moves a
+// fighter by the x of a locator-B box, so a motion carries one only where its routine cancels
+// that shift.
 struct ManifestKey {
     std::uint16_t startFrame = 0;
     std::vector<ManifestBox> hurt;      // track kind 2, box group 1
@@ -36,6 +37,7 @@ struct ManifestKey {
     std::vector<ManifestBox> throwHurt; // track kind 4
     std::vector<ManifestBox> attack;    // track kind 0
     std::vector<ManifestBox> locatorA;  // track kind 6
+    std::vector<ManifestBox> locatorB;  // track kind 7
 };
 
 // The attack record from startFrame until the next key or the motion's end. A motion that

@@ -10,6 +10,7 @@
 #include "tools/content/pimsy_manifest.h"
 #include "tools/content/snerravel_manifest.h"
 #include "tools/content/tobrel_manifest.h"
+#include "tools/content/tovan_manifest.h"
 #include "tools/content/vaskor_manifest.h"
 
 namespace {
@@ -21,6 +22,7 @@ struct UnitManifestRow {
 
 // One row per unit with a manifest, by rising character id.
 constexpr auto UNIT_MANIFEST_ROWS = std::to_array<UnitManifestRow>({
+    {1, &tovanFighterManifest},
     {5, &oswenFighterManifest},
     {8, &vaskorFighterManifest},
     {9, &pimsyFighterManifest},

@@ -20,7 +20,7 @@ bool elvarineTryNeutralMove(LCharacter* fighter);
 bool elvarineTrySpecial(LCharacter* fighter);
 bool elvarineTrySuper(LCharacter* fighter);
 
-// The partner hooks (the update of attacks 1 and 2 is vaskorPartnerAttack1Update, the start of
+// The partner hooks (the update of attacks 1 and 2 is tovanPartnerAttack1Update, the start of
 // attack 1 snerravelPartnerAttack1Start).
 void elvarinePartnerEnter(LCharacter* partner);
 bool elvarinePartnerArrive(LCharacter* partner);

@@ -10,6 +10,7 @@
 #include "game/characters/elvarine/elvarine_records.h"
 #include "game/characters/tobrel/tobrel.h"
 #include "game/characters/unit_support.h"
+#include "game/characters/tovan/tovan.h"
 #include "game/characters/vaskor/vaskor.h"
 #include "game/fighter/command_input.h"
 #include "game/fighter/cpu_entry.h"
@@ -144,9 +145,9 @@ void elvarineInstallHooks(LCharacter& fighter) {
     hooks.onPartnerEnter = &elvarinePartnerEnter;
     hooks.onPartnerArrive = &elvarinePartnerArrive;
     hooks.onPartnerAttack1Start = &snerravelPartnerAttack1Start;
-    hooks.onPartnerAttack1Update = &vaskorPartnerAttack1Update;
+    hooks.onPartnerAttack1Update = &tovanPartnerAttack1Update;
     hooks.onPartnerAttack2Start = &elvarinePartnerAttack2Start;
-    hooks.onPartnerAttack2Update = &vaskorPartnerAttack1Update;
+    hooks.onPartnerAttack2Update = &tovanPartnerAttack1Update;
     hooks.onPartnerAttack3Start = &elvarinePartnerAttack3Start;
     hooks.onPartnerAttack3Update = &elvarinePartnerAttack3Update;
     hooks.onPartnerAttack4Start = &elvarinePartnerAttack4Start;

@@ -35,7 +35,7 @@ bool snerravelTrySuper(LCharacter* fighter);
 void snerravelEnterAction38(LCharacter* fighter);
 void snerravelEnterAction39(LCharacter* fighter);
 
-// The partner hooks (the update of attacks 1 and 2 is vaskorPartnerAttack1Update).
+// The partner hooks (the update of attacks 1 and 2 is tovanPartnerAttack1Update).
 void snerravelPartnerEnter(LCharacter* partner);
 bool snerravelPartnerAttack1Start(LCharacter* partner);
 bool snerravelPartnerAttack2Start(LCharacter* partner);

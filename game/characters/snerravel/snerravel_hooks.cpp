@@ -2,6 +2,7 @@
 // the command check and the move starts (command normals, specials in their plain and fast
 // variants, and supers, with the simple inputs of input style 1).
 #include "game/characters/snerravel/snerravel.h"
+#include "game/characters/tovan/tovan.h"
 
 #include <array>
 #include <span>
@@ -113,9 +114,9 @@ void snerravelInstallHooks(LCharacter& fighter) {
     hooks.onTryPartnerCall = &LCharacter::tryPartnerCall;
     hooks.onCpuThink = &cpuDecide;
     hooks.onPartnerAttack1Start = &snerravelPartnerAttack1Start;
-    hooks.onPartnerAttack1Update = &vaskorPartnerAttack1Update;
+    hooks.onPartnerAttack1Update = &tovanPartnerAttack1Update;
     hooks.onPartnerAttack2Start = &snerravelPartnerAttack2Start;
-    hooks.onPartnerAttack2Update = &vaskorPartnerAttack1Update;
+    hooks.onPartnerAttack2Update = &tovanPartnerAttack1Update;
     hooks.onPartnerAttack3Start = &snerravelPartnerAttack3Start;
     hooks.onPartnerAttack3Update = &snerravelPartnerAttack3Update;
     hooks.onPartnerAttack4Start = &snerravelPartnerAttack4Start;

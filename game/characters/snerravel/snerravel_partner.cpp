@@ -1,6 +1,6 @@
 // Snerravel called in as her side's partner: where she lands by the call's variant, and her
 // four partner attacks, each of which leaves by itself when it is over (the first two through
-// vaskorPartnerAttack1Update).
+// tovanPartnerAttack1Update).
 #include "game/battle/character.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/snerravel/snerravel_moves.h"

@@ -30,7 +30,7 @@ void tobrelStartMove197(LCharacter* fighter);
 // for the EX version), the first kept in owned-shot slot 0; the strike is then spent.
 void tobrelReleaseStrike(LCharacter& fighter);
 
-// The partner hooks (the update of attacks 1 to 3 is vaskorPartnerAttack1Update, the start of
+// The partner hooks (the update of attacks 1 to 3 is tovanPartnerAttack1Update, the start of
 // attack 2 snerravelPartnerAttack2Start, the arrive hook vaskorPartnerArrive). His first partner
 // attack starts as hers does, in motion 7110 where he stands, so its start is her function.
 void tobrelPartnerEnter(LCharacter* partner);

@@ -2,6 +2,7 @@
 // step after it, and the move starts (command normals, specials and supers, with the simple
 // inputs of input style 1).
 #include "game/characters/tobrel/tobrel.h"
+#include "game/characters/tovan/tovan.h"
 
 #include <array>
 
@@ -141,11 +142,11 @@ void tobrelInstallHooks(LCharacter& fighter) {
     hooks.onTryPartnerCall = &LCharacter::tryPartnerCall;
     hooks.onCpuThink = &cpuDecide;
     hooks.onPartnerAttack1Start = &tobrelPartnerAttack1Start;
-    hooks.onPartnerAttack1Update = &vaskorPartnerAttack1Update;
+    hooks.onPartnerAttack1Update = &tovanPartnerAttack1Update;
     hooks.onPartnerAttack2Start = &snerravelPartnerAttack2Start;
-    hooks.onPartnerAttack2Update = &vaskorPartnerAttack1Update;
+    hooks.onPartnerAttack2Update = &tovanPartnerAttack1Update;
     hooks.onPartnerAttack3Start = &tobrelPartnerAttack3Start;
-    hooks.onPartnerAttack3Update = &vaskorPartnerAttack1Update;
+    hooks.onPartnerAttack3Update = &tovanPartnerAttack1Update;
     hooks.onPartnerAttack4Start = &tobrelPartnerAttack4Start;
     hooks.onPartnerAttack4Update = &tobrelPartnerAttack4Update;
     hooks.onPartnerEnter = &tobrelPartnerEnter;

@@ -28,7 +28,6 @@ void vaskorEnterAction42(LCharacter* fighter);
 void vaskorPartnerEnter(LCharacter* partner);
 bool vaskorPartnerArrive(LCharacter* partner);
 bool vaskorPartnerAttack1Start(LCharacter* partner);
-bool vaskorPartnerAttack1Update(LCharacter* partner);
 bool vaskorPartnerAttack2Start(LCharacter* partner);
 bool vaskorPartnerAttack2Update(LCharacter* partner);
 bool vaskorPartnerAttack3Start(LCharacter* partner);

@@ -1,6 +1,7 @@
 // Vaskor's hooks: the installer, the action hook's dispatch over his actions, the command check
 // and the move starts (command normals, specials and supers, with the simple inputs of input
 // style 1).
+#include "game/characters/tovan/tovan.h"
 #include "game/characters/vaskor/vaskor.h"
 
 #include <array>
@@ -72,7 +73,7 @@ void vaskorInstallHooks(LCharacter& fighter) {
     hooks.onTryPartnerCall = &LCharacter::tryPartnerCall;
     hooks.onCpuThink = &cpuDecide;
     hooks.onPartnerAttack1Start = &vaskorPartnerAttack1Start;
-    hooks.onPartnerAttack1Update = &vaskorPartnerAttack1Update;
+    hooks.onPartnerAttack1Update = &tovanPartnerAttack1Update;
     hooks.onPartnerAttack2Start = &vaskorPartnerAttack2Start;
     hooks.onPartnerAttack2Update = &vaskorPartnerAttack2Update;
     hooks.onPartnerAttack3Start = &vaskorPartnerAttack3Start;

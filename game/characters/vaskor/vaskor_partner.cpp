@@ -86,10 +86,6 @@ bool vaskorPartnerAttack1Start(LCharacter* partner) {
     return true;
 }
 
-bool vaskorPartnerAttack1Update(LCharacter* partner) {
-    return partner && vaskorLeaveAtMotionEnd(*partner);
-}
-
 bool vaskorPartnerAttack2Start(LCharacter* partner) {
     if (!partner)
         return false;
