@@ -27,6 +27,7 @@
 #include "game/app/mode.h"
 #include "game/app/notice_record.h"
 #include "game/fighter/input_replay.h"
+#include "game/ui/hud_feed.h"
 #include "game/ui/anime_data.h"
 #include "game/ui/anime_layer.h"
 #include "game/ui/frame_layer.h"
@@ -46,6 +47,7 @@ class EventCamera;
 class GameStatManager;
 class LBgTask_gaugeBottom;
 class LBgTask_gaugeUpper;
+
 class LSubMode;
 class NetPlayManager;
 class NetPlaySession;
@@ -480,6 +482,8 @@ private:
     bool m_battleHud = false;
     std::unique_ptr<LBgTask_gaugeUpper> m_gaugeUpper;
     std::unique_ptr<LBgTask_gaugeBottom> m_gaugeBottom;
+    // What the HUD tasks read of the game, installed while they exist.
+    std::unique_ptr<HudFeed> m_hudFeed;
     RRef<GameStatManager> m_gameStat;
     RRef<BGStageManager> m_bgStage;
     RRef<EffectLoader> m_effectLoader;
