@@ -3,6 +3,8 @@
 #include "engine/render/graphics_system.h"
 #include "engine/scene/particle_emitter_node.h"
 #include "game/app/game_app.h"
+#include "game/app/ui_resource_tables.h"
+#include "game/ui/anime_data.h"
 #include "game/ui/behavior_passes.h"
 #include "game/ui/layer.h"
 #include "game/ui/picture_layer.h"
@@ -43,6 +45,13 @@ RRef<RNode> ScriptedHudFeed::loadScene(std::u16string_view path, float /*x*/,
     return scene;
 }
 
+UiAppOptions BattleHudTest::options() const {
+    UiAppOptions o;
+    o.animeData = &createAnimeData;
+    o.uiResourceFile = &readUiResourceFile;
+    return o;
+}
+
 void BattleHudTest::SetUp() {
     UiTest::SetUp();
     ui().graphics().initResources(nullptr);
@@ -59,6 +68,8 @@ void BattleHudTest::SetUp() {
         files->put(sheet->sheetPath, makeUiSheetDocument(*sheet));
         files->put(sheet->pagePath, makeUiSheetPage(*sheet));
     }
+    for (const std::int32_t id : {37, 38, 39, 40})
+        pinnedSheets.push_back(app().uiAnimeData(id));
     for (int s = 0; s < 2; ++s) {
         HudSideRecord r;
         r.hp = r.hpLimit = r.hpMax = 10000;
@@ -78,6 +89,7 @@ void BattleHudTest::TearDown() {
     deleteAllLayerBehaviors();
     setHudFeed(nullptr);
     feed.loaded.clear();
+    pinnedSheets.clear();
     SsEntries::entries.clear();
     entries.reset();
     files.reset();

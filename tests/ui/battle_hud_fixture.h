@@ -61,6 +61,8 @@ bool scenePlays(const RRef<RSceneNode>& scene);
 
 class BattleHudTest : public UiTest {
 protected:
+    // The application's own sheet maker and UI file reader, over the test's data root.
+    UiAppOptions options() const override;
     void SetUp() override;
     void TearDown() override;
 
@@ -78,6 +80,8 @@ protected:
 
     ScriptedHudFeed feed;
     std::optional<SheetDataRoot> files;
+    // The HUD's sheets, pinned as the application's start-up preload pins them.
+    std::vector<RRef<LAnimeData>> pinnedSheets;
     std::optional<SsEntries> entries;
     std::unique_ptr<LBgTask_gaugeUpper> upper;
     std::unique_ptr<LBgTask_gaugeBottom> lower;
