@@ -64,6 +64,11 @@ void GameApp::tearDownModeScene() {
         m_objectManager->destroyAll();
 }
 
+void GameApp::removeGaugeTasks() {
+    m_gaugeUpper.reset();
+    m_gaugeBottom.reset();
+}
+
 // A task that cannot be allocated stays null; the HUD passes skip it.
 void GameApp::createGaugeTasks() {
     m_battleHud = true;

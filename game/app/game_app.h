@@ -302,6 +302,9 @@ public:
     virtual void tearDownModeScene();
     virtual void createGaugeTasks();
     // The two battle HUD tasks, upper and lower; null outside a mode's scene.
+    // Deletes both HUD tasks before the mode ends (the HUD passes then skip them): a run that
+    // shows that the battle does not depend on its HUD.
+    void removeGaugeTasks();
     LBgTask_gaugeUpper* gaugeUpperTask() const { return m_gaugeUpper.get(); }
     LBgTask_gaugeBottom* gaugeBottomTask() const { return m_gaugeBottom.get(); }
     // The stage command queue: runs the oldest command until one is not done; clearing destroys

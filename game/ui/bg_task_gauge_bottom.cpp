@@ -7,6 +7,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/utf.h"
 #include "engine/render/texture_loader.h"
+#include "engine/scene/particle_emitter_node.h"
 #include "game/ui/hud_feed.h"
 
 namespace {
@@ -145,6 +146,11 @@ RRef<RSceneNode> LBgTask_gaugeBottom::loadEffect(const char16_t* file, float x, 
             feed->log("battle HUD: effect scene " + utf16ToUtf8(path) + " could not be loaded");
         return nullptr;
     }
+    // The HUD draws from its own generator: its particles must not move the battle's.
+    for (const RWeakRef<RNode>& listed : scene->nodeList())
+        if (const RRef<RNode> node = listed.lock())
+            if (auto* emitter = dynamic_cast<RParticleEmitterNode*>(node.get()))
+                emitter->setRandomSource(&m_effectRandom);
     scene->stop();
     scene->setUpdateGroupMask(EFFECT_UPDATE_MASK);
     return scene;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/scene/scene_node.h"
 #include "game/ui/bg_task.h"
 #include "game/ui/image_layer.h"
@@ -52,6 +53,9 @@ public:
     RRef<RSceneNode> topEffect;
 
 private:
+    // The effect scenes' particles draw from this generator, not from the battle's.
+    RRandomXor32 m_effectRandom{0x48554421u, 0x2u, 0x3u, 0x4u};
+
     void showAll(bool shown);
     void gaugeUpdate();
     void updateSide(std::int32_t s);

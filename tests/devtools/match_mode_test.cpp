@@ -404,6 +404,30 @@ TEST(MatchDeterminism, TwoComputerRoundsFromOneSeedAgreeEveryWorldStep) {
     EXPECT_NE(a.at(150), b.at(150));
 }
 
+TEST(MatchHud, TheHudFeedsNoBattleState) {
+    bool hudRan = false;
+    const MatchRun withHud =
+        playMatch(matchScript(FIRST_ROUND), {}, [&](LGameMode_stage& mode, const StepRecord& step) {
+            const LBgTask_gaugeUpper* upper = GameApp::instance()->gaugeUpperTask();
+            if (mode.step == 13 && upper && upper->isVisible() && upper->side[0].activeHandle != 0)
+                hudRan = true;
+            return untilWorldStep300(mode, step);
+        });
+    const MatchRun withoutHud =
+        playMatch(matchScript(FIRST_ROUND), {}, [](LGameMode_stage& mode, const StepRecord& step) {
+            GameApp::instance()->removeGaugeTasks();
+            return untilWorldStep300(mode, step);
+        });
+    ASSERT_EQ(withHud.code, 0) << withHud.error;
+    ASSERT_EQ(withoutHud.code, 0) << withoutHud.error;
+    EXPECT_TRUE(hudRan);
+    const auto a = worldLines(withHud);
+    const auto b = worldLines(withoutHud);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [worldStep, hash] : a)
+        EXPECT_EQ(hash, b.at(worldStep)) << "world step " << worldStep;
+}
+
 } // namespace match_mode_tests
 
 namespace match_mode_tests {
