@@ -65,6 +65,14 @@ RRef<LSsLayer> makeSsLayer(std::int32_t priority, std::int32_t sheet, std::int32
         new LSsLayer(RENDER_GROUP, priority, feed ? feed->uiSheet(sheet) : nullptr, entry));
 }
 
+void placeAtDepth(const RRef<LImageLayer>& layer, float depth) {
+    if (!layer)
+        return;
+    if (const RRef<RSprite> sprite = layer->sprite())
+        sprite->setDepthSorting(true);
+    layer->setDepth(depth);
+}
+
 void setShown(const RRef<LImageLayer>& layer, bool shown) {
     if (layer)
         layer->setVisible(shown);
@@ -126,6 +134,12 @@ LBgTask_gaugeUpper::LBgTask_gaugeUpper() {
         buildIconLayers(s);
         if (h.limitBars[1])
             h.limitBars[1]->setColor2(0.0f, 1.0f, 0.0f, 1.0f);
+        // The limit and HP bars share a priority; their depths put the HP bars in front
+        // whatever ids their sprites were given.
+        for (const RRef<LImageLayer>& bar : h.limitBars)
+            placeAtDepth(bar, 1.0f);
+        for (const RRef<LImageLayer>& bar : h.hpBars)
+            placeAtDepth(bar, -1.0f);
         for (const RRef<LImageLayer>& bar : h.hpBars)
             if (bar)
                 bar->setColor2(0.0f, 0.0f, 224.0f / 255.0f, 1.0f);
