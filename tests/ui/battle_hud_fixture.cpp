@@ -20,6 +20,19 @@ bool ScriptedHudFeed::sideRecord(std::int32_t side, HudSideRecord& record) const
     return true;
 }
 
+void ScriptedHudFeed::fillBothSides() {
+    for (int s = 0; s < 2; ++s) {
+        HudSideRecord r;
+        r.hp = r.hpLimit = r.hpMax = 10000;
+        r.gaugeMax[0] = 3000;
+        r.gaugeMax[1] = 4000;
+        r.gaugeMax[2] = 100;
+        records[s] = r;
+        actions[active[s]] = 1;
+        actions[other[s]] = 1;
+    }
+}
+
 std::int32_t ScriptedHudFeed::fighterAction(std::uint32_t handle) const {
     const auto found = actions.find(handle);
     return found == actions.end() ? -1 : found->second;
@@ -70,16 +83,7 @@ void BattleHudTest::SetUp() {
     }
     for (const std::int32_t id : {37, 38, 39, 40})
         pinnedSheets.push_back(app().uiAnimeData(id));
-    for (int s = 0; s < 2; ++s) {
-        HudSideRecord r;
-        r.hp = r.hpLimit = r.hpMax = 10000;
-        r.gaugeMax[0] = 3000;
-        r.gaugeMax[1] = 4000;
-        r.gaugeMax[2] = 100;
-        feed.records[s] = r;
-        feed.actions[feed.active[s]] = 1;
-        feed.actions[feed.other[s]] = 1;
-    }
+    feed.fillBothSides();
     setHudFeed(&feed);
 }
 

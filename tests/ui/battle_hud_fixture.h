@@ -41,6 +41,10 @@ public:
     mutable std::vector<std::string> logLines;
     mutable std::map<std::u16string, std::vector<RRef<RNode>>> loaded;
 
+    // Both sides at 10000 of 10000 HP, gauges empty of their maxima 3000, 4000 and 100, both
+    // fighters standing.
+    void fillBothSides();
+
     bool battleRunning() const override { return running; }
     std::int32_t battleStep() const override { return step; }
     std::int32_t roundTimer() const override { return timer; }

@@ -74,18 +74,11 @@ protected:
 };
 
 TEST_F(BattleHudRender, TheGaugesClockAndStocksDrawInTheirColours) {
-    for (int s = 0; s < 2; ++s) {
-        HudSideRecord r;
-        r.hp = r.hpLimit = r.hpMax = 10000;
-        r.gaugeMax[0] = 3000;
-        r.gaugeMax[1] = 4000;
-        r.gaugeMax[2] = 100;
-        r.gauge[2] = 60;
-        r.gauge[0] = 2500;
-        r.gauge[1] = 2500;
-        feed.records[s] = r;
-        feed.actions[feed.active[s]] = 1;
-        feed.actions[feed.other[s]] = 1;
+    feed.fillBothSides();
+    for (std::optional<HudSideRecord>& r : feed.records) {
+        r->gauge[0] = 2500;
+        r->gauge[1] = 2500;
+        r->gauge[2] = 60;
     }
     feed.timer = 2160 + 71; // 30 seconds
     setHudFeed(&feed);
