@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::int32_t FIGHTER_TYPE = 4;
 
 const PlayerEntry* entryOf(GameApp& app, std::int32_t side) {
     GameStatManager* state = app.gameStatManagerInPlace();
@@ -76,7 +75,7 @@ std::uint32_t GameAppHudFeed::otherHandle(std::int32_t side) const {
 
 std::int32_t GameAppHudFeed::fighterAction(std::uint32_t handle) const {
     const LObject* object = objectFromHandle(handle);
-    if (!object || !object->isKindOf(FIGHTER_TYPE))
+    if (!object || !object->isKindOf(OBJTYPE_CHARACTER))
         return -1;
     const LCharacter* fighter = LObject::asCharacter(object);
     return fighter ? fighter->actionId : -1;

@@ -289,8 +289,9 @@ constexpr ScreenEffect SCREEN_EFFECTS[] = {
 template <std::size_t N> RRef<RMemBlock> makeScreenEffectScene() {
     const ScreenEffect& effect = SCREEN_EFFECTS[N];
     sd::Builder scene;
+    // A world unit is about 220 pixels of the screen: the spots stay a few dozen pixels wide.
     RVariant glow = emitter(u"glow", u"glow.png", 12, 60.0f);
-    glow.set(u"scale", sd::vector3(1, 1, 1));
+    glow.set(u"scale", sd::vector3(0.15f, 0.15f, 0.15f));
     RVariant p = sd::particle(glow);
     p.set(u"emitRate", sd::fixedCurve(0.2f));
     p.set(u"lifeTime", sd::fixedCurve(40));
