@@ -274,7 +274,8 @@ RRef<RMemBlock> makeStageAnime() {
 
 namespace {
 
-// The battle HUD's screen effects: a looping glow of soft spots in the effect's colour.
+// The battle HUD's screen effects: a looping glow of soft spots in the effect's colour, pulsing
+// in place.
 struct ScreenEffect {
     const char16_t* path;
     std::uint8_t r, g, b;
@@ -295,7 +296,7 @@ template <std::size_t N> RRef<RMemBlock> makeScreenEffectScene() {
     RVariant p = sd::particle(glow);
     p.set(u"emitRate", sd::fixedCurve(0.2f));
     p.set(u"lifeTime", sd::fixedCurve(40));
-    p.set(u"velocity", sd::randomCurve(0.002f, 0.006f));
+    p.set(u"velocity", sd::fixedCurve(0.0f));
     p.set(u"anim_colorA", sd::splineCurve({{-1, 1}, {0, 1}, {1, 0}, {2, 0}}));
     sd::addChild(scene.root(), glow);
     return packScene(scene, {{u"/glow.png", spotPicture(effect.r, effect.g, effect.b)}});
