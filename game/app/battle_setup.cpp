@@ -14,6 +14,8 @@
 #include "game/battle/stage_bounds.h"
 #include "game/ui/bg_task_gauge_bottom.h"
 #include "game/ui/bg_task_gauge_upper.h"
+#include "game/ui/hud_feed.h"
+#include "game/app/hud_feed_app.h"
 
 namespace {
 
@@ -52,6 +54,8 @@ void GameApp::tearDownModeScene() {
         m_characterLoader->dropRoundAssets();
     m_gaugeUpper.reset();
     m_gaugeBottom.reset();
+    if (m_hudFeed && hudFeed() == m_hudFeed.get())
+        setHudFeed(nullptr);
     m_battleHud = false;
     stageBoundsLoaded = false;
     if (m_gameStat)
@@ -60,9 +64,17 @@ void GameApp::tearDownModeScene() {
         m_objectManager->destroyAll();
 }
 
+void GameApp::removeGaugeTasks() {
+    m_gaugeUpper.reset();
+    m_gaugeBottom.reset();
+}
+
 // A task that cannot be allocated stays null; the HUD passes skip it.
 void GameApp::createGaugeTasks() {
     m_battleHud = true;
+    if (!m_hudFeed)
+        m_hudFeed = std::make_unique<GameAppHudFeed>(*this);
+    setHudFeed(m_hudFeed.get());
     m_gaugeUpper.reset(new (std::nothrow) LBgTask_gaugeUpper);
     m_gaugeBottom.reset(new (std::nothrow) LBgTask_gaugeBottom);
 }

@@ -27,6 +27,7 @@
 #include "game/app/mode.h"
 #include "game/app/notice_record.h"
 #include "game/fighter/input_replay.h"
+#include "game/ui/hud_feed.h"
 #include "game/ui/anime_data.h"
 #include "game/ui/adv_window_host.h"
 #include "game/ui/anime_layer.h"
@@ -47,6 +48,7 @@ class EventCamera;
 class GameStatManager;
 class LBgTask_gaugeBottom;
 class LBgTask_gaugeUpper;
+
 class LSubMode;
 class NetPlayManager;
 class NetPlaySession;
@@ -310,6 +312,9 @@ public:
     virtual void tearDownModeScene();
     virtual void createGaugeTasks();
     // The two battle HUD tasks, upper and lower; null outside a mode's scene.
+    // Deletes both HUD tasks before the mode ends (the HUD passes then skip them): a run that
+    // shows that the battle does not depend on its HUD.
+    void removeGaugeTasks();
     LBgTask_gaugeUpper* gaugeUpperTask() const { return m_gaugeUpper.get(); }
     LBgTask_gaugeBottom* gaugeBottomTask() const { return m_gaugeBottom.get(); }
     // The stage command queue: runs the oldest command until one is not done; clearing destroys
@@ -492,6 +497,8 @@ private:
     bool m_battleHud = false;
     std::unique_ptr<LBgTask_gaugeUpper> m_gaugeUpper;
     std::unique_ptr<LBgTask_gaugeBottom> m_gaugeBottom;
+    // What the HUD tasks read of the game, installed while they exist.
+    std::unique_ptr<HudFeed> m_hudFeed;
     RRef<GameStatManager> m_gameStat;
     RRef<BGStageManager> m_bgStage;
     RRef<EffectLoader> m_effectLoader;

@@ -24,6 +24,8 @@
 #include "engine/scene/model_readers.h"
 #include "engine/scene/post_process.h"
 #include "game/app/game_app.h"
+#include "game/battle/character.h"
+#include "game/battle/object_table.h"
 #include "game/app/game_sound.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/object_pools.h"
@@ -327,10 +329,23 @@ void GameApp::clearBattleHud() {
     m_openSubModes = 0;
 }
 
+namespace {
+
+// The fighter behind an object handle, for the HUD records of the game state.
+const LCharacter* liveFighter(std::uint32_t handle) {
+    const LObject* object = objectFromHandle(handle);
+    return object && object->isKindOf(OBJTYPE_CHARACTER) ? LObject::asCharacter(object)
+                                                            : nullptr;
+}
+
+} // namespace
+
 void GameApp::createGameState() {
     m_gameStat = m_factory.gameStatManager ? m_factory.gameStatManager() : nullptr;
-    if (m_gameStat)
+    if (m_gameStat) {
         m_gameStat->initialize();
+        m_gameStat->setFighterLookup(&liveFighter);
+    }
 }
 
 void GameApp::createStageBackground() {

@@ -39,6 +39,8 @@ public:
     virtual std::int32_t stepNumber() const = 0;
     // The rounds a side needs to win the match.
     virtual std::int32_t roundsToWin() const = 0;
+    // The round clock in logic steps (what the HUD shows); 0 for a mode without a clock.
+    virtual std::int32_t roundClock() const { return 0; }
     // The mode's own share of the battle hash (its step machine, clock and round record), fed
     // after the rest of the battle state; a mode with no logic state of its own feeds nothing,
     // so the battle's hash is the same as without a mode.

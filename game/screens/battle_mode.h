@@ -73,6 +73,7 @@ public:
     void restartRound() override;
     std::int32_t stepNumber() const override { return step; }
     std::int32_t roundsToWin() const override { return winsNeeded; }
+    std::int32_t roundClock() const override { return roundTimer; }
     void hashModeInto(StateHasher& hasher) const override;
     RRef<LSsLayer> roundMessagesLayer() const override { return m_roundMessages; }
 

@@ -322,6 +322,8 @@ void LGameMode_stage::stepSetUpRound() {
             upper->setVisible(shown);
         if (LBgTask_gaugeBottom* lower = a->gaugeBottomTask(); lower && lower->isVisible() != shown)
             lower->setVisible(shown);
+        if (LBgTask_gaugeBottom* lower = a->gaugeBottomTask())
+            lower->resetDisplay();
     }
     queueFadeInCommand(-1);
     if (a)

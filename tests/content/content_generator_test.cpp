@@ -21,6 +21,8 @@
 #include "tests/support/text_bytes.h"
 #include "tools/content/content_files.h"
 #include "tools/content/content_generator.h"
+#include "tools/content/hud_content.h"
+#include "tools/content/scene_content.h"
 #include "tools/content/part_anime_content.h"
 #include "tools/content/part_anime_manifest.h"
 #include "tools/content/sound_content.h"
@@ -58,6 +60,8 @@ std::set<std::string> withSounds(std::set<std::string> files) {
 std::set<std::string> withScenes(std::set<std::string> files) {
     files.insert({"spec_win/map/m0100.rscn", "spec_win/map/m0100.anime.json",
                   "spec_win/map/m0100_bg.bin", "spec_win/effect/eff_dash_ashi.rscn"});
+    for (const std::u16string& path : screenEffectScenePaths())
+        files.insert(narrow(path).substr(1));
     // The shared effect set of the character cache and the animation-only assets the preload
     // table loads: each distinct file of their rows (21 has a second picture set) and the box
     // data.
@@ -108,6 +112,8 @@ std::set<std::string> withPartAnimations(std::set<std::string> files) {
         files.insert(narrow(picture.path).substr(1));
     for (const std::u16string& path : battlePicturePaths())
         files.insert(narrow(path).substr(1));
+    for (const HudPicture& picture : hudPictures())
+        files.insert(narrow(picture.path).substr(1));
     return files;
 }
 

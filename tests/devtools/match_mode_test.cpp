@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -27,6 +28,7 @@
 #include "tests/devtools/script_run.h"
 #include "tests/support/small_heaps.h"
 #include "tests/support/ui/screenshot_check.h"
+#include "tools/content/hud_content.h"
 
 namespace match_mode_tests {
 
@@ -404,6 +406,30 @@ TEST(MatchDeterminism, TwoComputerRoundsFromOneSeedAgreeEveryWorldStep) {
     EXPECT_NE(a.at(150), b.at(150));
 }
 
+TEST(MatchHud, TheHudFeedsNoBattleState) {
+    bool hudRan = false;
+    const MatchRun withHud =
+        playMatch(matchScript(FIRST_ROUND), {}, [&](LGameMode_stage& mode, const StepRecord& step) {
+            const LBgTask_gaugeUpper* upper = GameApp::instance()->gaugeUpperTask();
+            if (mode.step == 13 && upper && upper->isVisible() && upper->side[0].activeHandle != 0)
+                hudRan = true;
+            return untilWorldStep300(mode, step);
+        });
+    const MatchRun withoutHud =
+        playMatch(matchScript(FIRST_ROUND), {}, [](LGameMode_stage& mode, const StepRecord& step) {
+            GameApp::instance()->removeGaugeTasks();
+            return untilWorldStep300(mode, step);
+        });
+    ASSERT_EQ(withHud.code, 0) << withHud.error;
+    ASSERT_EQ(withoutHud.code, 0) << withoutHud.error;
+    EXPECT_TRUE(hudRan);
+    const auto a = worldLines(withHud);
+    const auto b = worldLines(withoutHud);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [worldStep, hash] : a)
+        EXPECT_EQ(hash, b.at(worldStep)) << "world step " << worldStep;
+}
+
 } // namespace match_mode_tests
 
 namespace match_mode_tests {
@@ -440,3 +466,79 @@ TEST(MatchDrawn, TheWindowedRunSavesItsLastFrameAndPlacesTheFighters) {
 }
 
 } // namespace match_mode_tests
+
+namespace match_mode_tests {
+
+// The pixel of a generated HUD picture as an opaque colour, times a grey.
+Rgba8 hudColour(const char16_t* path, int x, int y, float grey = 1.0f) {
+    const HudPicture* picture = hudPicture(path);
+    EXPECT_NE(picture, nullptr);
+    const std::uint32_t p = picture ? hudPicturePixel(*picture, x, y) : 0;
+    const auto channel = [grey](std::uint32_t v) {
+        return static_cast<std::uint8_t>(std::lround(static_cast<float>(v & 0xFF) * grey));
+    };
+    return {channel(p), channel(p >> 8), channel(p >> 16), 255};
+}
+
+TEST(MatchDrawn, TheHudShowsTheClockOfTheLastStepOverItsFrames) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const std::filesystem::path shotPath =
+        std::filesystem::temp_directory_path() / "morvane_match_hud_shot.png";
+    BattleScript script = matchScript(FIRST_ROUND);
+    script.steps = 420; // inside the first round's fight
+    MatchRun run;
+    MatchStepLine last;
+    {
+        InFolder inRoot(projectRoot());
+        run.code = runMatchProgram(
+            script, shotPath.string(), [&](const MatchStepLine& line) { last = line; },
+            run.result, run.error);
+    }
+    ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_EQ(last.modeStep, 13);
+    SmallHeaps heaps;
+    std::string error;
+    const std::optional<Screenshot> shot = Screenshot::readFile(shotPath.string(), error);
+    std::filesystem::remove(shotPath);
+    ASSERT_TRUE(shot) << error;
+
+    const int seconds = std::clamp(last.roundTimer / 72, 0, 99);
+    ASSERT_GE(seconds, 10) << "two digits inside the first round";
+    const int tens = seconds / 10;
+    const int ones = seconds % 10;
+    // Digit d is a light plate with d + 1 dark bars, 4 pixels apart: the bars of each digit
+    // along a row 20 pixels into it (clear of the glow that the HUD's top effect puts at (640,
+    // 96)); the ones digit at x 633 is drawn over the tens digit at x 600.
+    const auto darkRuns = [&](int from, int to) {
+        int runs = 0;
+        bool dark = false;
+        for (int x = from; x < to; ++x) {
+            const bool now = shot->pixel(x, 72)[0] < 128;
+            runs += now && !dark ? 1 : 0;
+            dark = now;
+        }
+        return runs;
+    };
+    EXPECT_EQ(darkRuns(634, 679), ones + 1) << seconds;
+    EXPECT_EQ(darkRuns(601, 633), std::min(tens + 1, 8)) << seconds;
+    EXPECT_GT(shot->pixel(670, 60)[0], 200) << "the plate above the bars";
+    std::vector<ColourRegion> regions;
+    const float apGrey = 136.0f / 255.0f;
+    regions.push_back({"centre frame", 563, 56, 30, 40,
+                       hudColour(u"/spec_win/ui/battle_hud/gauge2/hp_gauge_ver2.0.rtex", 5, 5), 3});
+    regions.push_back({"side 1 AP frame", 852, 84, 52, 9,
+                       hudColour(u"/spec_win/ui/battle_hud/gauge2/AP_gauge_ver2.0.rtex", 5, 30,
+                                 apGrey),
+                       3});
+    regions.push_back(
+        {"side 0 force frame", 100, 618, 300, 6,
+         hudColour(u"/spec_win/ui/battle_hud/gauge2/sp_force_gauge_ver2.0_left.rtex", 5, 5), 3});
+    regions.push_back(
+        {"side 1 force frame", 900, 618, 300, 6,
+         hudColour(u"/spec_win/ui/battle_hud/gauge2/sp_force_gauge_ver2.0_right.rtex", 5, 5), 3});
+    EXPECT_TRUE(shot->matches(regions));
+}
+
+} // namespace match_mode_tests
+

@@ -8,6 +8,7 @@
 #include "tools/content/effect_set_content.h"
 #include "tools/content/fighter_content.h"
 #include "tools/content/movie_content.h"
+#include "tools/content/hud_content.h"
 #include "tools/content/part_anime_content.h"
 #include "tools/content/scene_content.h"
 #include "tools/content/sound_content.h"
@@ -58,6 +59,7 @@ std::span<const ContentFile> contentFiles() {
         appendFighterFiles(all);
         appendUiSheetFiles(all);
         appendPartAnimeFiles(all);
+        appendHudFiles(all);
         appendTransitionFiles(all);
         appendStoryWindowFiles(all);
         return all;

@@ -219,6 +219,136 @@ PartAnimeManifest trainingDamage() {
     return manifest;
 }
 
+// The battle HUD's part animations share one shape: a manifest under a folder of ssdata with
+// its pictures, one animation per entry of `animations`, each of `frames` frames whose records
+// are made by `record` (frame, animation).
+PartAnimeManifest hudManifest(std::int32_t tableIndex, std::int32_t uiAnimeId,
+                              const std::u16string& stem, std::int32_t width, std::int32_t height,
+                              std::vector<PartPicture> pictures) {
+    PartAnimeManifest manifest;
+    manifest.tableIndex = tableIndex;
+    manifest.uiAnimeId = uiAnimeId;
+    manifest.binPath = stem + u".bin";
+    manifest.sheetPath = stem + u".rson";
+    manifest.pagePath = stem + u".png";
+    manifest.pageWidth = width;
+    manifest.pageHeight = height;
+    manifest.pictures = std::move(pictures);
+    return manifest;
+}
+
+DrawRecord hudRecord(std::uint16_t part, const anime_sheet::PageCell& cell, std::int16_t x,
+                     std::int16_t y) {
+    DrawRecord record;
+    record.part = part;
+    record.cellX = static_cast<std::uint16_t>(cell.x);
+    record.cellY = static_cast<std::uint16_t>(cell.y);
+    record.cellWidth = static_cast<std::uint16_t>(cell.width);
+    record.cellHeight = static_cast<std::uint16_t>(cell.height);
+    record.x = x;
+    record.y = y;
+    return record;
+}
+
+// The combo frame (animation 0): a plate behind the counter, drawn right of the centre (side 1
+// flips it about the centre), fading in over its first 8 frames and then held.
+PartAnimeManifest comboFrame() {
+    const anime_sheet::PageCell plate{0, 0, 220, 64, rgba(60, 30, 90, 200), OUTLINE};
+    PartAnimeManifest manifest =
+        hudManifest(22, 37, u"/spec_win/ssdata/combo/combo", 256, 64, {{0, plate}});
+    ss_writer::Animation frame;
+    frame.framesPerSecond = 60;
+    frame.parts = {{"combo", 0}};
+    for (std::int32_t f = 0; f < 12; ++f) {
+        DrawRecord record = hudRecord(0, plate, 500, -118);
+        record.alpha = static_cast<std::uint16_t>(f < 8 ? 80 + 20 * f : 240);
+        frame.frames.push_back({{record}});
+    }
+    manifest.file.animations.push_back(frame);
+    return manifest;
+}
+
+// The combo burst (animation 0): a flash over the counter growing and fading over 16 frames.
+PartAnimeManifest comboBurst() {
+    const anime_sheet::PageCell flash{0, 0, 64, 64, rgba(255, 240, 180), rgba(255, 200, 80)};
+    PartAnimeManifest manifest =
+        hudManifest(23, 38, u"/spec_win/ssdata/combo/combo_eff", 256, 64, {{0, flash}});
+    ss_writer::Animation burst;
+    burst.framesPerSecond = 60;
+    burst.parts = {{"burst", 0}};
+    for (std::int32_t f = 0; f < 16; ++f) {
+        DrawRecord record = hudRecord(0, flash, 450, -118);
+        record.scaleX = record.scaleY = 1.0f + 0.1f * static_cast<float>(f);
+        record.alpha = static_cast<std::uint16_t>(255 - 15 * f);
+        burst.frames.push_back({{record}});
+    }
+    manifest.file.animations.push_back(burst);
+    return manifest;
+}
+
+// The technique captions: animation 0 shows the caption still, animation 1 slides it in, holds
+// it and fades it over 60 frames; the caption is picture key 2, which the HUD replaces by the
+// technique's own picture.
+PartAnimeManifest techniqueCaption() {
+    const anime_sheet::PageCell back{0, 0, 8, 8, rgba(0, 0, 0, 0), rgba(0, 0, 0, 0)};
+    const anime_sheet::PageCell caption{0, 0, 256, 32, rgba(200, 200, 200), OUTLINE};
+    PartAnimeManifest manifest = hudManifest(24, 39, u"/spec_win/ssdata/combo_tec/combo_tec", 256,
+                                             64, {{0, back}, {1, back}, {2, caption}});
+    ss_writer::Animation still;
+    still.framesPerSecond = 60;
+    still.parts = {{"tec", 2}};
+    still.frames.push_back({{hudRecord(0, caption, 480, 0)}});
+    manifest.file.animations.push_back(still);
+    ss_writer::Animation shown;
+    shown.framesPerSecond = 60;
+    shown.parts = {{"tec", 2}};
+    for (std::int32_t f = 0; f < 60; ++f) {
+        DrawRecord record =
+            hudRecord(0, caption, static_cast<std::int16_t>(f < 8 ? 440 + 5 * f : 480), 0);
+        record.alpha = static_cast<std::uint16_t>(f < 48 ? 255 : 255 - 20 * (f - 48));
+        shown.frames.push_back({{record}});
+    }
+    manifest.file.animations.push_back(shown);
+    return manifest;
+}
+
+// The round-win marks: animation w (1..5) shows side 0's w marks left of the centre, 5 + w side
+// 1's right of it, each mark popping in over 6 frames; parts "win-off" and "win-off_1" are the
+// unlit marks the HUD hides. Picture key 0 holds the round plate's strip at (1, 144).
+PartAnimeManifest roundMarks() {
+    const anime_sheet::PageCell plate{1, 144, 134, 32, rgba(50, 50, 70), OUTLINE};
+    const anime_sheet::PageCell lit{0, 0, 24, 24, rgba(250, 210, 40), OUTLINE};
+    const anime_sheet::PageCell unlit{24, 0, 24, 24, rgba(90, 90, 90), OUTLINE};
+    PartAnimeManifest manifest = hudManifest(25, 40, u"/spec_win/ssdata/battle/battle", 256, 176,
+                                             {{0, plate}, {1, lit}});
+    ss_writer::Animation none;
+    none.framesPerSecond = 60;
+    none.parts = {{"win", 1}};
+    none.frames.push_back({{}});
+    manifest.file.animations.push_back(none);
+    for (std::int32_t a = 1; a <= 10; ++a) {
+        const bool right = a > 5;
+        const std::int32_t wins = right ? a - 5 : a;
+        ss_writer::Animation marks;
+        marks.framesPerSecond = 60;
+        marks.parts = {{"win", 1}, {"win-off", 1}, {"win-off_1", 1}};
+        for (std::int32_t f = 0; f < 6; ++f) {
+            ss_writer::Frame frame;
+            for (std::int32_t m = 0; m < wins; ++m) {
+                const std::int32_t x = right ? 67 + 27 * m + 13 : -96 - 27 * m + 13;
+                DrawRecord record = hudRecord(0, lit, static_cast<std::int16_t>(x), -237);
+                record.scaleX = record.scaleY = 0.5f + 0.1f * static_cast<float>(f);
+                frame.records.push_back(record);
+            }
+            frame.records.push_back(hudRecord(1, unlit, right ? 240 : -240, -237));
+            frame.records.push_back(hudRecord(2, unlit, right ? 270 : -270, -237));
+            marks.frames.push_back(frame);
+        }
+        manifest.file.animations.push_back(marks);
+    }
+    return manifest;
+}
+
 const std::vector<PartAnimeManifest>& manifests() {
     static const std::vector<PartAnimeManifest> all = [] {
         std::vector<PartAnimeManifest> list = {loadingIcon(0, 15, u"saveicon"),
@@ -226,6 +356,10 @@ const std::vector<PartAnimeManifest>& manifests() {
                                                loadingIcon(2, 17, u"nowloading")};
         for (std::int32_t n = 0; n < static_cast<std::int32_t>(CUT_IN_STEMS.size()); ++n)
             list.push_back(cutIn(n));
+        list.push_back(comboFrame());
+        list.push_back(comboBurst());
+        list.push_back(techniqueCaption());
+        list.push_back(roundMarks());
         list.push_back(roundCalls());
         list.push_back(trainingDamage());
         return list;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/core/heap_table.h"
 #include "engine/render/png_writer.h"
@@ -271,7 +272,67 @@ RRef<RMemBlock> makeStageAnime() {
     return encodeDocument(document, DocumentForm::jsonText);
 }
 
+namespace {
+
+// The battle HUD's screen effects: a looping glow of soft spots in the effect's colour, pulsing
+// in place.
+struct ScreenEffect {
+    const char16_t* path;
+    std::uint8_t r, g, b;
+};
+constexpr ScreenEffect SCREEN_EFFECTS[] = {
+    {u"/spec_win/effect/screen_eff_01.rscn", 120, 200, 255},
+    {u"/spec_win/effect/screen_eff_01_02.rscn", 255, 220, 80},
+    {u"/spec_win/effect/screen_eff_02_03.rscn", 255, 120, 60},
+    {u"/spec_win/effect/screen_eff_03.rscn", 200, 255, 200},
+};
+
+template <std::size_t N> RRef<RMemBlock> makeScreenEffectScene() {
+    const ScreenEffect& effect = SCREEN_EFFECTS[N];
+    sd::Builder scene;
+    // A world unit is about 220 pixels of the screen: the spots stay a few dozen pixels wide.
+    RVariant glow = emitter(u"glow", u"glow.png", 12, 60.0f);
+    glow.set(u"scale", sd::vector3(0.15f, 0.15f, 0.15f));
+    RVariant p = sd::particle(glow);
+    p.set(u"emitRate", sd::fixedCurve(0.2f));
+    p.set(u"lifeTime", sd::fixedCurve(40));
+    p.set(u"velocity", sd::fixedCurve(0.0f));
+    p.set(u"anim_colorA", sd::splineCurve({{-1, 1}, {0, 1}, {1, 0}, {2, 0}}));
+    sd::addChild(scene.root(), glow);
+    return packScene(scene, {{u"/glow.png", spotPicture(effect.r, effect.g, effect.b)}});
+}
+
+template <std::size_t... N>
+void appendScreenEffects(std::vector<ContentFile>& files, std::index_sequence<N...>) {
+    (files.push_back({SCREEN_EFFECTS[N].path, &makeScreenEffectScene<N>}), ...);
+}
+
+} // namespace
+
+std::vector<std::u16string> screenEffectScenePaths() {
+    std::vector<std::u16string> paths;
+    for (const ScreenEffect& effect : SCREEN_EFFECTS)
+        paths.emplace_back(effect.path);
+    return paths;
+}
+
+RRef<RMemBlock> makeScreenEffectScene(std::size_t index) {
+    switch (index) {
+    case 0:
+        return makeScreenEffectScene<0>();
+    case 1:
+        return makeScreenEffectScene<1>();
+    case 2:
+        return makeScreenEffectScene<2>();
+    case 3:
+        return makeScreenEffectScene<3>();
+    default:
+        return nullptr;
+    }
+}
+
 void appendSceneFiles(std::vector<ContentFile>& files) {
+    appendScreenEffects(files, std::make_index_sequence<std::size(SCREEN_EFFECTS)>{});
     files.push_back({u"/spec_win/map/m0100.rscn", makeStageScene});
     files.push_back({u"/spec_win/map/m0100.anime.json", makeStageAnime});
     files.push_back({u"/spec_win/map/m0100_bg.bin", makeStageBackgroundIndex});

@@ -3,6 +3,8 @@
 // background as a binary scene index.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/core/mem_block.h"
@@ -20,6 +22,11 @@ RRef<RMemBlock> makeStageBackgroundIndex();
 // "/spec_win/effect/eff_dash_ashi.rscn": the dash dust puff, a short burst of model particles
 // and sparks.
 RRef<RMemBlock> makeDashEffectScene();
+
+// The battle HUD's four screen-effect scenes under "/spec_win/effect/" (the force levels' three,
+// then the one shown with the HUD), and each one's archive by that order.
+std::vector<std::u16string> screenEffectScenePaths();
+RRef<RMemBlock> makeScreenEffectScene(std::size_t index);
 
 // Adds the scene files to the content list.
 void appendSceneFiles(std::vector<ContentFile>& files);
