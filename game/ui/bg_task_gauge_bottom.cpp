@@ -9,10 +9,11 @@
 #include "engine/render/texture_loader.h"
 #include "engine/scene/particle_emitter_node.h"
 #include "game/ui/hud_feed.h"
+#include "game/ui/hud_layers.h"
 
 namespace {
 
-constexpr std::uint16_t RENDER_GROUP = 0;
+constexpr std::uint16_t LOWER_HUD_GROUP = 0;
 constexpr std::uint32_t EFFECT_UPDATE_MASK = 0x20000;
 constexpr float FORCE_BAR_WIDTH = 270.0f;
 constexpr float FORCE_BAR_HEIGHT = 13.0f;
@@ -30,16 +31,8 @@ RRef<RTexture> gaugeTexture(const char16_t* file) {
     return loadTexture(path, TEXTURE_FORMAT_INDEX_OWN, true, FILE_MODE_READ_DATA);
 }
 
-RRef<LImageLayer> makeLayer(std::int32_t priority, const RRef<RTexture>& texture) {
-    RRef<LImageLayer> layer(new LImageLayer(RENDER_GROUP, priority));
-    if (layer && texture)
-        layer->setTexture(texture);
-    return layer;
-}
-
-void setShown(const RRef<LImageLayer>& layer, bool shown) {
-    if (layer)
-        layer->setVisible(shown);
+RRef<LImageLayer> makeLowerLayer(std::int32_t priority, const RRef<RTexture>& texture) {
+    return makeHudImageLayer(LOWER_HUD_GROUP, priority, texture);
 }
 
 bool inRange(std::int32_t value, std::int32_t low, std::int32_t high) {
@@ -67,20 +60,20 @@ LBgTask_gaugeBottom::LBgTask_gaugeBottom() {
     const float effectX[2] = {39.0f, 1241.0f};
     for (int s = 0; s < 2; ++s) {
         for (int k = 0; k < 3; ++k) {
-            forceBars[s][k] = makeLayer(101, force);
+            forceBars[s][k] = makeLowerLayer(101, force);
             if (forceBars[s][k]) {
                 forceBars[s][k]->setTextureRect(0.0f, FORCE_ROW[k], force, FORCE_BAR_WIDTH,
                                                 FORCE_BAR_HEIGHT);
                 forceBars[s][k]->setPosition(barX[s], barY);
             }
         }
-        forceBarOverlay[s] = makeLayer(102, force);
+        forceBarOverlay[s] = makeLowerLayer(102, force);
         if (forceBarOverlay[s]) {
             forceBarOverlay[s]->setTextureRect(0.0f, 0.0f, force, FORCE_BAR_WIDTH,
                                                FORCE_BAR_HEIGHT);
             forceBarOverlay[s]->setPosition(barX[s], barY);
         }
-        forceFrame[s] = makeLayer(100, frames[s]);
+        forceFrame[s] = makeLowerLayer(100, frames[s]);
         if (forceFrame[s])
             forceFrame[s]->setPosition(frameX[s], 616.0f);
         for (int k = 0; k < 3; ++k)
@@ -90,7 +83,7 @@ LBgTask_gaugeBottom::LBgTask_gaugeBottom() {
         activeHandle[s] = 0;
     }
     for (int s = 0; s < 2; ++s) {
-        stockPartial[s] = makeLayer(99, support);
+        stockPartial[s] = makeLowerLayer(99, support);
         if (stockPartial[s]) {
             stockPartial[s]->setTextureRect(37.0f, 0.0f, support, 37.0f, 40.0f);
             stockPartial[s]->setScale(1.0f, 0.95f);
@@ -103,14 +96,14 @@ LBgTask_gaugeBottom::LBgTask_gaugeBottom() {
             const float x = s == 0 ? base[0] - 477.5f - 30.0f * static_cast<float>(i)
                                    : base[0] + 478.5f + 30.0f * static_cast<float>(i);
             const float y = base[1] - 34.5f;
-            stockGlow[s][i] = makeLayer(99, support);
+            stockGlow[s][i] = makeLowerLayer(99, support);
             if (stockGlow[s][i]) {
                 stockGlow[s][i]->setTextureRect(111.0f, 0.0f, support, 37.0f, 40.0f);
                 stockGlow[s][i]->setCentered();
                 stockGlow[s][i]->setDrawMode(2);
                 stockGlow[s][i]->setPosition(x, y);
             }
-            stockIcon[s][i] = makeLayer(98, support);
+            stockIcon[s][i] = makeLowerLayer(98, support);
             if (stockIcon[s][i]) {
                 stockIcon[s][i]->setTextureRect(0.0f, 0.0f, support, 37.0f, 40.0f);
                 stockIcon[s][i]->setCentered();
@@ -234,8 +227,8 @@ void LBgTask_gaugeBottom::updateSide(std::int32_t s) {
     for (int i = 0; i < 4; ++i) {
         const RRef<LImageLayer>& glow = stockGlow[s][i];
         if (i < full) {
-            setShown(glow, visible);
-            setShown(stockIcon[s][i], visible);
+            setHudLayerShown(glow, visible);
+            setHudLayerShown(stockIcon[s][i], visible);
             if (!glow)
                 continue;
             if (required <= full) {
@@ -250,8 +243,8 @@ void LBgTask_gaugeBottom::updateSide(std::int32_t s) {
                 pulsePhase[s] = 0.04f;
             }
         } else {
-            setShown(glow, false);
-            setShown(stockIcon[s][i], false);
+            setHudLayerShown(glow, false);
+            setHudLayerShown(stockIcon[s][i], false);
         }
     }
 
@@ -335,14 +328,14 @@ void LBgTask_gaugeBottom::setVisible(bool shown) {
 void LBgTask_gaugeBottom::showAll(bool shown) {
     for (int s = 0; s < 2; ++s) {
         for (const RRef<LImageLayer>& bar : forceBars[s])
-            setShown(bar, shown);
+            setHudLayerShown(bar, shown);
         for (int i = 0; i < 4; ++i) {
-            setShown(stockIcon[s][i], shown);
-            setShown(stockGlow[s][i], shown);
+            setHudLayerShown(stockIcon[s][i], shown);
+            setHudLayerShown(stockGlow[s][i], shown);
         }
-        setShown(forceFrame[s], shown);
-        setShown(forceBarOverlay[s], shown);
-        setShown(stockPartial[s], shown);
+        setHudLayerShown(forceFrame[s], shown);
+        setHudLayerShown(forceBarOverlay[s], shown);
+        setHudLayerShown(stockPartial[s], shown);
     }
     if (topEffect) {
         if (shown)

@@ -7,11 +7,12 @@
 #include "engine/core/file_system.h"
 #include "engine/render/texture_loader.h"
 #include "game/ui/hud_feed.h"
+#include "game/ui/hud_layers.h"
 #include "game/ui/layer_behaviors.h"
 
 namespace {
 
-constexpr std::uint16_t RENDER_GROUP = 1;
+constexpr std::uint16_t UPPER_HUD_GROUP = 1;
 constexpr std::int32_t PLAY_TYPE_TRAINING = 4;
 constexpr float FIRST_SHARE = 0.55f;
 constexpr float SECOND_SHARE = 0.45f;
@@ -44,16 +45,13 @@ RRef<RTexture> gaugePicture(std::u16string_view file) {
     return picture(u"/spec_win/ui/battle_hud/gauge2/", file);
 }
 
-RRef<LImageLayer> makeLayer(std::int32_t priority, const RRef<RTexture>& texture) {
-    RRef<LImageLayer> layer(new LImageLayer(RENDER_GROUP, priority));
-    if (layer && texture)
-        layer->setTexture(texture);
-    return layer;
+RRef<LImageLayer> makeUpperLayer(std::int32_t priority, const RRef<RTexture>& texture) {
+    return makeHudImageLayer(UPPER_HUD_GROUP, priority, texture);
 }
 
 RRef<LImageLayer> makeCropped(std::int32_t priority, const RRef<RTexture>& texture, float u,
                               float v, float w, float h) {
-    RRef<LImageLayer> layer = makeLayer(priority, texture);
+    RRef<LImageLayer> layer = makeUpperLayer(priority, texture);
     if (layer && texture)
         layer->setTextureRect(u, v, texture, w, h);
     return layer;
@@ -62,7 +60,7 @@ RRef<LImageLayer> makeCropped(std::int32_t priority, const RRef<RTexture>& textu
 RRef<LSsLayer> makeSsLayer(std::int32_t priority, std::int32_t sheet, std::int32_t entry) {
     const HudFeed* feed = hudFeed();
     return RRef<LSsLayer>(
-        new LSsLayer(RENDER_GROUP, priority, feed ? feed->uiSheet(sheet) : nullptr, entry));
+        new LSsLayer(UPPER_HUD_GROUP, priority, feed ? feed->uiSheet(sheet) : nullptr, entry));
 }
 
 void placeAtDepth(const RRef<LImageLayer>& layer, float depth) {
@@ -71,11 +69,6 @@ void placeAtDepth(const RRef<LImageLayer>& layer, float depth) {
     if (const RRef<RSprite> sprite = layer->sprite())
         sprite->setDepthSorting(true);
     layer->setDepth(depth);
-}
-
-void setShown(const RRef<LImageLayer>& layer, bool shown) {
-    if (layer)
-        layer->setVisible(shown);
 }
 
 // The amounts of a value in the first (55 %) and second (45 %) segment of maximum m.
@@ -162,12 +155,12 @@ LBgTask_gaugeUpper::LBgTask_gaugeUpper() {
     base[0] = BASE_X;
     base[1] = BASE_Y;
     placeComboLayers();
-    centreFrame = makeLayer(111, gaugePicture(u"hp_gauge_ver2.0.rtex"));
+    centreFrame = makeUpperLayer(111, gaugePicture(u"hp_gauge_ver2.0.rtex"));
     if (centreFrame) {
         centreFrame->setCentered();
         centreFrame->setPosition(BASE_X, BASE_Y);
     }
-    infinityMark = makeLayer(60, picture(u"/spec_win/ui/", u"hp_time_mugen.rtex"));
+    infinityMark = makeUpperLayer(60, picture(u"/spec_win/ui/", u"hp_time_mugen.rtex"));
     if (infinityMark) {
         infinityMark->setCentered();
         infinityMark->setPosition(BASE_X, BASE_Y);
@@ -182,8 +175,8 @@ void LBgTask_gaugeUpper::buildComboLayers(std::int32_t s, const RRef<RTexture> (
                                           const RRef<RTexture>& label,
                                           const RRef<RTexture> (&techniques)[9]) {
     for (int d = 0; d < 10; ++d) {
-        tensDigits[s][d] = makeLayer(60, digits[d]);
-        onesDigits[s][d] = makeLayer(60, digits[d]);
+        tensDigits[s][d] = makeUpperLayer(60, digits[d]);
+        onesDigits[s][d] = makeUpperLayer(60, digits[d]);
     }
     comboLayer[s] = makeSsLayer(110, COMBO_SHEET, COMBO_ENTRY);
     comboEffLayer[s] = makeSsLayer(117, COMBO_EFF_SHEET, COMBO_EFF_ENTRY);
@@ -193,7 +186,7 @@ void LBgTask_gaugeUpper::buildComboLayers(std::int32_t s, const RRef<RTexture> (
             layer->setUpdateGroupMask(HUD_UPDATE_MASK);
             layer->setVisible(false);
         }
-    hitLabel[s] = makeLayer(59, label);
+    hitLabel[s] = makeUpperLayer(59, label);
     for (int k = 0; k < 9; ++k) {
         RRef<LSsLayer>& layer = techniqueLabels[s][k];
         layer = makeSsLayer(110, TECHNIQUE_SHEET, TECHNIQUE_ENTRY);
@@ -295,23 +288,23 @@ void LBgTask_gaugeUpper::showAll(bool shown) {
                                    h.apFill.get()})
             if (layer)
                 layer->setVisible(shown);
-        setShown(flashLayer[s], false);
+        setHudLayerShown(flashLayer[s], false);
         showComboDigits(s, false);
-        setShown(roundPlate[s], !training && shown);
+        setHudLayerShown(roundPlate[s], !training && shown);
     }
     for (const RRef<LImageLayer>& digit : clockDigits)
-        setShown(digit, !training && shown);
-    setShown(infinityMark, training && shown);
-    setShown(centreFrame, shown);
+        setHudLayerShown(digit, !training && shown);
+    setHudLayerShown(infinityMark, training && shown);
+    setHudLayerShown(centreFrame, shown);
     visible = shown;
 }
 
 void LBgTask_gaugeUpper::showComboDigits(std::int32_t s, bool shown) {
     for (int d = 0; d < 10; ++d) {
-        setShown(tensDigits[s][d], shown);
-        setShown(onesDigits[s][d], shown);
+        setHudLayerShown(tensDigits[s][d], shown);
+        setHudLayerShown(onesDigits[s][d], shown);
     }
-    setShown(hitLabel[s], shown);
+    setHudLayerShown(hitLabel[s], shown);
 }
 
 void LBgTask_gaugeUpper::setComboAlpha(std::int32_t s, float alpha) {
@@ -558,10 +551,10 @@ void LBgTask_gaugeUpper::updateCombo(std::int32_t s, std::int32_t hits,
         comboShown[s] = static_cast<std::uint16_t>(hits);
         const std::int32_t n = std::min(hits, 99);
         showComboDigits(s, false);
-        setShown(onesDigits[s][n % 10], true);
+        setHudLayerShown(onesDigits[s][n % 10], true);
         if (comboShown[s] >= 10)
-            setShown(tensDigits[s][(n / 10) % 10], true);
-        setShown(hitLabel[s], true);
+            setHudLayerShown(tensDigits[s][(n / 10) % 10], true);
+        setHudLayerShown(hitLabel[s], true);
     }
     if (show > 0) {
         --show;
