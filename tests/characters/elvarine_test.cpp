@@ -36,6 +36,7 @@
 #include "tests/devtools/unit_script_run.h"
 #include "tests/support/battle/sound_recorder.h"
 #include "tests/support/battle/spawn_recorder.h"
+#include "tests/characters/hook_slot_rows.h"
 
 namespace elvarine_tests {
 
@@ -46,20 +47,9 @@ using script_run::PatternFacing;
 // ---------------------------------------------------------------------------------------------
 // Bare fighters: the installer, the inline actions, the preload entry, the partner entries.
 
-struct SlotRow {
-    const char* name;
-    FighterHook FighterHookBlock::*act = nullptr;
-    FighterTestHook FighterHookBlock::*test = nullptr;
-    FighterHook expectedAct = nullptr;
-    FighterTestHook expectedTest = nullptr;
-};
-SlotRow actSlot(const char* name, FighterHook FighterHookBlock::*slot, FighterHook expected) {
-    return SlotRow{name, slot, nullptr, expected, nullptr};
-}
-SlotRow testSlot(const char* name, FighterTestHook FighterHookBlock::*slot,
-                 FighterTestHook expected) {
-    return SlotRow{name, nullptr, slot, nullptr, expected};
-}
+using hook_slot_rows::actSlot;
+using hook_slot_rows::SlotRow;
+using hook_slot_rows::testSlot;
 
 using ElvarineBare = ShotTest;
 

@@ -30,25 +30,15 @@
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
 #include "tests/support/battle/spawn_recorder.h"
+#include "tests/characters/hook_slot_rows.h"
 
 namespace tovan_unit_tests {
 
 namespace {
 
-struct SlotRow {
-    const char* name;
-    FighterHook FighterHookBlock::*act = nullptr;
-    FighterTestHook FighterHookBlock::*test = nullptr;
-    FighterHook expectedAct = nullptr;
-    FighterTestHook expectedTest = nullptr;
-};
-SlotRow actSlot(const char* name, FighterHook FighterHookBlock::*slot, FighterHook expected) {
-    return SlotRow{name, slot, nullptr, expected, nullptr};
-}
-SlotRow testSlot(const char* name, FighterTestHook FighterHookBlock::*slot,
-                 FighterTestHook expected) {
-    return SlotRow{name, nullptr, slot, nullptr, expected};
-}
+using hook_slot_rows::actSlot;
+using hook_slot_rows::SlotRow;
+using hook_slot_rows::testSlot;
 
 } // namespace
 
