@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +29,7 @@
 #include "tests/devtools/script_run.h"
 #include "tests/support/small_heaps.h"
 #include "tests/support/ui/screenshot_check.h"
+#include "tools/content/fighter_content.h"
 
 namespace match_mode_tests {
 
@@ -408,35 +411,60 @@ TEST(MatchDeterminism, TwoComputerRoundsFromOneSeedAgreeEveryWorldStep) {
 
 namespace match_mode_tests {
 
-TEST(MatchDrawn, TheWindowedRunSavesItsLastFrameAndPlacesTheFighters) {
+// The colour of a generated fighter's torso as its content's palette gives it, opaque.
+Rgba8 bodyColourOf(std::int32_t character, std::int32_t colour) {
+    const FigureRgb body = fighterColours(character, colour).body;
+    return {body[0], body[1], body[2], 255};
+}
+
+// The committed first-round script, stopped inside the fight and drawn: each side's fighter
+// shows in its own generated body colour around the place the run gives for it, and not the
+// other side's.
+TEST(MatchDrawn, TheLastFrameShowsEachFighterInItsBodyColourWhereTheRunPlacesIt) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
     const std::filesystem::path shotPath =
         std::filesystem::temp_directory_path() / "morvane_match_shot.png";
-    BattleScript script = matchScript(FIRST_ROUND);
-    script.steps = 330;
+    std::ifstream file(projectRoot() / "game/devtools/scripts/first_round.match");
+    ASSERT_TRUE(file) << "the committed first-round script is missing";
+    BattleScript script =
+        matchScript(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_EQ(script.sides[0].mainCharacter, 8);
+    ASSERT_EQ(script.sides[1].mainCharacter, 10);
+    script.steps = 300; // a while after the fight starts, both fighters standing
     MatchRun run;
     {
         InFolder inRoot(projectRoot());
         run.code = runMatchProgram(script, shotPath.string(), {}, run.result, run.error);
     }
     ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_FALSE(run.result.decided);
     ASSERT_EQ(run.result.fighters.size(), 2u);
-    // The fighters stand on the screen, apart, side 0 on the left.
-    for (const MatchFighterPlace& place : run.result.fighters) {
-        EXPECT_GT(place.x, 0.0f);
-        EXPECT_LT(place.x, 1280.0f);
-        EXPECT_GT(place.y, 0.0f);
-        EXPECT_LT(place.y, 720.0f);
-    }
     EXPECT_LT(run.result.fighters[0].x, run.result.fighters[1].x);
     SmallHeaps heaps;
     std::string error;
     const std::optional<Screenshot> shot = Screenshot::readFile(shotPath.string(), error);
     std::filesystem::remove(shotPath);
     ASSERT_TRUE(shot) << error;
-    EXPECT_EQ(shot->width(), 1280);
-    EXPECT_EQ(shot->height(), 720);
+    ASSERT_EQ(shot->width(), 1280);
+    ASSERT_EQ(shot->height(), 720);
+    for (const MatchFighterPlace& place : run.result.fighters) {
+        ASSERT_GE(place.side, 0);
+        ASSERT_LE(place.side, 1);
+        const BattleScriptSide& own = script.sides[static_cast<std::size_t>(place.side)];
+        const BattleScriptSide& other = script.sides[static_cast<std::size_t>(1 - place.side)];
+        // The figure stands on its place: the torso lies within a body's width either side
+        // and within a standing height above it.
+        const int x = static_cast<int>(place.x);
+        const int y = static_cast<int>(place.y);
+        const std::string side = "side " + std::to_string(place.side);
+        const ColourRegion around{side.c_str(), x - 60, y - 260, 120, 260,
+                                  bodyColourOf(own.mainCharacter, own.mainColour), 6};
+        EXPECT_TRUE(shot->holdsPatch(around, 6));
+        ColourRegion otherBody = around;
+        otherBody.colour = bodyColourOf(other.mainCharacter, other.mainColour);
+        EXPECT_FALSE(shot->holdsPatch(otherBody, 6));
+    }
 }
 
 } // namespace match_mode_tests
