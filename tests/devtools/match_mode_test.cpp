@@ -419,7 +419,7 @@ Rgba8 bodyColourOf(std::int32_t character, std::int32_t colour) {
 
 // The committed first-round script, stopped inside the fight and drawn: each side's fighter
 // shows in its own generated body colour around the place the run gives for it, and not the
-// other side's.
+// other side's; the stage's ground shows below them.
 TEST(MatchDrawn, TheLastFrameShowsEachFighterInItsBodyColourWhereTheRunPlacesIt) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
@@ -465,6 +465,16 @@ TEST(MatchDrawn, TheLastFrameShowsEachFighterInItsBodyColourWhereTheRunPlacesIt)
         otherBody.colour = bodyColourOf(other.mainCharacter, other.mainColour);
         EXPECT_FALSE(shot->holdsPatch(otherBody, 6));
     }
+    // The stage: its ground, an untextured square without vertex colours, draws in the white
+    // its model leaves, in front of and around the fighters' feet, where the screen was clear
+    // black while the stage stayed unattached or its ground failed the capture's depth test.
+    const int feet = static_cast<int>(run.result.fighters[0].y);
+    const int groundTop = feet + 20;
+    const int groundHeight = shot->height() - 4 - groundTop;
+    ASSERT_GT(groundHeight, 10);
+    const Rgba8 ground{255, 255, 255, 255};
+    EXPECT_TRUE(shot->matches({{"ground, left", 20, groundTop, 160, groundHeight, ground, 8},
+                               {"ground, right", 1100, groundTop, 160, groundHeight, ground, 8}}));
 }
 
 } // namespace match_mode_tests
