@@ -18,6 +18,7 @@
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/stage_command.h"
+#include "game/battle/bg_stage_manager.h"
 #include "game/battle/character.h"
 #include "game/battle/character_loader.h"
 #include "game/devtools/battle_program.h"
@@ -405,6 +406,30 @@ TEST(MatchDeterminism, TwoComputerRoundsFromOneSeedAgreeEveryWorldStep) {
     const auto b = worldLines(changed);
     EXPECT_EQ(a.at(149), b.at(149));
     EXPECT_NE(a.at(150), b.at(150));
+}
+
+// The battle mode attaches the stage background: once the fight runs, the stage scene the map
+// change loaded hangs under the back world, headless too.
+TEST(MatchStage, TheLoadedStageHangsUnderTheBackWorldDuringTheFight) {
+    bool checked = false;
+    const MatchRun run =
+        playMatch(matchScript(FIRST_ROUND), {}, [&](LGameMode_stage& mode, const StepRecord& step) {
+            if (step.line.worldStep != 10)
+                return true;
+            GameApp* app = GameApp::instance();
+            const RRef<BGStageManager> stage = app->bgStageManager();
+            EXPECT_TRUE(mode.stageAttached);
+            EXPECT_TRUE(stage && stage->isVisible());
+            EXPECT_TRUE(stage && stage->scene());
+            if (stage && stage->scene()) {
+                EXPECT_EQ(stage->scene()->parentNode(),
+                          app->world(FrameDrawPasses::BACK_WORLD).get());
+            }
+            checked = true;
+            return false;
+        });
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_TRUE(checked);
 }
 
 } // namespace match_mode_tests
