@@ -275,7 +275,13 @@ void beginDistortionPass() {
         index >= 0 && index < PostProcessChain::SCREEN_COUNT && chain.screens[index];
     if (screenExists || !chain.sceneCaptureTarget)
         return;
-    chain.sceneCaptureTarget->bind();
+    if (!chain.sceneCaptureTarget->bind())
+        return;
+    // The capture has a depth buffer of its own, which the frame's screen clear does not reach
+    // and the viewport's screen quad (drawn without depth testing) does not write: cleared
+    // here, the 3D worlds drawn into it test against the far plane, not against last frame's
+    // (or never initialised) depths that would hide everything drawn with depth testing.
+    clearDepthBuffer();
     beginScenePass(chain.sceneCaptureTarget);
 }
 

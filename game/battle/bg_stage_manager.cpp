@@ -9,6 +9,7 @@
 #include "engine/core/value_document.h"
 #include "engine/render/texture.h"
 #include "engine/scene/model_loader.h"
+#include "engine/scene/particle_emitter_node.h"
 #include "engine/scene/scene_index_reader.h"
 #include "engine/scene/scene_node.h"
 #include "game/battle/battle_app_access.h"
@@ -137,6 +138,14 @@ void BGStageManager::buildScene(const RRef<RMemBlock>& bytes) {
         reader.clear();
     }
     root->setDrawLayerTree(STAGE_DRAW_LAYER);
+    m_particleRandom.seedDefault(STAGE_PARTICLE_SEED);
+    forEachWithData(
+        *root,
+        [](RRef<RNode> node, void* random) {
+            if (const RRef<RParticleEmitterNode> emitter = nodeCast<RParticleEmitterNode>(node))
+                emitter->setRandomSource(static_cast<RRandom32*>(random));
+        },
+        &m_particleRandom);
     m_scene = root;
     setVisible(m_visible);
 }

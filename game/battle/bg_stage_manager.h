@@ -11,6 +11,7 @@
 #include "engine/core/mem_block.h"
 #include "engine/core/mem_pool.h"
 #include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/core/variant.h"
 #include "engine/core/vec3.h"
 #include "engine/scene/node.h"
@@ -24,6 +25,7 @@ public:
     static constexpr int STAGE_DRAW_LAYER = 5;
     // The update group of an archived stage's scene.
     static constexpr std::uint32_t STAGE_UPDATE_GROUP = 0x100;
+    static constexpr std::uint32_t STAGE_PARTICLE_SEED = 0x57A6E;
 
     BGStageManager() = default;
     ~BGStageManager() override;
@@ -81,6 +83,11 @@ private:
     // only when the last holder lets go.
     RRef<RMemBlock> m_buffer;
     RVariant m_stageAnime;
+    // The stage's particles draw from this generator, reseeded at every build: they emit from
+    // the moment the scene is attached, loads still under way, so on the engine's first
+    // generator (which seeds the game generator when the fight starts) the fight would depend
+    // on how long the loads took. The same stage also looks the same at every load.
+    RRandomXor32 m_particleRandom{STAGE_PARTICLE_SEED, 0, 0, 0};
     bool m_visible = false;
     Vec3 m_focus;
 };

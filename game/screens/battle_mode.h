@@ -174,6 +174,8 @@ private:
     void stepWaitSessionClosed();
     // The presentation services' tables and their per-step pass.
     void resetPresentationSlots();
+    // Marks the stage background attached and shows the stage scene under the stage world.
+    void attachStageBackground();
     bool dimSlotInUse() const;
     std::int32_t showFinishEffect();
     // Training's share: the standby answer, the icons, the refill and the recording controls.

@@ -5,6 +5,9 @@
 // stops for a dimmed background).
 #include "game/screens/battle_mode.h"
 
+#include "game/app/game_app.h"
+#include "game/battle/bg_stage_manager.h"
+
 void LGameMode_stage::requestSlowMotion(LObject* /*object*/, std::int32_t /*frames*/,
                                         float /*timeScale*/) {}
 
@@ -25,3 +28,12 @@ bool LGameMode_stage::dimSlotInUse() const {
 }
 
 void LGameMode_stage::runPresentationPass() {}
+
+// The manager's visible flag is the attachment itself: a scene already built goes under the
+// stage world's root now, one still loading attaches itself when its poll builds it.
+void LGameMode_stage::attachStageBackground() {
+    stageAttached = true;
+    if (GameApp* application = GameApp::instance())
+        if (const RRef<BGStageManager> stage = application->bgStageManager())
+            stage->setVisible(true);
+}

@@ -150,7 +150,7 @@ void LGameMode_stage::resetRoundState() {
         flag = 0;
     objects->refaceFighters();
     resetPresentationSlots();
-    stageAttached = true;
+    attachStageBackground();
     for (LSsLayer* layer :
          {m_finish.get(), m_specialBackground.get(), m_cutIns[0].get(), m_cutIns[1].get()})
         if (layer)

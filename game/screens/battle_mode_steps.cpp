@@ -181,7 +181,7 @@ void LGameMode_stage::stepBuildLayers() {
     if (!buildLayers())
         return;
     queueChangeMapCommand(stageId);
-    stageAttached = true;
+    attachStageBackground();
     if (GameStatManager* s = state())
         for (int side = 0; side < 2; ++side)
             s->entry(side).roundWins = 0;

@@ -4,6 +4,7 @@
 // object manager's priority list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@
 #include "tests/support/battle/battle_app_fixture.h"
 #include "tests/support/battle/saved_pixel_scale.h"
 #include "tests/support/recorded_graphics.h"
+#include "engine/core/random.h"
+#include "tools/content/scene_content.h"
 #include "tools/writers/document_writer.h"
 #include "tools/writers/memfs_writer.h"
 #include "tools/writers/scene_document_writer.h"
@@ -208,6 +211,46 @@ TEST_F(StageBackground, AnArchivedStageIsBuiltWithItsAnimation) {
     EXPECT_EQ(stageAnimeRecords[0].fileType, u"SceneAnimeDef");
     EXPECT_EQ(stageAnimeRecords[0].tracks, 3);
     EXPECT_EQ(linkedNodeBehaviorCount(), 1);
+}
+
+// The generated stage, built and attached, then run through the back world's passes as the
+// frames before a fight run it: every mesh has a real size (a node without a scale would
+// collapse its subtree), and its particles leave the engine's first generator, which seeds the
+// fight, as it was.
+TEST_F(StageBackground, TheGeneratedStageHasSizeAndKeepsItsParticlesOffTheFirstGenerator) {
+    const RRef<RMemBlock> archive = makeStageScene();
+    ASSERT_TRUE(archive);
+    putData("spec_win/map/m0100.rscn", stageBlockBytes(archive));
+    stage->setVisible(true);
+    stage->load(u"/spec_win/map/m0100.rscn");
+    pollUntilSettled();
+    ASSERT_TRUE(stage->scene());
+    ASSERT_EQ(stage->scene()->parentNode(), back.get());
+
+    std::uint32_t before[4];
+    firstGlobalRandom().getState(before[0], before[1], before[2], before[3]);
+    for (int frame = 0; frame < 120; ++frame) {
+        back->update();
+        back->collect(1.0f);
+    }
+    std::uint32_t after[4];
+    firstGlobalRandom().getState(after[0], after[1], after[2], after[3]);
+    EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(after)));
+
+    std::vector<RNode*> nodes;
+    stageCollectTree(stage->scene().get(), nodes);
+    int meshes = 0;
+    int emitters = 0;
+    for (RNode* node : nodes) {
+        emitters += node->nodeType() == RNode::TYPE_PARTICLE_EMITTER;
+        if (node->nodeType() != RNode::TYPE_MESH)
+            continue;
+        ++meshes;
+        const Matrix34& world = node->worldMatrix();
+        EXPECT_NE(world.m[0] * world.m[5] * world.m[10], 0.0f) << "a mesh of the stage has no size";
+    }
+    EXPECT_GE(meshes, 1);
+    EXPECT_GE(emitters, 1);
 }
 
 TEST_F(StageBackground, DocumentsThatGiveNoAnimation) {

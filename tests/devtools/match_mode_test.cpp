@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/stage_command.h"
+#include "game/battle/bg_stage_manager.h"
 #include "game/battle/character.h"
 #include "game/battle/character_loader.h"
 #include "game/devtools/battle_program.h"
@@ -29,6 +32,7 @@
 #include "tests/support/small_heaps.h"
 #include "tests/support/ui/screenshot_check.h"
 #include "tools/content/hud_content.h"
+#include "tools/content/fighter_content.h"
 
 namespace match_mode_tests {
 
@@ -428,41 +432,98 @@ TEST(MatchHud, TheHudFeedsNoBattleState) {
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [worldStep, hash] : a)
         EXPECT_EQ(hash, b.at(worldStep)) << "world step " << worldStep;
+// The battle mode attaches the stage background: once the fight runs, the stage scene the map
+// change loaded hangs under the back world, headless too.
+TEST(MatchStage, TheLoadedStageHangsUnderTheBackWorldDuringTheFight) {
+    bool checked = false;
+    const MatchRun run =
+        playMatch(matchScript(FIRST_ROUND), {}, [&](LGameMode_stage& mode, const StepRecord& step) {
+            if (step.line.worldStep != 10)
+                return true;
+            GameApp* app = GameApp::instance();
+            const RRef<BGStageManager> stage = app->bgStageManager();
+            EXPECT_TRUE(mode.stageAttached);
+            EXPECT_TRUE(stage && stage->isVisible());
+            EXPECT_TRUE(stage && stage->scene());
+            if (stage && stage->scene()) {
+                EXPECT_EQ(stage->scene()->parentNode(),
+                          app->world(FrameDrawPasses::BACK_WORLD).get());
+            }
+            checked = true;
+            return false;
+        });
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_TRUE(checked);
 }
 
 } // namespace match_mode_tests
 
 namespace match_mode_tests {
 
-TEST(MatchDrawn, TheWindowedRunSavesItsLastFrameAndPlacesTheFighters) {
+// The colour of a generated fighter's torso as its content's palette gives it, opaque.
+Rgba8 bodyColourOf(std::int32_t character, std::int32_t colour) {
+    const FigureRgb body = fighterColours(character, colour).body;
+    return {body[0], body[1], body[2], 255};
+}
+
+// The committed first-round script, stopped inside the fight and drawn: each side's fighter
+// shows in its own generated body colour around the place the run gives for it, and not the
+// other side's; the stage's ground shows below them.
+TEST(MatchDrawn, TheLastFrameShowsEachFighterInItsBodyColourWhereTheRunPlacesIt) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
     const std::filesystem::path shotPath =
         std::filesystem::temp_directory_path() / "morvane_match_shot.png";
-    BattleScript script = matchScript(FIRST_ROUND);
-    script.steps = 330;
+    std::ifstream file(projectRoot() / "game/devtools/scripts/first_round.match");
+    ASSERT_TRUE(file) << "the committed first-round script is missing";
+    BattleScript script =
+        matchScript(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_EQ(script.sides[0].mainCharacter, 8);
+    ASSERT_EQ(script.sides[1].mainCharacter, 10);
+    script.steps = 300; // a while after the fight starts, both fighters standing
     MatchRun run;
     {
         InFolder inRoot(projectRoot());
         run.code = runMatchProgram(script, shotPath.string(), {}, run.result, run.error);
     }
     ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_FALSE(run.result.decided);
     ASSERT_EQ(run.result.fighters.size(), 2u);
-    // The fighters stand on the screen, apart, side 0 on the left.
-    for (const MatchFighterPlace& place : run.result.fighters) {
-        EXPECT_GT(place.x, 0.0f);
-        EXPECT_LT(place.x, 1280.0f);
-        EXPECT_GT(place.y, 0.0f);
-        EXPECT_LT(place.y, 720.0f);
-    }
     EXPECT_LT(run.result.fighters[0].x, run.result.fighters[1].x);
     SmallHeaps heaps;
     std::string error;
     const std::optional<Screenshot> shot = Screenshot::readFile(shotPath.string(), error);
     std::filesystem::remove(shotPath);
     ASSERT_TRUE(shot) << error;
-    EXPECT_EQ(shot->width(), 1280);
-    EXPECT_EQ(shot->height(), 720);
+    ASSERT_EQ(shot->width(), 1280);
+    ASSERT_EQ(shot->height(), 720);
+    for (const MatchFighterPlace& place : run.result.fighters) {
+        ASSERT_GE(place.side, 0);
+        ASSERT_LE(place.side, 1);
+        const BattleScriptSide& own = script.sides[static_cast<std::size_t>(place.side)];
+        const BattleScriptSide& other = script.sides[static_cast<std::size_t>(1 - place.side)];
+        // The figure stands on its place: the torso lies within a body's width either side
+        // and within a standing height above it.
+        const int x = static_cast<int>(place.x);
+        const int y = static_cast<int>(place.y);
+        const std::string side = "side " + std::to_string(place.side);
+        const ColourRegion around{side.c_str(), x - 60, y - 260, 120, 260,
+                                  bodyColourOf(own.mainCharacter, own.mainColour), 6};
+        EXPECT_TRUE(shot->holdsPatch(around, 6));
+        ColourRegion otherBody = around;
+        otherBody.colour = bodyColourOf(other.mainCharacter, other.mainColour);
+        EXPECT_FALSE(shot->holdsPatch(otherBody, 6));
+    }
+    // The stage: its ground, an untextured square without vertex colours, draws in the white
+    // its model leaves, in front of and around the fighters' feet, where the screen was clear
+    // black while the stage stayed unattached or its ground failed the capture's depth test.
+    const int feet = static_cast<int>(run.result.fighters[0].y);
+    const int groundTop = feet + 20;
+    const int groundHeight = shot->height() - 4 - groundTop;
+    ASSERT_GT(groundHeight, 10);
+    const Rgba8 ground{255, 255, 255, 255};
+    EXPECT_TRUE(shot->matches({{"ground, left", 20, groundTop, 160, groundHeight, ground, 8},
+                               {"ground, right", 1100, groundTop, 160, groundHeight, ground, 8}}));
 }
 
 } // namespace match_mode_tests

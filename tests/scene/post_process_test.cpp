@@ -343,6 +343,29 @@ TEST_F(PostProcess, EarlyLayersAppearDistortedAndLaterOnesDoNot) {
 // clear, the overlay screen, the ring moved on. Passes that would change no pixel are left out
 // with skipping on; the pictures must not differ from a run that draws every pass, and a frame
 // whose targets hold one colour must end with only fills drawn, the screen's picture known.
+// The scene capture has a depth buffer of its own, which no screen clear reaches: the frame's
+// drawing begins in it at the far depth, whatever the last frame left there, or every
+// depth-tested 3D draw of the worlds would fail against the old depths.
+TEST_F(PostProcess, TheSceneCaptureBeginsEachFrameAtTheFarDepth) {
+    start(64, 64);
+    setUpPostProcessChain(world, nullptr, captureScreen, overlayScreen);
+    const PostProcessChain& chain = postProcessChain();
+    ASSERT_TRUE(chain.sceneCaptureTarget);
+    resetFrameBufferStack();
+    ASSERT_TRUE(chain.sceneCaptureTarget->bind());
+    glDepthMask(GL_TRUE);
+    glClearDepth(0.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+    resetFrameBufferStack();
+
+    beginDistortionPass();
+    ASSERT_EQ(currentRenderTarget().get(), chain.sceneCaptureTarget.get());
+    float depth = -1.0f;
+    glReadPixels(10, 10, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_FLOAT_EQ(depth, 1.0f);
+}
+
 class PostProcessSkipping : public PostProcess {
 protected:
     void TearDown() override {

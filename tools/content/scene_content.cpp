@@ -105,6 +105,7 @@ RRef<RMemBlock> makeStageScene() {
     sd::Builder scene;
     const std::int32_t ground = scene.addModel(u"model/ground.rxmodel");
     RVariant stage = sd::node(u"NULL", u"stage");
+    stage.set(u"scale", sd::vector3(1, 1, 1));
     RVariant floor = sd::node(u"MODEL", u"ground");
     floor.set(u"modelId", RVariant(ground));
     floor.set(u"scale", sd::vector3(1, 1, 1));

@@ -105,6 +105,43 @@ Rgba8 Screenshot::pixel(int x, int y) const {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult Screenshot::holdsPatch(const ColourRegion& area, int patch) const {
+    const int left = std::max(area.x, 0);
+    const int top = std::max(area.y, 0);
+    const int right = std::min(area.x + area.width, m_width);
+    const int bottom = std::min(area.y + area.height, m_height);
+    // The patch's height of matching pixels ending at each row, per column, row by row.
+    std::vector<int> run(static_cast<std::size_t>(std::max(right - left, 0)), 0);
+    int closest = 1 << 30;
+    int closestX = left;
+    int closestY = top;
+    for (int y = top; y < bottom; ++y) {
+        int width = 0; // columns in a row whose run is at least patch tall
+        for (int x = left; x < right; ++x) {
+            const Rgba8 found = pixel(x, y);
+            int& column = run[static_cast<std::size_t>(x - left)];
+            column = within(found, area.colour, area.tolerance) ? column + 1 : 0;
+            width = column >= patch ? width + 1 : 0;
+            if (width >= patch)
+                return ::testing::AssertionSuccess()
+                       << area.name << ": the patch ends at (" << x << ", " << y << ")";
+            int distance = 0;
+            for (int c = 0; c < 4; ++c)
+                distance = std::max(distance, std::abs(found[c] - area.colour[c]));
+            if (distance < closest) {
+                closest = distance;
+                closestX = x;
+                closestY = y;
+            }
+        }
+    }
+    return ::testing::AssertionFailure()
+           << area.name << ": no " << patch << " x " << patch << " patch of "
+           << describe(area.colour) << " within " << area.tolerance << " in (" << area.x << ", "
+           << area.y << ", " << area.width << " x " << area.height << "); the closest pixel is ("
+           << closestX << ", " << closestY << ") " << describe(pixel(closestX, closestY));
+}
+
 ::testing::AssertionResult Screenshot::differsFrom(const Screenshot& other, int tolerance, int x,
                                                    int y, int width, int height) const {
     if (other.m_width != m_width || other.m_height != m_height)

@@ -45,6 +45,11 @@ public:
     // Every region holds its colour; a failure names the region, the first pixel outside the
     // tolerance and both colours. A region reaching outside the picture fails.
     ::testing::AssertionResult matches(const std::vector<ColourRegion>& regions) const;
+    // Somewhere inside the area (a ColourRegion's rectangle, clipped to the picture) a square of
+    // patch x patch pixels holds the area's colour within its tolerance: the colour shows there
+    // as a solid piece, not as a stray blended pixel. A failure names the area and the pixel of
+    // the area closest to the colour.
+    ::testing::AssertionResult holdsPatch(const ColourRegion& area, int patch) const;
     // Some pixel of the region (the whole picture when width or height is 0) differs from the
     // other picture's by more than tolerance in a channel; pictures of another size differ.
     ::testing::AssertionResult differsFrom(const Screenshot& other, int tolerance = 0, int x = 0,
