@@ -432,6 +432,8 @@ TEST(MatchHud, TheHudFeedsNoBattleState) {
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [worldStep, hash] : a)
         EXPECT_EQ(hash, b.at(worldStep)) << "world step " << worldStep;
+}
+
 // The battle mode attaches the stage background: once the fight runs, the stage scene the map
 // change loaded hangs under the back world, headless too.
 TEST(MatchStage, TheLoadedStageHangsUnderTheBackWorldDuringTheFight) {
@@ -515,15 +517,15 @@ TEST(MatchDrawn, TheLastFrameShowsEachFighterInItsBodyColourWhereTheRunPlacesIt)
         EXPECT_FALSE(shot->holdsPatch(otherBody, 6));
     }
     // The stage: its ground, an untextured square without vertex colours, draws in the white
-    // its model leaves, in front of and around the fighters' feet, where the screen was clear
+    // its model leaves, in front of the fighters' feet, where the screen was clear
     // black while the stage stayed unattached or its ground failed the capture's depth test.
     const int feet = static_cast<int>(run.result.fighters[0].y);
     const int groundTop = feet + 20;
     const int groundHeight = shot->height() - 4 - groundTop;
     ASSERT_GT(groundHeight, 10);
     const Rgba8 ground{255, 255, 255, 255};
-    EXPECT_TRUE(shot->matches({{"ground, left", 20, groundTop, 160, groundHeight, ground, 8},
-                               {"ground, right", 1100, groundTop, 160, groundHeight, ground, 8}}));
+    // Between the fighters, where the lower HUD's gauges and stocks leave the ground uncovered.
+    EXPECT_TRUE(shot->matches({{"ground, centre", 540, groundTop, 200, groundHeight, ground, 8}}));
 }
 
 } // namespace match_mode_tests
