@@ -28,10 +28,10 @@
 #include "game/fighter/movement_support.h"
 #include "tests/battle/shot_test_support.h"
 #include "tests/battle/spawner_test_support.h"
+#include "tests/characters/hook_slot_rows.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
 #include "tests/support/battle/spawn_recorder.h"
-#include "tests/characters/hook_slot_rows.h"
 
 namespace tovan_unit_tests {
 
@@ -257,8 +257,8 @@ TEST_F(TovanBelricKinds, TheWavesAndTheLightningEndAtRangeBoundsAndLastHit) {
         request.hits = 1;
         request.speed = request.maxSpeed = 0.1f;
         request.range = c.end == End::RANGE ? 0.5f : 100.0f;
-        request.position = Vec3{c.end == End::BOUNDS ? stageBounds.rightWall + 2.3f : 0.0f, 0.8f,
-                                0.0f};
+        request.position =
+            Vec3{c.end == End::BOUNDS ? stageBounds.rightWall + 2.3f : 0.0f, 0.8f, 0.0f};
         const std::uint32_t handle = spawnShot(&request);
         LShot* shot = shotOf(handle);
         ASSERT_TRUE(shot);
@@ -426,7 +426,7 @@ TEST_F(TovanPartnerEntry, EachVariantAimsWhereItsTargetSays) {
         std::uint8_t variant;
         bool callerLeft;
         Opponent opponent; // what partnerTarget names
-        float target;  // with the caller at x 1 and the opponent at x 3
+        float target;      // with the caller at x 1 and the opponent at x 3
     };
     const EntryCase cases[] = {
         {"variant 1, caller facing left", 1, true, Opponent::LIVE, 1.1f},
