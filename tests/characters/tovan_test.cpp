@@ -789,7 +789,10 @@ TEST(TovanRoutines, TheDragonSuperFiresOnActionFrame55AndIsShotProofUntilFrame10
     ASSERT_GT(start, 0);
     const auto dragons = run.spawnsOf(SpawnCall::SHOT, 47);
     ASSERT_EQ(dragons.size(), 1u);
-    // (The CTest over the traced script pins the shot to the 55th step of the super.)
+    // Fired by the step that ran action frame 55, 55 steps after the step that entered 208 (the
+    // traced script's CTest pins the same count).
+    EXPECT_EQ(dragons[0].first - start, 55);
+    EXPECT_EQ(run.at(dragons[0].first - 1).actionFrame, 55);
     EXPECT_NE(run.at(dragons[0].first).ownedShots[0], dragons[0].second.handle);
     // The window of 60 set on the firing frame, counted down once by the end of that step.
     EXPECT_EQ(run.at(dragons[0].first).moveTimer, 59);
