@@ -415,9 +415,25 @@ TEST_F(TovanBelricKinds, ARefusedWaveLeavesSlotZeroEmpty) {
 // The partner's entry: a target x by the variant (the caller's x - 0.1, the opponent's x - 0.8
 // or the caller's x when the opponent is gone, the caller's x - 0.5), the offset negated for a
 // caller facing left; he starts 3.4 behind it at y 2, closes on it in 16 frames and takes the
-// caller's facing.
+// caller's facing. Any other variant enters as every partner does (0.4 ahead of the caller), and
+// without a live caller nothing moves.
 
-using TovanPartnerEntry = ShotTest;
+class TovanPartnerEntry : public ShotTest {
+protected:
+    void SetUp() override {
+        ShotTest::SetUp();
+        m_savedBounds = stageBounds;
+        stageBounds.leftWall = -10.0f;
+        stageBounds.rightWall = 10.0f;
+    }
+    void TearDown() override {
+        stageBounds = m_savedBounds;
+        ShotTest::TearDown();
+    }
+
+private:
+    StageBounds m_savedBounds;
+};
 
 TEST_F(TovanPartnerEntry, EachVariantAimsWhereItsTargetSays) {
     enum class Opponent : std::uint8_t { LIVE, DEAD, NONE };
@@ -429,6 +445,10 @@ TEST_F(TovanPartnerEntry, EachVariantAimsWhereItsTargetSays) {
         float target;      // with the caller at x 1 and the opponent at x 3
     };
     const EntryCase cases[] = {
+        {"variant 0: the common entry", 0, false, Opponent::LIVE, 1.4f},
+        {"variant 0, caller facing left", 0, true, Opponent::LIVE, 0.6f},
+        {"variant 4: the common entry", 4, false, Opponent::LIVE, 1.4f},
+        {"variant 1", 1, false, Opponent::LIVE, 0.9f},
         {"variant 1, caller facing left", 1, true, Opponent::LIVE, 1.1f},
         {"variant 2, opponent present", 2, false, Opponent::LIVE, 2.2f},
         {"variant 2, opponent present, caller facing left", 2, true, Opponent::LIVE, 3.8f},
@@ -462,6 +482,16 @@ TEST_F(TovanPartnerEntry, EachVariantAimsWhereItsTargetSays) {
             f->lifeState = LObject::LIFE_FINISHED;
         step();
     }
+    LCharacter* caller = makeFighter(0, false);
+    LCharacter* partner = makeFighter(0, false);
+    ASSERT_TRUE(caller && partner);
+    caller->objectFlags |= LObject::FLAG_DEAD;
+    partner->mainFighter = caller->handle;
+    partner->partnerVariant = 1;
+    partner->position = Vec3{5.0f, 0.0f, 0.0f};
+    tovanPartnerEnter(partner);
+    EXPECT_FLOAT_EQ(partner->position.x, 5.0f) << "moved without a live caller";
+    EXPECT_FLOAT_EQ(partner->position.y, 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
