@@ -418,22 +418,8 @@ TEST_F(TovanBelricKinds, ARefusedWaveLeavesSlotZeroEmpty) {
 // caller's facing. Any other variant enters as every partner does (0.4 ahead of the caller), and
 // without a live caller nothing moves.
 
-class TovanPartnerEntry : public ShotTest {
-protected:
-    void SetUp() override {
-        ShotTest::SetUp();
-        m_savedBounds = stageBounds;
-        stageBounds.leftWall = -10.0f;
-        stageBounds.rightWall = 10.0f;
-    }
-    void TearDown() override {
-        stageBounds = m_savedBounds;
-        ShotTest::TearDown();
-    }
-
-private:
-    StageBounds m_savedBounds;
-};
+// The kinds' fixture for its stage of walls at -10 and 10.
+using TovanPartnerEntry = TovanBelricKinds;
 
 TEST_F(TovanPartnerEntry, EachVariantAimsWhereItsTargetSays) {
     enum class Opponent : std::uint8_t { LIVE, DEAD, NONE };
