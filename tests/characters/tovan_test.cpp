@@ -148,13 +148,15 @@ struct HookCase {
     std::uint32_t inputStyle;
     Wave wave;
     float height; // 0: on the ground
-    // Expected: the answer, then action, motion, variant, the gauge's change, sound 119.
+    // Expected: the answer, then action, motion, variant, the gauge's change, sound 119 and
+    // the effects the start spawns (none for a super: its effects come on its first frame).
     bool starts;
     std::uint16_t action;
     std::uint16_t motion;
     std::uint8_t variant;
     std::int32_t gaugeChange;
     bool exSound;
+    std::vector<std::int32_t> spawns;
 };
 
 // At step 60 the fighter stands; a wave of his own (a live shot 14) is fired at step 40 for the
@@ -168,6 +170,8 @@ struct ProbeResult {
     std::uint8_t variant = 0;
     std::int32_t gaugeChange = 0;
     bool exSound = false;
+    std::vector<RecordedSpawn> spawns;
+    float feetY = 0.0f; // the fighter's y at the call
 };
 
 ProbeResult probeHook(const HookCase& c) {
@@ -190,6 +194,8 @@ ProbeResult probeHook(const HookCase& c) {
             setGrounded(f, false);
         }
         SoundCallLog sounds;
+        SpawnRecorder spawns;
+        result.feetY = f.position.y;
         const std::int16_t before = f.gauge1;
         result.answered = true;
         result.started = c.hook == Hook::SPECIAL ? tovanTrySpecial(&f) : tovanTrySuper(&f);
@@ -199,6 +205,7 @@ ProbeResult probeHook(const HookCase& c) {
         result.gaugeChange = f.gauge1 - before;
         for (const SoundCall& call : sounds.calls())
             result.exSound = result.exSound || call.text() == "playSe(119,0)";
+        result.spawns = spawns.spawns();
     });
     return result;
 }
@@ -217,7 +224,8 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          2010,
          0,
          25,
-         false},
+         false,
+         {58}},
         {"+ 2 + 3 at gauge 500",
          Hook::SPECIAL,
          {9, 10, 11},
@@ -230,7 +238,8 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          2040,
          3,
          -500,
-         true},
+         true,
+         {58}},
         {"+ 2 + 3 at gauge 499: button 3's",
          Hook::SPECIAL,
          {9, 10, 11},
@@ -243,7 +252,8 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          2030,
          2,
          25,
-         false},
+         false,
+         {58}},
         {"rising wins over the wave",
          Hook::SPECIAL,
          {8, 40},
@@ -256,7 +266,8 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          2110,
          0,
          45,
-         false},
+         false,
+         {58}},
         {"quarter circle back + 2: the dash",
          Hook::SPECIAL,
          {17},
@@ -269,7 +280,8 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          2220,
          1,
          35,
-         false},
+         false,
+         {58}},
         {"the wave with his wave near",
          Hook::SPECIAL,
          {8},
@@ -282,7 +294,8 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          0,
          0,
          0,
-         false},
+         false,
+         {}},
         {"the rising special with his wave near",
          Hook::SPECIAL,
          {41},
@@ -295,7 +308,8 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          2120,
          1,
          45,
-         false},
+         false,
+         {58}},
         {"the dash with his wave near",
          Hook::SPECIAL,
          {16},
@@ -308,7 +322,8 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          2210,
          0,
          35,
-         false},
+         false,
+         {58}},
         {"the wave with his wave far",
          Hook::SPECIAL,
          {8},
@@ -321,7 +336,8 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          2010,
          0,
          25,
-         false},
+         false,
+         {58}},
         {"air 1 at y 0.8",
          Hook::SPECIAL,
          {16},
@@ -334,8 +350,22 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          2310,
          0,
          25,
-         false},
-        {"air 1 at y 0.79", Hook::SPECIAL, {16}, 0, 0, Wave::GONE, 0.79f, false, 0, 0, 0, 0, false},
+         false,
+         {58}},
+        {"air 1 at y 0.79",
+         Hook::SPECIAL,
+         {16},
+         0,
+         0,
+         Wave::GONE,
+         0.79f,
+         false,
+         0,
+         0,
+         0,
+         0,
+         false,
+         {}},
         {"air EX at y 0.6",
          Hook::SPECIAL,
          {19},
@@ -348,7 +378,8 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          2350,
          3,
          -500,
-         true},
+         true,
+         {58}},
         {"air EX at y 0.59",
          Hook::SPECIAL,
          {19},
@@ -361,7 +392,8 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          0,
          0,
          0,
-         false},
+         false,
+         {}},
         {"super at 999 with 84",
          Hook::SUPER,
          {84},
@@ -374,7 +406,8 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          0,
          0,
          0,
-         false},
+         false,
+         {}},
         {"A with the wave gone",
          Hook::SUPER,
          {84},
@@ -387,7 +420,8 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          3110,
          0,
          -1000,
-         false},
+         false,
+         {}},
         {"A with the wave near",
          Hook::SUPER,
          {84},
@@ -400,14 +434,20 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
          0,
          0,
          0,
-         false},
-        {"B", Hook::SUPER, {85}, 1000, 0, Wave::NEAR, 0, true, 197, 3010, 0, -1000, false},
+         false,
+         {}},
+        {"B", Hook::SUPER, {85}, 1000, 0, Wave::NEAR, 0, true, 197, 3010, 0, -1000, false, {}},
     };
     for (const HookCase& c : cases) {
         SCOPED_TRACE(c.name);
         const ProbeResult r = probeHook(c);
         ASSERT_TRUE(r.answered);
         EXPECT_EQ(r.started, c.starts);
+        // Effects by id, shots by minus their id.
+        std::vector<std::int32_t> spawned;
+        for (const RecordedSpawn& spawn : r.spawns)
+            spawned.push_back(spawn.call == SpawnCall::SHOT ? -spawn.id : spawn.id);
+        EXPECT_EQ(spawned, c.spawns);
         if (!c.starts)
             continue;
         EXPECT_EQ(r.action, c.action);
@@ -415,6 +455,10 @@ TEST(TovanMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleWaveAndHeightSay) {
         EXPECT_EQ(r.variant, c.variant);
         EXPECT_EQ(r.gaugeChange, c.gaugeChange);
         EXPECT_EQ(r.exSound, c.exSound);
+        // The dive shows its flash 0.6 above his feet, the ground starts at his locator.
+        if (c.height > 0.0f && !r.spawns.empty()) {
+            EXPECT_NEAR(r.spawns.front().effect.position.y, r.feetY + 0.6f, 1e-5f);
+        }
     }
 }
 
@@ -745,7 +789,10 @@ TEST(TovanRoutines, TheDragonSuperFiresOnActionFrame55AndIsShotProofUntilFrame10
     ASSERT_GT(start, 0);
     const auto dragons = run.spawnsOf(SpawnCall::SHOT, 47);
     ASSERT_EQ(dragons.size(), 1u);
-    // (The CTest over the traced script pins the shot to the 55th step of the super.)
+    // Fired by the step that ran action frame 55, 55 steps after the step that entered 208 (the
+    // traced script's CTest pins the same count).
+    EXPECT_EQ(dragons[0].first - start, 55);
+    EXPECT_EQ(run.at(dragons[0].first - 1).actionFrame, 55);
     EXPECT_NE(run.at(dragons[0].first).ownedShots[0], dragons[0].second.handle);
     // The window of 60 set on the firing frame, counted down once by the end of that step.
     EXPECT_EQ(run.at(dragons[0].first).moveTimer, 59);

@@ -25,12 +25,13 @@
 #include "game/devtools/battle_runner.h"
 #include "game/fighter/character_construction.h"
 #include "game/fighter/cpu_entry.h"
+#include "game/fighter/movement_support.h"
 #include "tests/battle/shot_test_support.h"
 #include "tests/battle/spawner_test_support.h"
+#include "tests/characters/hook_slot_rows.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
 #include "tests/support/battle/spawn_recorder.h"
-#include "tests/characters/hook_slot_rows.h"
 
 namespace tovan_unit_tests {
 
@@ -229,6 +230,68 @@ TEST_F(TovanBelricKinds, AWaveEndsWithItsEndEffectAtItsRange) {
     EXPECT_TRUE(ended);
 }
 
+// A wave ends with its end effect and its ground mark fading over 30 frames, whether its range
+// runs out, it passes the stage's side or its last hit lands; the lightning ends at the side
+// too, and on its hit with effect 114.
+TEST_F(TovanBelricKinds, TheWavesAndTheLightningEndAtRangeBoundsAndLastHit) {
+    enum class End : std::uint8_t { RANGE, BOUNDS, LAST_HIT };
+    struct EndCase {
+        const char* name;
+        std::int32_t shotId;
+        End end;
+        std::int32_t endEffect; // 0: none shown
+        bool mark;              // a ground mark fading over 30 frames
+    };
+    const EndCase cases[] = {
+        {"wave at its range", 14, End::RANGE, 121, true},
+        {"wave past the right side", 14, End::BOUNDS, 121, true},
+        {"wave on its last hit", 14, End::LAST_HIT, 121, true},
+        {"lightning past the right side", 34, End::BOUNDS, 0, false},
+        {"lightning on its hit", 34, End::LAST_HIT, 114, false},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpawnRecorder spawns;
+        ShotSpawnRequest request;
+        request.shotId = c.shotId;
+        request.hits = 1;
+        request.speed = request.maxSpeed = 0.1f;
+        request.range = c.end == End::RANGE ? 0.5f : 100.0f;
+        request.position =
+            Vec3{c.end == End::BOUNDS ? stageBounds.rightWall + 2.3f : 0.0f, 0.8f, 0.0f};
+        const std::uint32_t handle = spawnShot(&request);
+        LShot* shot = shotOf(handle);
+        ASSERT_TRUE(shot);
+        const std::uint32_t mark = shot->linkedEffect;
+        if (c.end == End::LAST_HIT) {
+            step();
+            ASSERT_NE(shot->lifeState, LObject::LIFE_FINISHED);
+            shot->damagedTarget = handle; // any live handle stands for the fighter hit
+            shot->onContact(shot);
+        } else {
+            for (int i = 0; i < 10; ++i)
+                step();
+        }
+        const LShot* after = shotOf(handle);
+        EXPECT_TRUE(!after || after->isDead() || after->lifeState >= LObject::LIFE_ENDING);
+        std::int32_t shown = 0;
+        for (const RecordedSpawn& s : spawns.spawns())
+            if (s.call != SpawnCall::SHOT && s.id != 113 && s.id != 120 && s.id != 122)
+                shown = s.id;
+        EXPECT_EQ(shown, c.endEffect);
+        if (c.mark) {
+            const LEffect* faded = LObject::asEffect(objectFromHandle(mark));
+            ASSERT_TRUE(faded);
+            EXPECT_EQ(faded->endMode, LEffect::END_MODE_FADING);
+            EXPECT_EQ(faded->fadeLength, 30);
+        }
+        for (std::uint32_t h : {handle, mark})
+            if (LObject* o = objectFromHandle(h))
+                o->lifeState = LObject::LIFE_FINISHED;
+        step();
+    }
+}
+
 // The lightning's attack by its level (1 deals more than 2, as its table says) and its end on
 // a clash with a live shot.
 TEST_F(TovanBelricKinds, TheLightningFollowsItsLevelTableAndEndsOnAClash) {
@@ -346,6 +409,75 @@ TEST_F(TovanBelricKinds, ARefusedWaveLeavesSlotZeroEmpty) {
     tovanFireWave(*tovan, 14, ShotParamRecord{}, Vec3{0.6f, 0.81f, 0.0f}, 0.06f, 1);
     EXPECT_EQ(tovan->ownedShots[0], 0u);
     EXPECT_TRUE(tovan->ownedShotDistance(0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The partner's entry: a target x by the variant (the caller's x - 0.1, the opponent's x - 0.8
+// or the caller's x when the opponent is gone, the caller's x - 0.5), the offset negated for a
+// caller facing left; he starts 3.4 behind it at y 2, closes on it in 16 frames and takes the
+// caller's facing. Any other variant enters as every partner does (0.4 ahead of the caller), and
+// without a live caller nothing moves.
+
+// The kinds' fixture for its stage of walls at -10 and 10.
+using TovanPartnerEntry = TovanBelricKinds;
+
+TEST_F(TovanPartnerEntry, EachVariantAimsWhereItsTargetSays) {
+    enum class Opponent : std::uint8_t { LIVE, DEAD, NONE };
+    struct EntryCase {
+        const char* name;
+        std::uint8_t variant;
+        bool callerLeft;
+        Opponent opponent; // what partnerTarget names
+        float target;      // with the caller at x 1 and the opponent at x 3
+    };
+    const EntryCase cases[] = {
+        {"variant 0: the common entry", 0, false, Opponent::LIVE, 1.4f},
+        {"variant 0, caller facing left", 0, true, Opponent::LIVE, 0.6f},
+        {"variant 4: the common entry", 4, false, Opponent::LIVE, 1.4f},
+        {"variant 1", 1, false, Opponent::LIVE, 0.9f},
+        {"variant 1, caller facing left", 1, true, Opponent::LIVE, 1.1f},
+        {"variant 2, opponent present", 2, false, Opponent::LIVE, 2.2f},
+        {"variant 2, opponent present, caller facing left", 2, true, Opponent::LIVE, 3.8f},
+        {"variant 2, opponent dead", 2, false, Opponent::DEAD, 1.0f},
+        {"variant 2, no opponent, caller facing left", 2, true, Opponent::NONE, 1.0f},
+        {"variant 3", 3, false, Opponent::LIVE, 0.5f},
+        {"variant 3, caller facing left", 3, true, Opponent::LIVE, 1.5f},
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* caller = makeFighter(0, c.callerLeft);
+        LCharacter* partner = makeFighter(0, !c.callerLeft);
+        LCharacter* opponent = makeFighter(1, !c.callerLeft);
+        ASSERT_TRUE(caller && partner && opponent);
+        caller->position = Vec3{1.0f, 0.0f, 0.0f};
+        opponent->position = Vec3{3.0f, 0.0f, 0.0f};
+        partner->mainFighter = caller->handle;
+        partner->partnerTarget = c.opponent == Opponent::NONE ? 0 : opponent->handle;
+        if (c.opponent == Opponent::DEAD)
+            opponent->objectFlags |= LObject::FLAG_DEAD;
+        partner->partnerVariant = c.variant;
+        tovanPartnerEnter(partner);
+        EXPECT_EQ(partner->motionId, 740);
+        const float start = c.callerLeft ? c.target + 3.4f : c.target - 3.4f;
+        EXPECT_NEAR(partner->position.x, start, 1e-5f);
+        EXPECT_FLOAT_EQ(partner->position.y, 2.0f);
+        EXPECT_NEAR(partner->velocity.x, (c.target - start) / 16.0f, 1e-6f);
+        EXPECT_FLOAT_EQ(partner->velocity.y, -2.0f / 16.0f);
+        EXPECT_EQ(facesLeft(*partner), c.callerLeft);
+        for (LCharacter* f : {caller, partner, opponent})
+            f->lifeState = LObject::LIFE_FINISHED;
+        step();
+    }
+    LCharacter* caller = makeFighter(0, false);
+    LCharacter* partner = makeFighter(0, false);
+    ASSERT_TRUE(caller && partner);
+    caller->objectFlags |= LObject::FLAG_DEAD;
+    partner->mainFighter = caller->handle;
+    partner->partnerVariant = 1;
+    partner->position = Vec3{5.0f, 0.0f, 0.0f};
+    tovanPartnerEnter(partner);
+    EXPECT_FLOAT_EQ(partner->position.x, 5.0f) << "moved without a live caller";
+    EXPECT_FLOAT_EQ(partner->position.y, 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
