@@ -32,6 +32,7 @@
 #include "tests/battle/shot_test_support.h"
 #include "tests/battle/spawner_test_support.h"
 #include "tests/characters/hook_slot_rows.h"
+#include "tests/characters/unit_kinds_fixture.h"
 #include "tests/fighter/fighter_spawn_fixture.h"
 #include "tests/support/battle/camera_recorder.h"
 #include "tests/support/battle/seeded_generators.h"
@@ -130,29 +131,9 @@ TEST_F(PimsyPreload, RequestsTheCompanionsAssetAndAnswersItsResult) {
     EXPECT_EQ(preloadAssetsOf(9)[0], 22);
 }
 
-class PimsyShots : public ShotTest {
+class PimsyShots : public UnitKindsTest {
 protected:
-    void SetUp() override {
-        ShotTest::SetUp();
-        m_tables.emplace();
-        ShotSpawnerTable shots;
-        commonFillShotSpawners(shots);
-        pimsyFillShotSpawners(shots);
-        setShotSpawners(shots);
-        EffectSpawnerTable effects;
-        commonFillEffectSpawners(effects);
-        pimsyFillEffectSpawners(effects);
-        setEffectSpawners(effects);
-        m_savedBounds = stageBounds;
-        stageBounds = StageBounds{};
-        stageBounds.leftWall = -10.0f;
-        stageBounds.rightWall = 10.0f;
-    }
-    void TearDown() override {
-        stageBounds = m_savedBounds;
-        m_tables.reset();
-        ShotTest::TearDown();
-    }
+    PimsyShots() : UnitKindsTest(&pimsyFillShotSpawners, &pimsyFillEffectSpawners) {}
 
     LCharacter* fighter(std::uint8_t side, float x, bool main = true) {
         LCharacter* made = makeFighter(side, side == 1);
@@ -193,9 +174,6 @@ protected:
         return false;
     }
 
-private:
-    std::optional<SavedSpawnerTables> m_tables;
-    StageBounds m_savedBounds;
 };
 
 struct DrawCase {

@@ -29,6 +29,7 @@
 #include "tests/battle/shot_test_support.h"
 #include "tests/battle/spawner_test_support.h"
 #include "tests/characters/hook_slot_rows.h"
+#include "tests/characters/unit_kinds_fixture.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
 #include "tests/support/battle/spawn_recorder.h"
@@ -130,33 +131,10 @@ TEST_F(TovanInstaller, TheActionHookRunsHisRoutineForEachOfHisIds) {
 // ---------------------------------------------------------------------------------------------
 // The kinds spawned directly.
 
-class TovanBelricKinds : public ShotTest {
+class TovanBelricKinds : public UnitKindsTest {
 protected:
-    void SetUp() override {
-        ShotTest::SetUp();
-        m_tables.emplace();
-        ShotSpawnerTable shots;
-        commonFillShotSpawners(shots);
-        tovanBelricFillShotSpawners(shots);
-        setShotSpawners(shots);
-        EffectSpawnerTable effects;
-        commonFillEffectSpawners(effects);
-        setEffectSpawners(effects);
-        m_savedBounds = stageBounds;
-        stageBounds = StageBounds{};
-        stageBounds.leftWall = -10.0f;
-        stageBounds.rightWall = 10.0f;
-    }
-    void TearDown() override {
-        stageBounds = m_savedBounds;
-        m_tables.reset();
-        ShotTest::TearDown();
-    }
+    TovanBelricKinds() : UnitKindsTest(&tovanBelricFillShotSpawners, nullptr) {}
     LShot* spawn(ShotSpawnRequest& request) { return shotOf(spawnShot(&request)); }
-
-private:
-    std::optional<SavedSpawnerTables> m_tables;
-    StageBounds m_savedBounds;
 };
 
 // Shots 2 and 14 fly alike; 2 carries scene 98 and no end or launch effect, 14 the factory's
