@@ -528,3 +528,13 @@ void RParticleEmitterNode::updateTile(Particle& p, float f) const {
     p.tileRect = Vec4{static_cast<float>(column) / countX, static_cast<float>(row) / countY,
                       1.0f / countX, 1.0f / countY};
 }
+
+void setEmitterRandomSourceInTree(RNode& root, RRandom32* random) {
+    forEachWithData(
+        root,
+        [](RRef<RNode> node, void* generator) {
+            if (const RRef<RParticleEmitterNode> emitter = asParticleEmitterNode(node))
+                emitter->setRandomSource(static_cast<RRandom32*>(generator));
+        },
+        random);
+}

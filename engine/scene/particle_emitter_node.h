@@ -270,3 +270,8 @@ private:
 inline RRef<RParticleEmitterNode> asParticleEmitterNode(const RRef<RNode>& node) {
     return nodeCast<RParticleEmitterNode>(node);
 }
+
+// Every particle emitter in the tree under the node (the node included) draws from the given
+// generator: particles a side shows only for itself must not move the generators the battle or
+// lockstep play depends on.
+void setEmitterRandomSourceInTree(RNode& root, RRandom32* random);

@@ -139,13 +139,7 @@ void BGStageManager::buildScene(const RRef<RMemBlock>& bytes) {
     }
     root->setDrawLayerTree(STAGE_DRAW_LAYER);
     m_particleRandom.seedDefault(STAGE_PARTICLE_SEED);
-    forEachWithData(
-        *root,
-        [](RRef<RNode> node, void* random) {
-            if (const RRef<RParticleEmitterNode> emitter = nodeCast<RParticleEmitterNode>(node))
-                emitter->setRandomSource(static_cast<RRandom32*>(random));
-        },
-        &m_particleRandom);
+    setEmitterRandomSourceInTree(*root, &m_particleRandom);
     m_scene = root;
     setVisible(m_visible);
 }

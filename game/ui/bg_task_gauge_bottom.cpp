@@ -140,10 +140,7 @@ RRef<RSceneNode> LBgTask_gaugeBottom::loadEffect(const char16_t* file, float x, 
         return nullptr;
     }
     // The HUD draws from its own generator: its particles must not move the battle's.
-    for (const RWeakRef<RNode>& listed : scene->nodeList())
-        if (const RRef<RNode> node = listed.lock())
-            if (auto* emitter = dynamic_cast<RParticleEmitterNode*>(node.get()))
-                emitter->setRandomSource(&m_effectRandom);
+    setEmitterRandomSourceInTree(*scene, &m_effectRandom);
     scene->stop();
     scene->setUpdateGroupMask(EFFECT_UPDATE_MASK);
     return scene;
