@@ -341,8 +341,13 @@ bool ScriptParser::hold(const std::vector<std::string_view>& words) {
 
 bool ScriptParser::statement(const std::vector<std::string_view>& words) {
     const std::string_view keyword = words[0];
-    if (keyword[0] >= '0' && keyword[0] <= '9')
+    if (keyword[0] >= '0' && keyword[0] <= '9') {
+        // A match reads its sides from the computer or a pad, never from held tokens; a line
+        // it would ignore is refused.
+        if (m_use == BattleScriptUse::MATCH)
+            return fail("a match plays no input lines: its sides are 'cpu' or 'player'");
         return hold(words);
+    }
     std::int64_t value = 0;
     if (keyword == "seed") {
         if (!once(m_seenSeed, keyword) || !expectCount(words, 2) ||
