@@ -85,8 +85,8 @@ std::vector<UnitMotionRow> pimsyMotionRows() {
         // (frame 2, frame 4), the missed catch, the sealings, the first form's approach and its
         // series (the burst on actionFrame 270), the second form's wait and heavy burst
         // (actionFrame 60), and the endings.
-        {3110, 40, true, false, P::GRAB, S::HOLDING, {{1, 6, grab, throwBand, throwing, toThrow}}, &PIMSY_HOLD},
-        {3111, 40, true, false, P::GRAB, S::HOLDING, {{2, 6, grab, throwBand, throwing, toThrow}}, &PIMSY_HOLD},
+        {3110, 40, true, false, P::GRAB, S::HOLDING, {{3, 6, grab, throwBand, throwing, toThrow}}, &PIMSY_HOLD},
+        {3111, 40, true, false, P::GRAB, S::HOLDING, {{5, 6, grab, throwBand, throwing, toThrow}}, &PIMSY_HOLD},
         {3120, 16, false, true, P::STAND, S::STAND, {}},
         {3121, 20, false, false, P::STAND, S::STAND, {}},
         {3130, 30, false, false, P::THROW, S::HOLDING, {}},
