@@ -176,9 +176,9 @@ bool pimsyPartnerAttack3Update(LCharacter* partner) {
     return pimsyLeaveAtMotionEnd(partner);
 }
 
-// Attack 4, ice on ice without its pause, price or camera: the super's glow and effects, then
-// after the first motion the drop (without keepOwner) on 3020's first frame, 3030 from its
-// actionFrame 50, and the leave.
+// Attack 4, ice on ice without its pause, price or camera: the super's glow and its two effects
+// once (word 3), then after the first motion the drop (without keepOwner) on 3020's first frame,
+// 3030 from its actionFrame 50, and the leave.
 bool pimsyPartnerAttack4Start(LCharacter* partner) {
     if (!unitPartnerStill(partner, PIMSY_MOTION_PARTNER_4))
         return false;
@@ -194,8 +194,13 @@ bool pimsyPartnerAttack4Update(LCharacter* partner) {
     unitTrailOn(p, UNIT_SUPER_TRAIL_COLOUR);
     switch (p.actionStep) {
     case PIMSY_PARTNER_4_STEP_POSE:
-        if (p.actionFrame == 0)
+        // On her first update rather than on actionFrame 0 alone: called in with the cut-in, the
+        // cut-in's stop ends the update of the attack's first step before this hook runs, and the
+        // first update she gets already reads actionFrame 1.
+        if (p.actionWords[3] == 0) {
+            p.actionWords[3] = 1;
             spawnUnitSuperEffects(p);
+        }
         if (motionEnded(p)) {
             p.actionStep = PIMSY_PARTNER_4_STEP_DROP;
             p.motionId = PIMSY_MOTION_197_WAIT;
