@@ -822,11 +822,13 @@ protected:
         for (const RecordedSpawn& s : spawns.spawns())
             if (s.call == SpawnCall::SHOT && s.id == 7)
                 shots.push_back(s.shot);
+        burstEffects += effectCount(spawns, 159);
         return shots;
     }
 
     LCharacter* pimsy = nullptr;
     LCharacter* victim = nullptr;
+    int burstEffects = 0; // effect 159 spawned by frameAt's frames
 };
 
 // Each hit of the hail takes two draws, the first (r1) lifting it and the second (r2) moving it
@@ -834,6 +836,7 @@ protected:
 // multiples of 4 hit, with entry 8 on a shot that keeps her as its owner for two frames.
 TEST_F(PimsySeries, EachHitTakesTwoDrawsHeightFirst) {
     const float draws[] = {0.1f, 0.8f, 0.9f, 0.25f};
+    SeededGenerators generators(GeneratorState{}, GeneratorState{});
     setScriptedGameDraws(draws, std::size(draws));
     const float centre = victim->position.y + 0.5f * characterAssetRecord(6)->height;
     EXPECT_TRUE(frameAt(90).empty()) << "90 is not a multiple of 4";
@@ -858,6 +861,7 @@ TEST_F(PimsySeries, EachHitTakesTwoDrawsHeightFirst) {
     EXPECT_EQ(scriptedGameDrawsTaken(), 4u);
     EXPECT_TRUE(frameAt(212).empty());
     EXPECT_EQ(scriptedGameDrawsTaken(), 4u);
+    EXPECT_EQ(generators.firstDrawsSinceMark(), 0) << "the engine's generator is not hers";
     EXPECT_EQ(pimsy->actionStep, 40);
 }
 
@@ -882,6 +886,36 @@ TEST_F(PimsySeries, AVictimOutOfTheHoldEndsTheHailWithTheBurst) {
     for (const std::int16_t later : {100, 104})
         EXPECT_TRUE(frameAt(later).empty()) << later;
     EXPECT_EQ(scriptedGameDrawsTaken(), 2u);
+}
+
+// The capture special's burst on its own, frame by frame: nothing before actionFrame 49; on 49
+// the bubble bursts and the strength's hidden shot leaves with sound 147; on 50 the bubble, whose
+// fade of 0 frames has not yet been run by an effect phase, bursts again, no second shot leaves,
+// and the victim is launched into 289 by the entry. Neither frame draws the engine's generator.
+TEST_F(PimsySeries, TheCaptureBurstRunsOnFrames49And50) {
+    pimsy->actionId = 125;
+    pimsy->strengthVariant = 2;
+    pimsy->actionStep = 30;
+    pimsy->motionId = 2240;
+    SeededGenerators generators(GeneratorState{}, GeneratorState{});
+    SoundRecorder sounds;
+    EXPECT_TRUE(frameAt(48).empty());
+    const std::vector<ShotSpawnRequest> burst = frameAt(49);
+    ASSERT_EQ(burst.size(), 1u);
+    EXPECT_EQ(burst[0].attack.damage, 2500);
+    EXPECT_NEAR(burst[0].position.y, 0.4f * characterAssetRecord(6)->height, 1e-5f);
+    EXPECT_TRUE(played(sounds, 147));
+    EXPECT_EQ(pimsy->actionStep, 30);
+    EXPECT_EQ(victim->actionId, 282);
+    const LEffect* bubble = pimsy->ownedEffect(0);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->endMode, LEffect::END_MODE_FADING);
+    EXPECT_TRUE(frameAt(50).empty());
+    EXPECT_EQ(burstEffects, 2);
+    EXPECT_EQ(victim->actionId, 289);
+    EXPECT_EQ(victim->knockFramesTotal, 16);
+    EXPECT_EQ(pimsy->actionStep, 40);
+    EXPECT_EQ(generators.firstDrawsSinceMark(), 0);
 }
 
 // Partner attack 3 drops the EX corn 2.2 ahead at its frame 9, aimed at the opponent, with
