@@ -795,4 +795,91 @@ TEST(PimsyPartner, AttacksThreeAndFourDropTheirShots) {
     EXPECT_EQ(ice.effects(50).size(), 0u) << "no super pause";
 }
 
+// ---------------------------------------------------------------------------------------------
+// The whole move set in one battle, twice.
+
+// Pimsy (with a second Pimsy as her partner) against Quellin with Tovan as his partner, in versus
+// play with the gauges and Quellin's HP kept up by the run: Tovan's wave (called by 2 + 4) taken
+// over by her reflector 1, the icicle corns 0 and EX, the reflectors 0, 2 and EX, the capture
+// special with a catch after a walk, the capture super's first form missed, ice on ice, the first
+// form with a catch, the second form with a catch and missed after a walk back, then her four
+// partner attacks (the first call's variant made 3 as it arrives).
+std::string battleText() {
+    return "seed 97\nstage 1\nplay 3\nmain 0 9\npartner 0 9 colour 2\nmain 1 6\npartner 1 1\n"
+           "steps 3600\n" +
+           at(40, "2 4", 1) + command(9, 74).text + command(0, 200).text + command(3, 260).text +
+           command(8, 320).text + command(10, 380).text + command(11, 440).text +
+           during(500, 590, "R") + command(64, 600).text + command(80, 900).text +
+           command(84, 1050).text + during(1250, 1340, "R") + command(80, 1350).text +
+           during(2000, 2090, "R") + command(85, 2100).text + during(2380, 2430, "L") +
+           command(85, 2450).text + at(2650, "4") + at(2950, "4") + at(3150, "2 4") +
+           at(3350, "3 4");
+}
+
+Play battleOptions() {
+    Play options;
+    options.poke = [](int step, LCharacter& pimsy, LCharacter* opponent, LCharacter* partner) {
+        pimsy.gauge1 = 3000;
+        pimsy.gauge2 = 4000;
+        if (opponent) {
+            opponent->gauge1 = 3000;
+            opponent->gauge2 = 4000;
+            opponent->hp = opponent->hpMax;
+        }
+        if (step >= 2650 && step < 2700 && partner && partner->actionId == 305)
+            partner->partnerVariant = 3;
+    };
+    return options;
+}
+
+// The draws of a generator between two of its states; -1 beyond the limit.
+int drawsBetween(const GeneratorState& from, const GeneratorState& to) {
+    RRandomXor32 walker(from.w, from.x, from.y, from.z);
+    for (int n = 0; n < 1 << 16; ++n) {
+        if (GeneratorState::of(walker) == to)
+            return n;
+        walker.nextInt();
+    }
+    return -1;
+}
+
+std::vector<int> drawsPerStep(const PimsyRun& run, bool first) {
+    std::vector<int> draws;
+    for (int i = 1; i < run.size(); ++i)
+        draws.push_back(first ? drawsBetween(run.step(i - 1).first, run.step(i).first)
+                              : drawsBetween(run.step(i - 1).second, run.step(i).second));
+    return draws;
+}
+
+// Played twice from one seed and one input, the battle hashes alike on every step and both
+// generators take as many draws on every step; every move of hers was in it.
+TEST(PimsySpecialsBattle, EveryMovePlaysAlikeTwice) {
+    const PimsyRun first = play(battleText(), battleOptions());
+    const PimsyRun second = play(battleText(), battleOptions());
+    expectClean(first);
+    ASSERT_EQ(second.code, 0) << second.error;
+    EXPECT_EQ(first.lines, second.lines);
+    const std::vector<int> gameDraws = drawsPerStep(first, false);
+    EXPECT_EQ(gameDraws, drawsPerStep(second, false));
+    EXPECT_EQ(drawsPerStep(first, true), drawsPerStep(second, true));
+    EXPECT_EQ(std::count(gameDraws.begin(), gameDraws.end(), -1), 0);
+
+    for (const std::uint16_t action : {70, 73, 78, 79, 80, 81, 113, 197, 208})
+        EXPECT_GE(first.firstAction(action), 0) << "action " << action;
+    for (const std::uint16_t motion : {3110, 3111, 3120, 3130, 3131, 3160, 3161})
+        EXPECT_GE(first.firstMotion(motion), 0) << "motion " << motion;
+    for (const std::uint16_t action : {307, 308, 309, 311})
+        EXPECT_GE(first.first([action](const Step& s) { return s.partner.actionId == action; }),
+                  0)
+            << "partner action " << action;
+    EXPECT_FALSE(first.shots(14).empty()) << "Tovan's wave";
+    EXPECT_EQ(first.shots(49).size(), 1u) << "the wave sent back";
+    EXPECT_GE(first.shots(7).size(), 31u);
+    int launches = 0;
+    for (int i = 1; i < first.size(); ++i)
+        launches += first.step(i - 1).opponent.actionId == 282 &&
+                    first.step(i).opponent.actionId == 289;
+    EXPECT_EQ(launches, 3) << "the capture special and both forms of the super";
+}
+
 } // namespace pimsy_specials_tests
