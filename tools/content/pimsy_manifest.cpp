@@ -81,10 +81,11 @@ std::vector<UnitMotionRow> pimsyMotionRows() {
         {3010, 40, true, false, P::APPEAL, S::STAND, {}},
         {3020, 64, true, false, P::APPEAL, S::STAND, {}},
         {3030, 24, false, false, P::STAND, S::STAND, {}},
-        // The capture super: the two forms' reaches with their throw boxes over the held pose
-        // (frame 2, frame 4), the missed catch, the sealings, the first form's approach and its
-        // series (the burst on actionFrame 270), the second form's wait and heavy burst
-        // (actionFrame 60), and the endings.
+        // The capture super: the two forms' reaches with their throw boxes from the frame after
+        // the pause (frame 2, frame 4) over the held pose, so that a catch comes once the hold
+        // is hers; the missed catch, the sealings, the first form's approach and its series (the
+        // burst on actionFrame 270), the second form's wait and heavy burst (actionFrame 60), and
+        // the endings.
         {3110, 40, true, false, P::GRAB, S::HOLDING, {{3, 6, grab, throwBand, throwing, toThrow}}, &PIMSY_HOLD},
         {3111, 40, true, false, P::GRAB, S::HOLDING, {{5, 6, grab, throwBand, throwing, toThrow}}, &PIMSY_HOLD},
         {3120, 16, false, true, P::STAND, S::STAND, {}},
