@@ -151,11 +151,11 @@ struct PimsyRun {
     }
 };
 
-using Poke = std::function<void(int step, LCharacter& pimsy, LCharacter* opponent,
-                                LCharacter* partner)>;
+using Poke =
+    std::function<void(int step, LCharacter& pimsy, LCharacter* opponent, LCharacter* partner)>;
 
 struct Play {
-    int side = 0; // Pimsy's side
+    int side = 0;         // Pimsy's side
     bool partner = false; // Pimsy is side 0's partner (of character 6) instead
     Poke poke;
     std::vector<InjectedContact> contacts;
@@ -168,8 +168,8 @@ PimsyRun play(const std::string& text, const Play& options = {}) {
     const script_run::UnitScriptRun played = script_run::playUnitScript(
         text, script_run::projectRoot(), BattleRunOptions{},
         [&](const BattleRunner& runner, std::span<const RecordedSpawn> spawns) {
-            LCharacter* pimsy = options.partner ? runner.fighter(0, false)
-                                                : runner.fighter(options.side, true);
+            LCharacter* pimsy =
+                options.partner ? runner.fighter(0, false) : runner.fighter(options.side, true);
             LCharacter* opponent = runner.fighter(options.partner ? 1 : 1 - options.side, true);
             LCharacter* partner = runner.fighter(0, false);
             Step step;
@@ -247,7 +247,7 @@ TEST(PimsyIcicleCorn, EachStrengthDropsItsCornAheadOnFrame9) {
         for (int side : {0, 1}) {
             SCOPED_TRACE(std::to_string(c.action) + " side " + std::to_string(side));
             const PimsyRun run = play(head(140, side) + command(c.command, 60, side).text,
-                                 Play{side, false, {}, {}});
+                                      Play{side, false, {}, {}});
             expectClean(run);
             const int start = startOf(run, c.action);
             ASSERT_GT(start, 0);
@@ -260,8 +260,9 @@ TEST(PimsyIcicleCorn, EachStrengthDropsItsCornAheadOnFrame9) {
             EXPECT_NEAR(r.position.y, s.y + 2.5f, 1e-4f);
             EXPECT_EQ(r.ownerHandle, s.handle);
             EXPECT_EQ(r.altTable, c.shot == 58 ? 1 : 0);
-            EXPECT_EQ(r.shotParam,
-                      c.shot == 58 ? static_cast<std::int32_t>(run.step(start).opponent.handle) : 0);
+            EXPECT_EQ(r.shotParam, c.shot == 58
+                                       ? static_cast<std::int32_t>(run.step(start).opponent.handle)
+                                       : 0);
             EXPECT_EQ(run.at(corns[0].first).counterFlags & 0x01, 0);
         }
     }
@@ -283,18 +284,16 @@ struct ReflectCase {
 // climbs at 20 degrees; the speed and the entry are the strength's; the flag is cleared; effect
 // 59 and sound 96 go with it.
 TEST(PimsyReflector, ATakenOverShotGoesBackByTheStrengthsFrames) {
-    const ReflectCase cases[] = {
-        {8, 78, 8, 0.0f, 0.1f, 1.4f},   {8, 78, 9, 0.0f, 0.1f, 1.4f},
-        {8, 78, 12, 20.0f, 0.1f, 1.4f}, {9, 79, 18, 0.0f, 0.15f, 1.8f},
-        {9, 79, 20, 20.0f, 0.15f, 1.8f}, {10, 80, 29, 0.0f, 0.2f, 2.8f},
-        {10, 80, 27, 20.0f, 0.2f, 2.8f}, {11, 81, 21, 0.0f, 0.2f, 2.8f},
-        {11, 81, 22, 20.0f, 0.2f, 2.8f}};
+    const ReflectCase cases[] = {{8, 78, 8, 0.0f, 0.1f, 1.4f},    {8, 78, 9, 0.0f, 0.1f, 1.4f},
+                                 {8, 78, 12, 20.0f, 0.1f, 1.4f},  {9, 79, 18, 0.0f, 0.15f, 1.8f},
+                                 {9, 79, 20, 20.0f, 0.15f, 1.8f}, {10, 80, 29, 0.0f, 0.2f, 2.8f},
+                                 {10, 80, 27, 20.0f, 0.2f, 2.8f}, {11, 81, 21, 0.0f, 0.2f, 2.8f},
+                                 {11, 81, 22, 20.0f, 0.2f, 2.8f}};
     for (const ReflectCase& c : cases) {
         for (int side : {0, 1}) {
-            SCOPED_TRACE(std::to_string(c.action) + " frame " + std::to_string(c.frame) +
-                         " side " + std::to_string(side));
-            const std::string text =
-                head(140, side) + command(c.command, 60, side).text;
+            SCOPED_TRACE(std::to_string(c.action) + " frame " + std::to_string(c.frame) + " side " +
+                         std::to_string(side));
+            const std::string text = head(140, side) + command(c.command, 60, side).text;
             const PimsyRun probe = play(text, Play{side, false, {}, {}});
             const int start = startOf(probe, c.action);
             ASSERT_GT(start, 0);
@@ -341,13 +340,12 @@ struct ShakeCase {
 // The shake comes once per move, only for a contact read inside the strength's window; strength
 // 0 never shakes.
 TEST(PimsyReflector, TheShakeComesOnceInsideTheWindow) {
-    const ShakeCase cases[] = {
-        {"strength 0 never", 8, 78, {8, 10, 14}, 0.0f, 0.0f},
-        {"strength 1 twice in its window", 9, 79, {18, 21}, 0.06f, 0.002f},
-        {"strength 1 after its window", 9, 79, {24}, 0.0f, 0.0f},
-        {"strength 2", 10, 80, {28, 33}, 0.08f, 0.0026666667f},
-        {"strength 2 after its window", 10, 80, {34}, 0.0f, 0.0f},
-        {"EX", 11, 81, {25}, 0.1f, 0.0033333334f}};
+    const ShakeCase cases[] = {{"strength 0 never", 8, 78, {8, 10, 14}, 0.0f, 0.0f},
+                               {"strength 1 twice in its window", 9, 79, {18, 21}, 0.06f, 0.002f},
+                               {"strength 1 after its window", 9, 79, {24}, 0.0f, 0.0f},
+                               {"strength 2", 10, 80, {28, 33}, 0.08f, 0.0026666667f},
+                               {"strength 2 after its window", 10, 80, {34}, 0.0f, 0.0f},
+                               {"EX", 11, 81, {25}, 0.1f, 0.0033333334f}};
     for (const ShakeCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string text = head(140) + command(c.command, 60).text;
@@ -355,8 +353,11 @@ TEST(PimsyReflector, TheShakeComesOnceInsideTheWindow) {
         ASSERT_GT(start, 0);
         Play options;
         for (const int frame : c.contactFrames)
-            options.contacts.push_back({injectionStepFor(start, frame), FighterRole{0, true},
-                                        InjectedContactKind::DAMAGED, FighterRole{1, true}, {}});
+            options.contacts.push_back({injectionStepFor(start, frame),
+                                        FighterRole{0, true},
+                                        InjectedContactKind::DAMAGED,
+                                        FighterRole{1, true},
+                                        {}});
         const PimsyRun run = play(text, options);
         expectClean(run);
         const auto shakes = run.raisedShakes();
@@ -395,13 +396,15 @@ TEST(PimsyCapture, TheCatchSealsBurstsAndLaunches) {
                                  {64, 113, 1, 1800, 1, 100}};
     for (const CaptureCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.action) + " side " + std::to_string(c.side));
-        const std::string text = head(260, c.side) +
-                                 command(c.command, 60, c.side).text;
+        const std::string text = head(260, c.side) + command(c.command, 60, c.side).text;
         const int start = startOf(play(text, Play{c.side, false, {}, {}}), c.action);
         ASSERT_GT(start, 0);
         Play options{c.side, false, {}, {}};
-        options.contacts = {{injectionStepFor(start, 6), FighterRole{c.side, true},
-                             InjectedContactKind::THROW, FighterRole{1 - c.side, true}, {}}};
+        options.contacts = {{injectionStepFor(start, 6),
+                             FighterRole{c.side, true},
+                             InjectedContactKind::THROW,
+                             FighterRole{1 - c.side, true},
+                             {}}};
         const PimsyRun run = play(text, options);
         expectClean(run);
         const int caught = start + 7;
@@ -459,8 +462,11 @@ TEST(PimsyCapture, AnEscapedOrMissedCatchEndsWithoutTheBurst) {
     const int start = startOf(play(text), 113);
     ASSERT_GT(start, 0);
     Play options;
-    options.contacts = {{injectionStepFor(start, 6), FighterRole{0, true},
-                         InjectedContactKind::THROW, FighterRole{1, true}, {}}};
+    options.contacts = {{injectionStepFor(start, 6),
+                         FighterRole{0, true},
+                         InjectedContactKind::THROW,
+                         FighterRole{1, true},
+                         {}}};
     const int knocked = start + 20;
     options.poke = [&](int step, LCharacter&, LCharacter* opponent, LCharacter*) {
         if (step == knocked && opponent)
@@ -495,8 +501,8 @@ TEST(PimsyCapture, AnEscapedOrMissedCatchEndsWithoutTheBurst) {
 TEST(PimsyIceOnIce, ThePausePoseAndDrop) {
     for (int side : {0, 1}) {
         SCOPED_TRACE(side);
-        const PimsyRun run = play(head(300, side) + command(84, 60, side).text,
-                             Play{side, false, {}, {}});
+        const PimsyRun run =
+            play(head(300, side) + command(84, 60, side).text, Play{side, false, {}, {}});
         expectClean(run);
         const int start = startOf(run, 197);
         ASSERT_GT(start, 0);
@@ -555,8 +561,8 @@ TEST(PimsyIceOnIce, AHitInThePoseTakesNoHp) {
         SCOPED_TRACE(c.actionFrame);
         Play options;
         const int hitStep = start + c.actionFrame;
-        InjectedContact hit{hitStep, FighterRole{1, true}, InjectedContactKind::HIT,
-                            FighterRole{0, true}, {}};
+        InjectedContact hit{
+            hitStep, FighterRole{1, true}, InjectedContactKind::HIT, FighterRole{0, true}, {}};
         hit.damage = 500;
         options.contacts = {hit};
         const PimsyRun run = play(text, options);
@@ -618,8 +624,11 @@ TEST(PimsyCaptureSuper, ACatchIsSealedHailedAndBurst) {
         const int start = startOf(play(text), 208);
         ASSERT_GT(start, 0);
         Play options;
-        options.contacts = {{start + c.pauseFrame + 2, FighterRole{0, true},
-                             InjectedContactKind::THROW, FighterRole{1, true}, {}}};
+        options.contacts = {{start + c.pauseFrame + 2,
+                             FighterRole{0, true},
+                             InjectedContactKind::THROW,
+                             FighterRole{1, true},
+                             {}}};
         const PimsyRun run = play(text, options);
         expectClean(run);
         const int sealed = run.firstMotion(first ? 3130 : 3131, start);
@@ -736,10 +745,16 @@ TEST(PimsyPartner, AttackTwoSendsShotsBackWithoutAShake) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         Play options = asPartner();
-        options.contacts = {{start + c.frame, FighterRole{0, false},
-                             InjectedContactKind::REFLECTED, FighterRole{1, true}, {}},
-                            {start + c.frame, FighterRole{0, false}, InjectedContactKind::DAMAGED,
-                             FighterRole{1, true}, {}}};
+        options.contacts = {{start + c.frame,
+                             FighterRole{0, false},
+                             InjectedContactKind::REFLECTED,
+                             FighterRole{1, true},
+                             {}},
+                            {start + c.frame,
+                             FighterRole{0, false},
+                             InjectedContactKind::DAMAGED,
+                             FighterRole{1, true},
+                             {}}};
         const PimsyRun run = play(text, options);
         expectClean(run);
         const auto shots = run.shots(49);
@@ -869,16 +884,15 @@ TEST(PimsySpecialsBattle, EveryMovePlaysAlikeTwice) {
     for (const std::uint16_t motion : {3110, 3111, 3120, 3130, 3131, 3160, 3161})
         EXPECT_GE(first.firstMotion(motion), 0) << "motion " << motion;
     for (const std::uint16_t action : {307, 308, 309, 311})
-        EXPECT_GE(first.first([action](const Step& s) { return s.partner.actionId == action; }),
-                  0)
+        EXPECT_GE(first.first([action](const Step& s) { return s.partner.actionId == action; }), 0)
             << "partner action " << action;
     EXPECT_FALSE(first.shots(14).empty()) << "Tovan's wave";
     EXPECT_EQ(first.shots(49).size(), 1u) << "the wave sent back";
     EXPECT_GE(first.shots(7).size(), 31u);
     int launches = 0;
     for (int i = 1; i < first.size(); ++i)
-        launches += first.step(i - 1).opponent.actionId == 282 &&
-                    first.step(i).opponent.actionId == 289;
+        launches +=
+            first.step(i - 1).opponent.actionId == 282 && first.step(i).opponent.actionId == 289;
     EXPECT_EQ(launches, 3) << "the capture special and both forms of the super";
 }
 

@@ -177,7 +177,6 @@ protected:
                 return true;
         return false;
     }
-
 };
 
 struct DrawCase {
@@ -751,12 +750,12 @@ TEST_F(PimsyShots, TheActionHookDispatchesHerActions) {
     struct Case {
         std::uint16_t action;
         std::uint8_t startStep;
-        std::uint8_t step;     // after the motion's end; 0 with stands
-        std::uint16_t motion;  // after the motion's end; 0 with stands
-    } cases[] = {{32, 0, 0, 0},       {33, 0, 0, 0},      {46, 0, 0, 0},      {70, 0, 0, 0},
-                 {73, 0, 0, 0},       {78, 0, 0, 0},      {81, 0, 0, 0},      {113, 0, 10, 2220},
-                 {119, 0, 10, 2220},  {125, 0, 10, 2220}, {131, 0, 10, 2220}, {197, 0, 10, 3020},
-                 {208, 0, 10, 3120},  {208, 1, 10, 3120}};
+        std::uint8_t step;    // after the motion's end; 0 with stands
+        std::uint16_t motion; // after the motion's end; 0 with stands
+    } cases[] = {{32, 0, 0, 0},      {33, 0, 0, 0},      {46, 0, 0, 0},      {70, 0, 0, 0},
+                 {73, 0, 0, 0},      {78, 0, 0, 0},      {81, 0, 0, 0},      {113, 0, 10, 2220},
+                 {119, 0, 10, 2220}, {125, 0, 10, 2220}, {131, 0, 10, 2220}, {197, 0, 10, 3020},
+                 {208, 0, 10, 3120}, {208, 1, 10, 3120}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         LCharacter* f = pimsyFighter(*this, fighter(0, 0.0f));
@@ -987,8 +986,8 @@ TEST(PimsyManifest, TheMotionsCarryTheirLengthsBoxesAndAttacks) {
         EXPECT_EQ(attack.hitKind, 1);
         EXPECT_EQ(attack.hitAttribute, 5);
     }
-    const std::pair<std::uint16_t, std::uint16_t> throws[] = {
-        {2210, 5}, {2211, 5}, {2212, 5}, {2213, 5}, {3110, 3}, {3111, 5}};
+    const std::pair<std::uint16_t, std::uint16_t> throws[] = {{2210, 5}, {2211, 5}, {2212, 5},
+                                                              {2213, 5}, {3110, 3}, {3111, 5}};
     for (const auto& [id, frame] : throws) {
         SCOPED_TRACE(std::to_string(id) + " frame " + std::to_string(frame));
         EXPECT_EQ(attackOn(*motionOf(id), frame).hitKind, 2);

@@ -27,14 +27,14 @@ struct FighterRole {
 };
 
 enum class InjectedContactKind : std::uint8_t {
-    DAMAGED,  // fighter.damagedTarget = other (its attack touched other's body)
-    GUARDED,  // fighter.guardedTarget = other, other.guardedBy = fighter, both confirmed
-    THROW,    // fighter.throwTarget = other, other.thrownBy = fighter, the throw confirmed
-    GRAB,     // fighter.grabTarget = other
-    PUSH,     // each one's pushPartner = the other
-    CLASH,    // fighter.clashPartner = other
+    DAMAGED,   // fighter.damagedTarget = other (its attack touched other's body)
+    GUARDED,   // fighter.guardedTarget = other, other.guardedBy = fighter, both confirmed
+    THROW,     // fighter.throwTarget = other, other.thrownBy = fighter, the throw confirmed
+    GRAB,      // fighter.grabTarget = other
+    PUSH,      // each one's pushPartner = the other
+    CLASH,     // fighter.clashPartner = other
     REFLECTED, // fighter's EVENT_REFLECTED_SHOT with reflectPosition = position
-    HIT // fighter.damagedTarget = other, other.damagedBy = fighter with damage, confirmed
+    HIT        // fighter.damagedTarget = other, other.damagedBy = fighter with damage, confirmed
 };
 
 struct InjectedContact {
@@ -42,7 +42,7 @@ struct InjectedContact {
     FighterRole fighter;
     InjectedContactKind kind = InjectedContactKind::DAMAGED;
     FighterRole other;
-    Vec3 position; // REFLECTED only
+    Vec3 position;           // REFLECTED only
     std::int16_t damage = 0; // HIT only: the damage and limit damage the hit carries
 };
 

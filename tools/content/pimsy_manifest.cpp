@@ -110,11 +110,11 @@ std::vector<UnitMotionRow> pimsyMotionRows() {
 }
 
 FighterManifest pimsyManifest() {
-    FighterManifest manifest = unitManifestOf(
-        pimsyMotionRows(), {7, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59},
-        {35, 47, 48, 58, 59, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 157, 158, 159,
-         160, 161, 162, 255},
-        {22});
+    FighterManifest manifest =
+        unitManifestOf(pimsyMotionRows(), {7, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59},
+                       {35,  47,  48,  58,  59,  145, 146, 147, 148, 149, 150, 151,
+                        152, 153, 154, 155, 157, 158, 159, 160, 161, 162, 255},
+                       {22});
     for (ManifestMotion& motion : manifest.motions)
         if (std::find(std::begin(PIMSY_SPECIAL_STARTS), std::end(PIMSY_SPECIAL_STARTS),
                       motion.id) != std::end(PIMSY_SPECIAL_STARTS))

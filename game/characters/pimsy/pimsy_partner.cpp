@@ -141,7 +141,8 @@ bool pimsyPartnerAttack2Update(LCharacter* partner) {
     LCharacter& p = *partner;
     if (pimsyFrameIn(p, PIMSY_PARTNER_2_FIRST_SLIDE_FRAME, PIMSY_PARTNER_2_LAST_SLIDE_FRAME))
         p.velocity.x = unitSlideStep(p, p.velocity.x, unitWordFloat(p, 0));
-    const bool level = pimsyFrameIn(p, PIMSY_PARTNER_2_LEVEL_FRAME, PIMSY_PARTNER_2_LEVEL_FRAME + 1);
+    const bool level =
+        pimsyFrameIn(p, PIMSY_PARTNER_2_LEVEL_FRAME, PIMSY_PARTNER_2_LEVEL_FRAME + 1);
     pimsyAnswerReflectedShot(p, PIMSY_PARTNER_2_SHOT_SPEED, PIMSY_PARTNER_2_ENTRY,
                              level ? 0.0f : PIMSY_PARTNER_2_CLIMB);
     return pimsyLeaveAtMotionEnd(partner);

@@ -144,8 +144,7 @@ inline constexpr std::uint16_t PIMSY_MOTION_CAPTURE_RECOVER = 2250;
 inline constexpr std::int16_t PIMSY_CAPTURE_BURST_FRAME = 49;
 inline constexpr std::int16_t PIMSY_CAPTURE_LAUNCH_FRAME = 50;
 inline constexpr std::int32_t PIMSY_CAPTURE_BURST_ENTRIES[PIMSY_VARIANT_COUNT] = {3, 4, 5, 6};
-inline constexpr std::int16_t PIMSY_CAPTURE_RECOVER_FRAMES[PIMSY_VARIANT_COUNT] = {100, 80, 80,
-                                                                                  80};
+inline constexpr std::int16_t PIMSY_CAPTURE_RECOVER_FRAMES[PIMSY_VARIANT_COUNT] = {100, 80, 80, 80};
 inline constexpr std::int32_t PIMSY_SOUND_BURST = 147;
 enum PimsyCaptureStep : std::uint8_t {
     PIMSY_CAPTURE_STEP_REACH = 0,
@@ -199,8 +198,7 @@ struct PimsyCaptureForm {
     std::uint16_t sealMotion;
     std::uint8_t sealStep;
 };
-inline constexpr PimsyCaptureForm PIMSY_CAPTURE_FORMS[2] = {{2, 20, 3130, 20},
-                                                          {4, 60, 3131, 120}};
+inline constexpr PimsyCaptureForm PIMSY_CAPTURE_FORMS[2] = {{2, 20, 3130, 20}, {4, 60, 3131, 120}};
 inline constexpr std::int32_t PIMSY_208_FREEZE = 60;
 inline constexpr std::int32_t PIMSY_208_EFFECT_FRAMES = 70;
 inline constexpr float PIMSY_208_REACH = 0.7f;

@@ -187,7 +187,8 @@ void pimsyAnswerReflectedShot(LCharacter& fighter, float speed, std::int32_t ent
     if (!shotReflected(fighter))
         return;
     fighter.eventFlags &= static_cast<std::uint8_t>(~LCharacter::EVENT_REFLECTED_SHOT);
-    pimsyEffect(fighter, PIMSY_EFFECT_REFLECT, unitPointAhead(fighter, PIMSY_REFLECT_EFFECT_OFFSET));
+    pimsyEffect(fighter, PIMSY_EFFECT_REFLECT,
+                unitPointAhead(fighter, PIMSY_REFLECT_EFFECT_OFFSET));
     ShotSpawnRequest request;
     request.shotId = PIMSY_SHOT_REFLECTED;
     request.ownerHandle = fighter.handle;
@@ -233,8 +234,8 @@ void pimsyMoveReflector(LCharacter& fighter) {
         unitExFlash(fighter);
     const PimsyReflectorRow& row = PIMSY_REFLECTOR_ROWS[pimsyVariantIndex(fighter)];
     if (pimsyFrameIn(fighter, row.slide.first, row.slide.last))
-        fighter.velocity.x =
-            unitSlideStep(fighter, fighter.velocity.x, std::bit_cast<float>(fighter.actionWords[PIMSY_W3]));
+        fighter.velocity.x = unitSlideStep(fighter, fighter.velocity.x,
+                                           std::bit_cast<float>(fighter.actionWords[PIMSY_W3]));
     if (fighter.actionWords[PIMSY_W5] == 0 && fighter.damagedTarget != 0 &&
         pimsyFrameIn(fighter, row.shakeWindow.first, row.shakeWindow.last)) {
         fighter.actionWords[PIMSY_W5] = 1;
