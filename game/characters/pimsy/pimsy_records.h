@@ -210,9 +210,9 @@ inline constexpr std::uint16_t PIMSY_MOTION_208_MISSED_END = 3121;
 inline constexpr std::int32_t PIMSY_EFFECT_SUPER_BUBBLE = 157;
 inline constexpr std::int32_t PIMSY_EFFECT_SERIES = 158;
 // The first form: 3140 then 3150 to actionFrame 90, the series in 3160 (a hidden shot with entry
-// 8 every fourth actionFrame from 90 to 210, at two draws of the game generator around the
-// victim's centre; sounds 218 and 219 on frames 21 and 23; a shake at 90), the burst with entry
-// 9 from 270.
+// 8 on every actionFrame from 90 to 210 that is a multiple of 4, at two draws of the game
+// generator around the victim's centre; sounds 218 and 219 on frames 21 and 23; a shake at 90),
+// the burst with entry 9 from 270.
 inline constexpr std::uint16_t PIMSY_MOTION_208_APPROACH = 3140;
 inline constexpr std::uint16_t PIMSY_MOTION_208_APPROACH_END = 3150;
 inline constexpr std::int16_t PIMSY_208_APPROACH_FRAMES = 90;

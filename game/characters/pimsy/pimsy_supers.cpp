@@ -1,8 +1,9 @@
 // Pimsy's supers, frame by frame. Ice on ice opens with its pause, holds a pose in which hits
 // take nothing from her and drops its block 56 frames into the pose. The capture super pays at
-// its pause, catches in its held pose and then, in its first form, seals the victim, hails 31
-// hidden hits on it from two game-generator draws each and bursts it, or, in its second form,
-// bursts it once hard; every frame it checks that the victim is still hers.
+// its pause, catches in its held pose and then, in its first form, seals the victim, hails hidden
+// hits on it (one on every action frame from 90 to 210 that is a multiple of 4: 30, each from two
+// game-generator draws) and bursts it with a 31st, or, in its second form, bursts it once hard;
+// every frame it checks that the victim is still hers.
 #include "engine/core/random.h"
 #include "engine/media/game_sound.h"
 #include "game/battle/character.h"
