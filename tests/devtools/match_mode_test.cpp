@@ -611,7 +611,7 @@ void addSideRegions(std::vector<ColourRegion>& regions, std::deque<std::string>&
 // gauges have changed for a second, so that every bar has reached what the fighters hold; the HUD
 // then draws both life gauges, the AP fills, the force bars and stocks where those values put
 // them, and the clock of the step.
-TEST(MatchDrawn, TheHudDrawsTheFightersGaugesAndTheClockOfTheLastStep) {
+TEST(MatchDrawnHud, TheHudDrawsTheFightersGaugesAndTheClockOfTheLastStep) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
     const std::filesystem::path shotPath =
