@@ -156,8 +156,8 @@ bool ScriptParser::namedValues(const std::vector<std::string_view>& words, std::
             list += (list.empty() ? "" : ", ") + std::string(candidate.name);
         }
         if (!named)
-            return fail("unknown " + std::string(what) + " " + quotedScriptWord(words[i]) + " (" + list +
-                        ")");
+            return fail("unknown " + std::string(what) + " " + quotedScriptWord(words[i]) + " (" +
+                        list + ")");
         if (named->value->has_value())
             return fail("'" + std::string(named->name) + "' is given a second time");
         std::int64_t value = 0;
@@ -282,8 +282,8 @@ bool ScriptParser::hold(const std::vector<std::string_view>& words) {
             for (const TokenBit& token : TOKEN_BITS)
                 bit = token.token == c ? token.bits : bit;
             if (bit == 0)
-                return fail("unknown input token " + quotedScriptWord(std::string_view(&c, 1)) + " in " +
-                            quotedScriptWord(words[i]) + " (L, R, U, D, 1 to 5)");
+                return fail("unknown input token " + quotedScriptWord(std::string_view(&c, 1)) +
+                            " in " + quotedScriptWord(words[i]) + " (L, R, U, D, 1 to 5)");
             bits |= bit;
         }
     }

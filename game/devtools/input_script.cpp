@@ -17,7 +17,7 @@ constexpr std::size_t MAX_SHOT_NAME = 100;
 class InputScriptParser {
 public:
     std::optional<InputScript> parse(std::string_view text, std::string& error) {
-        ScriptLineReader reader(text);
+        ScriptLineReader reader(text, ScriptLineReader::Comments::AT_WORD_START);
         std::vector<std::string_view> words;
         std::string problem;
         bool ok = true;
@@ -47,8 +47,9 @@ private:
             if (m_seenLimit)
                 return fail("'limit' is given a second time");
             m_seenLimit = true;
-            const auto value =
-                words.size() == 2 ? scriptDecimal(words[1], 1, INPUT_SCRIPT_MAX_COUNT) : std::nullopt;
+            const auto value = words.size() == 2
+                                   ? scriptDecimal(words[1], 1, INPUT_SCRIPT_MAX_COUNT)
+                                   : std::nullopt;
             if (!value)
                 return fail("'limit' takes a count of steps from 1 to " +
                             std::to_string(INPUT_SCRIPT_MAX_COUNT));
@@ -132,11 +133,11 @@ private:
             if (rest != 1)
                 return fail("'shot' takes a name");
             const std::string_view shot = words[4];
-            const bool plain = shot.size() <= MAX_SHOT_NAME &&
-                               std::all_of(shot.begin(), shot.end(), [](char c) {
-                                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                          (c >= '0' && c <= '9') || c == '_' || c == '-';
-                               });
+            const bool plain =
+                shot.size() <= MAX_SHOT_NAME && std::all_of(shot.begin(), shot.end(), [](char c) {
+                    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == '-';
+                });
             // The name becomes a file name inside the shots folder: no separators, no dots.
             if (!plain)
                 return fail("a shot's name is letters, digits, '_' and '-', at most " +
@@ -175,7 +176,8 @@ private:
         for (const InputScriptButton& b : INPUT_SCRIPT_BUTTONS)
             if (b.name == part)
                 return b.bit;
-        if (part.size() < 3 || part.size() > 10 || part[0] != '0' || (part[1] != 'x' && part[1] != 'X'))
+        if (part.size() < 3 || part.size() > 10 || part[0] != '0' ||
+            (part[1] != 'x' && part[1] != 'X'))
             return 0;
         std::uint32_t value = 0;
         const auto [end, code] =
@@ -199,10 +201,11 @@ InputScriptSchedule::InputScriptSchedule(InputScript script)
     : m_script(std::move(script)), m_started(m_script.lines.size(), false) {}
 
 bool InputScriptSchedule::drivesSlot(std::int32_t slot) const {
-    return std::any_of(m_script.lines.begin(), m_script.lines.end(), [slot](const InputScriptLine& l) {
-        return (l.action == InputScriptAction::PRESS || l.action == InputScriptAction::HOLD) &&
-               l.slot == slot;
-    });
+    return std::any_of(
+        m_script.lines.begin(), m_script.lines.end(), [slot](const InputScriptLine& l) {
+            return (l.action == InputScriptAction::PRESS || l.action == InputScriptAction::HOLD) &&
+                   l.slot == slot;
+        });
 }
 
 std::uint32_t InputScriptSchedule::slotWord(std::int32_t slot, std::int32_t step) const {
@@ -225,8 +228,10 @@ bool InputScriptSchedule::begins(const InputScriptLine& line,
     return seen.step == line.step && (seen.newEntry || m_lastStep != line.step);
 }
 
-InputScriptDue InputScriptSchedule::afterStep(std::int32_t step, const InputScriptObservation& seen) {
-    if (seen.newEntry && seen.mode >= 0 && seen.mode < static_cast<std::int32_t>(std::size(m_modeEntries)))
+InputScriptDue InputScriptSchedule::afterStep(std::int32_t step,
+                                              const InputScriptObservation& seen) {
+    if (seen.newEntry && seen.mode >= 0 &&
+        seen.mode < static_cast<std::int32_t>(std::size(m_modeEntries)))
         ++m_modeEntries[seen.mode];
     if (seen.mode >= 0 && seen.mode < static_cast<std::int32_t>(std::size(m_modeEntries))) {
         for (std::size_t i = 0; i < m_script.lines.size(); ++i) {

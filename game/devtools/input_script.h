@@ -6,7 +6,7 @@
 //                                      game mode MODE began (or reached its step STEP; on its
 //                                      ENTRY-th entry, 1 the first): +0 is the step right after
 //   limit N                            the run ends, failed, after N logic steps (default 18000)
-//   # ...                              a comment, to the end of the line
+//   # ...                              a comment, from a "#" that starts a word
 //
 // Actions: `press SLOT BUTTONS` (held for one step), `hold SLOT BUTTONS K` (held for K steps),
 // `shot NAME` (the frame after that step saved as NAME.png) and `quit` (the run ends there).
@@ -35,24 +35,23 @@ struct InputScriptButton {
     std::uint32_t bit;
 };
 inline constexpr InputScriptButton INPUT_SCRIPT_BUTTONS[] = {
-    {"decide", 0x2},     {"back", 0x4},      {"x", 0x8},        {"y", 0x10},
-    {"record", 0x400},   {"start", 0x800},   {"up", 0x2000},    {"down", 0x4000},
-    {"left", 0x8000},    {"right", 0x10000},
+    {"decide", 0x2},  {"back", 0x4},  {"x", 0x8},       {"y", 0x10},      {"record", 0x400},
+    {"start", 0x800}, {"up", 0x2000}, {"down", 0x4000}, {"left", 0x8000}, {"right", 0x10000},
 };
 
 enum class InputScriptAction { PRESS, HOLD, SHOT, QUIT };
 
 // One `at` line.
 struct InputScriptLine {
-    std::int32_t line = 0;    // its line number in the file
-    std::int32_t mode = 0;    // the game-mode id
-    std::int32_t step = -1;   // the mode's step, -1 for the mode's beginning
-    std::int32_t entry = 1;   // which entry of the mode, 1 the first
-    std::int32_t after = 0;   // N
+    std::int32_t line = 0;  // its line number in the file
+    std::int32_t mode = 0;  // the game-mode id
+    std::int32_t step = -1; // the mode's step, -1 for the mode's beginning
+    std::int32_t entry = 1; // which entry of the mode, 1 the first
+    std::int32_t after = 0; // N
     InputScriptAction action = InputScriptAction::QUIT;
     std::int32_t slot = 0;
     std::uint32_t buttons = 0;
-    std::int32_t steps = 1;   // how many steps the buttons are held
+    std::int32_t steps = 1; // how many steps the buttons are held
     std::string shotName;
 };
 
@@ -102,7 +101,7 @@ private:
     bool begins(const InputScriptLine& line, const InputScriptObservation& seen) const;
 
     InputScript m_script;
-    std::vector<bool> m_started;   // per line: its moment has begun
+    std::vector<bool> m_started; // per line: its moment has begun
     std::vector<Scheduled> m_scheduled;
     std::int32_t m_modeEntries[64] = {}; // entries seen of each game mode
     std::int32_t m_lastStep = -2;        // the current entry's step last observed

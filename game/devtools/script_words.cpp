@@ -16,9 +16,14 @@ bool ScriptLineReader::next(std::vector<std::string_view>& words, std::string& p
     ++m_line;
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    const std::size_t hash = line.find('#');
-    if (hash != std::string_view::npos)
-        line = line.substr(0, hash);
+    for (std::size_t hash = line.find('#'); hash != std::string_view::npos;
+         hash = line.find('#', hash + 1)) {
+        if (m_comments == Comments::ANYWHERE || hash == 0 || line[hash - 1] == ' ' ||
+            line[hash - 1] == '\t') {
+            line = line.substr(0, hash);
+            break;
+        }
+    }
     if (line.size() > SCRIPT_MAX_LINE) {
         problem = "the line is longer than " + std::to_string(SCRIPT_MAX_LINE) + " characters";
         return true;

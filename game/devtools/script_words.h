@@ -15,7 +15,11 @@ constexpr std::size_t SCRIPT_MAX_LINE = 4096;
 
 class ScriptLineReader {
 public:
-    explicit ScriptLineReader(std::string_view text) : m_text(text) {}
+    // Where a "#" starts a comment: anywhere, or only at the start of a word (so that a word
+    // may hold one, as the input script's "16#2" does).
+    enum class Comments { ANYWHERE, AT_WORD_START };
+    explicit ScriptLineReader(std::string_view text, Comments comments = Comments::ANYWHERE)
+        : m_text(text), m_comments(comments) {}
     // The next line's words (none for a blank or comment line); false once the text has ended.
     // A refused line has no words and says why in problem (empty for a line that was read).
     bool next(std::vector<std::string_view>& words, std::string& problem);
@@ -24,6 +28,7 @@ public:
 
 private:
     std::string_view m_text;
+    Comments m_comments;
     std::size_t m_start = 0;
     std::int32_t m_line = 0;
 };

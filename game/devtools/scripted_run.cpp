@@ -93,8 +93,8 @@ void ScriptedRun::finish(GameApp& app) {
 
 void ScriptedRun::saveShots(GameApp& app) {
     for (const std::string& name : m_pendingShots) {
-        const std::string path = (m_shotsFolder.empty() ? std::string(".") : m_shotsFolder) + "/" +
-                                 name + ".png";
+        const std::string path =
+            (m_shotsFolder.empty() ? std::string(".") : m_shotsFolder) + "/" + name + ".png";
         if (saveLastFrame(app.adapter(), path)) {
             std::printf("shot %s: %s\n", name.c_str(), path.c_str());
         } else {

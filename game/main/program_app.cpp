@@ -9,13 +9,13 @@
 #include "engine/app/window_adapter_factory.h"
 #include "engine/core/startup_report.h"
 #include "engine/core/utf.h"
+#include "engine/media/input.h"
+#include "engine/media/input_manager.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/mode.h"
 #include "game/devtools/scripted_run.h"
 #include "game/devtools/start_mode.h"
-#include "engine/media/input.h"
-#include "engine/media/input_manager.h"
 #include "game/screens/screen_factory.h"
 
 namespace {
