@@ -29,11 +29,8 @@ void ScriptedRun::attach(GameApp& app) {
     for (std::int32_t slot = 0; slot < INPUT_SCRIPT_SLOT_COUNT; ++slot) {
         if (!m_schedule.drivesSlot(slot))
             continue;
-        if (RDefaultInput* input = slotInput(slot)) {
+        if (RDefaultInput* input = slotInput(slot))
             input->setHardwareIgnored(true);
-            // A driven slot is a device in use, as a pad that has been pressed is.
-            input->active = true;
-        }
     }
 }
 

@@ -32,6 +32,7 @@ public:
     // At the end of the run: a shot still waiting for its frame is saved and the end traced.
     void finish(GameApp& app);
 
+    bool drivesSlot(std::int32_t slot) const { return m_schedule.drivesSlot(slot); }
     bool failed() const { return !m_failure.empty(); }
     // The failure is the limit reached without the script's quit.
     bool missedQuit() const { return m_missedQuit; }

@@ -10,6 +10,7 @@
 #include "engine/core/startup_report.h"
 #include "engine/core/utf.h"
 #include "engine/media/input.h"
+#include "engine/media/input_device.h"
 #include "engine/media/input_manager.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
@@ -121,10 +122,20 @@ private:
         GameStatManager* state = gameStatManagerInPlace();
         if (!state)
             return;
-        const RInputManager* inputs = inputManager();
-        const RInput* second = inputs ? inputs->querySlot(1) : nullptr;
-        setUpStartMode(*state, options.playType, second && second->active);
+        setUpStartMode(*state, options.playType, slotHasDevice(1));
         requestMode(options.startMode);
+    }
+
+    // A slot the script drives, or whose input reads a keyboard or a pad.
+    bool slotHasDevice(std::int32_t slot) const {
+        if (run && run->drivesSlot(slot))
+            return true;
+        const RInputManager* inputs = inputManager();
+        RInput* input = inputs ? inputs->querySlot(slot) : nullptr;
+        RRef<kq::input::VirtualDevice> device;
+        if (input)
+            input->getVirtualDevice(device);
+        return device && device->pairCount() > 0;
     }
 
     void finish() {

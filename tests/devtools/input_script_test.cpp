@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "engine/media/default_input.h"
+#include "game/app/game_stat_manager.h"
 #include "game/devtools/input_script.h"
+#include "game/devtools/start_mode.h"
 #include "tests/support/scripted_input.h"
+#include "tests/support/small_heaps.h"
 
 namespace input_script_tests {
 
@@ -126,9 +129,9 @@ TEST(InputScript, ActionsStartFromTheirModesStepsAndEntries) {
     // Mode 16 begins after step 1, reaches its step 100 after step 3 (and again after step 5,
     // which starts nothing new); mode 10 follows, then a second entry of mode 16.
     const std::vector<Seen> run = {
-        {0, true, -1},    {16, true, 0},    {16, false, 50}, {16, false, 100}, {16, false, 50},
-        {16, false, 100}, {-1, false, -1},  {10, true, -1},  {10, false, -1},  {16, true, 0},
-        {16, false, 0},   {16, false, 0},   {16, false, 0},
+        {0, true, -1},    {16, true, 0},   {16, false, 50}, {16, false, 100}, {16, false, 50},
+        {16, false, 100}, {-1, false, -1}, {10, true, -1},  {10, false, -1},  {16, true, 0},
+        {16, false, 0},   {16, false, 0},  {16, false, 0},
     };
     const Played played = play("at 16 +0 press 0 decide\n"
                                "at 16.100 +1 press 0 up\n"
@@ -168,15 +171,44 @@ TEST(InputScript, APressIsOneStepAndAHoldOnePressThenHeldSteps) {
         pressed.push_back(input.pressed & 0x8002u);
         released.push_back(input.released & 0x8002u);
     }
-    const std::vector<std::uint32_t> heldExpected = {0,      0,      0x2,    0,      0,      0x8000,
-                                                     0x8000, 0x8000, 0x8000, 0,      0,      0};
-    const std::vector<std::uint32_t> pressedExpected = {0, 0, 0x2, 0, 0, 0x8000,
-                                                        0, 0, 0,   0, 0, 0};
-    const std::vector<std::uint32_t> releasedExpected = {0, 0, 0, 0x2, 0, 0,
-                                                         0, 0, 0, 0x8000, 0, 0};
+    const std::vector<std::uint32_t> heldExpected = {0,      0,      0x2,    0, 0, 0x8000,
+                                                     0x8000, 0x8000, 0x8000, 0, 0, 0};
+    const std::vector<std::uint32_t> pressedExpected = {0, 0, 0x2, 0, 0, 0x8000, 0, 0, 0, 0, 0, 0};
+    const std::vector<std::uint32_t> releasedExpected = {0, 0, 0, 0x2, 0, 0, 0, 0, 0, 0x8000, 0, 0};
     EXPECT_EQ(held, heldExpected);
     EXPECT_EQ(pressed, pressedExpected);
     EXPECT_EQ(released, releasedExpected);
 }
 
 } // namespace input_script_tests
+
+namespace start_mode_tests {
+
+// The first mode's game state: side 0 local on slot 0; side 1 on slot 1 only when that slot is
+// in use, joining in versus and training, never in story.
+TEST(StartMode, TheGameIsSetUpAsTheMainMenuSetsItUpForThePlayType) {
+    struct Case {
+        std::int32_t playType;
+        bool secondSlot;
+        std::int16_t secondDevice;
+        bool secondJoined;
+    };
+    SmallHeaps heaps;
+    for (const Case c :
+         {Case{PLAY_TYPE_STORY, true, 1, false}, Case{PLAY_TYPE_VERSUS, true, 1, true},
+          Case{PLAY_TYPE_VERSUS, false, 7, false}, Case{PLAY_TYPE_TRAINING, true, 1, true}}) {
+        GameStatManager state;
+        state.initialize();
+        setUpStartMode(state, c.playType, c.secondSlot);
+        EXPECT_EQ(state.playType(), c.playType);
+        EXPECT_EQ(state.localSide(), 0);
+        EXPECT_EQ(state.inputDeviceOfSide(0), 0);
+        EXPECT_EQ(state.inputDeviceOfSide(1), c.secondDevice) << c.playType;
+        EXPECT_TRUE(state.isSideJoined(0));
+        EXPECT_EQ(state.isSideJoined(1), c.secondJoined) << c.playType << " " << c.secondSlot;
+        EXPECT_TRUE(state.activeEntry(0));
+        EXPECT_TRUE(state.activeEntry(1));
+    }
+}
+
+} // namespace start_mode_tests
