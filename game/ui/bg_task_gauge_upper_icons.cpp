@@ -105,6 +105,15 @@ void LBgTask_gaugeUpper::rebuildIconSheets() {
         showSheet(supportIcon[s], iconSheet[s], 256.0f, 128.0f - iconRow, 256.0f, 128.0f);
         showSheet(mainName[s], nameSheet[s], 0.0f, nameRow, 128.0f, 32.0f);
         showSheet(supportName[s], nameSheet[s], 0.0f, 32.0f - nameRow, 128.0f, 32.0f);
+        // A sheet that could not be made shows nothing rather than the white placeholder.
+        if (!iconSheet[s]) {
+            setHudLayerShown(mainIcon[s], false);
+            setHudLayerShown(supportIcon[s], false);
+        }
+        if (!nameSheet[s]) {
+            setHudLayerShown(mainName[s], false);
+            setHudLayerShown(supportName[s], false);
+        }
     }
 }
 

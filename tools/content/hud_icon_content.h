@@ -22,6 +22,9 @@ constexpr std::int32_t PORTRAIT_BODY_HEIGHT = 60;
 constexpr std::int32_t NAME_PICTURE_WIDTH = 124;
 constexpr std::int32_t NAME_PICTURE_HEIGHT = 32;
 constexpr std::int32_t NAME_MARGIN = 6;
+// A name's ink starts at this row; its first rows are solid body colour, its strokes below.
+constexpr std::int32_t NAME_INK_TOP = 2;
+constexpr std::int32_t NAME_SOLID_ROWS = 14;
 
 // The opaque width of character id's name picture (in 1..16): 60 + 3 id pixels.
 std::int32_t namePictureInkWidth(std::int32_t characterId);
