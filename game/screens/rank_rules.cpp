@@ -189,24 +189,31 @@ void updateBestCharacter(UserData& player) {
         player.setMaxClearCharaId(best);
 }
 
+namespace {
+
+// The four steps in their order, with the side's own points and experience steps.
+ProgressChange settle(UserData& player, CharaStatRecord& main, CharaStatRecord& partner,
+                      const MatchRanks& ranks,
+                      RankPointsChange (*pointsStep)(UserData&, const MatchRanks&),
+                      CharaExpChange (*experienceStep)(CharaStatRecord&, const MatchRanks&)) {
+    ProgressChange change;
+    change.points = pointsStep(player, ranks);
+    change.main = experienceStep(main, ranks);
+    change.partner = experienceStep(partner, ranks);
+    applyFavouriteStep(player, main, partner);
+    updateBestCharacter(player);
+    return change;
+}
+
+} // namespace
+
 ProgressChange applyWinnerProgress(UserData& winner, CharaStatRecord& main,
                                    CharaStatRecord& partner, const MatchRanks& ranks) {
-    ProgressChange change;
-    change.points = applyWinnerPointsStep(winner, ranks);
-    change.main = applyWinnerExperienceStep(main, ranks);
-    change.partner = applyWinnerExperienceStep(partner, ranks);
-    applyFavouriteStep(winner, main, partner);
-    updateBestCharacter(winner);
-    return change;
+    return settle(winner, main, partner, ranks, &applyWinnerPointsStep,
+                  &applyWinnerExperienceStep);
 }
 
 ProgressChange applyLoserProgress(UserData& loser, CharaStatRecord& main,
                                   CharaStatRecord& partner, const MatchRanks& ranks) {
-    ProgressChange change;
-    change.points = applyLoserPointsStep(loser, ranks);
-    change.main = applyLoserExperienceStep(main, ranks);
-    change.partner = applyLoserExperienceStep(partner, ranks);
-    applyFavouriteStep(loser, main, partner);
-    updateBestCharacter(loser);
-    return change;
+    return settle(loser, main, partner, ranks, &applyLoserPointsStep, &applyLoserExperienceStep);
 }
