@@ -16,6 +16,7 @@
 #include "engine/core/task.h"
 #include "engine/core/utf.h"
 #include "engine/render/graphics_system.h"
+#include "engine/render/image_buffer.h"
 #include "engine/scene/node.h"
 #include "game/app/character_picture_paths.h"
 #include "game/ui/anime_data.h"
@@ -56,7 +57,7 @@ public:
 
 class SheetBenchWorld {
 public:
-    SheetBenchWorld() : m_heaps(64 << 20, 32 << 20) {
+    SheetBenchWorld() : m_heaps(64 << 20, 64 << 20) {
         startPlatformWith(PlatformFacts{{"Linux", 6, 1, true}, {13, true, true}});
         std::random_device random;
         m_folder = fs::temp_directory_path() / ("hud_sheet_bench." + std::to_string(random()));
@@ -79,6 +80,7 @@ public:
     }
     ~SheetBenchWorld() {
         setHudFeed(nullptr);
+        releaseAllUnusedTextures();
         m_graphics.reset();
         m_files.reset();
         publishFileSystem(nullptr);
@@ -96,17 +98,35 @@ private:
     std::unique_ptr<RGraphicsSystem> m_graphics;
 };
 
+// The dropped sheets wait for their release delay, which only frames count down; the runs are
+// few enough for the device heap to hold every sheet, and the world purges them at its end.
+constexpr int SHEET_BENCH_ITERATIONS = 40;
+
 void BM_HudIconAndNameSheetsBothSides(benchmark::State& state) {
     SheetBenchWorld world;
+    // A sheet that is not made, or holds no portrait, would measure nothing.
+    const RRef<RTexture> probe = buildHudIconSheet(0);
+    ImageBuffer pixels;
+    std::uint8_t rgba[4] = {};
+    if (probe && probe->describePixels(pixels))
+        pixels.readPixel(20, 20, rgba);
+    if (rgba[3] == 0) {
+        state.SkipWithError(probe ? "the portraits did not load" : "no sheet was made");
+        return;
+    }
     for (auto _ : state) {
         for (int side = 0; side < 2; ++side) {
             RRef<RTexture> icons = buildHudIconSheet(side);
             RRef<RTexture> names = buildHudNameSheet(side);
+            if (!icons || !names) {
+                state.SkipWithError("the device heap ran out");
+                return;
+            }
             benchmark::DoNotOptimize(icons.get());
             benchmark::DoNotOptimize(names.get());
         }
     }
 }
-BENCHMARK(BM_HudIconAndNameSheetsBothSides)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HudIconAndNameSheetsBothSides)->Unit(benchmark::kMillisecond)->Iterations(SHEET_BENCH_ITERATIONS);
 
 } // namespace
