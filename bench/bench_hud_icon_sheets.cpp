@@ -127,6 +127,8 @@ void BM_HudIconAndNameSheetsBothSides(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_HudIconAndNameSheetsBothSides)->Unit(benchmark::kMillisecond)->Iterations(SHEET_BENCH_ITERATIONS);
+BENCHMARK(BM_HudIconAndNameSheetsBothSides)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(SHEET_BENCH_ITERATIONS);
 
 } // namespace

@@ -76,8 +76,7 @@ std::int32_t rankPointsReduced(std::int32_t winnerRank, std::int32_t loserRank, 
 
 std::int32_t rankPointsWithMultiplierReduced(std::int32_t winnerRank, std::int32_t loserRank,
                                              float a, float b) {
-    const float lost =
-        static_cast<float>(rankPointsWithMultiplier(winnerRank, loserRank, a, b));
+    const float lost = static_cast<float>(rankPointsWithMultiplier(winnerRank, loserRank, a, b));
     return static_cast<std::int32_t>(lost * LOSS_EXP_FACTOR);
 }
 
@@ -91,8 +90,8 @@ std::int32_t levelOfExp(std::int32_t exp) {
 std::int32_t nextFavValue(std::int32_t fav, std::int32_t uses) {
     if (fav >= FAV_MAX)
         return FAV_AFTER_MAX;
-    const std::int64_t bonus = std::min<std::int64_t>(2 * static_cast<std::int64_t>(uses),
-                                                      FAV_USE_BONUS_MAX);
+    const std::int64_t bonus =
+        std::min<std::int64_t>(2 * static_cast<std::int64_t>(uses), FAV_USE_BONUS_MAX);
     return static_cast<std::int32_t>(
         std::clamp<std::int64_t>(static_cast<std::int64_t>(fav) + FAV_GAIN + bonus, 0, FAV_MAX));
 }
@@ -102,7 +101,8 @@ RankPointsChange applyWinnerPointsStep(UserData& winner, const MatchRanks& ranks
     change.oldPoints = winner.playerExp();
     const std::int64_t sum = static_cast<std::int64_t>(change.oldPoints) +
                              rankPointBase(ranks.winnerRank, ranks.loserRank, ranks.a, ranks.b);
-    winner.setPlayerExp(static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, RANK_POINTS_MAX)));
+    winner.setPlayerExp(
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, RANK_POINTS_MAX)));
     change.newPoints = winner.playerExp();
     change.rank = rankOfPoints(change.newPoints);
     if (ranks.winnerRank < change.rank)
@@ -142,7 +142,8 @@ RankPointsChange applyLoserPointsStep(UserData& loser, const MatchRanks& ranks) 
         points = std::clamp<std::int64_t>(points - lost,
                                           static_cast<std::int64_t>(previous.secondThreshold) + 1,
                                           RANK_POINTS_MAX);
-    loser.setPlayerExp(static_cast<std::int32_t>(std::clamp<std::int64_t>(points, 0, RANK_POINTS_MAX)));
+    loser.setPlayerExp(
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(points, 0, RANK_POINTS_MAX)));
     change.newPoints = loser.playerExp();
     // The demotion rule alone would promote a loser whose points still lie above the rank's own
     // line (rank 6 at 9300 keeps rank 7's points); a defeat only ever lowers the rank.
@@ -209,11 +210,10 @@ ProgressChange settle(UserData& player, CharaStatRecord& main, CharaStatRecord& 
 
 ProgressChange applyWinnerProgress(UserData& winner, CharaStatRecord& main,
                                    CharaStatRecord& partner, const MatchRanks& ranks) {
-    return settle(winner, main, partner, ranks, &applyWinnerPointsStep,
-                  &applyWinnerExperienceStep);
+    return settle(winner, main, partner, ranks, &applyWinnerPointsStep, &applyWinnerExperienceStep);
 }
 
-ProgressChange applyLoserProgress(UserData& loser, CharaStatRecord& main,
-                                  CharaStatRecord& partner, const MatchRanks& ranks) {
+ProgressChange applyLoserProgress(UserData& loser, CharaStatRecord& main, CharaStatRecord& partner,
+                                  const MatchRanks& ranks) {
     return settle(loser, main, partner, ranks, &applyLoserPointsStep, &applyLoserExperienceStep);
 }

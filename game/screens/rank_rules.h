@@ -93,5 +93,5 @@ void updateBestCharacter(UserData& player);
 // The four steps in order: points, experience (main, partner), favourite, best character.
 ProgressChange applyWinnerProgress(UserData& winner, CharaStatRecord& main,
                                    CharaStatRecord& partner, const MatchRanks& ranks);
-ProgressChange applyLoserProgress(UserData& loser, CharaStatRecord& main,
-                                  CharaStatRecord& partner, const MatchRanks& ranks);
+ProgressChange applyLoserProgress(UserData& loser, CharaStatRecord& main, CharaStatRecord& partner,
+                                  const MatchRanks& ranks);

@@ -19,7 +19,8 @@ constexpr float SLOW_FADE_STEPS = 75.0f;
 constexpr std::uint16_t SLOW_FADE_LAST = 7580;
 constexpr std::uint16_t MAIN_SCREEN_ID = 0;
 
-template <std::size_t N> std::uint8_t curveAt(const std::uint8_t (&curve)[N], std::uint16_t counter) {
+template <std::size_t N>
+std::uint8_t curveAt(const std::uint8_t (&curve)[N], std::uint16_t counter) {
     const std::size_t index = counter / 2u;
     return index < N ? curve[index] : 0;
 }

@@ -40,10 +40,10 @@ public:
 
     // Kinds of startEffect.
     static constexpr std::uint8_t EFFECT_STOP = 0;
-    static constexpr std::uint8_t EFFECT_POP = 1;       // 22 steps of scale
-    static constexpr std::uint8_t EFFECT_BLINK = 2;     // 14 steps of alpha
+    static constexpr std::uint8_t EFFECT_POP = 1;         // 22 steps of scale
+    static constexpr std::uint8_t EFFECT_BLINK = 2;       // 14 steps of alpha
     static constexpr std::uint8_t EFFECT_FADE_IN_OUT = 3; // 61 steps, then hidden
-    static constexpr std::uint8_t EFFECT_BREATHE_1P = 4; // dims to 2/3 and back every 61 steps
+    static constexpr std::uint8_t EFFECT_BREATHE_1P = 4;  // dims to 2/3 and back every 61 steps
     static constexpr std::uint8_t EFFECT_BREATHE_2P = 5;
     static constexpr std::uint8_t EFFECT_SLOW_FADE_IN = 6; // alpha 1 at 75, stops after 7580
 
@@ -70,8 +70,8 @@ public:
     // an empty or unknown one), priority, source rectangle and position in pixels, depth 0 and
     // the colour as its multiply colour.
     void showSprite(std::int32_t slot, std::int32_t priority, std::int32_t textureIndex,
-                    std::int16_t x, std::int16_t y, std::int16_t u, std::int16_t v,
-                    std::int16_t w, std::int16_t h, const float (&colour)[4]);
+                    std::int16_t x, std::int16_t y, std::int16_t u, std::int16_t v, std::int16_t w,
+                    std::int16_t h, const float (&colour)[4]);
     // Hides the slot's sprite, takes it off its screen and drops its texture; the slot stops.
     void hideSprite(std::int32_t slot);
     // One logic step of every running slot.

@@ -212,7 +212,8 @@ void LBgTask_gaugeUpper::buildOnlineLayers(std::int32_t s) {
     const UserData& profile = *feed.sideProfile(s);
     const float right = static_cast<float>(s);
 
-    playerName[s] = RRef<LTextLayer>(new LTextLayer(ICON_RENDER_GROUP, 110, PLAYER_NAME_FONT, 0, 0));
+    playerName[s] =
+        RRef<LTextLayer>(new LTextLayer(ICON_RENDER_GROUP, 110, PLAYER_NAME_FONT, 0, 0));
     if (const RRef<LTextLayer>& name = playerName[s]) {
         name->setText(profile.displayName());
         name->setUniformScale(PLAYER_NAME_SCALE);
@@ -226,16 +227,15 @@ void LBgTask_gaugeUpper::buildOnlineLayers(std::int32_t s) {
     if (s == 0 && nameFrame[s])
         nameFrame[s]->setMirrorX();
 
-    plate[s] = makeIconLayer(119, loadHudPicture(formatString(u"/spec_win/ui/plate/%ls",
-                                                              FIRST_PLATE_FILE)));
+    plate[s] = makeIconLayer(
+        119, loadHudPicture(formatString(u"/spec_win/ui/plate/%ls", FIRST_PLATE_FILE)));
     place(plate[s], s == 0 ? 132.0f : 942.0f, 113.0f);
 
     // A rank outside the table shows rank 0's emblem.
     const std::int32_t rank = profile.playerRankId();
     const std::u16string key = feed.rankTextureKey(rank >= 0 && rank < RANK_COUNT ? rank : 0);
-    rankMark[s] = makeIconLayer(119, key.empty() ? nullptr
-                                                 : loadHudPicture(userRankTexturePath(key) +
-                                                                  u".rtex"));
+    rankMark[s] = makeIconLayer(
+        119, key.empty() ? nullptr : loadHudPicture(userRankTexturePath(key) + u".rtex"));
     if (rankMark[s]) {
         rankMark[s]->setCentered();
         rankMark[s]->setPosition(s == 0 ? 224.0f : 1056.0f, 37.0f);
@@ -267,8 +267,7 @@ void LBgTask_gaugeUpper::setLevelTexts(std::int32_t s, bool onlyRoster) {
     if (!profile || !membersOf(s, members))
         return;
     const std::int32_t a = members.selected == 1 ? 1 : 0;
-    const std::int32_t ids[2] = {members.member[a].characterId,
-                                 members.member[1 - a].characterId};
+    const std::int32_t ids[2] = {members.member[a].characterId, members.member[1 - a].characterId};
     for (int m = 0; m < 2; ++m) {
         const RRef<LAnimeTextLayer>& text = levelTexts[s][m];
         if (!text || (onlyRoster && (ids[m] < 1 || ids[m] > ROSTER_LIMIT)))

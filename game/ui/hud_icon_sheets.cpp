@@ -27,8 +27,8 @@ struct DecodedPicture {
 bool decodePicture(std::u16string_view path, DecodedPicture& out) {
     if (path.empty())
         return false;
-    const RRef<RMemBlock> block =
-        loadFileToMemBlock(path, MAIN_HEAP_ID, FILE_ALIGNMENT, FILE_MODE_READ_DATA, nullptr, nullptr);
+    const RRef<RMemBlock> block = loadFileToMemBlock(path, MAIN_HEAP_ID, FILE_ALIGNMENT,
+                                                     FILE_MODE_READ_DATA, nullptr, nullptr);
     if (!block)
         return false;
     RRef<RImageFileReader> reader;
@@ -149,8 +149,7 @@ RRef<RTexture> buildHudNameSheet(std::int32_t side) {
             continue;
         const std::int32_t width = last - first + 1;
         const std::int32_t x = side == 0 ? 0 : HUD_NAME_SHEET_WIDTH - width;
-        sheet->updateFromPixels(x, top, scratch, first, top, width, HUD_NAME_BAND_HEIGHT,
-                                nullptr);
+        sheet->updateFromPixels(x, top, scratch, first, top, width, HUD_NAME_BAND_HEIGHT, nullptr);
     }
     return sheet;
 }

@@ -53,23 +53,23 @@ TEST(RankTables, HoldThePublishedRows) {
         EXPECT_EQ(row.pointMultiplier, rows[r].multiplier);
         EXPECT_EQ(row.textureId, rows[r].key);
     }
-    const std::pair<int, std::uint32_t> thresholds[] = {
-        {0, 0},       {1, 500},     {2, 1020},     {3, 1561},    {4, 2123},
-        {9, 5291},    {49, 72917},  {97, 548734},  {98, 571183}};
+    const std::pair<int, std::uint32_t> thresholds[] = {{0, 0},      {1, 500},     {2, 1020},
+                                                        {3, 1561},   {4, 2123},    {9, 5291},
+                                                        {49, 72917}, {97, 548734}, {98, 571183}};
     for (const auto& [index, value] : thresholds)
         EXPECT_EQ(levelExpThreshold(index), value) << index;
 }
 
 TEST(RankRules, RanksOfPointsPromoteByMinimumAndKeepBySecondThreshold) {
     const std::pair<std::int32_t, std::int32_t> promotion[] = {
-        {-1, 0}, {0, 0}, {499, 0}, {500, 1}, {5999, 4}, {6000, 5}, {89999, 14}, {90000, 15},
-        {999999, 15}};
+        {-1, 0},   {0, 0},      {499, 0},    {500, 1},    {5999, 4},
+        {6000, 5}, {89999, 14}, {90000, 15}, {999999, 15}};
     for (const auto& [points, rank] : promotion)
         EXPECT_EQ(rankOfPoints(points), rank) << points;
     // Ranks 1..3 keep no points (their second threshold is 0), so any points above 0 keep 4.
-    const std::pair<std::int32_t, std::int32_t> demotion[] = {
-        {0, 0}, {1, 4}, {5999, 4}, {6000, 5}, {9000, 6}, {9001, 7}, {9300, 7}, {95000, 15},
-        {95001, 16}};
+    const std::pair<std::int32_t, std::int32_t> demotion[] = {{0, 0},    {1, 4},      {5999, 4},
+                                                              {6000, 5}, {9000, 6},   {9001, 7},
+                                                              {9300, 7}, {95000, 15}, {95001, 16}};
     for (const auto& [points, rank] : demotion)
         EXPECT_EQ(rankOfPointsUpper(points), rank) << points;
 }
@@ -81,10 +81,10 @@ TEST(RankRules, TheMatchIsWorthTheBasePlusTheClockAndRankBonuses) {
         std::int32_t base;
     };
     const Case cases[] = {
-        {6, 6, 0.0f, 200},       {6, 6, 0.99f, 239},
-        {5, 8, 0.0f, 380},       {5, 8, 0.5f, 400},  // d = 3, bonus 3 x 60
-        {10, 2, 0.0f, 74},       {10, 2, 0.99f, 113}, // d = -8 clamps to -3, bonus 3 x -42
-        {15, 0, 0.0f, 44},       {0, 15, 1.0f, 324},
+        {6, 6, 0.0f, 200}, {6, 6, 0.99f, 239},
+        {5, 8, 0.0f, 380}, {5, 8, 0.5f, 400},   // d = 3, bonus 3 x 60
+        {10, 2, 0.0f, 74}, {10, 2, 0.99f, 113}, // d = -8 clamps to -3, bonus 3 x -42
+        {15, 0, 0.0f, 44}, {0, 15, 1.0f, 324},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.winner << " over " << c.loser << " at " << c.ab);
@@ -102,8 +102,8 @@ TEST(RankRules, TheMatchIsWorthTheBasePlusTheClockAndRankBonuses) {
 
 TEST(RankRules, LevelsFollowTheThresholdsAndStopAtNinetyNine) {
     const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {-5, 1},      {0, 1},       {499, 1},     {500, 2},      {1019, 2},    {1020, 3},
-        {5291, 10},   {72917, 50},  {571182, 98}, {571183, 99},  {999999, 99}};
+        {-5, 1},    {0, 1},      {499, 1},     {500, 2},     {1019, 2},   {1020, 3},
+        {5291, 10}, {72917, 50}, {571182, 98}, {571183, 99}, {999999, 99}};
     for (const auto& [exp, level] : cases)
         EXPECT_EQ(levelOfExp(exp), level) << exp;
 }
@@ -263,10 +263,10 @@ TEST(ProgressProperties, HoldOverSeededRandomProfilesAndOutcomes) {
         const std::int32_t rank = draw(0, 15);
         player.setPlayerRankId(rank);
         // Mostly points of the rank held, sometimes anything.
-        const std::int32_t points = draw(0, 3) == 0
-                                        ? draw(0, 999999)
-                                        : static_cast<std::int32_t>(rankRow(rank).minimumPoints) +
-                                              draw(0, 9999);
+        const std::int32_t points =
+            draw(0, 3) == 0
+                ? draw(0, 999999)
+                : static_cast<std::int32_t>(rankRow(rank).minimumPoints) + draw(0, 9999);
         player.setPlayerExp(points);
         player.setCharaContUseWork1(draw(0, 255));
         player.setCharaContUseWork2(draw(0, 255));
@@ -281,13 +281,13 @@ TEST(ProgressProperties, HoldOverSeededRandomProfilesAndOutcomes) {
         const bool won = draw(0, 1) == 1;
         const std::int32_t other = draw(0, 15);
         const float ab = static_cast<float>(draw(0, 100)) / 100.0f;
-        const MatchRanks ranks = won ? MatchRanks{rank, other, ab, ab}
-                                     : MatchRanks{other, rank, ab, ab};
+        const MatchRanks ranks =
+            won ? MatchRanks{rank, other, ab, ab} : MatchRanks{other, rank, ab, ab};
         CharaStatRecord& main = player.charaStats(mainId);
         CharaStatRecord& partner = player.charaStats(partnerId);
         const std::int32_t levelsBefore[2] = {main.level(), partner.level()};
-        const RankPointsChange points2 = won ? applyWinnerPointsStep(player, ranks)
-                                             : applyLoserPointsStep(player, ranks);
+        const RankPointsChange points2 =
+            won ? applyWinnerPointsStep(player, ranks) : applyLoserPointsStep(player, ranks);
         EXPECT_EQ(points2.oldPoints, points);
         EXPECT_EQ(points2.newPoints, player.playerExp());
         EXPECT_GE(player.playerExp(), 0);

@@ -136,8 +136,8 @@ TEST_F(SpriteSlots, FadesBlinksAndBreathingFollowTheirCurves) {
     EXPECT_EQ(slots.slots[2].kind, 0);
 
     // Breathing (both sides' kinds): to two thirds and back every 61 steps, alpha kept.
-    for (const std::uint8_t kind : {SelectSpriteSlots::EFFECT_BREATHE_1P,
-                                    SelectSpriteSlots::EFFECT_BREATHE_2P}) {
+    for (const std::uint8_t kind :
+         {SelectSpriteSlots::EFFECT_BREATHE_1P, SelectSpriteSlots::EFFECT_BREATHE_2P}) {
         const float colour[4] = {1.0f, 1.0f, 1.0f, 0.5f};
         slots.showSprite(4, 20, 99, 0, 0, 0, 0, 8, 8, colour);
         RSprite& breathe = *slots.slots[4].sprite;
@@ -188,7 +188,8 @@ TEST_F(SpriteSlots, TheTextureTableLoadsTheCursorFilesAndTheCountdownFrame) {
     record.cellHeight = 8;
     animation.frames.push_back({{record}});
     file.animations = {animation};
-    const RRef<LSsLayer> layer(new LSsLayer(0, 1, makeKeySheet(28, pageOfKey, pages), ssFileBytes(file)));
+    const RRef<LSsLayer> layer(
+        new LSsLayer(0, 1, makeKeySheet(28, pageOfKey, pages), ssFileBytes(file)));
     ASSERT_FALSE(layer->isInvalid());
     slots.loadTextures(selectScreenTextureTable(), layer.get(), SELECT_COUNTDOWN_ANIMATION);
     ASSERT_EQ(slots.textures.size(), 9u);

@@ -108,20 +108,21 @@ TEST_F(IconHud, EachMembersPortraitsLandInTheirQuartersInTheMembersColour) {
         std::u16string picture;
     };
     const Case cases[] = {
-        {0, 0, 0, portraitPath(1, 0, false)},     {0, 256, 0, portraitPath(1, 0, true)},
-        {0, 0, 128, portraitPath(2, 1, false)},   {0, 256, 128, portraitPath(2, 1, true)},
-        {1, 0, 0, portraitPath(3, 3, false)},     {1, 256, 128, portraitPath(1, 0, true)},
+        {0, 0, 0, portraitPath(1, 0, false)},   {0, 256, 0, portraitPath(1, 0, true)},
+        {0, 0, 128, portraitPath(2, 1, false)}, {0, 256, 128, portraitPath(2, 1, true)},
+        {1, 0, 0, portraitPath(3, 3, false)},   {1, 256, 128, portraitPath(1, 0, true)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.picture.begin(), c.picture.end()));
-        for (const auto& [x, y] : {std::pair{20, 20}, std::pair{170, 20}, std::pair{30, 100},
-                                  std::pair{250, 120}})
+        for (const auto& [x, y] :
+             {std::pair{20, 20}, std::pair{170, 20}, std::pair{30, 100}, std::pair{250, 120}})
             EXPECT_EQ(sheetPixel(upper->iconSheet[c.side], c.sheetX + x, c.sheetY + y),
                       picturePixel(c.picture, x, y))
                 << x << ", " << y;
     }
     const FigureRgb body = fighterColours(3, 3).body;
-    EXPECT_EQ(sheetPixel(upper->iconSheet[1], 20, 20), anime_sheet::rgba(body[0], body[1], body[2]));
+    EXPECT_EQ(sheetPixel(upper->iconSheet[1], 20, 20),
+              anime_sheet::rgba(body[0], body[1], body[2]));
     // The layers show the sheets: the active member's row in the main icon.
     const ProbedObject main = sprite(upper->mainIcon[0]);
     EXPECT_EQ(main.texture, upper->iconSheet[0].get());
@@ -140,7 +141,8 @@ TEST_F(IconHud, MissingPicturesAndAnInactiveEntryLeaveTransparency) {
     feed.members[0] = hudMembers(1, 4, 2, 0);
     show();
     EXPECT_TRUE(allAlpha(upper->iconSheet[0], 0, 0, 512, 128, false));
-    EXPECT_EQ(sheetPixel(upper->iconSheet[0], 20, 148), picturePixel(portraitPath(2, 0, false), 20, 20));
+    EXPECT_EQ(sheetPixel(upper->iconSheet[0], 20, 148),
+              picturePixel(portraitPath(2, 0, false), 20, 20));
     EXPECT_TRUE(allAlpha(upper->iconSheet[1], 0, 0, 512, 256, false));
     EXPECT_TRUE(allAlpha(upper->nameSheet[1], 0, 0, 128, 64, false));
     // The inactive side's effects do nothing: its main icon stays where construction put it.
@@ -352,7 +354,8 @@ TEST_F(IconShake, AGainedStockGlowsGreenAndASpentOneOrange) {
                                    w > 0.0f ? 1.0f + 0.5f * w : 1.0f,
                                    w > 0.0f ? 1.0f + 0.25f * w : 1.0f};
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(p.brighten[static_cast<std::size_t>(k)], std::max(expected[k], 1.0f), 1e-4f);
+            EXPECT_NEAR(p.brighten[static_cast<std::size_t>(k)], std::max(expected[k], 1.0f),
+                        1e-4f);
     }
     EXPECT_FLOAT_EQ(upper->partnerPulse[1], 0.0f);
     record(1).gauge[1] = 2000;
@@ -383,7 +386,8 @@ TEST_F(OnlineHud, TheOnlineLayersNeedASessionAndAProfileInUse) {
         bool session;
         bool profile0, profile1;
     };
-    for (const Case c : {Case{false, true, true}, Case{true, true, false}, Case{true, false, true}}) {
+    for (const Case c :
+         {Case{false, true, true}, Case{true, true, false}, Case{true, false, true}}) {
         SCOPED_TRACE(testing::Message() << c.session << c.profile0 << c.profile1);
         feed.netPlay = c.session;
         feed.profiles[0] = c.profile0 ? &profile[0] : nullptr;

@@ -35,19 +35,18 @@ std::uint32_t opaque(const FigureRgb& colour) {
 // limbs' colour below, on a transparent page. Nothing lies right of x 140 below row 60, where
 // the life gauge passes over the portrait's corner.
 std::vector<PageCell> portraitCells(const FigureColours& colours, bool support) {
-    std::vector<PageCell> cells = {
-        solid(PORTRAIT_BODY_X, PORTRAIT_BODY_Y, PORTRAIT_BODY_WIDTH, PORTRAIT_BODY_HEIGHT,
-              opaque(colours.body)),
-        solid(160, 10, 48, 48, opaque(colours.head)),
-        solid(8, 76, support ? 110 : 130, 44, opaque(colours.limbs))};
+    std::vector<PageCell> cells = {solid(PORTRAIT_BODY_X, PORTRAIT_BODY_Y, PORTRAIT_BODY_WIDTH,
+                                         PORTRAIT_BODY_HEIGHT, opaque(colours.body)),
+                                   solid(160, 10, 48, 48, opaque(colours.head)),
+                                   solid(8, 76, support ? 110 : 130, 44, opaque(colours.limbs))};
     return cells;
 }
 
 // A name: an opaque block in the body colour with dark strokes, between transparent margins.
 std::vector<PageCell> nameCells(std::int32_t characterId, const FigureColours& colours) {
     const std::int32_t ink = namePictureInkWidth(characterId);
-    std::vector<PageCell> cells = {solid(NAME_MARGIN, NAME_INK_TOP, ink, NAME_PICTURE_HEIGHT - 4,
-                                         opaque(colours.body))};
+    std::vector<PageCell> cells = {
+        solid(NAME_MARGIN, NAME_INK_TOP, ink, NAME_PICTURE_HEIGHT - 4, opaque(colours.body))};
     // The strokes stay below the solid rows, which the render checks read.
     for (std::int32_t x = NAME_MARGIN + 4; x + 3 < NAME_MARGIN + ink; x += 9)
         cells.push_back(solid(x, NAME_INK_TOP + NAME_SOLID_ROWS, 3, 10, INK_DARK));
@@ -112,9 +111,9 @@ void addCursorPictures(PictureList& list) {
         const bool left = player == 0;
         for (int frame = 2; frame >= 1; --frame) {
             const auto light = static_cast<std::uint8_t>(frame == 1 ? 80 : 0);
-            const std::uint32_t colour =
-                left ? rgba(static_cast<std::uint8_t>(175 + light), 40, 40)
-                     : rgba(40, 80, static_cast<std::uint8_t>(175 + light));
+            const std::uint32_t colour = left
+                                             ? rgba(static_cast<std::uint8_t>(175 + light), 40, 40)
+                                             : rgba(40, 80, static_cast<std::uint8_t>(175 + light));
             const std::u16string number = frame == 1 ? u"01" : u"02";
             const std::u16string stem =
                 u"/spec_win/ui/charaselect/cursor_" + std::u16string(PLAYERS[player]);
