@@ -80,7 +80,11 @@ function(morvane_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   morvane_unity_build(${name})
   morvane_test_code_options(${name})
-  # A folder may set MORVANE_TEST_ENVIRONMENT before calling, e.g. for sanitizer options.
-  morvane_add_suites(${name} TIMEOUT 300
+  # A folder may set MORVANE_TEST_ENVIRONMENT before calling, e.g. for sanitizer options, and
+  # MORVANE_TEST_TIMEOUT (seconds a suite may run; 300 unless set).
+  if(NOT DEFINED MORVANE_TEST_TIMEOUT)
+    set(MORVANE_TEST_TIMEOUT 300)
+  endif()
+  morvane_add_suites(${name} TIMEOUT ${MORVANE_TEST_TIMEOUT}
     ENVIRONMENT ${MORVANE_SANITIZER_ENVIRONMENT} ${MORVANE_TEST_ENVIRONMENT})
 endfunction()

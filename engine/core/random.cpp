@@ -88,9 +88,13 @@ std::uint64_t scaleToSpan(float r, std::uint64_t span) {
 } // namespace
 
 std::int32_t randomInt(std::int32_t a, std::int32_t b) {
+    return randomIntFrom(firstGenerator, a, b);
+}
+
+std::int32_t randomIntFrom(RRandomXor32& generator, std::int32_t a, std::int32_t b) {
     const std::int64_t lo = a < b ? a : b;
     const std::int64_t hi = a < b ? b : a;
-    const float r = firstGenerator.nextFloat();
+    const float r = generator.nextFloat();
     return static_cast<std::int32_t>(
         lo + static_cast<std::int64_t>(scaleToSpan(r, static_cast<std::uint64_t>(hi - lo))));
 }

@@ -60,6 +60,9 @@ RRandomXor32& secondGlobalRandom();
 
 // A whole number in [min(a, b), max(a, b)] from the first global generator.
 std::int32_t randomInt(std::int32_t a, std::int32_t b);
+// The same rule drawn from another generator (one float draw): what only one peer shows draws
+// from a generator of its own.
+std::int32_t randomIntFrom(RRandomXor32& generator, std::int32_t a, std::int32_t b);
 // [0, 1) from the second global generator.
 float randomFloat();
 // A whole number in [0, n] from the second global generator.

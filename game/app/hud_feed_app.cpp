@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "game/app/character_picture_paths.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
+#include "game/app/rank_tables.h"
 #include "game/app/screen_placement.h"
 #include "game/battle/battle_mode_link.h"
 #include "game/battle/character.h"
@@ -113,4 +115,38 @@ RRef<RNode> GameAppHudFeed::loadScene(std::u16string_view path, float x, float y
 
 void GameAppHudFeed::log(const std::string& line) const {
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+bool GameAppHudFeed::sideMembers(std::int32_t side, HudMembers& members) const {
+    GameStatManager* state = m_app.gameStatManagerInPlace();
+    const PlayerEntry* entry = state && (side == 0 || side == 1) ? state->activeEntry(side) : nullptr;
+    if (!entry)
+        return false;
+    for (int m = 0; m < 2; ++m) {
+        HudMember& member = members.member[m];
+        member.characterId = entry->characterIds[m];
+        member.colourId = entry->colourIds[m];
+        const HudPaths paths = hudPaths(member.characterId);
+        member.mainIconStem = paths.mainIcon;
+        member.supportIconStem = paths.supportIcon;
+        member.namePicture = paths.namePlate;
+    }
+    members.selected = entry->mainSlot();
+    return true;
+}
+
+bool GameAppHudFeed::netPlayActive() const {
+    const NetPlaySession* session = NetPlaySession::instance();
+    return session && session->isActive();
+}
+
+const UserData* GameAppHudFeed::sideProfile(std::int32_t side) const {
+    GameStatManager* state = m_app.gameStatManagerInPlace();
+    if (!state || (side != 0 && side != 1) || !state->isSideInUse(side))
+        return nullptr;
+    return &state->profileOfSide(side).userData();
+}
+
+std::u16string GameAppHudFeed::rankTextureKey(std::int32_t rank) const {
+    return rankRow(rank).textureId;
 }

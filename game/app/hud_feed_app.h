@@ -23,6 +23,10 @@ public:
     RRef<LAnimeData> uiSheet(std::int32_t id) const override;
     RRef<RNode> loadScene(std::u16string_view path, float x, float y) const override;
     void log(const std::string& line) const override;
+    bool sideMembers(std::int32_t side, HudMembers& members) const override;
+    bool netPlayActive() const override;
+    const UserData* sideProfile(std::int32_t side) const override;
+    std::u16string rankTextureKey(std::int32_t rank) const override;
 
 private:
     GameApp& m_app;

@@ -38,7 +38,7 @@ constexpr float COMBO_SLIDE_FROM = 200.0f;
 RRef<RTexture> picture(std::u16string_view folder, std::u16string_view file) {
     std::u16string path(folder);
     path += file;
-    return loadTexture(path, TEXTURE_FORMAT_INDEX_OWN, true, FILE_MODE_READ_DATA);
+    return loadHudPicture(path);
 }
 
 RRef<RTexture> gaugePicture(std::u16string_view file) {
@@ -200,10 +200,6 @@ void LBgTask_gaugeUpper::buildComboLayers(std::int32_t s, const RRef<RTexture> (
     }
 }
 
-// The character icons, name labels and online plates are built by their own piece of the HUD.
-void LBgTask_gaugeUpper::buildIconLayers(std::int32_t /*s*/) {}
-void LBgTask_gaugeUpper::buildOnlineLayers() {}
-
 void LBgTask_gaugeUpper::placeGaugeLayers() {
     for (int s = 0; s < 2; ++s) {
         UpperHudSide& h = side[s];
@@ -276,6 +272,9 @@ void LBgTask_gaugeUpper::resetSide(std::int32_t s, std::uint32_t handle) {
 void LBgTask_gaugeUpper::setVisible(bool shown) {
     recordCall("LBgTask_gaugeUpper::setVisible", shown ? 1 : 0);
     showAll(shown);
+    // A colour or character change between rounds shows as soon as the HUD is shown again.
+    if (shown)
+        rebuildIconSheets();
 }
 
 void LBgTask_gaugeUpper::showAll(bool shown) {
@@ -296,6 +295,7 @@ void LBgTask_gaugeUpper::showAll(bool shown) {
         setHudLayerShown(digit, !training && shown);
     setHudLayerShown(infinityMark, training && shown);
     setHudLayerShown(centreFrame, shown);
+    showIconLayers(shown);
     visible = shown;
 }
 
@@ -325,11 +325,16 @@ void LBgTask_gaugeUpper::update() {
     const HudFeed* feed = hudFeed();
     if (!feed || !feed->battleRunning())
         return;
+    bool changed = false;
     for (int s = 0; s < 2; ++s) {
         const std::uint32_t handle = feed->activeHandle(s);
-        if (handle != side[s].activeHandle)
+        if (handle != side[s].activeHandle) {
             resetSide(s, handle);
+            changed = true;
+        }
     }
+    if (changed)
+        refreshLevelTexts();
     const std::int32_t step = feed->battleStep();
     const bool fighting = step >= 12 && step <= 14;
     for (int s = 0; s < 2; ++s) {
@@ -457,6 +462,9 @@ void LBgTask_gaugeUpper::updateSide(std::int32_t s, const HudSideRecord& raw, bo
                 layer->setPosition(barX + BAR_WIDTH - w, barY);
         }
     }
+
+    animateMainIcon(s, damaged[s] ? flash[s] : -flash[s]);
+    updatePartnerPulse(s, record);
 
     if (const RRef<LImageLayer>& fill = h.apFill) {
         if (ap > 0) {

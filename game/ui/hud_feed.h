@@ -11,6 +11,7 @@
 
 class LAnimeData;
 class RNode;
+class UserData;
 
 // A side's values as the HUD reads them, from its active fighter.
 struct HudSideRecord {
@@ -23,6 +24,24 @@ struct HudSideRecord {
     std::uint8_t roundWins = 0;
     // Technique bits: bit k of the first byte, and bit 0 of the second.
     std::uint8_t techniqueBits[2] = {};
+};
+
+// One member of a side as the portraits show it: its character and colour, and the picture
+// paths of the character (empty outside the roster, whose pictures do not exist).
+struct HudMember {
+    std::int32_t characterId = 0;
+    std::int32_t colourId = 0;
+    // Completed with "/spec_win%ls%1dp.rtex" by the colour id + 1.
+    std::u16string_view mainIconStem;
+    std::u16string_view supportIconStem;
+    std::u16string_view namePicture; // a whole path
+};
+
+// The two members of a side's player entry: member 0 the main character, 1 the partner; and
+// which of them is the active fighter.
+struct HudMembers {
+    HudMember member[2];
+    std::int32_t selected = 0; // 0 or 1
 };
 
 class HudFeed {
@@ -51,6 +70,17 @@ public:
     // The scene file placed at a screen position; null when it cannot be loaded.
     virtual RRef<RNode> loadScene(std::u16string_view path, float x, float y) const = 0;
     virtual void log(const std::string& line) const = 0;
+
+    // The side's members; false when the side's player entry is not active.
+    virtual bool sideMembers(std::int32_t /*side*/, HudMembers& /*members*/) const {
+        return false;
+    }
+    // A lockstep net-play session runs.
+    virtual bool netPlayActive() const { return false; }
+    // The profile of a side that is in use; null otherwise.
+    virtual const UserData* sideProfile(std::int32_t /*side*/) const { return nullptr; }
+    // The emblem picture name of a rank (rank 0's for a rank outside 0..15).
+    virtual std::u16string rankTextureKey(std::int32_t /*rank*/) const { return {}; }
 };
 
 // The installed feed, null when none; the HUD then does nothing in its updates.

@@ -22,6 +22,7 @@
 #include "tools/content/content_files.h"
 #include "tools/content/content_generator.h"
 #include "tools/content/hud_content.h"
+#include "tools/content/hud_icon_content.h"
 #include "tools/content/scene_content.h"
 #include "tools/content/part_anime_content.h"
 #include "tools/content/part_anime_manifest.h"
@@ -104,7 +105,8 @@ std::set<std::string> withUiSheets(std::set<std::string> files) {
     return files;
 }
 
-// The part animations of the manifests and the fighters' cut-in pictures.
+// The part animations of the manifests, the fighters' cut-in pictures and the HUD's pictures
+// (gauges, portraits, names, plates and the select cursors).
 std::set<std::string> withPartAnimations(std::set<std::string> files) {
     for (const PartAnimeManifest& manifest : partAnimeManifests())
         files.insert(narrow(manifest.binPath).substr(1));
@@ -113,6 +115,8 @@ std::set<std::string> withPartAnimations(std::set<std::string> files) {
     for (const std::u16string& path : battlePicturePaths())
         files.insert(narrow(path).substr(1));
     for (const HudPicture& picture : hudPictures())
+        files.insert(narrow(picture.path).substr(1));
+    for (const HudPicture& picture : hudIconPictures())
         files.insert(narrow(picture.path).substr(1));
     return files;
 }

@@ -35,6 +35,7 @@
 #include "tests/support/ui/screenshot_check.h"
 #include "tools/content/hud_content.h"
 #include "tools/content/fighter_content.h"
+#include "tools/content/hud_icon_content.h"
 
 namespace match_mode_tests {
 
@@ -690,6 +691,24 @@ TEST(MatchDrawnHud, TheHudDrawsTheFightersGaugesAndTheClockOfTheLastStep) {
         addSideRegions(regions, names, s, sides[s].last);
     }
     EXPECT_TRUE(shot->matches(regions));
+
+    // Each side's main portrait (its torso, side 1's mirrored into its corner; inside the reach
+    // of a damage shake) in the fighter's colour, and its name label against the band's outer
+    // edge in the character's own colour.
+    std::vector<ColourRegion> faces;
+    const std::string names[2][2] = {{"side 0 portrait", "side 0 name"},
+                                     {"side 1 portrait", "side 1 name"}};
+    for (int s = 0; s < 2; ++s) {
+        const BattleScriptSide& own = script.sides[static_cast<std::size_t>(s)];
+        const int ink = namePictureInkWidth(own.mainCharacter);
+        faces.push_back({names[s][0].c_str(), s == 0 ? 20 : 1144, 14, 100, 36,
+                         bodyColourOf(own.mainCharacter, own.mainColour), 3});
+        // The name's solid rows, three pixels inside the ink's edges.
+        const int inkLeft = s == 0 ? 3 : 1149 + 128 - ink;
+        faces.push_back({names[s][1].c_str(), inkLeft + 3, 83 + NAME_INK_TOP + 3, ink - 6,
+                         NAME_SOLID_ROWS - 6, bodyColourOf(own.mainCharacter, 0), 3});
+    }
+    EXPECT_TRUE(shot->matches(faces));
 }
 
 } // namespace match_mode_tests

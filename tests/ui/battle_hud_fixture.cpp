@@ -2,7 +2,9 @@
 
 #include "engine/render/graphics_system.h"
 #include "engine/scene/particle_emitter_node.h"
+#include "game/app/character_picture_paths.h"
 #include "game/app/game_app.h"
+#include "game/app/rank_tables.h"
 #include "game/app/ui_resource_tables.h"
 #include "game/ui/anime_data.h"
 #include "game/ui/behavior_passes.h"
@@ -31,6 +33,35 @@ void ScriptedHudFeed::fillBothSides() {
         actions[active[s]] = 1;
         actions[other[s]] = 1;
     }
+}
+
+bool ScriptedHudFeed::sideMembers(std::int32_t side, HudMembers& out) const {
+    if (side < 0 || side > 1 || !members[side])
+        return false;
+    out = *members[side];
+    return true;
+}
+
+const UserData* ScriptedHudFeed::sideProfile(std::int32_t side) const {
+    return side == 0 || side == 1 ? profiles[side] : nullptr;
+}
+
+std::u16string ScriptedHudFeed::rankTextureKey(std::int32_t rank) const {
+    return rankRow(rank).textureId;
+}
+
+HudMembers hudMembers(std::int32_t mainId, std::int32_t mainColour, std::int32_t partnerId,
+                      std::int32_t partnerColour, std::int32_t selected) {
+    HudMembers members;
+    const std::int32_t ids[2] = {mainId, partnerId};
+    const std::int32_t colours[2] = {mainColour, partnerColour};
+    for (int m = 0; m < 2; ++m) {
+        const HudPaths paths = hudPaths(ids[m]);
+        members.member[m] = {ids[m], colours[m], paths.mainIcon, paths.supportIcon,
+                             paths.namePlate};
+    }
+    members.selected = selected;
+    return members;
 }
 
 std::int32_t ScriptedHudFeed::fighterAction(std::uint32_t handle) const {

@@ -40,6 +40,10 @@ public:
     std::set<std::u16string> missingScenes;
     mutable std::vector<std::string> logLines;
     mutable std::map<std::u16string, std::vector<RRef<RNode>>> loaded;
+    // A side without members has no active entry.
+    std::optional<HudMembers> members[2];
+    bool netPlay = false;
+    const UserData* profiles[2] = {};
 
     // Both sides at 10000 of 10000 HP, gauges empty of their maxima 3000, 4000 and 100, both
     // fighters standing.
@@ -58,7 +62,15 @@ public:
     RRef<LAnimeData> uiSheet(std::int32_t id) const override;
     RRef<RNode> loadScene(std::u16string_view path, float x, float y) const override;
     void log(const std::string& line) const override { logLines.push_back(line); }
+    bool sideMembers(std::int32_t side, HudMembers& out) const override;
+    bool netPlayActive() const override { return netPlay; }
+    const UserData* sideProfile(std::int32_t side) const override;
+    std::u16string rankTextureKey(std::int32_t rank) const override;
 };
+
+// The members of an active entry with the roster's picture paths.
+HudMembers hudMembers(std::int32_t mainId, std::int32_t mainColour, std::int32_t partnerId,
+                      std::int32_t partnerColour, std::int32_t selected = 0);
 
 // The fake scene is playing: restarted and not stopped since.
 bool scenePlays(const RRef<RSceneNode>& scene);

@@ -20,7 +20,9 @@
 #include "tests/support/ui/hud_colour.h"
 #include "tests/support/ui/screenshot_check.h"
 #include "tests/ui/battle_hud_fixture.h"
+#include "tools/content/fighter_content.h"
 #include "tools/content/hud_content.h"
+#include "tools/content/hud_icon_content.h"
 #include "tools/content/part_anime_content.h"
 #include "tools/content/ui_sheet_content.h"
 
@@ -55,6 +57,8 @@ protected:
             into.put(sheet->sheetPath, makeUiSheetDocument(*sheet));
             into.put(sheet->pagePath, makeUiSheetPage(*sheet));
         }
+        for (const HudPicture& picture : hudIconPictures())
+            into.put(picture.path, makeHudPicture(picture));
     }
     void beforeRelease() override {
         upper.reset();
@@ -76,6 +80,9 @@ TEST_F(BattleHudRender, TheGaugesClockAndStocksDrawInTheirColours) {
         r->gauge[2] = 60;
     }
     feed.timer = 2160 + 71; // 30 seconds
+    // Side 0 plays character 4 in its first colour, side 1 character 13 in its second.
+    feed.members[0] = hudMembers(4, 0, 5, 0);
+    feed.members[1] = hudMembers(13, 1, 2, 0);
     setHudFeed(&feed);
     upper = std::make_unique<LBgTask_gaugeUpper>();
     lower = std::make_unique<LBgTask_gaugeBottom>();
@@ -128,6 +135,25 @@ TEST_F(BattleHudRender, TheGaugesClockAndStocksDrawInTheirColours) {
         {"side 0 stock 0", 151, 630, 24, 20, lit(SUPPORT, 5, 5), TOLERANCE},
     };
     EXPECT_TRUE(shot->matches(regions));
+
+    // The portraits' torsos (side 1's mirrored into its corner) and the name labels (side 0's
+    // against the left edge of its band, side 1's against the right) in the characters' body
+    // colours; clear of the life gauges.
+    const auto body = [](std::int32_t id, std::int32_t colour) {
+        const FigureRgb rgb = fighterColours(id, colour).body;
+        return Rgba8{rgb[0], rgb[1], rgb[2], 255};
+    };
+    const int ink0 = namePictureInkWidth(4);
+    const int ink1 = namePictureInkWidth(13);
+    const std::vector<ColourRegion> portraits = {
+        {"side 0 main portrait", 12, 12, 120, 40, body(4, 0), TOLERANCE},
+        {"side 1 main portrait", 1136, 12, 120, 40, body(13, 1), TOLERANCE},
+        {"side 0 name", 3 + 3, 83 + NAME_INK_TOP + 3, ink0 - 6, NAME_SOLID_ROWS - 6, body(4, 0),
+         TOLERANCE},
+        {"side 1 name", 1149 + 128 - ink1 + 3, 83 + NAME_INK_TOP + 3, ink1 - 6,
+         NAME_SOLID_ROWS - 6, body(13, 0), TOLERANCE},
+    };
+    EXPECT_TRUE(shot->matches(portraits));
 }
 
 } // namespace battle_hud_render_tests

@@ -9,6 +9,7 @@
 #include "tools/content/fighter_content.h"
 #include "tools/content/movie_content.h"
 #include "tools/content/hud_content.h"
+#include "tools/content/hud_icon_content.h"
 #include "tools/content/part_anime_content.h"
 #include "tools/content/scene_content.h"
 #include "tools/content/sound_content.h"
@@ -60,6 +61,7 @@ std::span<const ContentFile> contentFiles() {
         appendUiSheetFiles(all);
         appendPartAnimeFiles(all);
         appendHudFiles(all);
+        appendHudIconFiles(all);
         appendTransitionFiles(all);
         appendStoryWindowFiles(all);
         return all;

@@ -60,15 +60,6 @@ FigureRgb bodyColourIn(const FigureRgb& base, int colour) {
     }
 }
 
-// The first colour whose path is the path of colour, so that each file is made once, in the
-// colour that names it first.
-bool firstColourOfPath(const CharacterAssetRecord& row, int colour) {
-    for (int c = 0; c < colour; ++c)
-        if (row.animePaths[c] == row.animePaths[colour])
-            return false;
-    return !row.animePaths[colour].empty();
-}
-
 template <std::size_t INDEX> RRef<RMemBlock> makeFighterFileAt() {
     const int assetId = GENERATED_FIGHTER_ASSETS[INDEX / FIGHTER_FILES_PER_ASSET];
     const int file = static_cast<int>(INDEX % FIGHTER_FILES_PER_ASSET);
@@ -86,6 +77,13 @@ constexpr auto FIGHTER_FILE_MAKERS =
     fighterFileMakers(std::make_index_sequence<FIGHTER_ASSET_SLOTS * FIGHTER_FILES_PER_ASSET>());
 
 } // namespace
+
+bool firstColourOfPath(const CharacterAssetRecord& row, int colour) {
+    for (int c = 0; c < colour; ++c)
+        if (row.animePaths[c] == row.animePaths[colour])
+            return false;
+    return !row.animePaths[colour].empty();
+}
 
 std::span<const int> generatedFighterAssets() {
     return GENERATED_FIGHTER_ASSETS;

@@ -12,6 +12,12 @@
 #include "tools/content/fighter_manifest.h"
 #include "tools/writers/fighter_figure.h"
 
+struct CharacterAssetRecord;
+
+// Whether colour is the first colour of the row naming its .rani path, so that each file is
+// made once, in the colour that names it first (the colours with a file of their own).
+bool firstColourOfPath(const CharacterAssetRecord& row, int colour);
+
 // The asset ids whose files the generator writes, in the order it writes them.
 std::span<const int> generatedFighterAssets();
 

@@ -9,7 +9,7 @@
 #include "game/screens/screen_factory.h"
 
 BattleApp::BattleApp(const GameAppFactory* factory) {
-    m_heaps.emplace(MAIN_HEAP_SIZE, 1 << 20);
+    m_heaps.emplace(MAIN_HEAP_SIZE, OTHER_HEAP_SIZE);
     battleObjectPool().init("LObject", RMemPool::MODE_GROWABLE, MAIN_HEAP_ID,
                             BATTLE_OBJECT_BLOCK_SIZE, LOBJECT_BLOCKS_PER_CHUNK);
     clearObjectTable();

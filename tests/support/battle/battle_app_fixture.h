@@ -22,6 +22,8 @@
 class BattleApp {
 public:
     static constexpr std::size_t MAIN_HEAP_SIZE = 40 << 20;
+    // The device heap holds texture pixels: the upper HUD alone keeps two 512 x 256 sheets.
+    static constexpr std::size_t OTHER_HEAP_SIZE = 8 << 20;
     static constexpr std::size_t LOBJECT_BLOCKS_PER_CHUNK = 64;
 
     // factory null: GameAppFactory::standard().
