@@ -33,8 +33,8 @@
 #include "tests/support/small_heaps.h"
 #include "tests/support/ui/hud_colour.h"
 #include "tests/support/ui/screenshot_check.h"
-#include "tools/content/hud_content.h"
 #include "tools/content/fighter_content.h"
+#include "tools/content/hud_content.h"
 #include "tools/content/hud_icon_content.h"
 
 namespace match_mode_tests {
@@ -481,8 +481,7 @@ TEST(MatchDrawn, TheLastFrameShowsEachFighterInItsBodyColourWhereTheRunPlacesIt)
         std::filesystem::temp_directory_path() / "morvane_match_shot.png";
     std::ifstream file(projectRoot() / "game/devtools/scripts/first_round.match");
     ASSERT_TRUE(file) << "the committed first-round script is missing";
-    BattleScript script =
-        matchScript(std::string(std::istreambuf_iterator<char>(file), {}));
+    BattleScript script = matchScript(std::string(std::istreambuf_iterator<char>(file), {}));
     ASSERT_EQ(script.sides[0].mainCharacter, 8);
     ASSERT_EQ(script.sides[1].mainCharacter, 10);
     // Twenty steps into the fight, before the fighters meet.
@@ -518,8 +517,13 @@ TEST(MatchDrawn, TheLastFrameShowsEachFighterInItsBodyColourWhereTheRunPlacesIt)
         const int x = static_cast<int>(place.x);
         const int y = static_cast<int>(place.y);
         const std::string side = "side " + std::to_string(place.side);
-        const ColourRegion around{side.c_str(), x - 60, y - 260, 120, 260,
-                                  bodyColourOf(own.mainCharacter, own.mainColour), 6};
+        const ColourRegion around{side.c_str(),
+                                  x - 60,
+                                  y - 260,
+                                  120,
+                                  260,
+                                  bodyColourOf(own.mainCharacter, own.mainColour),
+                                  6};
         EXPECT_TRUE(shot->holdsPatch(around, 6));
         ColourRegion otherBody = around;
         otherBody.colour = bodyColourOf(other.mainCharacter, other.mainColour);
@@ -541,12 +545,12 @@ TEST(MatchDrawn, TheLastFrameShowsEachFighterInItsBodyColourWhereTheRunPlacesIt)
 
 namespace match_mode_tests {
 
-constexpr const char16_t* HUD_LIFE_BAR = u"/spec_win/ui/battle_hud/gauge2/hp_gauge_naka_ver2.0.rtex";
+constexpr const char16_t* HUD_LIFE_BAR =
+    u"/spec_win/ui/battle_hud/gauge2/hp_gauge_naka_ver2.0.rtex";
 constexpr const char16_t* HUD_FRAME = u"/spec_win/ui/battle_hud/gauge2/hp_gauge_ver2.0.rtex";
 constexpr const char16_t* HUD_AP = u"/spec_win/ui/battle_hud/gauge2/AP_gauge_ver2.0.rtex";
 constexpr const char16_t* HUD_FORCE = u"/spec_win/ui/battle_hud/gauge2/force_gauge_ver2.0.rtex";
-constexpr const char16_t* HUD_SUPPORT =
-    u"/spec_win/ui/battle_hud/gauge2/support_gauge_ver2.0.rtex";
+constexpr const char16_t* HUD_SUPPORT = u"/spec_win/ui/battle_hud/gauge2/support_gauge_ver2.0.rtex";
 
 // What the HUD reads of one side, and for how many steps in a row it has not changed.
 struct SideHistory {
@@ -581,31 +585,36 @@ void addSideRegions(std::vector<ColourRegion>& regions, std::deque<std::string>&
     if (lit < 380) {
         const int emptyFrom = s == 0 ? 152 : 727 + lit + 6;
         const int emptyTo = s == 0 ? 553 - lit - 6 : 1126;
-        regions.push_back(
-            {named("life gauge, emptied"), emptyFrom, 66, emptyTo - emptyFrom, 12, {0, 0, 0, 255},
-             TOLERANCE});
+        regions.push_back({named("life gauge, emptied"),
+                           emptyFrom,
+                           66,
+                           emptyTo - emptyFrom,
+                           12,
+                           {0, 0, 0, 255},
+                           TOLERANCE});
     }
     const float ap = std::max<float>(r.values[7], 0.0f);
     const float apMax = std::max<float>(r.values[8], 1.0f);
     if (ap >= 0.6f * apMax)
-        regions.push_back(
-            {named("AP fill"), s == 0 ? 434 : 765, 84, 80, 9, litHudPixel(HUD_AP, 5, 5), TOLERANCE});
+        regions.push_back({named("AP fill"), s == 0 ? 434 : 765, 84, 80, 9,
+                           litHudPixel(HUD_AP, 5, 5), TOLERANCE});
     // The first force bar, 270 pixels for 1000 points, tinted by the level it reaches.
     const int force = r.values[3];
     if (force > 100 && force < 1000) {
         const int width = force * 270 / 1000;
         const Rgba8 tint = force < 500 ? Rgba8{120, 180, 80, 255} : Rgba8{200, 226, 100, 255};
         const int from = s == 0 ? 358 - width : 922;
-        regions.push_back({named("force bar"), from + 4, 661, width - 8, 8,
-                           litHudPixel(HUD_FORCE, 5, 32, tint[0] / 255.0f, tint[1] / 255.0f,
-                                       tint[2] / 255.0f),
-                           TOLERANCE});
+        regions.push_back(
+            {named("force bar"), from + 4, 661, width - 8, 8,
+             litHudPixel(HUD_FORCE, 5, 32, tint[0] / 255.0f, tint[1] / 255.0f, tint[2] / 255.0f),
+             TOLERANCE});
     }
     const int unit = std::max<int>(r.values[6], 4) / 4;
     const int stocks = std::min(std::max<int>(r.values[5], 0) / unit, 4);
     for (int i = 0; i < stocks; ++i)
-        regions.push_back({named("stock " + std::to_string(i)), s == 0 ? 151 - 30 * i : 1106 + 30 * i,
-                           630, 24, 20, litHudPixel(HUD_SUPPORT, 5, 5), TOLERANCE});
+        regions.push_back({named("stock " + std::to_string(i)),
+                           s == 0 ? 151 - 30 * i : 1106 + 30 * i, 630, 24, 20,
+                           litHudPixel(HUD_SUPPORT, 5, 5), TOLERANCE});
 }
 
 // The windowed match runs on, after the first exchange of hits, to a step where neither side's
@@ -647,8 +656,8 @@ TEST(MatchDrawnHud, TheHudDrawsTheFightersGaugesAndTheClockOfTheLastStep) {
     {
         InFolder inRoot(projectRoot());
         run.code = runMatchProgram(
-            script, shotPath.string(), [&](const MatchStepLine& line) { last = line; },
-            run.result, run.error, options);
+            script, shotPath.string(), [&](const MatchStepLine& line) { last = line; }, run.result,
+            run.error, options);
     }
     ASSERT_EQ(run.code, 0) << run.error;
     ASSERT_EQ(last.modeStep, 13) << "the fight settled before the round ended";
@@ -684,8 +693,9 @@ TEST(MatchDrawnHud, TheHudDrawsTheFightersGaugesAndTheClockOfTheLastStep) {
     std::deque<std::string> names; // the regions' names, which stay where they are
     regions.push_back({"centre frame", 563, 56, 30, 40, litHudPixel(HUD_FRAME, 5, 5), 3});
     for (int s = 0; s < 2; ++s) {
-        SCOPED_TRACE("side " + std::to_string(s) + ": hp " + std::to_string(sides[s].last.values[0]) +
-                     " of " + std::to_string(sides[s].last.values[2]) + ", force " +
+        SCOPED_TRACE("side " + std::to_string(s) + ": hp " +
+                     std::to_string(sides[s].last.values[0]) + " of " +
+                     std::to_string(sides[s].last.values[2]) + ", force " +
                      std::to_string(sides[s].last.values[3]) + ", support " +
                      std::to_string(sides[s].last.values[5]));
         addSideRegions(regions, names, s, sides[s].last);
@@ -696,16 +706,16 @@ TEST(MatchDrawnHud, TheHudDrawsTheFightersGaugesAndTheClockOfTheLastStep) {
     // of a damage shake) in the fighter's colour, and its name label against the band's outer
     // edge in the character's own colour.
     std::vector<ColourRegion> faces;
-    const std::string names[2][2] = {{"side 0 portrait", "side 0 name"},
-                                     {"side 1 portrait", "side 1 name"}};
+    const std::string faceNames[2][2] = {{"side 0 portrait", "side 0 name"},
+                                         {"side 1 portrait", "side 1 name"}};
     for (int s = 0; s < 2; ++s) {
         const BattleScriptSide& own = script.sides[static_cast<std::size_t>(s)];
         const int ink = namePictureInkWidth(own.mainCharacter);
-        faces.push_back({names[s][0].c_str(), s == 0 ? 20 : 1144, 14, 100, 36,
+        faces.push_back({faceNames[s][0].c_str(), s == 0 ? 20 : 1144, 14, 100, 36,
                          bodyColourOf(own.mainCharacter, own.mainColour), 3});
         // The name's solid rows, three pixels inside the ink's edges.
         const int inkLeft = s == 0 ? 3 : 1149 + 128 - ink;
-        faces.push_back({names[s][1].c_str(), inkLeft + 3, 83 + NAME_INK_TOP + 3, ink - 6,
+        faces.push_back({faceNames[s][1].c_str(), inkLeft + 3, 83 + NAME_INK_TOP + 3, ink - 6,
                          NAME_SOLID_ROWS - 6, bodyColourOf(own.mainCharacter, 0), 3});
     }
     EXPECT_TRUE(shot->matches(faces));
