@@ -44,7 +44,7 @@ std::vector<UnitMotionRow> quellinMotionRows() {
     return {
         // The command normals: button 3 (steps to frame 17), forward + 2 (to 15), forward + 3
         // (slides on 12 to 23).
-        {1030, 24, true, false, P::STAND_ATTACK, S::STAND, {{8, 5, near, mid, heavy}}},
+        {1030, 40, true, false, P::STAND_ATTACK, S::STAND, {{8, 5, near, mid, heavy}}},
         {1320, 22, true, false, P::STAND_ATTACK, S::STAND, {{7, 5, near, mid, medium}}},
         {1330, 28, true, false, P::STAND_ATTACK, S::STAND, {{14, 6, wide, mid, heavy}}},
         // The kick-off by strength (moving to frames 16, 21, 35, 35) and the EX's follow-up
@@ -74,7 +74,7 @@ std::vector<UnitMotionRow> quellinMotionRows() {
         {2210, 14, false, false, P::JUMP_RISE, S::AIR, {}},
         {2220, 8, false, true, P::FALL, S::AIR, {}},
         {2230, 8, false, true, P::AIR_ATTACK, S::AIR, {}},
-        {2231, 8, false, true, P::AIR_ATTACK, S::AIR, {{0, 8, body, mid, medium}}},
+        {2231, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, body, mid, medium}}},
         {2240, 24, false, false, P::AIR_ATTACK, S::AIR, {{6, 6, wide, mid, heavy}}},
         {2250, 24, true, false, P::DASH, S::STAND, {{4, 8, body, mid, medium}}},
         // The homing strike: the advance after its 60-frame pose, the second blow, the leap and
@@ -91,9 +91,8 @@ std::vector<UnitMotionRow> quellinMotionRows() {
         // nine held steps (3134 until landing) and the release.
         {3110, 64, false, false, P::APPEAL, S::STAND, {}},
         {3111, 30, false, false, P::DASH, S::HOLDING,
-         {{0, 30, QUELLIN_REACH_GRAB, grab, throwing, throwBox}}},
-        {3112, 40, false, true, P::THROW, S::HOLDING, {{2, 4, near, mid, super}},
-         &QUELLIN_CATCH_HOLD},
+         {{1, 28, QUELLIN_REACH_GRAB, grab, throwing, throwBox}}},
+        {3112, 40, false, true, P::THROW, S::HOLDING, {}, &QUELLIN_CATCH_HOLD},
         {3120, 16, true, false, P::LANDING, S::STAND, {}},
         {3130, 20, false, false, P::STAND_ATTACK, S::HOLDING, {{4, 4, near, mid, super}}},
         {3131, 20, false, false, P::STAND_ATTACK, S::HOLDING, {{4, 4, near, mid, super}}},
