@@ -26,6 +26,11 @@ constexpr ManifestBox QUELLIN_CHAIN_SHIFT_POINT{0.2f, 0.0f, 0.05f, 0.05f};
 constexpr std::uint16_t QUELLIN_SPECIAL_STARTS[] = {2010, 2020, 2030, 2040, 2110,
                                                     2111, 2112, 2113, 2210};
 constexpr std::uint16_t QUELLIN_CHAIN_FIRST_STAGE[] = {2110, 2111, 2112, 2113};
+// The jump's take-off and fall open the special slot, whose hook starts the air follow-ups. The
+// take-off is short, so that the fall (which opens the follow-ups from its frame 20) begins
+// near the top of the jump.
+constexpr std::uint16_t QUELLIN_JUMP_MOTIONS[] = {2210, 2220};
+constexpr std::uint16_t QUELLIN_SPECIAL_SLOT_BIT = 0x20;
 
 std::vector<UnitMotionRow> quellinMotionRows() {
     using P = FigurePose;
@@ -69,9 +74,9 @@ std::vector<UnitMotionRow> quellinMotionRows() {
         {2132, 26, true, false, P::STAND_ATTACK, S::STAND, {{5, 6, wide, mid, heavy}}},
         {2133, 28, true, false, P::STAND_ATTACK, S::STAND, {{5, 6, wide, mid, heavy}}},
         {2140, 28, true, false, P::STAND_ATTACK, S::STAND, {{3, 10, wide, mid, heavy}}},
-        // The jump: the rise, the fall (until landing), the dive and its loop, the slash, the
+        // The jump: the take-off, the fall (until landing), the dive and its loop, the slash, the
         // landing follow-up (slides to frame 19).
-        {2210, 14, false, false, P::JUMP_RISE, S::AIR, {}},
+        {2210, 4, false, false, P::JUMP_RISE, S::AIR, {}},
         {2220, 8, false, true, P::FALL, S::AIR, {}},
         {2230, 8, false, true, P::AIR_ATTACK, S::AIR, {}},
         {2231, 8, false, true, P::AIR_ATTACK, S::AIR, {{1, 6, body, mid, medium}}},
@@ -124,6 +129,12 @@ FighterManifest quellinManifest() {
     for (ManifestMotion& motion : manifest.motions) {
         const bool flash = quellinListed(QUELLIN_SPECIAL_STARTS, motion.id);
         const bool shift = quellinListed(QUELLIN_CHAIN_FIRST_STAGE, motion.id);
+        if (quellinListed(QUELLIN_JUMP_MOTIONS, motion.id)) {
+            ManifestEvent cancel;
+            cancel.kind = ManifestEventKind::CANCEL_MASK;
+            cancel.cancelMask = QUELLIN_SPECIAL_SLOT_BIT;
+            motion.events.push_back(cancel);
+        }
         for (ManifestKey& key : motion.keys) {
             if (flash)
                 key.locatorA.push_back(QUELLIN_FLASH_POINT);
