@@ -82,14 +82,14 @@ struct QuellinRun {
 
 using Probe = std::function<void(const BattleRunner&, LCharacter& quellin, int step)>;
 
-struct Setup {
+struct RunSetup {
     int side = 0;          // the side she plays on (side 1 starts facing left)
     bool asPartner = false; // side 0's partner instead, with Tovan as the main fighter
     Probe probe;
     std::vector<InjectedContact> contacts;
 };
 
-QuellinRun playQuellin(const std::string& text, const Setup& setup = {}) {
+QuellinRun playQuellin(const std::string& text, const RunSetup& setup = {}) {
     QuellinRun run;
     const int side = setup.asPartner ? 0 : setup.side;
     const script_run::UnitScriptRun played = script_run::playUnitScript(
@@ -128,17 +128,20 @@ QuellinRun playQuellin(const std::string& text, const Setup& setup = {}) {
     return run;
 }
 
-// Training play with full gauges, Quellin on the side (or as side 0's partner) against Belric.
+// Training play with full gauges, Quellin on side 0 (or as side 0's partner) against Belric;
+// on side 1, where training play would make her the dummy, versus play (whose gauges the tests
+// fill themselves).
 std::string head(int steps, int side = 0, bool asPartner = false) {
-    std::string text = "seed 29\nstage 1\nplay 4\n";
+    std::string text = side == 0 ? "seed 29\nstage 1\nplay 4\n" : "seed 29\nstage 1\nplay 3\n";
     if (asPartner)
         text += "main 0 1\npartner 0 6 colour 2\nmain 1 2\n";
     else if (side == 0)
         text += "main 0 6\nmain 1 2\n";
     else
         text += "main 0 2\nmain 1 6\n";
-    text += "training " + std::to_string(asPartner ? 0 : side) + " gauge1 6\nsteps " +
-            std::to_string(steps) + "\n";
+    if (side == 0)
+        text += "training 0 gauge1 6\n";
+    text += "steps " + std::to_string(steps) + "\n";
     return text;
 }
 
@@ -150,21 +153,26 @@ std::string back(int side) {
     return side == 0 ? "L" : "R";
 }
 std::string quarterForward(int t, const std::string& buttons, int side = 0) {
-    return at(t, "D") + at(t + 1, "D " + fwd(side)) + at(t + 2, fwd(side) + " " + buttons);
+    return at(t, "D", side) + at(t + 1, "D " + fwd(side), side) +
+           at(t + 2, fwd(side) + " " + buttons, side);
 }
 std::string quarterBack(int t, const std::string& buttons, int side = 0) {
-    return at(t, "D") + at(t + 1, "D " + back(side)) + at(t + 2, back(side) + " " + buttons);
+    return at(t, "D", side) + at(t + 1, "D " + back(side), side) +
+           at(t + 2, back(side) + " " + buttons, side);
 }
 std::string jumpCommand(int t, const std::string& buttons, int side = 0) {
-    return at(t, fwd(side)) + at(t + 1, "D") + at(t + 2, "D " + fwd(side) + " " + buttons);
+    return at(t, fwd(side), side) + at(t + 1, "D", side) +
+           at(t + 2, "D " + fwd(side) + " " + buttons, side);
 }
 std::string doubleQuarterForward(int t, int side = 0) {
     const std::string f = fwd(side);
-    return at(t, "D") + at(t + 1, "D " + f) + at(t + 2, f) + at(t + 3, "D") + at(t + 4, f + " 3");
+    return at(t, "D", side) + at(t + 1, "D " + f, side) + at(t + 2, f, side) + at(t + 3, "D", side) +
+           at(t + 4, f + " 3", side);
 }
 std::string doubleQuarterBack(int t, int side = 0) {
     const std::string b = back(side);
-    return at(t, "D") + at(t + 1, "D " + b) + at(t + 2, b) + at(t + 3, "D") + at(t + 4, b + " 3");
+    return at(t, "D", side) + at(t + 1, "D " + b, side) + at(t + 2, b, side) + at(t + 3, "D", side) +
+           at(t + 4, b + " 3", side);
 }
 
 InjectedContact contactAt(int step, InjectedContactKind kind, int side = 0, bool asPartner = false) {
@@ -228,7 +236,7 @@ ProbeResult probeHook(const HookCase& c) {
     ProbeResult result;
     std::string text =
         head(80) + (c.inputs.empty() ? "" : during(PROBE_STEP - 1, PROBE_STEP, c.inputs));
-    Setup setup;
+    RunSetup setup;
     setup.probe = [&](const BattleRunner&, LCharacter& f, int step) {
         if (step != PROBE_STEP)
             return;
@@ -343,6 +351,262 @@ TEST(QuellinMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleAndHeightSay) {
         }
         if (c.jump && c.action == 125) {
             EXPECT_EQ(r.landingRequest, c.starts ? 1 : c.words[0]);
+        }
+    }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The chain and its finisher, frame by frame. From side 0's start the opponent is out of reach,
+// so no hit stops her and stage k's frame f runs on the stage's first step plus f.
+
+// The motion frame the routine read on a step: the one the step before left (a record shows the
+// frame counter after its step, which the next step's routine reads).
+int routineFrame(const QuellinRun& run, int step) {
+    return run.at(step - 1).frame;
+}
+
+// The first step with the chain request (unit word 2) set in the action.
+int requestStep(const QuellinRun& run, std::uint16_t action, int start = 0) {
+    return run.firstWith([&](const FighterSnap& q) { return q.actionId == action && q.words[2] != 0; },
+                         start);
+}
+
+constexpr int CHAIN_AT = 40; // the chain's command; stage 1 starts three steps on
+
+TEST(QuellinChain, ARequestCollectedOnFrameEightWaitsForFrameFifteen) {
+    const QuellinRun run = playQuellin(head(140) + quarterForward(CHAIN_AT, "1") +
+                                       quarterForward(CHAIN_AT + 3 + 5, "1"));
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int first = run.firstIn(101);
+    ASSERT_GE(first, 0);
+    const int asked = requestStep(run, 101);
+    ASSERT_GE(asked, 0);
+    EXPECT_EQ(routineFrame(run, asked), 8);
+    EXPECT_EQ(run.at(asked).words[2], 1); // button 1: strength 0 asked for
+    const int second = run.firstIn(107);
+    ASSERT_GE(second, 0);
+    // Stage 2 began on the step whose routine ran stage 1's frame 15.
+    EXPECT_EQ(run.at(second - 1).actionId, 101);
+    EXPECT_EQ(routineFrame(run, second), 15);
+    EXPECT_EQ(run.at(second).variant, 0);
+    EXPECT_EQ(run.at(second).words[2], 0); // the stage's start clears the request
+    EXPECT_TRUE(run.unlisted.empty());
+}
+
+// Strength 0's window ends with frame 27: a command completed on frame 28 is not collected, and
+// the stage stands at its end with shots able to hit her again.
+TEST(QuellinChain, ARequestAfterTheWindowIsNotCollected) {
+    const QuellinRun run = playQuellin(head(140) + quarterForward(CHAIN_AT, "1") +
+                                       quarterForward(CHAIN_AT + 3 + 26, "1"));
+    ASSERT_EQ(run.code, 0) << run.error;
+    const auto [first, last] = spanOf(run, 101);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(requestStep(run, 101), -1);
+    EXPECT_EQ(run.firstIn(107), -1);
+    EXPECT_EQ(run.at(last).frame, 31); // played to the motion's end
+    EXPECT_NE(run.at(last + 1).actionId, 101);
+    EXPECT_NE(run.at(last + 1).hitStateFlags & LCharacter::HIT_STATE_SHOT_HITTABLE, 0);
+}
+
+// Buttons 1 and 3 together: button 3's pair is read first and button 1's overwrites it, so the
+// next stage is strength 0's; an EX chain goes on as the EX whatever its requests ask for.
+TEST(QuellinChain, TheLaterWeakerMatchWinsAndTheExAlwaysContinuesAsTheEx) {
+    struct ChainCase {
+        const char* name;
+        std::string start; // the chain's buttons
+        std::string request;
+        std::uint16_t second;
+        std::uint8_t variant;
+    };
+    const ChainCase cases[] = {
+        {"1 and 3 together", "1", "1 3", 107, 0},
+        {"button 3 alone", "1", "3", 109, 2},
+        {"button 2 alone", "1", "2", 108, 1},
+        {"EX asked with 1", "2 3", "1", 110, 3},
+        {"EX asked with 3", "2 3", "3", 110, 3},
+    };
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QuellinRun run = playQuellin(head(140) + quarterForward(CHAIN_AT, c.start) +
+                                           quarterForward(CHAIN_AT + 3 + 5, c.request));
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int second = run.firstWith(
+            [](const FighterSnap& q) { return q.actionId >= 107 && q.actionId <= 110; });
+        ASSERT_GE(second, 0);
+        EXPECT_EQ(run.at(second).actionId, c.second);
+        EXPECT_EQ(run.at(second).variant, c.variant);
+        EXPECT_EQ(run.at(second).motionId, 2120 + c.variant);
+    }
+}
+
+
+// Stage 3 of a plain chain never chains: a request in its frames is not taken and it stands.
+TEST(QuellinChain, APlainThirdStageStandsAtItsEnd) {
+    const int second = CHAIN_AT + 3 + 16;
+    const int third = second + 16;
+    const QuellinRun run = playQuellin(
+        head(160) + quarterForward(CHAIN_AT, "1") + quarterForward(CHAIN_AT + 3 + 5, "1") +
+        quarterForward(second + 5, "1") + quarterForward(third + 7, "1"));
+    ASSERT_EQ(run.code, 0) << run.error;
+    const auto [first, last] = spanOf(run, 113);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(first, third);
+    EXPECT_EQ(run.firstIn(119), -1);
+    EXPECT_EQ(run.at(last).frame, 23);
+    EXPECT_EQ(run.at(last + 1).actionId, 1);
+    EXPECT_NE(run.at(last + 1).hitStateFlags & LCharacter::HIT_STATE_SHOT_HITTABLE, 0);
+}
+
+// Stage 1 keeps its locator-B point in the pending offset, so stage 2's start moves her x by
+// it beyond her own speed; stage 3's start (stage 2 has no such point) moves her by the speed
+// alone.
+TEST(QuellinChain, TheFirstStagesLocatorShiftMovesHerAtTheNextStart) {
+    const int second = CHAIN_AT + 3 + 16;
+    const QuellinRun run = playQuellin(head(140) + quarterForward(CHAIN_AT, "1") +
+                                       quarterForward(CHAIN_AT + 3 + 5, "1") +
+                                       quarterForward(second + 5, "1"));
+    ASSERT_EQ(run.code, 0) << run.error;
+    const auto shiftAt = [&](std::uint16_t action) {
+        const int s = run.firstIn(action);
+        EXPECT_GT(s, 0);
+        return s > 0 ? run.at(s).x - run.at(s - 1).x - run.at(s - 1).vx : 0.0f;
+    };
+    // The box lies 0.2 body widths (0.4 units wide) ahead.
+    EXPECT_GE(shiftAt(107), 0.08f - 1e-4f);
+    EXPECT_NEAR(shiftAt(113), 0.0f, 1e-4f);
+}
+
+// The EX chain to its finisher from afar, and the finisher's cancels. Its cancels need a touch
+// from frame 10 on; a touch read on frame 9 waits for frame 10.
+struct FinisherRun {
+    QuellinRun run;
+    int finisher = -1; // the step the finisher began on (its routine's frame 0 runs on the next)
+};
+
+std::string exChain(int side) {
+    const int second = CHAIN_AT + 3 + 16;
+    const int third = second + 16;
+    return quarterForward(CHAIN_AT, "2 3", side) + quarterForward(CHAIN_AT + 3 + 5, "1", side) +
+           quarterForward(second + 5, "1", side) + quarterForward(third + 7, "1", side);
+}
+
+// An input held on the step so many steps after the finisher began.
+struct TimedInput {
+    int offset;
+    std::string tokens;
+};
+
+// The opponent cannot be hit (so only the injected contacts touch it), and nothing stops her;
+// her gauge 1 is full before the chain.
+Probe untouchableOpponent(int side) {
+    return [side](const BattleRunner& runner, LCharacter& quellin, int step) {
+        if (LCharacter* opponent = runner.fighter(1 - side, true))
+            setHittable(*opponent, false);
+        if (step == CHAIN_AT - 5)
+            quellin.gauge1 = 3000;
+    };
+}
+
+FinisherRun playFinisher(int side, const std::vector<TimedInput>& inputs, int touchFrame) {
+    FinisherRun result;
+    // Where the finisher begins does not depend on what follows it.
+    const QuellinRun plain = playQuellin(head(160, side) + exChain(side), RunSetup{side, false, untouchableOpponent(side), {}});
+    result.finisher = plain.firstIn(119);
+    if (result.finisher < 0)
+        return result;
+    RunSetup setup{side, false, untouchableOpponent(side), {}};
+    // The contact the pass writes on a step is read by the next step's routine, which runs the
+    // frame one below its offset from the finisher's first step.
+    if (touchFrame >= 0)
+        setup.contacts = {
+            contactAt(result.finisher + touchFrame, InjectedContactKind::DAMAGED, side)};
+    std::string text = head(200, side) + exChain(side);
+    for (const TimedInput& input : inputs)
+        text += at(result.finisher + input.offset, input.tokens, side);
+    result.run = playQuellin(text, setup);
+    return result;
+}
+
+TEST(QuellinFinisher, ItsCancelsNeedATouchFromFrameTenOn) {
+    // Up held from frame 2: the neutral jump's request.
+    const std::vector<TimedInput> up = {{3, "U"}, {4, "U"}, {5, "U"}, {6, "U"}, {7, "U"},
+                                        {8, "U"}, {9, "U"}, {10, "U"}, {11, "U"}, {12, "U"}};
+    {
+        SCOPED_TRACE("no touch: the finisher plays out and stands");
+        const FinisherRun f = playFinisher(0, up, -1);
+        ASSERT_GE(f.finisher, 0);
+        ASSERT_EQ(f.run.code, 0) << f.run.error;
+        const auto [first, last] = spanOf(f.run, 119);
+        EXPECT_EQ(first, f.finisher);
+        EXPECT_EQ(f.run.at(last + 1).actionId, 1);
+        EXPECT_NE(f.run.at(f.finisher + 5).words[2], 0); // the request was taken all the same
+    }
+    {
+        SCOPED_TRACE("a touch read on frame 9: the cancel waits for frame 10");
+        const FinisherRun f = playFinisher(0, up, 9);
+        ASSERT_GE(f.finisher, 0);
+        EXPECT_EQ(f.run.at(f.finisher + 10).actionId, 119);
+        EXPECT_EQ(f.run.at(f.finisher + 11).actionId, 11);
+        EXPECT_NE(f.run.at(f.finisher + 11).hitStateFlags & LCharacter::HIT_STATE_SHOT_HITTABLE,
+                  0);
+    }
+    {
+        SCOPED_TRACE("a touch read on frame 12: the cancel comes on frame 12");
+        const FinisherRun f = playFinisher(0, up, 12);
+        ASSERT_GE(f.finisher, 0);
+        EXPECT_EQ(f.run.at(f.finisher + 12).actionId, 119);
+        EXPECT_EQ(f.run.at(f.finisher + 13).actionId, 11);
+    }
+}
+
+// The cancel by what is held and her facing: a jump toward the held side only when it is her
+// forward (+1 toward her facing), else neutral; the high jump from down then up; the forward
+// dash from a double tap toward her facing.
+TEST(QuellinFinisher, TheCancelFollowsHerFacingAndTheHeldDirection) {
+    struct CancelCase {
+        const char* name;
+        int side;
+        std::vector<TimedInput> inputs;
+        std::uint16_t action;
+        std::uint8_t jumpKind;
+        std::int8_t direction; // relative to her facing
+    };
+    const auto held = [](const std::string& tokens) {
+        std::vector<TimedInput> inputs;
+        for (int i = 3; i <= 12; ++i)
+            inputs.push_back({i, tokens});
+        return inputs;
+    };
+    std::vector<TimedInput> highRight = {{3, "D"}};
+    for (int i = 4; i <= 12; ++i)
+        highRight.push_back({i, "U R"});
+    std::vector<TimedInput> highLeft = {{3, "D"}};
+    for (int i = 4; i <= 12; ++i)
+        highLeft.push_back({i, "U L"});
+    const std::vector<CancelCase> cases = {
+        {"facing right, up and right", 0, held("U R"), 11, 0, 1},
+        {"facing right, up and left", 0, held("U L"), 11, 0, 0},
+        {"facing right, up alone", 0, held("U"), 11, 0, 0},
+        {"facing left, up and left", 1, held("U L"), 11, 0, 1},
+        {"facing left, up and right", 1, held("U R"), 11, 0, 0},
+        {"facing right, down then up and right", 0, highRight, 11, 2, 1},
+        {"facing left, down then up and left", 1, highLeft, 11, 2, 1},
+        {"facing left, down then up and right", 1, highRight, 11, 2, 0},
+        {"facing right, a double tap right", 0, {{3, "R"}, {5, "R"}}, 4, 0, 0},
+        {"facing left, a double tap left", 1, {{3, "L"}, {5, "L"}}, 4, 0, 0},
+    };
+    for (const CancelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FinisherRun f = playFinisher(c.side, c.inputs, 10);
+        ASSERT_GE(f.finisher, 0);
+        ASSERT_EQ(f.run.code, 0) << f.run.error;
+        const StepRecord& after = f.run.steps[static_cast<std::size_t>(f.finisher + 11)];
+        EXPECT_EQ(f.run.at(f.finisher + 10).actionId, 119);
+        EXPECT_EQ(after.quellin.actionId, c.action);
+        if (c.action == 11) {
+            EXPECT_EQ(after.jumpKind, c.jumpKind);
+            EXPECT_EQ(after.jumpDirection, c.direction);
         }
     }
 }
