@@ -611,4 +611,113 @@ TEST(QuellinFinisher, TheCancelFollowsHerFacingAndTheHeldDirection) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The jump and its follow-ups. The jump's command at step 40 starts it at 43; its fall (from
+// step 47) opens the follow-ups of the fall 20 frames in, once it falls.
+
+constexpr int JUMP_AT = 40;
+
+// The EX cannot be hit from the end of its rise until its fall has begun.
+TEST(QuellinJump, TheExCannotBeHitFromTheEndOfItsRiseUntilItFalls) {
+    const QuellinRun run = playQuellin(head(120) + jumpCommand(JUMP_AT, "2 3"));
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int start = run.firstIn(125);
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(run.at(start).variant, 3);
+    const int fall = run.firstWith([](const FighterSnap& q) { return q.actionId == 125 && q.actionStep == 10; });
+    const int open = run.firstWith([](const FighterSnap& q) { return q.actionId == 125 && q.words[1] == 1; });
+    ASSERT_GT(fall, start);
+    ASSERT_GT(open, fall);
+    const auto hittableAt = [&](int step) {
+        return (run.at(step).hitStateFlags & LCharacter::HIT_STATE_HITTABLE) != 0;
+    };
+    for (int step = start; step < fall; ++step)
+        EXPECT_TRUE(hittableAt(step)) << "rise, step " << step;
+    for (int step = fall; step < open; ++step)
+        EXPECT_FALSE(hittableAt(step)) << "top, step " << step;
+    EXPECT_TRUE(hittableAt(open));
+    // The fall opened on its frame 20 or later, falling.
+    EXPECT_GE(run.at(open).actionFrame, 21);
+    EXPECT_LE(run.at(open).vy, 0.0f);
+    EXPECT_TRUE(run.at(open - 1).actionFrame < 21 || run.at(open - 1).vy > 0.0f);
+}
+
+// What she lands in: with the landing request the follow-up 143 (button 1 twice asks once),
+// without it the landing recovery of 5; the dive and the slash land with 6 and 10.
+TEST(QuellinJump, EachFollowUpLandsInItsOwnWay) {
+    struct LandingCase {
+        const char* name;
+        std::string inputs;
+        std::uint16_t followUp; // 0: none
+        std::uint16_t landing;  // the action she lands in (0: any)
+        std::int16_t recovery;  // its landing recovery as set (-1: not checked)
+    };
+    const LandingCase cases[] = {
+        {"no follow-up", "", 0, 14, 5},
+        {"button 1 in the fall, twice", at(70, "1") + at(72, "1"), 0, 143, -1},
+        {"button 2 in the fall", at(70, "2"), 131, 14, 6},
+        {"button 3 in the rise", at(49, "3"), 137, 0, 10},
+    };
+    for (const LandingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QuellinRun run = playQuellin(head(160) + jumpCommand(JUMP_AT, "2") + c.inputs);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(125);
+        ASSERT_GE(start, 0);
+        int from = start;
+        if (c.followUp != 0) {
+            from = run.firstIn(c.followUp, start);
+            ASSERT_GT(from, start);
+        }
+        const int landed = run.firstWith(
+            [&](const FighterSnap& q) { return q.actionId != 125 && q.actionId != c.followUp; },
+            from);
+        ASSERT_GT(landed, from);
+        if (c.landing != 0) {
+            EXPECT_EQ(run.at(landed).actionId, c.landing);
+        }
+        if (c.recovery >= 0) {
+            // A landing counts its recovery down from its first frame on; the fall does not.
+            const int counted = run.at(landed).actionId == 14 ? 1 : 0;
+            EXPECT_EQ(run.at(landed).landingRecovery, c.recovery - counted);
+        }
+        if (c.landing == 143) {
+            EXPECT_EQ(run.at(landed).motionId, 2250);
+            EXPECT_EQ(run.at(landed).variant, 1);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The kick-off's EX: its second motion and the speed-up status only after a touch.
+
+TEST(QuellinKickOff, TheExGoesOnAndSpeedsHerUpOnlyAfterATouch) {
+    const std::string text = head(160) + quarterBack(40, "2 3");
+    RunSetup untouched{0, false, untouchableOpponent(0), {}};
+    const QuellinRun plain = playQuellin(text, untouched);
+    ASSERT_EQ(plain.code, 0) << plain.error;
+    const auto [first, last] = spanOf(plain, 95);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(plain.at(last).motionId, 2040);
+    EXPECT_EQ(plain.at(last + 1).actionId, 1);
+    EXPECT_TRUE(plain.effects(254).empty());
+    EXPECT_EQ(plain.steps[static_cast<std::size_t>(last + 1)].speedBuffs & 0x10, 0);
+
+    RunSetup touched = untouched;
+    touched.contacts = {contactAt(first + 20, InjectedContactKind::DAMAGED)};
+    const QuellinRun run = playQuellin(text, touched);
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int second = run.firstWith([](const FighterSnap& q) { return q.motionId == 2041; });
+    ASSERT_GT(second, first);
+    EXPECT_EQ(run.at(second).actionId, 95);
+    EXPECT_EQ(run.at(second).actionStep, 10);
+    const auto marks = run.effects(254);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(routineFrame(run, marks[0].first), 8);
+    EXPECT_EQ(run.at(marks[0].first).motionId, 2041);
+    EXPECT_EQ(marks[0].second.lifetime, 480);
+    EXPECT_NE(run.steps[static_cast<std::size_t>(marks[0].first)].speedBuffs & 0x10, 0);
+    EXPECT_TRUE(run.unlisted.empty());
+}
+
 } // namespace quellin_tests
