@@ -720,4 +720,240 @@ TEST(QuellinKickOff, TheExGoesOnAndSpeedsHerUpOnlyAfterATouch) {
     EXPECT_TRUE(run.unlisted.empty());
 }
 
+// ---------------------------------------------------------------------------------------------
+// The supers, started by their hook at one step with the gauge and command set there. The
+// opponent's body cannot be hit (and, where a case says so, cannot be thrown), so contacts come
+// only from the injector.
+
+constexpr int SUPER_AT = 60;
+constexpr std::uint8_t STRIKE_COMMAND = 84;
+constexpr std::uint8_t HOLD_COMMAND = 85;
+
+Probe superAt(int side, std::uint8_t command, bool throwable) {
+    return [=](const BattleRunner& runner, LCharacter& quellin, int step) {
+        LCharacter* opponent = runner.fighter(1 - side, true);
+        if (opponent) {
+            setHittable(*opponent, false);
+            if (!throwable)
+                setThrowable(*opponent, false);
+        }
+        if (step != SUPER_AT)
+            return;
+        // On side 1 both are moved right, so the held steps' far places stay inside the stage.
+        if (side == 1 && opponent) {
+            opponent->position.x = 0.0f;
+            quellin.position.x = 2.0f;
+        }
+        quellin.gauge1 = 1000;
+        // Each super's pair of states is read by facing: (84, 85) for 197, (85, 84) for 208.
+        const bool left = (quellin.facingFlags & LCharacter::FACING_LEFT) != 0;
+        const std::uint8_t other = command == STRIKE_COMMAND ? HOLD_COMMAND : STRIKE_COMMAND;
+        quellin.characterMatchState(left ? other : command).matched = 1;
+        quellinTrySuper(&quellin);
+    };
+}
+
+void expectNeverBelowGround(const QuellinRun& run) {
+    for (int s = 0; s < static_cast<int>(run.steps.size()); ++s)
+        if (run.at(s).exists && run.at(s).y < -1e-4f)
+            ADD_FAILURE() << "step " << s << ": y " << run.at(s).y << " in action "
+                          << run.at(s).actionId << " step " << int(run.at(s).actionStep);
+}
+
+TEST(QuellinStrike, WithoutATouchSheStandsAfterTheSecondMotion) {
+    const QuellinRun run =
+        playQuellin(head(260), RunSetup{0, false, superAt(0, STRIKE_COMMAND, true), {}});
+    ASSERT_EQ(run.code, 0) << run.error;
+    const auto [first, last] = spanOf(run, 197);
+    ASSERT_GE(first, 0);
+    // The 60-frame pose, then the advance from frame 65 on.
+    int posed = 0;
+    for (int s = first; s <= last; ++s)
+        posed += run.at(s).motionId == 3010 && run.at(s).animationSpeed == 0.0f;
+    EXPECT_EQ(posed, 60);
+    const int moved = run.firstWith([&](const FighterSnap& q) { return q.x != run.at(first).x; });
+    ASSERT_GT(moved, first);
+    EXPECT_EQ(run.at(moved - 1).actionFrame, 65);
+    // The second motion's smoke on its frame 3, and no leap without a touch.
+    const auto smoke = run.effects(59);
+    ASSERT_EQ(smoke.size(), 1u);
+    EXPECT_EQ(run.at(smoke[0].first).motionId, 3020);
+    EXPECT_EQ(routineFrame(run, smoke[0].first), 3);
+    EXPECT_EQ(run.at(last).motionId, 3020);
+    EXPECT_EQ(run.at(last + 1).actionId, 1);
+    EXPECT_LT(run.firstWith([](const FighterSnap& q) { return q.motionId == 3030; }), 0);
+    EXPECT_TRUE(run.unlisted.empty());
+}
+
+TEST(QuellinStrike, ATouchLeapsHomingOnTheOpponentThenPausesForTheFinalBlow) {
+    const QuellinRun plain =
+        playQuellin(head(400), RunSetup{0, false, superAt(0, STRIKE_COMMAND, true), {}});
+    const int second = plain.firstWith([](const FighterSnap& q) { return q.motionId == 3020; });
+    ASSERT_GT(second, 0);
+    const QuellinRun run = playQuellin(
+        head(400), RunSetup{0, false, superAt(0, STRIKE_COMMAND, true),
+                            {contactAt(second + 4, InjectedContactKind::DAMAGED)}});
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int leap = run.firstWith([](const FighterSnap& q) { return q.actionStep == 20; });
+    ASSERT_GT(leap, second);
+    EXPECT_EQ(run.at(leap).motionId, 3030);
+    // Each frame the x speed homes on 0.3 short of the opponent, scaled by the frame over 26.
+    int checked = 0;
+    for (int s = leap + 1; run.at(s).actionStep == 20; ++s) {
+        const FighterSnap& before = run.at(s - 1);
+        if (before.actionFrame <= 0)
+            continue;
+        const float expected = (run.steps[static_cast<std::size_t>(s - 1)].opponent.x - 0.3f -
+                                before.x) *
+                               static_cast<float>(before.actionFrame) / 26.0f;
+        EXPECT_NEAR(run.at(s).vx, expected, 1e-4f) << "step " << s;
+        EXPECT_NEAR(run.at(s).x, before.x + run.at(s).vx, 1e-4f) << "step " << s;
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
+    // The final blow: its freeze effects on frame 0, the 60-frame pose, effect 144 on frame 61.
+    const int blow = run.firstWith([](const FighterSnap& q) { return q.motionId == 3040; });
+    ASSERT_GT(blow, leap);
+    int posed = 0;
+    for (int s = blow; run.at(s).motionId == 3040; ++s)
+        posed += run.at(s).animationSpeed == 0.0f;
+    EXPECT_EQ(posed, 60);
+    ASSERT_EQ(run.effects(47).size(), 2u);
+    EXPECT_EQ(run.effects(47)[1].first, blow + 1);
+    const auto burst = run.effects(144);
+    ASSERT_EQ(burst.size(), 1u);
+    EXPECT_EQ(run.at(burst[0].first).motionId, 3040);
+    EXPECT_EQ(run.at(burst[0].first - 1).actionFrame, 61);
+    EXPECT_EQ(run.at(burst[0].first - 1).animationSpeed, 1.0f); // the pose is over
+    // Then down to the ground and standing again.
+    const auto [first, last] = spanOf(run, 197);
+    EXPECT_EQ(run.at(last + 1).actionId, 1);
+    expectNeverBelowGround(run);
+    EXPECT_TRUE(run.unlisted.empty());
+}
+
+TEST(QuellinHold, WithoutACatchTheRushSlidesAndStands) {
+    const QuellinRun run =
+        playQuellin(head(260), RunSetup{0, false, superAt(0, HOLD_COMMAND, false), {}});
+    ASSERT_EQ(run.code, 0) << run.error;
+    const auto [first, last] = spanOf(run, 208);
+    ASSERT_GE(first, 0);
+    const int rush = run.firstWith([](const FighterSnap& q) { return q.motionId == 3111; });
+    const int slide = run.firstWith([](const FighterSnap& q) { return q.motionId == 3120; });
+    ASSERT_GT(rush, first);
+    ASSERT_GT(slide, rush);
+    EXPECT_EQ(run.at(slide).actionStep, 10);
+    EXPECT_LT(run.firstWith([](const FighterSnap& q) { return q.motionId == 3112; }), 0);
+    // The slide slows to a stop, then she stands.
+    EXPECT_GT(run.at(slide + 1).x, run.at(slide).x);
+    EXPECT_FLOAT_EQ(run.at(last).x, run.at(last - 1).x);
+    EXPECT_EQ(run.at(last).motionId, 3120);
+    EXPECT_EQ(run.at(last + 1).actionId, 1);
+    expectNeverBelowGround(run);
+    EXPECT_TRUE(run.unlisted.empty());
+}
+
+// Where each held step puts her for the next, by her facing before she turns: the far side is
+// beyond the opponent in that facing, the near side short of it.
+struct HeldPlace {
+    std::uint8_t from, to;
+    std::uint16_t nextMotion;
+    bool far;
+    float distance, y;
+};
+constexpr HeldPlace HELD_PLACES[] = {
+    {20, 30, 3131, true, 0.8f, 0.0f},  {30, 40, 3132, true, 1.1f, 1.0f},
+    {40, 50, 3133, false, 1.1f, 0.0f}, {50, 60, 3134, true, 1.0f, 1.0f},
+    {60, 70, 3135, true, 1.1f, 0.0f},  {70, 80, 3136, true, 1.1f, 0.0f},
+    {80, 90, 3137, true, 1.0f, 0.0f},  {90, 100, 3140, true, 1.2f, 0.0f},
+};
+
+struct HoldRun {
+    QuellinRun run;
+    int rush = -1;
+};
+
+// Super 208 thrown on its rush's sixth frame, with the contacts given on top.
+HoldRun playHold(int side, std::vector<InjectedContact> contacts = {}) {
+    HoldRun result;
+    const Probe probe = superAt(side, HOLD_COMMAND, true);
+    const QuellinRun plain = playQuellin(head(420, side), RunSetup{side, false, probe, {}});
+    result.rush = plain.firstWith([](const FighterSnap& q) { return q.motionId == 3111; });
+    if (result.rush < 0)
+        return result;
+    contacts.push_back(contactAt(result.rush + 5, InjectedContactKind::THROW, side));
+    result.run = playQuellin(head(420, side), RunSetup{side, false, probe, contacts});
+    return result;
+}
+
+TEST(QuellinHold, ACatchHoldsThirtyFramesThenWalksTheHeldStepsToBothSides) {
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side == 0 ? "facing right" : "facing left");
+        const HoldRun hold = playHold(side);
+        ASSERT_GE(hold.rush, 0);
+        const QuellinRun& run = hold.run;
+        ASSERT_EQ(run.code, 0) << run.error;
+        // The catch undoes the frame's movement and counts two a frame for 30 frames.
+        const int caught = run.firstWith([](const FighterSnap& q) { return q.motionId == 3112; });
+        ASSERT_GT(caught, hold.rush);
+        EXPECT_FLOAT_EQ(run.at(caught).x, run.at(caught - 1).x);
+        EXPECT_EQ(run.at(caught).actionStep, 2);
+        int held = 0;
+        for (int s = caught; run.at(s).actionStep == 2; ++s, ++held)
+            EXPECT_EQ(run.at(s).actionFrame, run.at(caught).actionFrame + 2 * held);
+        EXPECT_EQ(held, 30);
+        EXPECT_EQ(run.at(caught + 30).actionStep, 20);
+        EXPECT_EQ(run.at(caught + 30).motionId, 3130);
+        // Each step's end places her for the next by the table, and (before the release) turns
+        // her toward the opponent.
+        for (const HeldPlace& place : HELD_PLACES) {
+            SCOPED_TRACE("from step " + std::to_string(place.from));
+            const int s = run.firstWith(
+                [&](const FighterSnap& q) { return q.actionId == 208 && q.actionStep == place.to; });
+            ASSERT_GT(s, caught);
+            EXPECT_EQ(run.at(s - 1).actionStep, place.from);
+            EXPECT_EQ(run.at(s).motionId, place.nextMotion);
+            const float opponentX = run.steps[static_cast<std::size_t>(s)].opponent.x;
+            const float ahead = run.at(s - 1).facesLeft() ? -1.0f : 1.0f;
+            const float expectedX = opponentX + (place.far ? ahead : -ahead) * place.distance;
+            EXPECT_NEAR(run.at(s).x, expectedX, 1e-4f);
+            EXPECT_NEAR(run.at(s).y, place.y, 1e-4f);
+            if (place.to != 100) {
+                EXPECT_EQ(run.at(s).facesLeft(), opponentX < run.at(s).x);
+            } else {
+                EXPECT_EQ(run.at(s).facesLeft(), run.at(s - 1).facesLeft());
+            }
+        }
+        const auto [first, last] = spanOf(run, 208);
+        EXPECT_EQ(run.at(last).motionId, 3140);
+        EXPECT_EQ(run.at(last + 1).actionId, 1);
+        expectNeverBelowGround(run);
+        EXPECT_TRUE(run.unlisted.empty());
+    }
+}
+
+// A contact ends every held step, the ones that also end on their motion or landing included:
+// contacts three steps apart make each step three steps long.
+TEST(QuellinHold, AContactAdvancesEachHeldStep) {
+    const HoldRun plain = playHold(0);
+    ASSERT_GE(plain.rush, 0);
+    const int firstHeld = plain.run.firstWith([](const FighterSnap& q) { return q.actionStep == 20; });
+    ASSERT_GT(firstHeld, 0);
+    std::vector<InjectedContact> contacts;
+    for (int k = 0; k < 8; ++k)
+        contacts.push_back(contactAt(firstHeld + 2 + 3 * k, InjectedContactKind::DAMAGED));
+    const HoldRun hold = playHold(0, contacts);
+    const QuellinRun& run = hold.run;
+    ASSERT_EQ(run.code, 0) << run.error;
+    ASSERT_EQ(run.firstWith([](const FighterSnap& q) { return q.actionStep == 20; }), firstHeld);
+    for (int k = 0; k < 8; ++k) {
+        const std::uint8_t step = static_cast<std::uint8_t>(20 + 10 * k);
+        SCOPED_TRACE("step " + std::to_string(step));
+        for (int s = firstHeld + 3 * k; s < firstHeld + 3 * k + 3; ++s)
+            EXPECT_EQ(run.at(s).actionStep, step) << "at " << s;
+    }
+    EXPECT_EQ(run.at(firstHeld + 24).actionStep, 100);
+    expectNeverBelowGround(run);
+}
+
 } // namespace quellin_tests
