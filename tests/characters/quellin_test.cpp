@@ -956,4 +956,130 @@ TEST(QuellinHold, AContactAdvancesEachHeldStep) {
     expectNeverBelowGround(run);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Called in as side 0's partner (Tovan calls): button 4 with 2 drops her in (variant 1), with 3
+// glides her in (variant 2); variant 3 is that glide made the follow-up call's on her first
+// arrival step, its entry run again for it.
+
+constexpr int CALL_AT = 40;
+
+// The opponent's body cannot be hit; on her first arrival step a glide becomes variant 3.
+Probe partnerProbe(bool makeVariant3, bool untouchable) {
+    return [=](const BattleRunner& runner, LCharacter& quellin, int) {
+        if (untouchable)
+            if (LCharacter* opponent = runner.fighter(1, true))
+                setHittable(*opponent, false);
+        if (makeVariant3 && quellin.actionId == 305 && quellin.partnerVariant == 2) {
+            quellin.partnerVariant = 3;
+            quellinPartnerEnter(&quellin);
+        }
+    };
+}
+
+TEST(QuellinPartner, TheDropAndTheGlidesLandOnTheirPointsInTheirFrames) {
+    struct ArrivalCase {
+        const char* name;
+        const char* call;
+        bool variant3;
+        std::uint16_t attack;   // the action her landing starts
+        float short_;           // the landing point's distance short of the target
+        int frames;             // 0: the drop's own count (unit word 0, her work 3)
+    };
+    const ArrivalCase cases[] = {
+        {"variant 1: the drop", "2 4", false, 308, 1.0f, 0},
+        {"variant 2: the glide", "3 4", false, 309, 0.4f, 16},
+        {"variant 3: the glide", "3 4", true, 311, 0.5f, 16},
+    };
+    for (const ArrivalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QuellinRun run = playQuellin(head(200, 0, true) + at(CALL_AT, c.call),
+                                           RunSetup{0, true, partnerProbe(c.variant3, true), {}});
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int arrival = run.firstIn(305);
+        ASSERT_GT(arrival, 0);
+        const int frames = c.frames != 0 ? c.frames : run.at(arrival).words[0];
+        EXPECT_GT(frames, 10);
+        EXPECT_LT(frames, 120);
+        // She has moved once by her first record (variant 3's shows the entry run again, before
+        // any move); the frame she touches down is the count's.
+        const int down = c.frames != 0
+                             ? run.firstWith([](const FighterSnap& q) { return q.y == 0.0f; },
+                                             arrival)
+                             : run.firstIn(c.attack, arrival);
+        EXPECT_EQ(down - arrival + (c.variant3 ? 0 : 1), frames);
+        const float target = run.steps[static_cast<std::size_t>(down)].opponent.x;
+        EXPECT_NEAR(run.at(down).x, target - c.short_, 1e-4f);
+        EXPECT_GT(run.firstIn(c.attack, arrival), arrival);
+        EXPECT_TRUE(run.unlisted.empty());
+    }
+}
+
+// Attack 3 (the glide's kick-off): its second motion and the caller's speed-up status, with
+// the mark on the caller for 360 frames, only once it touched the main fighter, and not when it
+// runs as the rescue's attack (action 310).
+TEST(QuellinPartner, AttackThreeSpeedsUpTheCallerOnlyAfterATouch) {
+    const std::string text = head(260, 0, true) + at(CALL_AT, "3 4");
+    const QuellinRun plain = playQuellin(text, RunSetup{0, true, partnerProbe(false, true), {}});
+    ASSERT_EQ(plain.code, 0) << plain.error;
+    const auto [first, last] = spanOf(plain, 309);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(plain.at(last).motionId, 7310);
+    EXPECT_LT(plain.firstWith([](const FighterSnap& q) { return q.motionId == 7311; }), 0);
+    EXPECT_TRUE(plain.effects(254).empty());
+
+    const InjectedContact touch = contactAt(first + 20, InjectedContactKind::DAMAGED, 0, true);
+    const QuellinRun run = playQuellin(text, RunSetup{0, true, partnerProbe(false, true), {touch}});
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int second = run.firstWith([](const FighterSnap& q) { return q.motionId == 7311; });
+    ASSERT_GT(second, first);
+    EXPECT_EQ(run.at(second).actionStep, 10);
+    const auto marks = run.effects(254);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(routineFrame(run, marks[0].first), 8);
+    EXPECT_EQ(marks[0].second.lifetime, 360);
+    const StepRecord& marked = run.steps[static_cast<std::size_t>(marks[0].first)];
+    EXPECT_NE(marked.callerSpeedBuffs & 0x10, 0);
+    EXPECT_EQ(marked.speedBuffs & 0x10, 0);
+
+    // The same touch while it runs as the rescue's attack gives nothing.
+    const Probe rescue = [base = partnerProbe(false, true)](const BattleRunner& runner,
+                                                            LCharacter& quellin, int step) {
+        base(runner, quellin, step);
+        if (quellin.actionId == 309)
+            quellin.actionId = 310;
+    };
+    const QuellinRun rescued = playQuellin(text, RunSetup{0, true, rescue, {touch}});
+    ASSERT_EQ(rescued.code, 0) << rescued.error;
+    ASSERT_GT(rescued.firstIn(310), 0);
+    EXPECT_LT(rescued.firstWith([](const FighterSnap& q) { return q.motionId == 7311; }), 0);
+    EXPECT_TRUE(rescued.effects(254).empty());
+}
+
+// Attack 4 (the strike without the super's pause): motion 3020's smoke on its frame 3, and the
+// leap and final blow only after a touch.
+TEST(QuellinPartner, AttackFourShowsTheSmokeAndReachesTheFinalBlowOnlyWithATouch) {
+    const std::string text = head(400, 0, true) + at(CALL_AT, "3 4");
+    const QuellinRun plain = playQuellin(text, RunSetup{0, true, partnerProbe(true, true), {}});
+    ASSERT_EQ(plain.code, 0) << plain.error;
+    ASSERT_GT(plain.firstIn(311), 0);
+    const int second = plain.firstWith([](const FighterSnap& q) { return q.motionId == 3020; });
+    ASSERT_GT(second, 0);
+    const auto smoke = plain.effects(59);
+    ASSERT_EQ(smoke.size(), 1u);
+    EXPECT_EQ(plain.at(smoke[0].first).motionId, 3020);
+    EXPECT_EQ(routineFrame(plain, smoke[0].first), 3);
+    EXPECT_LT(plain.firstWith([](const FighterSnap& q) { return q.motionId == 3040; }), 0);
+
+    const QuellinRun run = playQuellin(
+        text, RunSetup{0, true, partnerProbe(true, true),
+                       {contactAt(second + 4, InjectedContactKind::DAMAGED, 0, true)}});
+    ASSERT_EQ(run.code, 0) << run.error;
+    const int leap = run.firstWith([](const FighterSnap& q) { return q.motionId == 3030; });
+    const int blow = run.firstWith([](const FighterSnap& q) { return q.motionId == 3040; });
+    ASSERT_GT(leap, second);
+    ASSERT_GT(blow, leap);
+    EXPECT_EQ(run.at(blow).actionId, 311);
+    EXPECT_TRUE(run.unlisted.empty());
+}
+
 } // namespace quellin_tests

@@ -197,4 +197,91 @@ TEST_F(QuellinAim, AJumpThatNeverFallsStopsAtTheCap) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Her entry as a partner and her arrival, on bare fighters: the caller on the left facing right
+// (or on the right facing left) and the caller's opponent, her target, in front of it.
+
+class QuellinPartnerEntry : public ShotTest {
+protected:
+    struct Trio {
+        LCharacter* caller = nullptr;
+        LCharacter* target = nullptr;
+        LCharacter* partner = nullptr;
+    };
+    Trio makeTrio(bool callerFacesLeft, bool withTarget, std::uint8_t variant) {
+        Trio t;
+        t.caller = makeFighter(0, callerFacesLeft);
+        t.partner = makeFighter(0, false);
+        t.caller->position = Vec3{callerFacesLeft ? 2.0f : -1.0f, 0.0f, 0.0f};
+        if (withTarget) {
+            t.target = makeFighter(1, !callerFacesLeft);
+            t.target->position = Vec3{callerFacesLeft ? -0.5f : 0.5f, 0.0f, 0.0f};
+            t.partner->partnerTarget = t.target->handle;
+        }
+        t.partner->gravity = 0.00735f;
+        t.partner->position = Vec3{7.0f, 0.5f, 0.0f}; // where the call left her
+        t.partner->velocity = Vec3{0.01f, 0.02f, 0.0f};
+        t.partner->mainFighter = t.caller->handle;
+        t.partner->partnerVariant = variant;
+        return t;
+    }
+};
+
+// Variant 1 drops from height 2, 4 behind the point 1 short of the target, at the speed that
+// reaches that point in the frames its entry counted (a fall at rest from 2); variants 2 and 3
+// glide from 3.4 behind their point, 0.4 or 0.5 short of the target (the caller's x without
+// one), reaching it and the ground in 16 frames. (The played arrivals are in quellin_test.cpp.)
+TEST_F(QuellinPartnerEntry, EachVariantAimsAtItsPointOverItsFrames) {
+    struct EntryCase {
+        const char* name;
+        std::uint8_t variant;
+        bool callerFacesLeft;
+        bool target;
+        float landing; // x
+        float start;   // x
+        std::uint16_t motion;
+    };
+    const EntryCase cases[] = {
+        {"drop, facing right", 1, false, true, -0.5f, -4.5f, 7210},
+        {"drop, facing left", 1, true, true, 0.5f, 4.5f, 7210},
+        {"glide 2, facing right", 2, false, true, 0.1f, -3.3f, 740},
+        {"glide 3, facing left", 3, true, true, -0.0f, 3.4f, 740},
+        {"glide 2 without a target: the caller's x", 2, false, false, -1.0f, -4.4f, 740},
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Trio t = makeTrio(c.callerFacesLeft, c.target, c.variant);
+        ASSERT_TRUE(t.caller && t.partner);
+        quellinPartnerEnter(t.partner);
+        EXPECT_EQ(t.partner->motionId, c.motion);
+        EXPECT_NEAR(t.partner->position.x, c.start, 1e-5f);
+        EXPECT_FLOAT_EQ(t.partner->position.y, 2.0f);
+        EXPECT_EQ(t.partner->facingFlags & LCharacter::FACING_LEFT,
+                  c.callerFacesLeft ? LCharacter::FACING_LEFT : 0);
+        const int frames = c.variant == 1 ? quellinWork(*t.partner, 3) : 16;
+        if (c.variant == 1) {
+            EXPECT_GT(frames, 10);
+            EXPECT_LT(frames, 120);
+            EXPECT_FLOAT_EQ(t.partner->velocity.y, 0.0f);
+        } else {
+            EXPECT_FLOAT_EQ(t.partner->velocity.y * 16.0f, -2.0f);
+        }
+        EXPECT_NEAR(t.partner->position.x + t.partner->velocity.x * static_cast<float>(frames),
+                    c.landing, 1e-4f);
+    }
+}
+
+// Without a target the drop only takes its motion: she stays where the call put her, at the
+// speed she had.
+TEST_F(QuellinPartnerEntry, ADropWithoutATargetStaysWhereTheCallPutHer) {
+    const Trio t = makeTrio(false, false, 1);
+    ASSERT_TRUE(t.caller && t.partner);
+    quellinPartnerEnter(t.partner);
+    EXPECT_EQ(t.partner->motionId, 7210);
+    EXPECT_FLOAT_EQ(t.partner->position.x, 7.0f);
+    EXPECT_FLOAT_EQ(t.partner->position.y, 0.5f);
+    EXPECT_FLOAT_EQ(t.partner->velocity.x, 0.01f);
+    EXPECT_FLOAT_EQ(t.partner->velocity.y, 0.02f);
+}
+
 } // namespace quellin_unit_tests
