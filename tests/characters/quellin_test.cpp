@@ -8,6 +8,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +48,7 @@ struct StepRecord {
     std::uint8_t jumpKind = 0;
     std::uint16_t speedBuffs = 0; // her speedBuffFlags
     std::uint16_t callerSpeedBuffs = 0;
+    std::uint16_t partnerAction = 0; // side 0's partner's, when she is not the partner herself
     float z = 0.0f;
     float opponentZ = 0.0f;
 };
@@ -105,6 +109,9 @@ QuellinRun playQuellin(const std::string& text, const RunSetup& setup = {}) {
             record.opponent = snapOf(opponent);
             if (opponent)
                 record.opponentZ = opponent->position.z;
+            if (!setup.asPartner)
+                if (const LCharacter* partner = runner.fighter(0, false))
+                    record.partnerAction = partner->actionId;
             if (setup.asPartner) {
                 const LCharacter* caller = runner.fighter(0, true);
                 record.caller = snapOf(caller);
@@ -1079,6 +1086,42 @@ TEST(QuellinPartner, AttackFourShowsTheSmokeAndReachesTheFinalBlowOnlyWithATouch
     ASSERT_GT(leap, second);
     ASSERT_GT(blow, leap);
     EXPECT_EQ(run.at(blow).actionId, 311);
+    EXPECT_TRUE(run.unlisted.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The committed battle script against Belric (every special with the full EX chain and the
+// finisher cancelled into a jump, the jump with each follow-up, both supers with and without a
+// connection, each partner attack of a second Quellin): twice alike step by step, every move
+// reached.
+
+TEST(QuellinDeterminism, TheCommittedBattlePlaysAlikeTwice) {
+    std::ifstream file(script_run::projectRoot() / "game/devtools/scripts/quellin.battle");
+    ASSERT_TRUE(file) << "the battle script is missing";
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const QuellinRun run = script_run::playTwiceAlike([&] { return playQuellin(text); });
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_FALSE(run.lines.empty());
+    std::set<int> seen, partner, strike, hold;
+    for (const StepRecord& step : run.steps) {
+        seen.insert(step.quellin.actionId);
+        partner.insert(step.partnerAction);
+        if (step.quellin.actionId == 197)
+            strike.insert(step.quellin.actionStep);
+        if (step.quellin.actionId == 208)
+            hold.insert(step.quellin.actionStep);
+    }
+    for (const int action : {33, 38, 41, 46, 70, 87, 95, 101, 104, 107, 110, 113, 116, 119, 125,
+                             131, 137, 143, 197, 208})
+        EXPECT_TRUE(seen.count(action)) << "action " << action << " never reached";
+    for (const int attack : {307, 308, 309, 311})
+        EXPECT_TRUE(partner.count(attack)) << "partner action " << attack << " never reached";
+    // Both supers with and without a connection: the strike's miss and final blow, the rush's
+    // slide and every held step.
+    for (const int step : {10, 20, 30})
+        EXPECT_TRUE(strike.count(step)) << "super 197 step " << step << " never reached";
+    for (const int step : {10, 20, 30, 40, 50, 60, 70, 80, 90, 100})
+        EXPECT_TRUE(hold.count(step)) << "super 208 step " << step << " never reached";
     EXPECT_TRUE(run.unlisted.empty());
 }
 
