@@ -225,6 +225,7 @@ struct HookCase {
     std::uint8_t variant;
     std::int32_t gaugeChange;
     bool exSound;
+    bool facingLeft = false; // played on side 1, facing left (forward is then L)
 };
 
 constexpr int PROBE_STEP = 70;
@@ -241,9 +242,12 @@ struct ProbeResult {
 
 ProbeResult probeHook(const HookCase& c) {
     ProbeResult result;
-    std::string text =
-        head(80) + (c.inputs.empty() ? "" : during(PROBE_STEP - 1, PROBE_STEP, c.inputs));
+    // Facing left: on side 1, where she starts so.
+    const int side = c.facingLeft ? 1 : 0;
+    std::string text = head(80, side) +
+                       (c.inputs.empty() ? "" : during(PROBE_STEP - 1, PROBE_STEP, c.inputs, side));
     RunSetup setup;
+    setup.side = side;
     setup.probe = [&](const BattleRunner&, LCharacter& f, int step) {
         if (step != PROBE_STEP)
             return;
@@ -336,6 +340,18 @@ TEST(QuellinMoveStarts, EachCaseStartsWhatItsCommandsGaugeStyleAndHeightSay) {
         {"rise + 2: nothing", H::SPECIAL, "2", {}, 0, 0, 1.0f, true, {0, 0}, 0, false, 125, 110, 0, 0, false},
         {"rise + 3: the slash", H::SPECIAL, "3", {}, 0, 0, 1.0f, true, {0, 0}, 2, true, 137, 2240, 2, 15, false},
         {"3 in the air outside the jump", H::SPECIAL, "3", {}, 0, 0, 1.0f, false, {0, 0}, 0, false, 1, 110, 0, 0, false},
+        // Facing left: forward is L, and each pair is read on its second state.
+        {"left: L + 3", H::ATTACK4, "L 3", {}, 0, 0, 0, false, {0, 0}, 0, true, 41, 1330, 0, 0, false, true},
+        {"left: R + 3 is back", H::ATTACK4, "R 3", {}, 0, 0, 0, false, {0, 0}, 0, false, 1, 110, 0, 0, false, true},
+        {"left: L + 2", H::NEUTRAL, "L 2", {}, 0, 0, 0, false, {0, 0}, 0, true, 38, 1320, 0, 0, false, true},
+        {"left: the jump's state 44", H::SPECIAL, "", {44}, 0, 0, 0, false, {0, 0}, 0, true, 125, 2210, 0, 15, false, true},
+        {"left: state 40 is not read", H::SPECIAL, "", {40}, 0, 0, 0, false, {0, 0}, 0, false, 1, 110, 0, 0, false, true},
+        {"left: state 16 is the chain's", H::SPECIAL, "", {16}, 0, 0, 0, false, {0, 0}, 0, true, 101, 2110, 0, 25, false, true},
+        {"left: state 8 is the kick-off's", H::SPECIAL, "", {8}, 0, 0, 0, false, {0, 0}, 0, true, 70, 2010, 0, 20, false, true},
+        {"left, simple L + 3: the chain of strength 1", H::SPECIAL, "L 3", {}, 0, 1, 0, false, {0, 0}, 0, true, 102, 2111, 1, 25, false, true},
+        {"left, simple R + 3: the kick-off of strength 2", H::SPECIAL, "R 3", {}, 0, 1, 0, false, {0, 0}, 0, true, 87, 2030, 2, 20, false, true},
+        {"left: state 85 is 197's", H::SUPER, "", {85}, 1000, 0, 0, false, {0, 0}, 0, true, 197, 3010, 0, -1000, false, true},
+        {"left: state 84 is 208's", H::SUPER, "", {84}, 1000, 0, 0, false, {0, 0}, 0, true, 208, 3110, 0, -1000, false, true},
     };
     // clang-format on
     for (const HookCase& c : cases) {
