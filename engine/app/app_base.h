@@ -131,6 +131,10 @@ public:
     void setTargetRate(std::int32_t rate) { m_targetRate = rate; }
     std::int32_t targetRate() const { return m_targetRate; }
     void setRealTimeStepping(bool on) { m_realTimeStepping = on; }
+    // While off, frames are stepped but neither drawn nor presented (a scripted run draws only
+    // the frames it saves).
+    void setFrameDrawing(bool on) { m_drawFrames = on; }
+    bool frameDrawing() const { return m_drawFrames; }
 
     bool isInitialised() const { return m_initialised; }
     bool isRunning() const { return m_running; }
@@ -188,6 +192,7 @@ private:
 
     RGraphicApiAdapter* m_adapter = nullptr;
     RRef<RAppWorkerThread> m_worker;
+    bool m_drawFrames = true;
     bool m_initialised = false;
     bool m_running = false;
     bool m_quitRequested = false;

@@ -36,6 +36,13 @@ void RAppBase::render() {
 void RAppBase::renderFrame() {
     const std::uint64_t start = m_clock.nowMicroseconds();
     tickMoviePlayer();
+    if (!m_drawFrames) {
+        // Nothing is drawn or presented; what the frame stopped using is still released.
+        releaseUnusedTextures();
+        releaseUnusedVertexBuffers();
+        releaseUnusedIndexBuffers();
+        return;
+    }
     clearScreen();
     if (RGraphicsSystem* graphics = graphicsSystem()) {
         for (int position = 0; position < graphics->viewportCount(); ++position) {

@@ -437,10 +437,12 @@ void RDefaultInput::readDirect(InputFrame& frame, const InputFrame& previous) {
 
 void RDefaultInput::readFrame(InputFrame& frame, const InputFrame& previous) {
     const RInputManager* manager = inputManager();
-    if (manager && manager->directMode)
-        readDirect(frame, previous);
-    else
-        frame.buttons |= deviceModeButtons();
+    if (!m_hardwareIgnored) {
+        if (manager && manager->directMode)
+            readDirect(frame, previous);
+        else
+            frame.buttons |= deviceModeButtons();
+    }
     frame.buttons |= m_deviceButtons;
     if (frameHook)
         frameHook(frame);

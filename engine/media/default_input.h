@@ -56,6 +56,10 @@ public:
     // that stand in for a device.
     void setDeviceButtons(std::uint32_t buttons) { m_deviceButtons = buttons; }
     std::uint32_t deviceButtons() const { return m_deviceButtons; }
+    // While set the input reads no joystick, keyboard, pointer or virtual device: its frames
+    // hold only the device buttons above (a scripted run drives the slot alone).
+    void setHardwareIgnored(bool ignored) { m_hardwareIgnored = ignored; }
+    bool hardwareIgnored() const { return m_hardwareIgnored; }
 
     bool keyboardAndMouse() const { return m_keyboardAndMouse; }
     // The claimed joystick id, -1 for none (direct mode).
@@ -83,6 +87,7 @@ private:
     kq::platform::JoystickCaps m_caps;
     std::uint32_t m_masks[DIRECT_BUTTON_COUNT] = {};
     std::uint32_t m_deviceButtons = 0;
+    bool m_hardwareIgnored = false;
     bool m_altReturnHeld = false; // direct keyboard: Alt+Return was swallowed last step
 };
 

@@ -1,5 +1,7 @@
 #include "game/app/game_stat_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/call_log.h"
 #include "engine/core/file_system.h"
 #include "engine/core/random.h"
@@ -239,11 +241,17 @@ bool GameStatManager::hudSnapshotOfSide(HudSnapshot& record, std::int32_t side) 
         m_fighterLookup ? m_fighterLookup(live.fighterHandles[main]) : nullptr;
     if (!fighter)
         return false;
-    for (int i = 0; i < LCharacter::HUD_VALUE_COUNT; ++i)
-        record.values[i] = fighter->hudValues[i];
-    for (int i = 0; i < 8; ++i)
-        record.stateBits[i] = fighter->hudStateBits[i] ? 1 : 0;
-    record.lastStateBit = fighter->hudStateBits[8] ? 1 : 0;
+    const std::int16_t values[HudSnapshot::VALUE_COUNT] = {
+        fighter->hp,     fighter->hpRecoverLimit, fighter->hpMax,    fighter->gauge1,
+        fighter->gauge1Max, fighter->gauge2,      fighter->gauge2Max, fighter->gauge3,
+        fighter->gauge3Max, fighter->comboCounter};
+    std::copy(std::begin(values), std::end(values), record.values);
+    // The technique bits are the notices the fighter raised this step: the reversal mark,
+    // then the notice bytes.
+    record.stateBits[0] = fighter->reversalMark ? 1 : 0;
+    for (int i = 1; i < 8; ++i)
+        record.stateBits[i] = fighter->noticeBytes[i - 1] ? 1 : 0;
+    record.lastStateBit = fighter->noticeBytes[7] ? 1 : 0;
     return true;
 }
 

@@ -113,7 +113,10 @@ struct HudSnapshot {
     std::uint8_t partnerCharaId = 0;
     std::uint8_t mainColourId = 0;
     std::uint8_t partnerColourId = 0;
-    std::uint16_t values[LCharacter::HUD_VALUE_COUNT] = {};
+    static constexpr int VALUE_COUNT = 10;
+    // The main fighter's HP, recoverable-HP limit, HP maximum, gauges 1 to 3 each with its
+    // maximum, and its hit counter (the hits of the combo it is taking).
+    std::int16_t values[VALUE_COUNT] = {};
     std::uint8_t roundWins = 0;
     std::uint8_t stateBits[8] = {};
     std::uint8_t lastStateBit = 0; // bit 0

@@ -44,8 +44,8 @@ bool GameAppHudFeed::sideRecord(std::int32_t side, HudSideRecord& record) const 
     if (!state || !state->hudSnapshotOfSide(snapshot, side))
         return false;
     // The snapshot's values are the fighter's, in order: HP, limit, maximum, the three gauges
-    // with their maxima, the hit counter; the HUD reads them signed.
-    const auto value = [&](int i) { return static_cast<std::int16_t>(snapshot.values[i]); };
+    // with their maxima, the hit counter.
+    const auto value = [&](int i) { return snapshot.values[i]; };
     record.hp = value(0);
     record.hpLimit = value(1);
     record.hpMax = value(2);

@@ -99,6 +99,8 @@ public:
     // Once per rendered frame, frame begin and late update, for the top entry only.
     virtual void onFrameBegin() {}
     virtual void onLateUpdate() {}
+    // The step the mode is in, for traces and scripted runs; -1 for a mode that shows none.
+    virtual std::int32_t traceStep() const { return -1; }
     virtual std::u16string_view description() const { return u"-"; }
     virtual std::u16string_view name() const { return u"-"; }
 

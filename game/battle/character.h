@@ -31,8 +31,6 @@ class StateHasher;
 // that no field (and no padding) keeps what the memory held before.
 class LCharacter : public LHit {
 public:
-    static constexpr int HUD_VALUE_COUNT = 10;
-    static constexpr int HUD_STATE_BIT_COUNT = 9;
     // Match states: 11 common ones, then 93 per-character ones (the last the super input).
     static constexpr int COMMON_MATCH_STATE_COUNT = 11;
     static constexpr int CHARACTER_MATCH_STATE_COUNT = 93;
@@ -43,7 +41,7 @@ public:
     static constexpr int OWNED_EFFECT_COUNT = 12;
     static constexpr int OWNED_SHOT_COUNT = 16;
     static constexpr int OWNED_EFFECT_LIST_COUNT = 8;
-    static constexpr int NOTICE_BYTE_COUNT = 3;
+    static constexpr int NOTICE_BYTE_COUNT = 8;
     // assetSlot of a fighter of kind 3 and before spawning.
     static constexpr std::uint8_t ASSET_SLOT_OTHER = 4;
     // inputSlot: no input at all.
@@ -528,7 +526,8 @@ public:
     std::int16_t colorResetCount = -1; // status-colour count; white again when it runs out
     std::int16_t statusColorStart = 0; // the status colour's start count
     std::uint8_t statusKind = 0;
-    // The notices the HUD reads, cleared at the start of every step.
+    // The notices the HUD reads as its technique bits, cleared at the start of every step:
+    // reversalMark is bit 0, noticeBytes 0 to 6 bits 1 to 7 and noticeBytes 7 the ninth bit.
     std::uint8_t reversalMark = 0;
     // What the escape hop (19) started from: 1 an attack (30 to 255), 2 the guard stun, 3 a
     // hold (299, 300), 0 anything else; it decides how the hop ends.
@@ -617,11 +616,6 @@ public:
     std::uint8_t cpuLevel = 0;
     // The follower of kind 3 (character 22 for character 9).
     std::uint32_t followerHandle = 0;
-
-    // Hit points and the three gauges with their maxima, in the HUD's order.
-    std::uint16_t hudValues[HUD_VALUE_COUNT] = {};
-    // The state bits the HUD shows: eight, then one more.
-    bool hudStateBits[HUD_STATE_BIT_COUNT] = {};
 
     // 0 logs the held inputs, 1 logs them padded to 5 characters, other values log nothing.
     std::uint8_t inputLogMode = 0;

@@ -224,7 +224,6 @@ void recordHashFlags(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.wallPushPending);
     h.add(fighter.knockFlight);
     h.add(fighter.quickRiseFlag);
-    h.addPacked(fighter.hudStateBits, [](StateHasher& hasher, bool bit) { hasher.add(bit); });
 }
 
 // The counts, timers and the values that go with them (the colour state the phases count, the
@@ -256,7 +255,6 @@ void recordHashCountersAndTimers(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.wallPushSpeed);
     h.add(fighter.levelCountdown);
     h.add(fighter.mavikTimer);
-    h.addPacked(fighter.hudValues);
 }
 
 // The combo the fighter takes and what its last hits and techniques left.

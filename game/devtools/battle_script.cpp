@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "game/battle/stage_table.h"
+#include "game/devtools/script_words.h"
 
 namespace {
 
 constexpr std::int32_t SCRIPT_LAST_STAGE = STAGE_TABLE_ROW_COUNT - 1;
 constexpr std::int32_t SCRIPT_LAST_PLAY_TYPE = 7;
-// Longer lines are refused rather than split into words.
-constexpr std::size_t SCRIPT_MAX_LINE = 4096;
-
 // What a token character of an input line holds.
 struct TokenBit {
     char token;
@@ -28,51 +26,6 @@ constexpr TokenBit TOKEN_BITS[] = {
     {'D', SCRIPT_DOWN},     {'1', SCRIPT_BUTTON_1}, {'2', SCRIPT_BUTTON_2},
     {'3', SCRIPT_BUTTON_3}, {'4', SCRIPT_BUTTON_4}, {'5', SCRIPT_BUTTON_5},
 };
-
-std::vector<std::string_view> splitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
-
-// A whole word of decimal digits within [low, high]; nothing otherwise.
-std::optional<std::int64_t> decimal(std::string_view word, std::int64_t low, std::int64_t high) {
-    if (word.empty() || word.size() > 10)
-        return std::nullopt;
-    for (const char c : word)
-        if (c < '0' || c > '9')
-            return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, code] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (code != std::errc() || end != word.data() + word.size() || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
-std::string quoted(std::string_view word) {
-    std::string out = "'";
-    for (const char c : word) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f) {
-            out += c;
-        } else {
-            static constexpr char HEX[] = "0123456789abcdef";
-            out += "\\x";
-            out += HEX[byte >> 4];
-            out += HEX[byte & 15];
-        }
-    }
-    return out + "'";
-}
 
 class ScriptParser {
 public:
@@ -131,10 +84,10 @@ bool ScriptParser::fail(std::string message) {
 
 bool ScriptParser::number(std::string_view word, std::int64_t low, std::int64_t high,
                           std::string_view what, std::int64_t& out) {
-    const std::optional<std::int64_t> value = decimal(word, low, high);
+    const std::optional<std::int64_t> value = scriptDecimal(word, low, high);
     if (!value)
         return fail(std::string(what) + " must be a number from " + std::to_string(low) + " to " +
-                    std::to_string(high) + ", not " + quoted(word));
+                    std::to_string(high) + ", not " + quotedScriptWord(word));
     out = *value;
     return true;
 }
@@ -174,15 +127,15 @@ bool ScriptParser::character(const std::vector<std::string_view>& words, bool ma
               std::string(words[0]) + " " + std::to_string(side)))
         return false;
     const std::optional<std::int64_t> id =
-        decimal(words[2], SCRIPT_FIRST_CHARACTER, SCRIPT_LAST_CHARACTER);
+        scriptDecimal(words[2], SCRIPT_FIRST_CHARACTER, SCRIPT_LAST_CHARACTER);
     if (!id)
-        return fail("unknown character " + quoted(words[2]) + " (the characters are " +
+        return fail("unknown character " + quotedScriptWord(words[2]) + " (the characters are " +
                     std::to_string(SCRIPT_FIRST_CHARACTER) + " to " +
                     std::to_string(SCRIPT_LAST_CHARACTER) + ")");
     std::int64_t colour = 0;
     if (words.size() == 5) {
         if (words[3] != "colour")
-            return fail("expected 'colour', found " + quoted(words[3]));
+            return fail("expected 'colour', found " + quotedScriptWord(words[3]));
         if (!number(words[4], 0, SCRIPT_LAST_COLOUR, "the colour", colour))
             return false;
     }
@@ -203,8 +156,8 @@ bool ScriptParser::namedValues(const std::vector<std::string_view>& words, std::
             list += (list.empty() ? "" : ", ") + std::string(candidate.name);
         }
         if (!named)
-            return fail("unknown " + std::string(what) + " " + quoted(words[i]) + " (" + list +
-                        ")");
+            return fail("unknown " + std::string(what) + " " + quotedScriptWord(words[i]) + " (" +
+                        list + ")");
         if (named->value->has_value())
             return fail("'" + std::string(named->name) + "' is given a second time");
         std::int64_t value = 0;
@@ -239,7 +192,7 @@ bool ScriptParser::trainingShared(const std::vector<std::string_view>& words) {
 
 // training SIDE KEY N ... / training KEY N ...
 bool ScriptParser::training(const std::vector<std::string_view>& words) {
-    const bool perSide = words.size() > 1 && decimal(words[1], 0, 9).has_value();
+    const bool perSide = words.size() > 1 && scriptDecimal(words[1], 0, 9).has_value();
     const std::size_t first = perSide ? 2 : 1;
     if (words.size() <= first || (words.size() - first) % 2 != 0)
         return fail("'training' takes " + std::string(perSide ? "a side and " : "") +
@@ -301,7 +254,7 @@ bool ScriptParser::recorder(const std::vector<std::string_view>& words) {
             return true;
         }
     }
-    return fail("unknown recorder state " + quoted(words[2]) + " (off, arm, hold, play)");
+    return fail("unknown recorder state " + quotedScriptWord(words[2]) + " (off, arm, hold, play)");
 }
 
 // FROM[-TO] SIDE TOKENS...
@@ -329,8 +282,8 @@ bool ScriptParser::hold(const std::vector<std::string_view>& words) {
             for (const TokenBit& token : TOKEN_BITS)
                 bit = token.token == c ? token.bits : bit;
             if (bit == 0)
-                return fail("unknown input token " + quoted(std::string_view(&c, 1)) + " in " +
-                            quoted(words[i]) + " (L, R, U, D, 1 to 5)");
+                return fail("unknown input token " + quotedScriptWord(std::string_view(&c, 1)) +
+                            " in " + quotedScriptWord(words[i]) + " (L, R, U, D, 1 to 5)");
             bits |= bit;
         }
     }
@@ -341,8 +294,13 @@ bool ScriptParser::hold(const std::vector<std::string_view>& words) {
 
 bool ScriptParser::statement(const std::vector<std::string_view>& words) {
     const std::string_view keyword = words[0];
-    if (keyword[0] >= '0' && keyword[0] <= '9')
+    if (keyword[0] >= '0' && keyword[0] <= '9') {
+        // A match reads its sides from the computer or a pad, never from held tokens; a line
+        // it would ignore is refused.
+        if (m_use == BattleScriptUse::MATCH)
+            return fail("a match plays no input lines: its sides are 'cpu' or 'player'");
         return hold(words);
+    }
     std::int64_t value = 0;
     if (keyword == "seed") {
         if (!once(m_seenSeed, keyword) || !expectCount(words, 2) ||
@@ -386,7 +344,7 @@ bool ScriptParser::statement(const std::vector<std::string_view>& words) {
     } else if (keyword == "training") {
         return training(words);
     } else {
-        return fail("unknown statement " + quoted(keyword));
+        return fail("unknown statement " + quotedScriptWord(keyword));
     }
     return true;
 }
@@ -465,35 +423,15 @@ bool ScriptParser::finish() {
 }
 
 std::optional<BattleScript> ScriptParser::parse(std::string_view text, std::string& error) {
-    std::size_t start = 0;
+    ScriptLineReader reader(text);
+    std::vector<std::string_view> words;
+    std::string problem;
     bool ok = true;
-    while (ok && start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++m_line;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        const std::size_t hash = line.find('#');
-        if (hash != std::string_view::npos)
-            line = line.substr(0, hash);
-        if (line.size() > SCRIPT_MAX_LINE) {
-            ok = fail("the line is longer than " + std::to_string(SCRIPT_MAX_LINE) + " characters");
-            break;
-        }
-        for (const char c : line) {
-            const auto byte = static_cast<unsigned char>(c);
-            if ((byte < 0x20 && c != '\t') || byte >= 0x7f) {
-                ok = fail("unexpected character " + quoted(std::string_view(&c, 1)));
-                break;
-            }
-        }
-        if (!ok)
-            break;
-        const std::vector<std::string_view> words = splitWords(line);
-        if (!words.empty())
+    while (ok && reader.next(words, problem)) {
+        m_line = reader.lineNumber();
+        if (!problem.empty())
+            ok = fail(problem);
+        else if (!words.empty())
             ok = statement(words);
     }
     if (ok)

@@ -143,6 +143,7 @@ public:
         if (*theMatchRun->afterStep)
             (*theMatchRun->afterStep)(line);
         if (theMatchRun->options->onStep && !theMatchRun->options->onStep(*mode, line)) {
+            placeFighters();
             end();
             return;
         }

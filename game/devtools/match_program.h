@@ -49,7 +49,8 @@ struct MatchRunOptions {
     std::function<void(GameAppFactory&)> adjustFactory;
     // Runs once the game state is filled, before the battle mode is asked for.
     std::function<void(GameApp&)> beforeMatch;
-    // After every logic step of the battle mode, with the mode; false ends the run there.
+    // After every logic step of the battle mode, with the mode; false ends the run there (the
+    // fighters' places are reported as at the last step).
     std::function<bool(LGameMode_stage&, const MatchStepLine&)> onStep;
     // Renders the battle objects after every step, as a drawn frame does (headless too).
     bool renderObjects = false;

@@ -4,13 +4,16 @@
 // for; program_options.cpp lists every option.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/app/program_entry.h"
 #include "engine/app/window_adapter_factory.h"
 #include "engine/core/exit_list.h"
 #include "game/app/language.h"
 #include "game/app/startup_initialisers.h"
+#include "game/devtools/input_script.h"
 #include "game/main/program_app.h"
 #include "game/main/program_modes.h"
 #include "game/main/program_options.h"
@@ -24,6 +27,25 @@ constexpr int EXIT_SCREENSHOT_FAILED = 3;
 constexpr int EXIT_STARTUP_FAILED = 4;
 
 ProgramOptions options;
+InputScript inputScript;
+
+// The input script read and parsed before the run; false, having said why, when it cannot be.
+bool readInputScript(const std::string& path) {
+    std::string text;
+    std::string problem;
+    if (!kq::platform::readNativeInputFile(path, text, problem, INPUT_SCRIPT_FILE_LIMIT)) {
+        std::fprintf(stderr, "morvane: %s\n", problem.c_str());
+        return false;
+    }
+    std::string error;
+    std::optional<InputScript> script = parseInputScript(text, error);
+    if (!script) {
+        std::fprintf(stderr, "morvane: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    inputScript = std::move(*script);
+    return true;
+}
 
 // The screenshot replaces a file or makes one: a folder, a FIFO or a device in its place is
 // refused before the game starts rather than after its last frame.
@@ -50,6 +72,14 @@ int runGame(int argc, char** argv) {
         return runMatchScriptFile(options.matchScriptPath, options.screenshotPath);
     if (options.soak != ProgramOptions::Soak::NONE)
         return runSoakMode(options);
+    const bool scripted = !options.inputScriptPath.empty();
+    if (scripted) {
+        if (!readInputScript(options.inputScriptPath))
+            return PROGRAM_EXIT_BAD_OPTIONS;
+        setProgramAppScript(&inputScript);
+    }
+    // A run that saves frames keeps a copy of each one it presents.
+    const bool capture = !options.screenshotPath.empty() || scripted;
     ProgramConfig config;
     config.hooks.isJapaneseLanguage = &isJapaneseLanguage;
     config.hooks.createApplication = &createProgramApp;
@@ -57,7 +87,7 @@ int runGame(int argc, char** argv) {
         if (!screenshotTargetUsable(options.screenshotPath))
             return PROGRAM_EXIT_BAD_OPTIONS;
         config.hooks.installMessageBox = &installWindowMessageBox;
-        config.adapter = windowAdapterFactory(!options.screenshotPath.empty());
+        config.adapter = windowAdapterFactory(capture);
     } else {
         if (!options.screenshotPath.empty()) {
             std::fputs("morvane: --screenshot needs a display\n", stderr);
@@ -76,7 +106,7 @@ int runGame(int argc, char** argv) {
         kq::platform::SdlInputPlatform::create(inputError);
     if (input) {
         // Captured runs under a display without a window manager may never get the focus.
-        input->setAssumeFocused(!options.screenshotPath.empty());
+        input->setAssumeFocused(capture);
         kq::platform::setInputPlatform(input.get());
     } else {
         std::fprintf(stderr, "morvane: no joystick input: %s\n", inputError.c_str());
@@ -84,6 +114,12 @@ int runGame(int argc, char** argv) {
     const int code = runProgram(argc, argv, config);
     if (code == PROGRAM_EXIT_OK && programScreenshotFailed())
         return EXIT_SCREENSHOT_FAILED;
+    std::string message;
+    const int scriptedExit = programScriptedRunExit(message);
+    if (code == PROGRAM_EXIT_OK && scriptedExit != 0) {
+        std::fprintf(stderr, "morvane: %s: %s\n", options.inputScriptPath.c_str(), message.c_str());
+        return scriptedExit;
+    }
     return code;
 }
 

@@ -3,19 +3,36 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "engine/app/window_adapter_factory.h"
 #include "engine/core/startup_report.h"
 #include "engine/core/utf.h"
+#include "engine/media/input.h"
+#include "engine/media/input_device.h"
+#include "engine/media/input_manager.h"
 #include "game/app/game_app.h"
+#include "game/app/game_stat_manager.h"
+#include "game/app/mode.h"
+#include "game/devtools/scripted_run.h"
+#include "game/devtools/start_mode.h"
 #include "game/screens/screen_factory.h"
 
 namespace {
 
 // The entry's creation hook is a plain function, so the options it needs are kept here.
 const ProgramOptions* programOptions = nullptr;
+const InputScript* programScript = nullptr;
 bool screenshotFailed = false;
+int scriptedRunExit = 0;
+std::string scriptedRunMessage;
+// The seed asked for, which the first generator's seeding reads through the clock hook.
+std::uint32_t programSeed = 0;
+
+std::uint32_t programSeedClock() {
+    return programSeed;
+}
 
 // The game application with the program's options: prints the start-up report once the game
 // is up, ends the loop at the step or frame limit (cutting that frame's further steps), and
@@ -23,11 +40,20 @@ bool screenshotFailed = false;
 class ProgramApp : public GameApp {
 public:
     explicit ProgramApp(const ProgramOptions& options)
-        : GameApp(withMatchScreens(GameAppFactory::standard())), options(options) {}
+        : GameApp(withMatchScreens(GameAppFactory::standard())), options(options) {
+        if (options.seed != 0) {
+            programSeed = options.seed;
+            setSeedClock(&programSeedClock);
+        }
+        if (programScript)
+            run.emplace(*programScript, options.shotsFolder, !options.headless);
+    }
 
     void onInit() override {
         installScreenServices();
         GameApp::onInit();
+        if (run)
+            run->attach(*this);
         const std::string report = buildStartupReport();
         std::fputs(report.c_str(), stdout);
         // What the application info document said (empty texts when no content was found).
@@ -37,6 +63,13 @@ public:
     }
 
     void onTerm() override {
+        if (run) {
+            run->finish(*this);
+            if (run->failed()) {
+                scriptedRunMessage = run->failure();
+                scriptedRunExit = run->missedQuit() ? INPUT_SCRIPT_EXIT_NO_QUIT : 3;
+            }
+        }
         if (options.stepLimit > 0 || options.frameLimit > 0) {
             std::printf("run: %d logic steps in %d frames, %.2f frames per second, "
                         "average update load %.4f\n",
@@ -58,6 +91,11 @@ public:
     }
 
     void preUpdate(float scaled, float raw) override {
+        if (run) {
+            run->beforeStep(*this);
+            GameApp::preUpdate(scaled, raw);
+            return;
+        }
         const bool noLimit = options.stepLimit == 0 && options.frameLimit == 0;
         if ((noLimit && options.headless) ||
             (options.frameLimit > 0 && updateCounter() >= options.frameLimit))
@@ -69,15 +107,45 @@ public:
         if (options.stepLimit > 0 && logicStepCounter() + 1 >= options.stepLimit)
             finish();
         GameApp::logicStep();
+        requestStartMode();
+        if (run && run->afterStep(*this))
+            finish();
     }
 
 private:
+    // Until the start-up screens exist, mode 0 asks for nothing: the first mode asked for on
+    // the command line is requested once mode 0 runs, with the game state set up for it.
+    void requestStartMode() {
+        if (startModeAsked || options.startMode < 0 || currentModeId() != GAMEMODE_INIT)
+            return;
+        startModeAsked = true;
+        GameStatManager* state = gameStatManagerInPlace();
+        if (!state)
+            return;
+        setUpStartMode(*state, options.playType, slotHasDevice(1));
+        requestMode(options.startMode);
+    }
+
+    // A slot the script drives, or whose input reads a keyboard or a pad.
+    bool slotHasDevice(std::int32_t slot) const {
+        if (run && run->drivesSlot(slot))
+            return true;
+        const RInputManager* inputs = inputManager();
+        RInput* input = inputs ? inputs->querySlot(slot) : nullptr;
+        RRef<kq::input::VirtualDevice> device;
+        if (input)
+            input->getVirtualDevice(device);
+        return device && device->pairCount() > 0;
+    }
+
     void finish() {
         requestQuit();
         requestStopStepping();
     }
 
     const ProgramOptions& options;
+    std::optional<ScriptedRun> run;
+    bool startModeAsked = false;
 };
 
 } // namespace
@@ -94,4 +162,13 @@ std::unique_ptr<RAppBase> createProgramApp() {
 
 bool programScreenshotFailed() {
     return screenshotFailed;
+}
+
+void setProgramAppScript(const InputScript* script) {
+    programScript = script;
+}
+
+int programScriptedRunExit(std::string& message) {
+    message = scriptedRunMessage;
+    return scriptedRunExit;
 }

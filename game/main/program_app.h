@@ -3,8 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "game/main/program_options.h"
+
+struct InputScript;
 
 class RAppBase;
 
@@ -17,3 +20,10 @@ std::unique_ptr<RAppBase> createProgramApp();
 
 // Whether the screenshot asked for could not be saved at exit.
 bool programScreenshotFailed();
+
+// The input script of a scripted run (null for none), parsed before the run; it must outlive
+// the run.
+void setProgramAppScript(const InputScript* script);
+// A scripted run that failed (it missed its quit, or a shot could not be saved): the exit code
+// and the message; 0 when it did not fail.
+int programScriptedRunExit(std::string& message);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,20 @@ bool readText(const char* name, std::span<char* const> arguments, const char* wh
         return false;
     }
     text = arguments[0];
+    return true;
+}
+
+// A whole decimal number within [low, high]; false, with a message naming the range, otherwise.
+bool readNumber(const char* name, std::span<char* const> arguments, long long low, long long high,
+                long long& value) {
+    char* end = nullptr;
+    const char* text = arguments.empty() ? "" : arguments[0];
+    errno = 0;
+    value = std::strtoll(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || errno != 0 || value < low || value > high) {
+        std::fprintf(stderr, "morvane: %s needs a number from %lld to %lld\n", name, low, high);
+        return false;
+    }
     return true;
 }
 
@@ -78,6 +93,40 @@ constexpr std::array OPTIONS{
                   "with --battle: after each hash line, a line per fighter and spawn",
                   [](ProgramOptions& o, const char*, std::span<char* const>) {
                       o.trace = true;
+                      return true;
+                  }},
+    ProgramOption{"--input-script", 1, "FILE",
+                  "drive the input slots from a script keyed on the game's modes and steps",
+                  [](ProgramOptions& o, const char* name, std::span<char* const> a) {
+                      return readText(name, a, "a script file", o.inputScriptPath);
+                  }},
+    ProgramOption{"--shots", 1, "DIR", "with --input-script: the folder its shots are saved in",
+                  [](ProgramOptions& o, const char* name, std::span<char* const> a) {
+                      return readText(name, a, "a folder", o.shotsFolder);
+                  }},
+    ProgramOption{"--seed", 1, "N", "seed the first generator with N (1 to 4294967295)",
+                  [](ProgramOptions& o, const char* name, std::span<char* const> a) {
+                      long long value = 0;
+                      if (!readNumber(name, a, 1, 4294967295LL, value))
+                          return false;
+                      o.seed = static_cast<std::uint32_t>(value);
+                      return true;
+                  }},
+    ProgramOption{"--start-mode", 1, "ID", "with --play-type: ask for game mode ID first",
+                  [](ProgramOptions& o, const char* name, std::span<char* const> a) {
+                      long long value = 0;
+                      if (!readNumber(name, a, 0, 49, value))
+                          return false;
+                      o.startMode = static_cast<int>(value);
+                      return true;
+                  }},
+    ProgramOption{"--play-type", 1, "N",
+                  "with --start-mode: set the game up for story (2), versus (3) or training (4)",
+                  [](ProgramOptions& o, const char* name, std::span<char* const> a) {
+                      long long value = 0;
+                      if (!readNumber(name, a, 2, 4, value))
+                          return false;
+                      o.playType = static_cast<int>(value);
                       return true;
                   }},
     ProgramOption{"--soak", 2, "LIST DIR",
@@ -133,6 +182,15 @@ bool checkCombination(const ProgramOptions& options) {
         return refuse("--battle and --soak go alone");
     if (options.trace && options.battleScriptPath.empty())
         return refuse("--trace goes with --battle");
+    const bool scripted = !options.inputScriptPath.empty() || options.seed != 0 ||
+                          options.startMode >= 0 || options.playType != 0;
+    if (scripted && (battle || options.stepLimit > 0 || options.frameLimit > 0))
+        return refuse("--input-script, --seed, --start-mode and --play-type take no --battle, "
+                      "--match, --soak, --steps or --frames");
+    if ((options.startMode >= 0) != (options.playType != 0))
+        return refuse("--start-mode and --play-type go together");
+    if (!options.shotsFolder.empty() && options.inputScriptPath.empty())
+        return refuse("--shots goes with --input-script");
     return true;
 }
 

@@ -2,6 +2,7 @@
 // read from (its name, its arguments and the line that describes it).
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -18,6 +19,13 @@ struct ProgramOptions {
     // A soak mode instead of the game: its two arguments.
     enum class Soak { NONE, WRITE, VERIFY, GROUPS } soak = Soak::NONE;
     std::string soakArguments[2];
+    // A scripted run: its input script, the folder its shots go to, the first generator's seed
+    // (0: the clock's), and the first mode asked for with the play type it is set up for.
+    std::string inputScriptPath;
+    std::string shotsFolder;
+    std::uint32_t seed = 0;
+    int startMode = -1;
+    int playType = 0;
     bool headless = false; // no display: end in the first frame unless a limit is given
     bool help = false;     // print the options and exit instead of running
 };

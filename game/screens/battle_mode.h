@@ -72,6 +72,7 @@ public:
     void showPairCutIn(LObject* object) override;
     void restartRound() override;
     std::int32_t stepNumber() const override { return step; }
+    std::int32_t traceStep() const override { return step; }
     std::int32_t roundsToWin() const override { return winsNeeded; }
     std::int32_t roundClock() const override { return roundTimer; }
     void hashModeInto(StateHasher& hasher) const override;

@@ -114,12 +114,17 @@ void LGameMode_stage::setControlModes(GameStatManager& s) {
         default:
             break;
         }
-        // A side on a device reads that input slot; a computer side none.
-        entry->spawnByte = static_cast<std::uint8_t>(
-            device >= 0 && device <= 3 &&
-                    entry->controlKind == static_cast<std::int32_t>(LCharacter::CONTROL_DEVICE)
-                ? device
-                : LCharacter::INPUT_SLOT_NONE);
+        // A side on a device reads that input slot. A computer side keeps the slot of its side:
+        // a fighter on slot 4 takes no input at all, so the computer would never think for it,
+        // and the computer's guard roll runs only for fighters below slot 4.
+        const bool onDevice =
+            entry->controlKind == static_cast<std::int32_t>(LCharacter::CONTROL_DEVICE);
+        if (onDevice && device >= 0 && device <= 3)
+            entry->spawnByte = static_cast<std::uint8_t>(device);
+        else if (entry->controlKind == static_cast<std::int32_t>(LCharacter::CONTROL_COMPUTER))
+            entry->spawnByte = static_cast<std::uint8_t>(side);
+        else
+            entry->spawnByte = LCharacter::INPUT_SLOT_NONE;
     }
 }
 

@@ -3,6 +3,7 @@
 // the HUD snapshot, the play slots and the rank and level tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
@@ -317,10 +318,16 @@ const LCharacter* lookUpTestFighter(std::uint32_t handle) {
     // Battle objects are not copied, so the fighter is filled in place once.
     static LCharacter fighter;
     static const bool filled = [] {
-        for (int i = 0; i < LCharacter::HUD_VALUE_COUNT; ++i)
-            fighter.hudValues[i] = static_cast<std::uint16_t>(100 * (i + 1));
-        fighter.hudStateBits[2] = true;
-        fighter.hudStateBits[8] = true;
+        fighter.hp = 7000;
+        fighter.hpRecoverLimit = 9000;
+        fighter.hpMax = 10000;
+        fighter.gauge1 = 2999;
+        fighter.gauge2 = 450;
+        fighter.gauge3 = -4;
+        fighter.comboCounter = 12;
+        fighter.reversalMark = 1;
+        fighter.noticeBytes[1] = 1;
+        fighter.noticeBytes[7] = 1;
         return true;
     }();
     return filled && handle == 0x1005 ? &fighter : nullptr;
@@ -347,8 +354,13 @@ TEST_F(GameStateTest, TheHudSnapshotCopiesTheEntryAndItsMainFighter) {
     EXPECT_EQ(record.partnerCharaId, 4);
     EXPECT_EQ(record.mainColourId, 3);
     EXPECT_EQ(record.roundWins, 2);
-    EXPECT_EQ(record.values[9], 1000);
-    EXPECT_EQ(record.stateBits[2], 1);
+    // The fighter's own vitals, in the HUD's order, signed as the fighter keeps them.
+    const std::int16_t expected[HudSnapshot::VALUE_COUNT] = {7000, 9000, 10000, 2999, 3000,
+                                                             450,  4000, -4,    100,  12};
+    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), record.values));
+    const std::uint8_t bits[8] = {1, 0, 1, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(std::equal(std::begin(bits), std::end(bits), record.stateBits))
+        << "the reversal mark is bit 0, the notice bytes follow";
     EXPECT_EQ(record.lastStateBit, 1);
     EXPECT_FALSE(state.hudSnapshotOfSide(record, 2));
     EXPECT_FALSE(state.hudSnapshotOfSide(record, -1));

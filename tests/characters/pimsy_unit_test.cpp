@@ -5,6 +5,7 @@
 // ice-on-ice drop and the rolling shot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/media/character_voices.h"
 #include "game/battle/character.h"
+#include "game/battle/character_assets.h"
 #include "game/battle/effect.h"
 #include "game/battle/effect_factory.h"
 #include "game/battle/fighter_hook_block.h"
@@ -38,6 +41,7 @@
 #include "tests/support/battle/seeded_generators.h"
 #include "tests/support/battle/sound_recorder.h"
 #include "tests/support/battle/spawn_recorder.h"
+#include "tools/content/pimsy_manifest.h"
 
 namespace pimsy_unit_tests {
 
@@ -173,7 +177,6 @@ protected:
                 return true;
         return false;
     }
-
 };
 
 struct DrawCase {
@@ -740,32 +743,265 @@ TEST_F(PimsyShots, TheHopEndingInTheAirLands) {
     }
 }
 
-// Every action id of hers reaches her routine; any other the common actions.
+// Every action id of hers reaches her routine. At the end of their motion the normals, the icicle
+// corn and the reflector stand; the capture special, ice on ice and the capture super go on to
+// their next stage in the same action (a stand there would be the common end, not theirs).
 TEST_F(PimsyShots, TheActionHookDispatchesHerActions) {
     struct Case {
         std::uint16_t action;
-        bool stands; // her routine ends the move at the motion's end
-    } cases[] = {{32, true},  {33, true},  {46, true},  {70, true},  {73, true},
-                 {78, true},  {81, true},  {113, true}, {119, true}, {125, true},
-                 {131, true}, {197, true}, {208, true}};
+        std::uint8_t startStep;
+        std::uint8_t step;    // after the motion's end; 0 with stands
+        std::uint16_t motion; // after the motion's end; 0 with stands
+    } cases[] = {{32, 0, 0, 0},      {33, 0, 0, 0},      {46, 0, 0, 0},      {70, 0, 0, 0},
+                 {73, 0, 0, 0},      {78, 0, 0, 0},      {81, 0, 0, 0},      {113, 0, 10, 2220},
+                 {119, 0, 10, 2220}, {125, 0, 10, 2220}, {131, 0, 10, 2220}, {197, 0, 10, 3020},
+                 {208, 0, 10, 3120}, {208, 1, 10, 3120}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         LCharacter* f = pimsyFighter(*this, fighter(0, 0.0f));
         f->actionId = c.action;
-        f->actionFrame = 3;
+        f->actionStep = c.startStep;
+        f->strengthVariant = c.startStep == 1 ? 0 : 3;
+        f->actionWords[0] = 1; // the capture super's pause is behind it
+        f->actionFrame = 70;
         f->frameEvents.frame = 30;
         f->frameEvents.endPassed = 1;
         SpawnRecorder spawns;
         spawns.makesNothing = true;
         pimsyActionUpdate(f);
-        EXPECT_NE(f->actionId, c.action);
+        if (c.motion == 0) {
+            EXPECT_NE(f->actionId, c.action);
+        } else {
+            EXPECT_EQ(f->actionId, c.action);
+            EXPECT_EQ(f->actionStep, c.step);
+            EXPECT_EQ(f->motionId, c.motion);
+        }
         // On the step it starts, the routine waits for the motion's first frame.
         f->actionId = c.action;
+        f->actionStep = c.startStep;
         f->actionFrame = 0;
         pimsyActionUpdate(f);
         EXPECT_EQ(f->actionId, c.action);
+        EXPECT_EQ(f->actionStep, c.startStep);
         objects().destroyAll();
     }
+}
+
+// The capture super's series on its own: Pimsy in step 40 with a victim held in action 282 before
+// her, the bubble in her owned effect 0, and the game generator's draws scripted.
+class PimsySeries : public PimsyShots {
+protected:
+    void SetUp() override {
+        PimsyShots::SetUp();
+        pimsy = pimsyFighter(*this, fighter(0, 0.0f));
+        victim = fighter(1, 1.6f);
+        victim->assetRecord = characterAssetRecord(6);
+        victim->actionId = 282;
+        pimsy->throwTarget = victim->handle;
+        pimsy->actionId = 208;
+        pimsy->actionStep = 40;
+        pimsy->strengthVariant = 3;
+        pimsy->motionId = 3160;
+        pimsy->frameEvents.frame = 5;
+        EffectSpawnRequest bubble;
+        bubble.effectId = 157;
+        bubble.position = victim->position;
+        pimsy->ownedEffectList[0] = spawnEffect(bubble);
+    }
+    void TearDown() override {
+        clearScriptedGameDraws();
+        PimsyShots::TearDown();
+    }
+    // One frame of the routine at the action frame; the hidden shots it spawned.
+    std::vector<ShotSpawnRequest> frameAt(std::int16_t actionFrame) {
+        SpawnRecorder spawns;
+        pimsy->actionFrame = actionFrame;
+        pimsyActionUpdate(pimsy);
+        std::vector<ShotSpawnRequest> shots;
+        for (const RecordedSpawn& s : spawns.spawns())
+            if (s.call == SpawnCall::SHOT && s.id == 7)
+                shots.push_back(s.shot);
+        burstEffects += effectCount(spawns, 159);
+        return shots;
+    }
+
+    LCharacter* pimsy = nullptr;
+    LCharacter* victim = nullptr;
+    int burstEffects = 0; // effect 159 spawned by frameAt's frames
+};
+
+// Each hit of the hail takes two draws, the first (r1) lifting it and the second (r2) moving it
+// across, around the middle of the victim's body; only the action frames from 90 to 210 that are
+// multiples of 4 hit, with entry 8 on a shot that keeps her as its owner for two frames.
+TEST_F(PimsySeries, EachHitTakesTwoDrawsHeightFirst) {
+    const float draws[] = {0.1f, 0.8f, 0.9f, 0.25f};
+    SeededGenerators generators(GeneratorState{}, GeneratorState{});
+    setScriptedGameDraws(draws, std::size(draws));
+    const float centre = victim->position.y + 0.5f * characterAssetRecord(6)->height;
+    EXPECT_TRUE(frameAt(90).empty()) << "90 is not a multiple of 4";
+    EXPECT_EQ(scriptedGameDrawsTaken(), 0u);
+    const std::vector<ShotSpawnRequest> first = frameAt(92);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NEAR(first[0].position.x, 1.6f + (0.8f - 0.5f), 1e-5f);
+    EXPECT_NEAR(first[0].position.y, centre + (0.1f - 0.5f), 1e-5f);
+    EXPECT_EQ(first[0].spawnerParam, 2);
+    EXPECT_EQ(first[0].keepOwner, 1);
+    EXPECT_EQ(first[0].reflectable, 0);
+    EXPECT_EQ(first[0].ownerHandle, pimsy->handle);
+    EXPECT_EQ(first[0].attack.damage, 60);
+    EXPECT_EQ(first[0].boxCount, 1);
+    EXPECT_FLOAT_EQ(first[0].boxes[0].halfExtents[0], 0.5f);
+    for (const std::int16_t between : {93, 94, 95})
+        EXPECT_TRUE(frameAt(between).empty()) << between;
+    const std::vector<ShotSpawnRequest> second = frameAt(96);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NEAR(second[0].position.x, 1.6f + (0.25f - 0.5f), 1e-5f);
+    EXPECT_NEAR(second[0].position.y, centre + (0.9f - 0.5f), 1e-5f);
+    EXPECT_EQ(scriptedGameDrawsTaken(), 4u);
+    EXPECT_TRUE(frameAt(212).empty());
+    EXPECT_EQ(scriptedGameDrawsTaken(), 4u);
+    EXPECT_EQ(generators.firstDrawsSinceMark(), 0) << "the engine's generator is not hers";
+    EXPECT_EQ(pimsy->actionStep, 40);
+}
+
+// A victim that leaves action 282 in the middle of the hail ends the hold on the next frame, once
+// that frame's step has run: the bubble bursts (effect 159 where it is, its fade begun), the move
+// waits in step 200, and no further draw or hit follows.
+TEST_F(PimsySeries, AVictimOutOfTheHoldEndsTheHailWithTheBurst) {
+    const float draws[] = {0.5f, 0.5f, 0.5f, 0.5f};
+    setScriptedGameDraws(draws, std::size(draws));
+    ASSERT_EQ(frameAt(92).size(), 1u);
+    victim->actionId = 273;
+    SpawnRecorder spawns;
+    pimsy->actionFrame = 97;
+    pimsyActionUpdate(pimsy);
+    EXPECT_EQ(scriptedGameDrawsTaken(), 2u);
+    EXPECT_EQ(pimsy->actionStep, 200);
+    EXPECT_EQ(shotIds(spawns), std::vector<std::int32_t>{});
+    EXPECT_EQ(effectCount(spawns, 159), 1);
+    const LEffect* bubble = pimsy->ownedEffect(0);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->endMode, LEffect::END_MODE_FADING);
+    for (const std::int16_t later : {100, 104})
+        EXPECT_TRUE(frameAt(later).empty()) << later;
+    EXPECT_EQ(scriptedGameDrawsTaken(), 2u);
+}
+
+// The capture special's burst on its own, frame by frame: nothing before actionFrame 49; on 49
+// the bubble bursts and the strength's hidden shot leaves with sound 147; on 50 the bubble, whose
+// fade of 0 frames has not yet been run by an effect phase, bursts again, no second shot leaves,
+// and the victim is launched into 289 by the entry. Neither frame draws the engine's generator.
+TEST_F(PimsySeries, TheCaptureBurstRunsOnFrames49And50) {
+    pimsy->actionId = 125;
+    pimsy->strengthVariant = 2;
+    pimsy->actionStep = 30;
+    pimsy->motionId = 2240;
+    SeededGenerators generators(GeneratorState{}, GeneratorState{});
+    SoundRecorder sounds;
+    EXPECT_TRUE(frameAt(48).empty());
+    const std::vector<ShotSpawnRequest> burst = frameAt(49);
+    ASSERT_EQ(burst.size(), 1u);
+    EXPECT_EQ(burst[0].attack.damage, 2500);
+    EXPECT_NEAR(burst[0].position.y, 0.4f * characterAssetRecord(6)->height, 1e-5f);
+    EXPECT_TRUE(played(sounds, 147));
+    EXPECT_EQ(pimsy->actionStep, 30);
+    EXPECT_EQ(victim->actionId, 282);
+    const LEffect* bubble = pimsy->ownedEffect(0);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->endMode, LEffect::END_MODE_FADING);
+    EXPECT_TRUE(frameAt(50).empty());
+    EXPECT_EQ(burstEffects, 2);
+    EXPECT_EQ(victim->actionId, 289);
+    EXPECT_EQ(victim->knockFramesTotal, 16);
+    EXPECT_EQ(pimsy->actionStep, 40);
+    EXPECT_EQ(generators.firstDrawsSinceMark(), 0);
+}
+
+// Partner attack 3 drops the EX corn 2.2 ahead at its frame 9, aimed at the opponent, with
+// variant 2 in the rescue's attack (310) and 1 in the call's.
+TEST_F(PimsyShots, PartnerAttack3DropsTheExCornByItsAction) {
+    for (const std::uint16_t action : {309, 310}) {
+        SCOPED_TRACE(action);
+        LCharacter* p = pimsyFighter(*this, fighter(0, 0.0f));
+        p->position.x = 1.0f;
+        LCharacter* opponent = fighter(1, 4.0f);
+        p->opponentHandle = opponent->handle;
+        ASSERT_TRUE(pimsyPartnerAttack3Start(p));
+        EXPECT_EQ(p->motionId, 7310);
+        EXPECT_EQ(p->strengthVariant, 3);
+        p->actionId = action;
+        p->frameEvents.frame = 9;
+        SpawnRecorder spawns;
+        spawns.makesNothing = true;
+        pimsyPartnerAttack3Update(p);
+        ASSERT_EQ(spawns.spawns().size(), 1u);
+        const ShotSpawnRequest& corn = spawns.spawns()[0].shot;
+        EXPECT_EQ(corn.shotId, 58);
+        EXPECT_NEAR(corn.position.x, 3.2f, 1e-5f);
+        EXPECT_NEAR(corn.position.y, 2.5f, 1e-5f);
+        EXPECT_EQ(corn.shotParam, static_cast<std::int32_t>(opponent->handle));
+        EXPECT_EQ(corn.altTable, 1);
+        EXPECT_EQ(corn.spawnerParam, action == 310 ? 2 : 1);
+        objects().destroyAll();
+    }
+}
+
+// Her manifest carries what her routines read: every motion at least one frame longer than the
+// highest frame or action frame they act on, the reflecting attack (attribute 5) of the reflector
+// motions over their contact window, throw boxes in the captures' reaches, and the shots and
+// effects the routines spawn.
+TEST(PimsyManifest, TheMotionsCarryTheirLengthsBoxesAndAttacks) {
+    const FighterManifest& manifest = pimsyFighterManifest();
+    auto motionOf = [&](std::uint16_t id) -> const ManifestMotion* {
+        for (const ManifestMotion& m : manifest.motions)
+            if (m.id == id)
+                return &m;
+        return nullptr;
+    };
+    const std::pair<std::uint16_t, std::uint16_t> lengths[] = {
+        {2010, 10}, {2020, 10}, {2110, 24}, {2120, 34}, {2130, 44}, {2140, 36}, {2210, 6},
+        {2211, 6},  {2212, 6},  {2213, 6},  {2220, 1},  {2230, 1},  {2240, 51}, {2250, 1},
+        {3010, 17}, {3020, 61}, {3030, 1},  {3110, 3},  {3111, 5},  {3120, 1},  {3121, 1},
+        {3130, 1},  {3131, 1},  {3140, 1},  {3141, 1},  {3150, 1},  {3151, 1},  {3160, 271},
+        {3161, 61}, {3170, 1},  {3171, 1},  {7110, 15}, {7210, 44}, {7310, 10}};
+    for (const auto& [id, frames] : lengths) {
+        SCOPED_TRACE(id);
+        const ManifestMotion* m = motionOf(id);
+        ASSERT_NE(m, nullptr);
+        EXPECT_GE(m->frames, frames);
+    }
+    // The attribute of the attack on a frame, and whether the frame has a throw box.
+    auto attackOn = [](const ManifestMotion& m, std::uint16_t frame) {
+        const ManifestAttackKey* on = nullptr;
+        for (const ManifestAttackKey& key : m.attacks)
+            if (key.startFrame <= frame)
+                on = &key;
+        return on ? on->record : AttackRecord{};
+    };
+    const std::pair<std::uint16_t, std::uint16_t> reflecting[] = {
+        {2110, 8}, {2110, 12}, {2120, 20}, {2130, 30}, {2140, 22}, {7210, 28}, {7210, 31}};
+    for (const auto& [id, frame] : reflecting) {
+        SCOPED_TRACE(std::to_string(id) + " frame " + std::to_string(frame));
+        const AttackRecord attack = attackOn(*motionOf(id), frame);
+        EXPECT_EQ(attack.hitKind, 1);
+        EXPECT_EQ(attack.hitAttribute, 5);
+    }
+    const std::pair<std::uint16_t, std::uint16_t> throws[] = {{2210, 5}, {2211, 5}, {2212, 5},
+                                                              {2213, 5}, {3110, 3}, {3111, 5}};
+    for (const auto& [id, frame] : throws) {
+        SCOPED_TRACE(std::to_string(id) + " frame " + std::to_string(frame));
+        EXPECT_EQ(attackOn(*motionOf(id), frame).hitKind, 2);
+    }
+    for (const std::int32_t shot : {7, 49, 57, 58, 59})
+        EXPECT_NE(std::find(manifest.shotIds.begin(), manifest.shotIds.end(), shot),
+                  manifest.shotIds.end())
+            << "shot " << shot;
+    for (const std::int32_t effect : {47, 48, 59, 154, 155, 157, 158, 159})
+        EXPECT_NE(std::find(manifest.effectIds.begin(), manifest.effectIds.end(), effect),
+                  manifest.effectIds.end())
+            << "effect " << effect;
+    // The second form's voice line is in her generated voice bank.
+    EXPECT_GE(characterVoiceBankLines(9), 95);
 }
 
 } // namespace pimsy_unit_tests

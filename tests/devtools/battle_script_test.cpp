@@ -220,3 +220,38 @@ TEST(BattleScript, ComputerSidesKindRoundsAndRecorder) {
 }
 
 } // namespace battle_script_tests
+
+// A match script adds its rounds and time options and the sides on a pad; it plays no input
+// lines, which it refuses rather than ignore, and neither of its statements is a battle's.
+TEST(BattleScript, AMatchReadsItsOptionsAndPadSidesAndRefusesInputLines) {
+    const std::string head = "seed 7\nstage 1\nmain 0 5\nmain 1 8\nsteps 10\n"; // lines 1 to 5
+    std::string error;
+    const std::optional<BattleScript> match =
+        parseBattleScript(head + "options 2 1\nplayer 1\n", error, BattleScriptUse::MATCH);
+    ASSERT_TRUE(match) << error;
+    EXPECT_EQ(match->roundsOption, 2);
+    EXPECT_EQ(match->roundTimeOption, 1);
+    EXPECT_FALSE(match->player[0]);
+    EXPECT_TRUE(match->player[1]);
+
+    struct Case {
+        const char* name;
+        std::string script;
+        BattleScriptUse use;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"input line", head + "3-4 0 R\n", BattleScriptUse::MATCH, 6, "no input lines"},
+        {"rounds option", head + "options 5 0\n", BattleScriptUse::MATCH, 6, "the rounds option"},
+        {"player twice", head + "player 0\nplayer 0\n", BattleScriptUse::MATCH, 7, "given twice"},
+        {"options in a battle", head + "options 1 1\n", BattleScriptUse::BATTLE, 6,
+         "unknown statement 'options'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(parseBattleScript(c.script, error, c.use)) << c.name;
+        const std::string line = "line " + std::to_string(c.line) + ": ";
+        EXPECT_EQ(error.rfind(line, 0), 0u) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+    }
+}

@@ -27,13 +27,14 @@ struct FighterRole {
 };
 
 enum class InjectedContactKind : std::uint8_t {
-    DAMAGED,  // fighter.damagedTarget = other (its attack touched other's body)
-    GUARDED,  // fighter.guardedTarget = other, other.guardedBy = fighter, both confirmed
-    THROW,    // fighter.throwTarget = other, other.thrownBy = fighter, the throw confirmed
-    GRAB,     // fighter.grabTarget = other
-    PUSH,     // each one's pushPartner = the other
-    CLASH,    // fighter.clashPartner = other
-    REFLECTED // fighter's EVENT_REFLECTED_SHOT with reflectPosition = position
+    DAMAGED,   // fighter.damagedTarget = other (its attack touched other's body)
+    GUARDED,   // fighter.guardedTarget = other, other.guardedBy = fighter, both confirmed
+    THROW,     // fighter.throwTarget = other, other.thrownBy = fighter, the throw confirmed
+    GRAB,      // fighter.grabTarget = other
+    PUSH,      // each one's pushPartner = the other
+    CLASH,     // fighter.clashPartner = other
+    REFLECTED, // fighter's EVENT_REFLECTED_SHOT with reflectPosition = position
+    HIT        // fighter.damagedTarget = other, other.damagedBy = fighter with damage, confirmed
 };
 
 struct InjectedContact {
@@ -41,7 +42,8 @@ struct InjectedContact {
     FighterRole fighter;
     InjectedContactKind kind = InjectedContactKind::DAMAGED;
     FighterRole other;
-    Vec3 position; // REFLECTED only
+    Vec3 position;           // REFLECTED only
+    std::int16_t damage = 0; // HIT only: the damage and limit damage the hit carries
 };
 
 class ContactInjector {
@@ -123,6 +125,13 @@ private:
         case InjectedContactKind::CLASH:
             fighter.clashPartner = other->handle;
             return "clashPartner";
+        case InjectedContactKind::HIT:
+            fighter.damagedTarget = other->handle;
+            other->damagedBy = fighter.handle;
+            other->damage = contact.damage;
+            other->limitDamage = contact.damage;
+            other->confirmedThisStep |= LHit::CONFIRMED_DAMAGE;
+            return "hit";
         case InjectedContactKind::REFLECTED:
             fighter.eventFlags |= LCharacter::EVENT_REFLECTED_SHOT;
             fighter.reflectPosition = contact.position;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +31,7 @@
 #include "platform/clock.h"
 #include "tests/devtools/script_run.h"
 #include "tests/support/small_heaps.h"
+#include "tests/support/ui/hud_colour.h"
 #include "tests/support/ui/screenshot_check.h"
 #include "tools/content/hud_content.h"
 #include "tools/content/fighter_content.h"
@@ -482,11 +484,17 @@ TEST(MatchDrawn, TheLastFrameShowsEachFighterInItsBodyColourWhereTheRunPlacesIt)
         matchScript(std::string(std::istreambuf_iterator<char>(file), {}));
     ASSERT_EQ(script.sides[0].mainCharacter, 8);
     ASSERT_EQ(script.sides[1].mainCharacter, 10);
-    script.steps = 300; // a while after the fight starts, both fighters standing
+    // Twenty steps into the fight, before the fighters meet.
+    int fightSteps = 0;
+    MatchRunOptions options;
+    options.onStep = [&](LGameMode_stage& mode, const MatchStepLine&) {
+        fightSteps += mode.step == 13 ? 1 : 0;
+        return fightSteps < 20;
+    };
     MatchRun run;
     {
         InFolder inRoot(projectRoot());
-        run.code = runMatchProgram(script, shotPath.string(), {}, run.result, run.error);
+        run.code = runMatchProgram(script, shotPath.string(), {}, run.result, run.error, options);
     }
     ASSERT_EQ(run.code, 0) << run.error;
     ASSERT_FALSE(run.result.decided);
@@ -532,34 +540,118 @@ TEST(MatchDrawn, TheLastFrameShowsEachFighterInItsBodyColourWhereTheRunPlacesIt)
 
 namespace match_mode_tests {
 
-// The pixel of a generated HUD picture as an opaque colour, times a grey.
-Rgba8 hudColour(const char16_t* path, int x, int y, float grey = 1.0f) {
-    const HudPicture* picture = hudPicture(path);
-    EXPECT_NE(picture, nullptr);
-    const std::uint32_t p = picture ? hudPicturePixel(*picture, x, y) : 0;
-    const auto channel = [grey](std::uint32_t v) {
-        return static_cast<std::uint8_t>(std::lround(static_cast<float>(v & 0xFF) * grey));
-    };
-    return {channel(p), channel(p >> 8), channel(p >> 16), 255};
+constexpr const char16_t* HUD_LIFE_BAR = u"/spec_win/ui/battle_hud/gauge2/hp_gauge_naka_ver2.0.rtex";
+constexpr const char16_t* HUD_FRAME = u"/spec_win/ui/battle_hud/gauge2/hp_gauge_ver2.0.rtex";
+constexpr const char16_t* HUD_AP = u"/spec_win/ui/battle_hud/gauge2/AP_gauge_ver2.0.rtex";
+constexpr const char16_t* HUD_FORCE = u"/spec_win/ui/battle_hud/gauge2/force_gauge_ver2.0.rtex";
+constexpr const char16_t* HUD_SUPPORT =
+    u"/spec_win/ui/battle_hud/gauge2/support_gauge_ver2.0.rtex";
+
+// What the HUD reads of one side, and for how many steps in a row it has not changed.
+struct SideHistory {
+    HudSnapshot last;
+    int heldSteps = 0;
+    bool seen = false;
+};
+
+bool sameGauges(const HudSnapshot& a, const HudSnapshot& b) {
+    return std::equal(std::begin(a.values), std::end(a.values), std::begin(b.values));
 }
 
-TEST(MatchDrawn, TheHudShowsTheClockOfTheLastStepOverItsFrames) {
+// The regions a settled side's gauges fill, from the values the HUD reads: the life gauge (the
+// lit part from the centre, the emptied part beyond it), the AP fill, the first force bar and
+// the full support stocks.
+void addSideRegions(std::vector<ColourRegion>& regions, std::deque<std::string>& names, int s,
+                    const HudSnapshot& r) {
+    const auto named = [&](const std::string& what) {
+        names.push_back("side " + std::to_string(s) + " " + what);
+        return names.back().c_str();
+    };
+    constexpr int TOLERANCE = 3;
+    const float hp = std::max<float>(r.values[0], 0.0f);
+    const float hpMax = std::max<float>(r.values[2], 1.0f);
+    // Both segments of the life gauge draw over one 404-pixel bar from the centre outwards; the
+    // first holds 55 % of the maximum.
+    const int lit = static_cast<int>(std::min(hp / (0.55f * hpMax), 1.0f) * 404.0f);
+    const Rgba8 hpBar = litHudPixel(HUD_LIFE_BAR, 10, 20, 0.0f, 0.0f, 224.0f / 255.0f);
+    const int litFrom = s == 0 ? 553 - lit : 727;
+    if (lit > 16)
+        regions.push_back({named("life gauge"), litFrom + 4, 66, lit - 8, 12, hpBar, TOLERANCE});
+    if (lit < 380) {
+        const int emptyFrom = s == 0 ? 152 : 727 + lit + 6;
+        const int emptyTo = s == 0 ? 553 - lit - 6 : 1126;
+        regions.push_back(
+            {named("life gauge, emptied"), emptyFrom, 66, emptyTo - emptyFrom, 12, {0, 0, 0, 255},
+             TOLERANCE});
+    }
+    const float ap = std::max<float>(r.values[7], 0.0f);
+    const float apMax = std::max<float>(r.values[8], 1.0f);
+    if (ap >= 0.6f * apMax)
+        regions.push_back(
+            {named("AP fill"), s == 0 ? 434 : 765, 84, 80, 9, litHudPixel(HUD_AP, 5, 5), TOLERANCE});
+    // The first force bar, 270 pixels for 1000 points, tinted by the level it reaches.
+    const int force = r.values[3];
+    if (force > 100 && force < 1000) {
+        const int width = force * 270 / 1000;
+        const Rgba8 tint = force < 500 ? Rgba8{120, 180, 80, 255} : Rgba8{200, 226, 100, 255};
+        const int from = s == 0 ? 358 - width : 922;
+        regions.push_back({named("force bar"), from + 4, 661, width - 8, 8,
+                           litHudPixel(HUD_FORCE, 5, 32, tint[0] / 255.0f, tint[1] / 255.0f,
+                                       tint[2] / 255.0f),
+                           TOLERANCE});
+    }
+    const int unit = std::max<int>(r.values[6], 4) / 4;
+    const int stocks = std::min(std::max<int>(r.values[5], 0) / unit, 4);
+    for (int i = 0; i < stocks; ++i)
+        regions.push_back({named("stock " + std::to_string(i)), s == 0 ? 151 - 30 * i : 1106 + 30 * i,
+                           630, 24, 20, litHudPixel(HUD_SUPPORT, 5, 5), TOLERANCE});
+}
+
+// The windowed match runs on, after the first exchange of hits, to a step where neither side's
+// gauges have changed for a second, so that every bar has reached what the fighters hold; the HUD
+// then draws both life gauges, the AP fills, the force bars and stocks where those values put
+// them, and the clock of the step.
+TEST(MatchDrawnHud, TheHudDrawsTheFightersGaugesAndTheClockOfTheLastStep) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
     const std::filesystem::path shotPath =
         std::filesystem::temp_directory_path() / "morvane_match_hud_shot.png";
     BattleScript script = matchScript(FIRST_ROUND);
-    script.steps = 420; // inside the first round's fight
+    GameApp* app = nullptr;
+    SideHistory sides[2];
+    MatchRunOptions options;
+    options.beforeMatch = [&](GameApp& game) { app = &game; };
+    options.onStep = [&](LGameMode_stage& mode, const MatchStepLine&) {
+        GameStatManager* state = app ? app->gameStatManagerInPlace() : nullptr;
+        if (!state || mode.step != 13)
+            return true;
+        bool settled = true;
+        bool fought = false;
+        for (int s = 0; s < 2; ++s) {
+            HudSnapshot now;
+            if (!state->hudSnapshotOfSide(now, s))
+                return true;
+            SideHistory& h = sides[s];
+            h.heldSteps = h.seen && sameGauges(now, h.last) ? h.heldSteps + 1 : 0;
+            h.last = now;
+            h.seen = true;
+            settled = settled && h.heldSteps >= 60;
+            fought = fought || now.values[0] < now.values[2];
+        }
+        // The shot is taken on the step after the last one the onStep sees.
+        return !(settled && fought);
+    };
     MatchRun run;
     MatchStepLine last;
     {
         InFolder inRoot(projectRoot());
         run.code = runMatchProgram(
             script, shotPath.string(), [&](const MatchStepLine& line) { last = line; },
-            run.result, run.error);
+            run.result, run.error, options);
     }
     ASSERT_EQ(run.code, 0) << run.error;
-    ASSERT_EQ(last.modeStep, 13);
+    ASSERT_EQ(last.modeStep, 13) << "the fight settled before the round ended";
+    ASSERT_FALSE(run.result.decided);
     SmallHeaps heaps;
     std::string error;
     const std::optional<Screenshot> shot = Screenshot::readFile(shotPath.string(), error);
@@ -586,22 +678,18 @@ TEST(MatchDrawn, TheHudShowsTheClockOfTheLastStepOverItsFrames) {
     EXPECT_EQ(darkRuns(634, 679), ones + 1) << seconds;
     EXPECT_EQ(darkRuns(601, 633), std::min(tens + 1, 8)) << seconds;
     EXPECT_GT(shot->pixel(670, 60)[0], 200) << "the plate above the bars";
+
     std::vector<ColourRegion> regions;
-    const float apGrey = 136.0f / 255.0f;
-    regions.push_back({"centre frame", 563, 56, 30, 40,
-                       hudColour(u"/spec_win/ui/battle_hud/gauge2/hp_gauge_ver2.0.rtex", 5, 5), 3});
-    regions.push_back({"side 1 AP frame", 852, 84, 52, 9,
-                       hudColour(u"/spec_win/ui/battle_hud/gauge2/AP_gauge_ver2.0.rtex", 5, 30,
-                                 apGrey),
-                       3});
-    regions.push_back(
-        {"side 0 force frame", 100, 618, 300, 6,
-         hudColour(u"/spec_win/ui/battle_hud/gauge2/sp_force_gauge_ver2.0_left.rtex", 5, 5), 3});
-    regions.push_back(
-        {"side 1 force frame", 900, 618, 300, 6,
-         hudColour(u"/spec_win/ui/battle_hud/gauge2/sp_force_gauge_ver2.0_right.rtex", 5, 5), 3});
+    std::deque<std::string> names; // the regions' names, which stay where they are
+    regions.push_back({"centre frame", 563, 56, 30, 40, litHudPixel(HUD_FRAME, 5, 5), 3});
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE("side " + std::to_string(s) + ": hp " + std::to_string(sides[s].last.values[0]) +
+                     " of " + std::to_string(sides[s].last.values[2]) + ", force " +
+                     std::to_string(sides[s].last.values[3]) + ", support " +
+                     std::to_string(sides[s].last.values[5]));
+        addSideRegions(regions, names, s, sides[s].last);
+    }
     EXPECT_TRUE(shot->matches(regions));
 }
 
 } // namespace match_mode_tests
-

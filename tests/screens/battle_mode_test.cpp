@@ -160,9 +160,13 @@ TEST_F(BattleModeTest, EntryTakesControlRoundsAndClockFromThePlay) {
         blocks.options.versusRounds = blocks.options.storyRounds = c.roundsOption;
         blocks.options.versusRoundTime = blocks.options.storyRoundTime = c.timeOption;
         startMode();
-        for (int side = 0; side < 2; ++side)
+        for (int side = 0; side < 2; ++side) {
             EXPECT_EQ(static_cast<std::uint32_t>(state().entry(side).controlKind), c.control[side])
                 << c.name << " side " << side;
+            // A side on a device reads it (devices 0 and 1 here); a computer side keeps its
+            // own side's slot, since a fighter on no slot would never let the computer think.
+            EXPECT_EQ(state().entry(side).spawnByte, side) << c.name << " side " << side;
+        }
         EXPECT_EQ(mode->demoFrames, c.demoFrames) << c.name;
         EXPECT_EQ(mode->winsNeeded, c.wins) << c.name;
         EXPECT_EQ(mode->maxRounds, c.maxRounds) << c.name;

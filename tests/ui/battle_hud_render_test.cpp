@@ -17,6 +17,7 @@
 #include "game/ui/bg_task_gauge_bottom.h"
 #include "game/ui/bg_task_gauge_upper.h"
 #include "tests/support/ui/app_render.h"
+#include "tests/support/ui/hud_colour.h"
 #include "tests/support/ui/screenshot_check.h"
 #include "tests/ui/battle_hud_fixture.h"
 #include "tools/content/hud_content.h"
@@ -31,13 +32,7 @@ constexpr int TOLERANCE = 3;
 
 // The picture's pixel at (x, y) times a colour, as the sprite shader multiplies them.
 Rgba8 lit(const char16_t* path, int x, int y, float r = 1.0f, float g = 1.0f, float b = 1.0f) {
-    const HudPicture* picture = hudPicture(path);
-    EXPECT_NE(picture, nullptr);
-    const std::uint32_t p = picture ? hudPicturePixel(*picture, x, y) : 0;
-    const auto channel = [](std::uint32_t value, float by) {
-        return static_cast<std::uint8_t>(std::lround(static_cast<float>(value & 0xFF) * by));
-    };
-    return {channel(p, r), channel(p >> 8, g), channel(p >> 16, b), 255};
+    return litHudPixel(path, x, y, r, g, b);
 }
 
 constexpr const char16_t* NAKA = u"/spec_win/ui/battle_hud/gauge2/hp_gauge_naka_ver2.0.rtex";

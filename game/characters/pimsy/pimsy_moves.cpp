@@ -22,15 +22,6 @@ void setPimsyWordFloat(LCharacter& f, int k, float value) {
     f.actionWords[k] = std::bit_cast<std::int32_t>(value);
 }
 
-std::int32_t pimsyMotionFrame(const LCharacter& f) {
-    return static_cast<std::int32_t>(f.frameEvents.frame);
-}
-
-bool pimsyFrameIn(const LCharacter& f, std::int32_t first, std::int32_t last) {
-    const std::int32_t frame = pimsyMotionFrame(f);
-    return frame >= first && frame <= last;
-}
-
 // The first steps of every normal's start: a new attack restarting the motion, the normal
 // attack's flags, no velocity, the action and motion.
 void pimsyBeginNormal(LCharacter& f, const UnitActionMotion& start) {
@@ -76,7 +67,7 @@ void pimsyFireAngledShot(LCharacter& f) {
 void pimsyMove41(LCharacter& f) {
     switch (f.actionStep) {
     case PIMSY_41_STEP_FIRE: {
-        const std::int32_t frame = pimsyMotionFrame(f);
+        const std::int32_t frame = pimsyFrame(f);
         if (frame < PIMSY_41_FIRE_FRAME) {
             if ((movementHeldWord(f) & CommandInput::BUTTON_3) != 0)
                 ++f.actionWords[PIMSY_W8];
@@ -218,8 +209,17 @@ void pimsyStartSuper208(LCharacter& fighter, std::uint8_t strength) {
     fighter.actionWords[0] &= ~0xFF;
 }
 
+std::int32_t pimsyFrame(const LCharacter& fighter) {
+    return static_cast<std::int32_t>(fighter.frameEvents.frame);
+}
+
+bool pimsyFrameIn(const LCharacter& fighter, std::int32_t first, std::int32_t last) {
+    const std::int32_t frame = pimsyFrame(fighter);
+    return frame >= first && frame <= last;
+}
+
 bool pimsyOnStartStep(const LCharacter& fighter) {
-    return fighter.actionFrame == 0;
+    return fighter.actionFrame == 0 && fighter.actionStep <= PIMSY_208_STEP_SECOND;
 }
 
 void pimsyMoveNormals(LCharacter& fighter) {
@@ -228,12 +228,12 @@ void pimsyMoveNormals(LCharacter& fighter) {
         return;
     switch (f.actionId) {
     case 32:
-        if (pimsyMotionFrame(f) <= PIMSY_32_LAST_SLIDE_FRAME)
+        if (pimsyFrame(f) <= PIMSY_32_LAST_SLIDE_FRAME)
             f.velocity.x = unitSlideStep(f, f.velocity.x, pimsyWordFloat(f, PIMSY_W3));
         pimsyStandAtMotionEnd(f);
         break;
     case 33:
-        if (pimsyMotionFrame(f) == PIMSY_33_FIRST_SLIDE_FRAME) {
+        if (pimsyFrame(f) == PIMSY_33_FIRST_SLIDE_FRAME) {
             setPimsyWordFloat(f, PIMSY_W3, unitForward(f, PIMSY_33_SPEED));
             setPimsyWordFloat(f, PIMSY_W4, pimsyWordFloat(f, PIMSY_W3) / PIMSY_33_BRAKE_FRAMES);
         }
@@ -247,7 +247,7 @@ void pimsyMoveNormals(LCharacter& fighter) {
         if (pimsyFrameIn(f, PIMSY_38_FIRST_HOP_FRAME, PIMSY_38_LAST_HOP_FRAME)) {
             moveByVelocity3(f);
             f.velocity.y += pimsyWordFloat(f, PIMSY_W3);
-        } else if (pimsyMotionFrame(f) > PIMSY_38_LAST_HOP_FRAME) {
+        } else if (pimsyFrame(f) > PIMSY_38_LAST_HOP_FRAME) {
             LCharacter::applyStageCollision(&f);
             if (!isGrounded(f)) {
                 f.position.y += f.velocity.y;

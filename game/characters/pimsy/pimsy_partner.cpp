@@ -28,6 +28,17 @@ constexpr std::int32_t PIMSY_PARTNER_1_LAST_SLIDE_FRAME = 14;
 constexpr std::int32_t PIMSY_PARTNER_3_FIRE_FRAME = 9;
 constexpr float PIMSY_PARTNER_3_AHEAD = 2.2f;
 constexpr std::uint16_t PIMSY_PARTNER_3_STRONG_ACTION = 310;
+constexpr float PIMSY_PARTNER_2_SPEED = 0.12f;
+constexpr std::int32_t PIMSY_PARTNER_2_FIRST_SLIDE_FRAME = 24;
+constexpr std::int32_t PIMSY_PARTNER_2_LAST_SLIDE_FRAME = 43;
+constexpr std::int32_t PIMSY_PARTNER_2_LEVEL_FRAME = 28;
+constexpr float PIMSY_PARTNER_2_SHOT_SPEED = 0.2f;
+constexpr std::int32_t PIMSY_PARTNER_2_ENTRY = 13;
+constexpr float PIMSY_PARTNER_2_CLIMB = 30.0f;
+constexpr std::uint8_t PIMSY_PARTNER_4_STEP_POSE = 0;
+constexpr std::uint8_t PIMSY_PARTNER_4_STEP_DROP = 10;
+constexpr std::uint8_t PIMSY_PARTNER_4_STEP_RECOVER = 20;
+constexpr std::int16_t PIMSY_PARTNER_4_WAIT_FRAMES = 50;
 
 bool pimsyLeaveAtMotionEnd(LCharacter* partner) {
     if (!partner || !motionEnded(*partner))
@@ -111,16 +122,29 @@ bool pimsyPartnerAttack1Update(LCharacter* partner) {
     return pimsyLeaveAtMotionEnd(partner);
 }
 
-// Attack 2 (the reflector) plays its motion where she stands.
+// Attack 2, the reflector of strength 2: a slide of 0.12 braked over 20 frames on frames 24 to 43
+// that sends a taken-over shot back with entry 13, level on frames 28 and 29 and at 30 degrees
+// otherwise; no camera shake.
 bool pimsyPartnerAttack2Start(LCharacter* partner) {
     if (!unitPartnerStill(partner, PIMSY_MOTION_PARTNER_2))
         return false;
     setBodyPushes(*partner, true);
     partner->strengthVariant = 2;
+    partner->velocity.x = unitForward(*partner, PIMSY_PARTNER_2_SPEED);
+    setUnitWordFloat(*partner, 0, partner->velocity.x / PIMSY_REFLECTOR_BRAKE_FRAMES);
     return true;
 }
 
 bool pimsyPartnerAttack2Update(LCharacter* partner) {
+    if (!partner)
+        return false;
+    LCharacter& p = *partner;
+    if (pimsyFrameIn(p, PIMSY_PARTNER_2_FIRST_SLIDE_FRAME, PIMSY_PARTNER_2_LAST_SLIDE_FRAME))
+        p.velocity.x = unitSlideStep(p, p.velocity.x, unitWordFloat(p, 0));
+    const bool level =
+        pimsyFrameIn(p, PIMSY_PARTNER_2_LEVEL_FRAME, PIMSY_PARTNER_2_LEVEL_FRAME + 1);
+    pimsyAnswerReflectedShot(p, PIMSY_PARTNER_2_SHOT_SPEED, PIMSY_PARTNER_2_ENTRY,
+                             level ? 0.0f : PIMSY_PARTNER_2_CLIMB);
     return pimsyLeaveAtMotionEnd(partner);
 }
 
@@ -153,7 +177,9 @@ bool pimsyPartnerAttack3Update(LCharacter* partner) {
     return pimsyLeaveAtMotionEnd(partner);
 }
 
-// Attack 4 (ice on ice) plays its first motion where she stands.
+// Attack 4, ice on ice without its pause, price or camera: the super's glow and its two effects
+// once (word 3), then after the first motion the drop (without keepOwner) on 3020's first frame,
+// 3030 from its actionFrame 50, and the leave.
 bool pimsyPartnerAttack4Start(LCharacter* partner) {
     if (!unitPartnerStill(partner, PIMSY_MOTION_PARTNER_4))
         return false;
@@ -163,5 +189,35 @@ bool pimsyPartnerAttack4Start(LCharacter* partner) {
 }
 
 bool pimsyPartnerAttack4Update(LCharacter* partner) {
-    return pimsyLeaveAtMotionEnd(partner);
+    if (!partner)
+        return false;
+    LCharacter& p = *partner;
+    unitTrailOn(p, UNIT_SUPER_TRAIL_COLOUR);
+    switch (p.actionStep) {
+    case PIMSY_PARTNER_4_STEP_POSE:
+        // On her first update rather than on actionFrame 0 alone: called in with the cut-in, the
+        // cut-in's stop ends the update of the attack's first step before this hook runs, and the
+        // first update she gets already reads actionFrame 1.
+        if (p.actionWords[3] == 0) {
+            p.actionWords[3] = 1;
+            spawnUnitSuperEffects(p);
+        }
+        if (motionEnded(p)) {
+            p.actionStep = PIMSY_PARTNER_4_STEP_DROP;
+            p.motionId = PIMSY_MOTION_197_WAIT;
+            p.actionFrame = -1;
+        }
+        return false;
+    case PIMSY_PARTNER_4_STEP_DROP:
+        if (p.actionFrame == 0)
+            pimsySpawnIceOnIce(p, false);
+        if (p.actionFrame >= PIMSY_PARTNER_4_WAIT_FRAMES) {
+            p.actionStep = PIMSY_PARTNER_4_STEP_RECOVER;
+            p.motionId = PIMSY_MOTION_197_RECOVER;
+            p.actionFrame = 0;
+        }
+        return false;
+    default:
+        return pimsyLeaveAtMotionEnd(partner);
+    }
 }

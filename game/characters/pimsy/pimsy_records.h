@@ -96,6 +96,171 @@ inline constexpr std::int32_t PIMSY_ICICLE_FIRE_FRAME = 9;
 inline constexpr float PIMSY_ICICLE_DISTANCES[PIMSY_VARIANT_COUNT] = {1.0f, 1.8f, 2.6f, 1.6f};
 inline constexpr float PIMSY_ICICLE_HEIGHT = 2.5f;
 
+// The reflector's routine by strength: the slide's frames, the contact window of its one camera
+// shake (strength 0 has none), the two frames on which a taken-over shot goes back level, and
+// the returned shot's speed and entry; its answer is effect 59 and shot 49 ahead of her.
+struct PimsyFrameSpan {
+    std::int32_t first;
+    std::int32_t last;
+};
+struct PimsyReflectorRow {
+    PimsyFrameSpan slide;
+    PimsyFrameSpan shakeWindow; // {0, -1}: no shake
+    float shake;
+    float shakeDecay;
+    std::int32_t levelFrame; // this frame and the next send the shot back level
+    float shotSpeed;
+    std::int32_t entry;
+};
+inline constexpr PimsyReflectorRow PIMSY_REFLECTOR_ROWS[PIMSY_VARIANT_COUNT] = {
+    {{4, 23}, {0, -1}, 0.0f, 0.0f, 8, 0.1f, 11},
+    {{14, 33}, {18, 23}, 0.06f, 0.002f, 18, 0.15f, 12},
+    {{24, 43}, {28, 33}, 0.08f, 0.0026666667f, 28, 0.2f, 13},
+    {{16, 35}, {20, 25}, 0.1f, 0.0033333334f, 20, 0.2f, 14}};
+inline constexpr float PIMSY_REFLECTOR_CLIMB = 20.0f;
+inline constexpr Vec3 PIMSY_REFLECT_EFFECT_OFFSET{0.6f, -0.1f, 0.0f};
+inline constexpr Vec3 PIMSY_REFLECT_SHOT_OFFSET{0.66f, 1.0f, 0.0f};
+inline constexpr std::int32_t PIMSY_SHOT_REFLECTED = 49;
+inline constexpr std::int32_t PIMSY_EFFECT_REFLECT = 59;
+inline constexpr std::int32_t PIMSY_SOUND_REFLECT = 96;
+
+// The capture special: the reach's effect and sound on frame 5 this far ahead by strength, the
+// catch's effects (the burst's and the bubble following the victim in x), the victim held in
+// action 282 for 240 frames, the poses of the missed catch, the sealing, the burst and the
+// recovery, the burst on actionFrame 49 with its shot 7 (entries 3 to 6), the launch on 50, and
+// the recovery from actionFrame 100 for strength 0 and 80 for the others.
+inline constexpr std::int32_t PIMSY_CAPTURE_REACH_FRAME = 5;
+inline constexpr float PIMSY_CAPTURE_REACH[PIMSY_VARIANT_COUNT] = {0.8f, 0.7f, 0.6f, 0.7f};
+inline constexpr std::int32_t PIMSY_SOUND_CAPTURE_REACH = 13;
+inline constexpr std::int32_t PIMSY_EFFECT_REACH = 154;
+inline constexpr std::int32_t PIMSY_EFFECT_CAPTURE_BUBBLE = 155;
+inline constexpr std::int32_t PIMSY_EFFECT_BURST = 159;
+inline constexpr std::uint16_t PIMSY_ACTION_HELD = 282;
+inline constexpr std::int16_t PIMSY_CAPTURE_HOLD_FRAMES = 240;
+inline constexpr std::uint16_t PIMSY_MOTION_CAPTURE_MISSED = 2220;
+inline constexpr std::uint16_t PIMSY_MOTION_CAPTURE_SEAL = 2230;
+inline constexpr std::uint16_t PIMSY_MOTION_CAPTURE_BURST = 2240;
+inline constexpr std::uint16_t PIMSY_MOTION_CAPTURE_RECOVER = 2250;
+inline constexpr std::int16_t PIMSY_CAPTURE_BURST_FRAME = 49;
+inline constexpr std::int16_t PIMSY_CAPTURE_LAUNCH_FRAME = 50;
+inline constexpr std::int32_t PIMSY_CAPTURE_BURST_ENTRIES[PIMSY_VARIANT_COUNT] = {3, 4, 5, 6};
+inline constexpr std::int16_t PIMSY_CAPTURE_RECOVER_FRAMES[PIMSY_VARIANT_COUNT] = {100, 80, 80, 80};
+inline constexpr std::int32_t PIMSY_SOUND_BURST = 147;
+enum PimsyCaptureStep : std::uint8_t {
+    PIMSY_CAPTURE_STEP_REACH = 0,
+    PIMSY_CAPTURE_STEP_MISSED = 10,
+    PIMSY_CAPTURE_STEP_SEAL = 20,
+    PIMSY_CAPTURE_STEP_BURST = 30,
+    PIMSY_CAPTURE_STEP_AFTER = 40,
+    PIMSY_CAPTURE_STEP_RECOVER = 50,
+};
+
+// What every capture shares: the bubble's slot, the hidden shot (7) that lives 2 frames, the
+// burst's height on the victim's body (0.4) and the series' centre (0.5).
+inline constexpr std::int32_t PIMSY_BUBBLE_SLOT = 0;
+inline constexpr std::int32_t PIMSY_SHOT_HIDDEN = 7;
+inline constexpr std::int32_t PIMSY_HIDDEN_SHOT_FRAMES = 2;
+inline constexpr float PIMSY_BURST_HEIGHT_SHARE = 0.4f;
+inline constexpr float PIMSY_SERIES_HEIGHT_SHARE = 0.5f;
+
+// The supers' shared opening: the camera on her, 0.2 below her position, zoomed to 1.2 over 6
+// steps for 60 frames.
+inline constexpr UnitSuperCamera PIMSY_SUPER_CAMERA{{0.0f, -0.2f, 0.0f}, 1.2f, 6, 60};
+
+// Ice on ice: the opening on frame 12 (freeze 64, super effect 60), the pose on frame 16 held
+// to actionFrame 77 without damage, shot 59 56 frames into the pose 1.6 ahead with entry 7,
+// then 3020 to its actionFrame 60 and 3030.
+inline constexpr std::int32_t PIMSY_197_OPENING_FRAME = 12;
+inline constexpr std::int32_t PIMSY_197_FREEZE = 64;
+inline constexpr std::int32_t PIMSY_197_EFFECT_FRAMES = 60;
+inline constexpr std::int32_t PIMSY_197_POSE_FRAME = 16;
+inline constexpr std::int16_t PIMSY_197_POSE_END = 77;
+inline constexpr std::int32_t PIMSY_197_SHOT_DELAY = 56;
+inline constexpr std::int32_t PIMSY_SHOT_ICE_ON_ICE = 59;
+inline constexpr Vec3 PIMSY_ICE_ON_ICE_OFFSET{1.6f, 0.0f, 0.0f};
+inline constexpr std::int32_t PIMSY_ICE_ON_ICE_ENTRY = 7;
+inline constexpr std::uint16_t PIMSY_MOTION_197_WAIT = 3020;
+inline constexpr std::uint16_t PIMSY_MOTION_197_RECOVER = 3030;
+inline constexpr std::int16_t PIMSY_197_WAIT_FRAMES = 60;
+enum PimsySuper197Step : std::uint8_t {
+    PIMSY_197_STEP_POSE = 0,
+    PIMSY_197_STEP_WAIT = 10,
+    PIMSY_197_STEP_RECOVER = 20,
+};
+
+// The capture super by form (0 the first, 1 the second): its pause frame, the missed catch's
+// pose length, the sealing motion and step; the pause's freeze 60 and super effect 70 with
+// effect 154 0.7 ahead; the catch window up to actionFrame 63, the victim put 1.6 ahead into
+// action 282 for 600 frames.
+struct PimsyCaptureForm {
+    std::int32_t pauseFrame;
+    std::int32_t missedFrames;
+    std::uint16_t sealMotion;
+    std::uint8_t sealStep;
+};
+inline constexpr PimsyCaptureForm PIMSY_CAPTURE_FORMS[2] = {{2, 20, 3130, 20}, {4, 60, 3131, 120}};
+inline constexpr std::int32_t PIMSY_208_FREEZE = 60;
+inline constexpr std::int32_t PIMSY_208_EFFECT_FRAMES = 70;
+inline constexpr float PIMSY_208_REACH = 0.7f;
+inline constexpr std::int16_t PIMSY_208_CATCH_FRAME = 63;
+inline constexpr float PIMSY_208_VICTIM_AHEAD = 1.6f;
+inline constexpr std::int16_t PIMSY_208_HOLD_FRAMES = 600;
+inline constexpr std::uint16_t PIMSY_MOTION_208_MISSED = 3120;
+inline constexpr std::uint16_t PIMSY_MOTION_208_MISSED_END = 3121;
+inline constexpr std::int32_t PIMSY_EFFECT_SUPER_BUBBLE = 157;
+inline constexpr std::int32_t PIMSY_EFFECT_SERIES = 158;
+// The first form: 3140 then 3150 to actionFrame 90, the series in 3160 (a hidden shot with entry
+// 8 on every actionFrame from 90 to 210 that is a multiple of 4, at two draws of the game
+// generator around the victim's centre; sounds 218 and 219 on frames 21 and 23; a shake at 90),
+// the burst with entry 9 from 270.
+inline constexpr std::uint16_t PIMSY_MOTION_208_APPROACH = 3140;
+inline constexpr std::uint16_t PIMSY_MOTION_208_APPROACH_END = 3150;
+inline constexpr std::int16_t PIMSY_208_APPROACH_FRAMES = 90;
+inline constexpr std::uint16_t PIMSY_MOTION_208_SERIES = 3160;
+inline constexpr std::int16_t PIMSY_208_SERIES_FIRST = 90;
+inline constexpr std::int16_t PIMSY_208_SERIES_LAST = 210;
+inline constexpr std::int16_t PIMSY_208_SERIES_EVERY = 4;
+inline constexpr std::int32_t PIMSY_208_SERIES_ENTRY = 8;
+inline constexpr float PIMSY_208_SERIES_SHAKE = 0.1f;
+inline constexpr float PIMSY_208_SERIES_SHAKE_DECAY = 0.00076923077f;
+inline constexpr std::int32_t PIMSY_208_SERIES_SOUND_FRAMES[2] = {21, 23};
+inline constexpr std::int32_t PIMSY_208_SERIES_SOUNDS[2] = {218, 219};
+inline constexpr std::int16_t PIMSY_208_BURST_FRAME = 270;
+inline constexpr std::int32_t PIMSY_208_BURST_ENTRY = 9;
+inline constexpr float PIMSY_208_BURST_SHAKE = 0.2f;
+inline constexpr float PIMSY_208_BURST_SHAKE_DECAY = 0.005f;
+// The second form: 3141 with voice line 95, then 3151 to actionFrame 60, the heavy burst with
+// entry 10 in 3161 from actionFrame 60.
+inline constexpr std::uint16_t PIMSY_MOTION_208_WAIT = 3141;
+inline constexpr std::uint16_t PIMSY_MOTION_208_WAIT_END = 3151;
+inline constexpr std::int16_t PIMSY_208_WAIT_FRAMES = 60;
+inline constexpr std::int32_t PIMSY_208_VOICE_LINE = 95;
+inline constexpr std::uint16_t PIMSY_MOTION_208_HEAVY = 3161;
+inline constexpr std::int16_t PIMSY_208_HEAVY_FRAME = 60;
+inline constexpr std::int32_t PIMSY_208_HEAVY_ENTRY = 10;
+// Both forms end in a wait of 30 frames, then 3170 (3171 after the heavy burst).
+inline constexpr std::int16_t PIMSY_208_END_WAIT = 30;
+inline constexpr std::uint16_t PIMSY_MOTION_208_END = 3170;
+inline constexpr std::uint16_t PIMSY_MOTION_208_HEAVY_END = 3171;
+enum PimsySuper208Step : std::uint8_t {
+    PIMSY_208_STEP_FIRST = 0,
+    PIMSY_208_STEP_SECOND = 1,
+    PIMSY_208_STEP_MISSED = 10,
+    PIMSY_208_STEP_MISSED_END = 11,
+    PIMSY_208_STEP_SEAL = 20,
+    PIMSY_208_STEP_APPROACH = 30,
+    PIMSY_208_STEP_SERIES = 40,
+    PIMSY_208_STEP_SEAL_SECOND = 120,
+    PIMSY_208_STEP_WAIT = 130,
+    PIMSY_208_STEP_HEAVY = 140,
+    PIMSY_208_STEP_END_WAIT = 200,
+    PIMSY_208_STEP_HEAVY_END_WAIT = 201,
+    PIMSY_208_STEP_END = 210,
+};
+// The steps in which a victim must still be held in action 282.
+inline constexpr std::uint8_t PIMSY_208_FIRST_HELD_STEP = 12;
+inline constexpr std::uint8_t PIMSY_208_LAST_HELD_STEP = 199;
+
 // Gauge 1 gained by the specials' entries (the EX actions gain nothing).
 inline constexpr GaugeGainRow PIMSY_GAUGE_GAIN_TABLE[] = {
     {70, 25}, {71, 25}, {72, 25}, {78, 45}, {79, 45}, {80, 45}, {113, 55}, {119, 55}, {125, 55}};

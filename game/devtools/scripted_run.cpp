@@ -1,0 +1,105 @@
+#include "game/devtools/scripted_run.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "engine/app/window_adapter_factory.h"
+#include "engine/media/default_input.h"
+#include "engine/media/input_manager.h"
+#include "game/app/game_app.h"
+#include "game/app/mode.h"
+
+namespace {
+
+RDefaultInput* slotInput(std::int32_t slot) {
+    RInputManager* inputs = inputManager();
+    RInput* input = inputs ? inputs->querySlot(slot) : nullptr;
+    return input ? input->asDefaultInput() : nullptr;
+}
+
+} // namespace
+
+ScriptedRun::ScriptedRun(InputScript script, std::string shotsFolder, bool canDraw)
+    : m_schedule(std::move(script)), m_shotsFolder(std::move(shotsFolder)), m_canDraw(canDraw) {}
+
+void ScriptedRun::attach(GameApp& app) {
+    app.setFramePacing(RAppBase::PACING_NONE);
+    app.setRealTimeStepping(false);
+    app.setFrameDrawing(false);
+    for (std::int32_t slot = 0; slot < INPUT_SCRIPT_SLOT_COUNT; ++slot) {
+        if (!m_schedule.drivesSlot(slot))
+            continue;
+        if (RDefaultInput* input = slotInput(slot))
+            input->setHardwareIgnored(true);
+    }
+}
+
+void ScriptedRun::beforeStep(GameApp& app) {
+    saveShots(app);
+    app.setFrameDrawing(false);
+    for (std::int32_t slot = 0; slot < INPUT_SCRIPT_SLOT_COUNT; ++slot) {
+        if (!m_schedule.drivesSlot(slot))
+            continue;
+        if (RDefaultInput* input = slotInput(slot))
+            input->setDeviceButtons(m_schedule.slotWord(slot, m_step));
+    }
+}
+
+bool ScriptedRun::afterStep(GameApp& app) {
+    const LGameMode* mode = app.currentMode();
+    InputScriptObservation seen;
+    if (mode) {
+        seen.mode = app.currentModeId();
+        seen.newEntry = mode != m_lastMode || seen.mode != m_lastModeId;
+        seen.step = mode->traceStep();
+    }
+    if (seen.newEntry)
+        std::printf("mode %d\n", seen.mode);
+    m_lastMode = mode;
+    m_lastModeId = seen.mode;
+    m_lastModeStep = seen.step;
+    const InputScriptDue due = m_schedule.afterStep(m_step, seen);
+    ++m_step;
+    for (const std::string& name : due.shots) {
+        if (m_canDraw) {
+            m_pendingShots.push_back(name);
+            app.setFrameDrawing(true);
+        } else {
+            std::printf("shot %s skipped: no display\n", name.c_str());
+        }
+    }
+    std::fflush(stdout);
+    if (due.quit) {
+        return true;
+    }
+    if (m_step >= m_schedule.limit()) {
+        m_missedQuit = true;
+        m_failure = "the input script did not quit within " + std::to_string(m_schedule.limit()) +
+                    " steps (mode " + std::to_string(m_lastModeId) + ", step " +
+                    std::to_string(m_lastModeStep) + ")";
+        return true;
+    }
+    return false;
+}
+
+void ScriptedRun::finish(GameApp& app) {
+    saveShots(app);
+    std::printf("end mode %d step %d after %d steps\n", m_lastModeId, m_lastModeStep, m_step);
+    std::fflush(stdout);
+}
+
+void ScriptedRun::saveShots(GameApp& app) {
+    for (const std::string& name : m_pendingShots) {
+        const std::string path =
+            (m_shotsFolder.empty() ? std::string(".") : m_shotsFolder) + "/" + name + ".png";
+        if (saveLastFrame(app.adapter(), path)) {
+            std::printf("shot %s: %s\n", name.c_str(), path.c_str());
+        } else {
+            std::printf("shot %s: could not be saved to %s\n", name.c_str(), path.c_str());
+            if (m_failure.empty())
+                m_failure = "the shot " + name + " could not be saved to " + path;
+        }
+    }
+    m_pendingShots.clear();
+    std::fflush(stdout);
+}
