@@ -3,21 +3,7 @@
 # 107 and 113 in that order, through the finisher 119 that is cancelled into a jump (action 11
 # on the step it ends), and through super 208's held steps 20 to 100 in order, after a catch
 # that held side 1's fighter (action 299). WORK is a scratch folder for the outputs.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-foreach(run first second)
-  execute_process(COMMAND ${PROGRAM} --battle ${SCRIPT} --trace
-    RESULT_VARIABLE code OUTPUT_FILE ${WORK}/${run}.txt ERROR_VARIABLE errors)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "${run} run of ${SCRIPT} exited with ${code}:\n${errors}")
-  endif()
-endforeach()
-file(SHA256 ${WORK}/first.txt first_sum)
-file(SHA256 ${WORK}/second.txt second_sum)
-if(NOT first_sum STREQUAL second_sum)
-  message(FATAL_ERROR "the two traced runs of ${SCRIPT} printed different lines (${WORK})")
-endif()
-file(STRINGS ${WORK}/first.txt lines)
+include(${CMAKE_CURRENT_LIST_DIR}/trace_two_runs.cmake)
 # The main fighter's action (and super 208's step) each time it changes, in order.
 set(changes "")
 set(last "")
