@@ -9,6 +9,7 @@
 #include "game/characters/lirae/lirae.h"
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/pimsy/pimsy.h"
+#include "game/characters/quellin/quellin.h"
 #include "game/characters/shots/common_shots.h"
 #include "game/characters/shots/spawn_frame.h"
 #include "game/characters/shots/tovan_belric.h"
@@ -28,6 +29,7 @@ struct CharacterUnitRow {
 constexpr auto CHARACTER_UNIT_ROWS = std::to_array<CharacterUnitRow>({
     {1, &tovanInstallHooks},
     {5, &oswenInstallHooks},
+    {6, &quellinInstallHooks},
     {8, &vaskorInstallHooks},
     {9, &pimsyInstallHooks},
     {10, &harvoInstallHooks},

@@ -39,6 +39,7 @@
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/pimsy/pimsy.h"
 #include "game/characters/preload_table.h"
+#include "game/characters/quellin/quellin.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tobrel/tobrel.h"
 #include "game/characters/tovan/tovan.h"
@@ -114,6 +115,25 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &oswenPartnerAttack3Update},
       {"onPartnerAttack4Start", &oswenPartnerAttack4Start},
       {"onPartnerAttack4Update", &oswenPartnerAttack4Update}}},
+    {6,
+     &quellinInstallHooks,
+     {{"onActionUpdate", &quellinActionUpdate},
+      {"onCommandCheck", &tovanCommandCheck},
+      {"onTryAttack3", &quellinTryAttack3},
+      {"onTryAttack4", &quellinTryAttack4},
+      {"onTryNeutralMove", &quellinTryNeutralMove},
+      {"onTrySpecial", &quellinTrySpecial},
+      {"onTrySuper", &quellinTrySuper},
+      {"onPartnerEnter", &quellinPartnerEnter},
+      {"onPartnerArrive", &quellinPartnerArrive},
+      {"onPartnerAttack1Start", &quellinPartnerAttack1Start},
+      {"onPartnerAttack1Update", &quellinPartnerAttack1Update},
+      {"onPartnerAttack2Start", &quellinPartnerAttack2Start},
+      {"onPartnerAttack2Update", &quellinPartnerAttack2Update},
+      {"onPartnerAttack3Start", &quellinPartnerAttack3Start},
+      {"onPartnerAttack3Update", &quellinPartnerAttack3Update},
+      {"onPartnerAttack4Start", &quellinPartnerAttack4Start},
+      {"onPartnerAttack4Update", &quellinPartnerAttack4Update}}},
     {8,
      &vaskorInstallHooks,
      {{"onActionUpdate", &vaskorActionUpdate},

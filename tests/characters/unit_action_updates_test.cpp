@@ -85,7 +85,7 @@ TEST(UnitActionUpdates, EachUnitsHookRunsOnceAStepAndTwiceOnlyWhereAMoveStarts) 
         const char* name;
         std::int32_t character;
     };
-    const UnitCase units[] = {{"Tovan", 1},   {"Oswen", 5},      {"Vaskor", 8}, {"Harvo", 10},
+    const UnitCase units[] = {{"Tovan", 1},   {"Oswen", 5},      {"Quellin", 6}, {"Vaskor", 8}, {"Harvo", 10},
                               {"Tobrel", 12}, {"Snerravel", 14}, {"Lirae", 16}};
     for (const UnitCase& unit : units) {
         SCOPED_TRACE(unit.name);

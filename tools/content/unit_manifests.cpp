@@ -8,6 +8,7 @@
 #include "tools/content/lirae_manifest.h"
 #include "tools/content/oswen_manifest.h"
 #include "tools/content/pimsy_manifest.h"
+#include "tools/content/quellin_manifest.h"
 #include "tools/content/snerravel_manifest.h"
 #include "tools/content/tobrel_manifest.h"
 #include "tools/content/tovan_manifest.h"
@@ -24,6 +25,7 @@ struct UnitManifestRow {
 constexpr auto UNIT_MANIFEST_ROWS = std::to_array<UnitManifestRow>({
     {1, &tovanFighterManifest},
     {5, &oswenFighterManifest},
+    {6, &quellinFighterManifest},
     {8, &vaskorFighterManifest},
     {9, &pimsyFighterManifest},
     {10, &harvoFighterManifest},

@@ -1,0 +1,37 @@
+# Run by CTest: plays SCRIPT (Quellin's moves) twice with PROGRAM --battle --trace. Both runs
+# must print the same lines; side 0's main fighter must pass through the chain's stages 101,
+# 107 and 113 in that order, through the finisher 119 that is cancelled into a jump (action 11
+# on the step it ends), and through super 208's held steps 20 to 100 in order, after a catch
+# that held side 1's fighter (action 299). WORK is a scratch folder for the outputs.
+include(${CMAKE_CURRENT_LIST_DIR}/trace_two_runs.cmake)
+# The main fighter's action (and super 208's step) each time it changes, in order.
+set(changes "")
+set(last "")
+set(held_opponent FALSE)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^  fighter 0 main action ([0-9]+) motion [0-9]+ frame [0-9]+ step ([0-9]+) ")
+    set(action ${CMAKE_MATCH_1})
+    set(now ${action})
+    if(action EQUAL 208)
+      set(now "208.${CMAKE_MATCH_2}")
+    endif()
+    if(NOT now STREQUAL last)
+      list(APPEND changes ${now})
+      set(last ${now})
+    endif()
+  elseif(line MATCHES "^  fighter 1 main action 299 " AND last STREQUAL "208.2")
+    set(held_opponent TRUE)
+  endif()
+endforeach()
+string(REPLACE ";" " " changes_text "${changes}")
+foreach(sequence "101 107 113" "119 11" "208.2 208.20 208.30 208.40 208.50 208.60 208.70 208.80 208.90 208.100")
+  string(FIND " ${changes_text} " " ${sequence} " found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "side 0's main fighter never went through ${sequence} (${WORK})")
+  endif()
+endforeach()
+if(NOT held_opponent)
+  message(FATAL_ERROR "side 1's fighter was not held during super 208's catch (${WORK})")
+endif()
+file(REMOVE_RECURSE ${WORK})
+message(STATUS "Quellin's chain, the finisher's jump cancel and super 208's held steps, two runs alike")
