@@ -25,6 +25,15 @@ void arrowBurstMove(LShot* shot);
 // moverState 0 the vortex runs, 10 raining, 20 ending.
 void maelstromMove(LShot* shot);
 
+// The scene effects of the arrows that end with their scene (the burning arrows, the spiral
+// bowler and the vortex): a battle starts only once they are loaded, since a missing scene
+// ends such an arrow at once and a peer without it would fight another fight.
+inline constexpr std::int32_t SCENE_BOUND_ARROW_EFFECTS[] = {125, 129, 132, 138, 140};
+// Every effect the arrows carry, end with or leave on the ground: the scenes a battle loads for
+// them before its first step.
+inline constexpr std::int32_t FIRST_ARROW_EFFECT = 125;
+inline constexpr std::int32_t LAST_ARROW_EFFECT = 141;
+
 inline constexpr std::uint8_t BURST_WATCHING = 0;
 inline constexpr std::uint8_t BURST_TOUCHED = 1;
 inline constexpr std::uint8_t BURST_WAITING = 2;
