@@ -228,6 +228,23 @@ LShot* arrowKind(std::uint32_t* handleOut, ShotSpawnRequest& request, const char
     return shot;
 }
 
+// The burst's and the maelstrom's shape: a shot of that name that no contact ends and that ends
+// quietly, made from the request, and its first child's request: a copy of the request with
+// childId.
+LShot* parentKind(std::uint32_t* handleOut, ShotSpawnRequest& request, const char* name,
+                  ShotCallback mover, std::int32_t childId, ShotSpawnRequest& child) {
+    LShot* shot = beginShotSpawn(handleOut, &request, name);
+    if (!shot)
+        return nullptr;
+    shot->onMove = mover;
+    shot->onContact = nullptr;
+    shot->onEnd = &shotEndQuiet;
+    LShot::init(shot, request);
+    ShotSpawnRequest::copy(child, request);
+    child.shotId = childId;
+    return shot;
+}
+
 } // namespace
 
 void oswenFillShotSpawners(ShotSpawnerTable& table) {
@@ -252,16 +269,11 @@ LShot* spawnNamedSpinShot(std::uint32_t* handleOut, ShotSpawnRequest& request, c
 }
 
 LShot* spawnArrowBurstShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
-    LShot* shot = beginShotSpawn(handleOut, &request, "SHOTID_ARROWBURST");
+    ShotSpawnRequest arrow;
+    LShot* shot = parentKind(handleOut, request, "SHOTID_ARROWBURST", &arrowBurstMove,
+                             BURST_FIRST_ARROW, arrow);
     if (!shot)
         return nullptr;
-    shot->onMove = &arrowBurstMove;
-    shot->onContact = nullptr;
-    shot->onEnd = &shotEndQuiet;
-    LShot::init(shot, request);
-    ShotSpawnRequest arrow;
-    ShotSpawnRequest::copy(arrow, request);
-    arrow.shotId = BURST_FIRST_ARROW;
     arrow.range = BURST_FIRST_ARROW_RANGE;
     keepChildArrow(*shot, spawnShot(&arrow));
     return shot;
@@ -302,16 +314,11 @@ void arrowBurstMove(LShot* shot) {
 }
 
 LShot* spawnMaelstromShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
-    LShot* shot = beginShotSpawn(handleOut, &request, "SHOTID_MAELSTROM");
+    ShotSpawnRequest vortex;
+    LShot* shot = parentKind(handleOut, request, "SHOTID_MAELSTROM", &maelstromMove,
+                             MAELSTROM_VORTEX_SHOT, vortex);
     if (!shot)
         return nullptr;
-    shot->onMove = &maelstromMove;
-    shot->onContact = nullptr;
-    shot->onEnd = &shotEndQuiet;
-    LShot::init(shot, request);
-    ShotSpawnRequest vortex;
-    ShotSpawnRequest::copy(vortex, request);
-    vortex.shotId = MAELSTROM_VORTEX_SHOT;
     vortex.facingLeft = 0;
     kindSingleBox(vortex, VORTEX_BOX_CENTRE, VORTEX_BOX_HALF);
     vortex.attack = vortexAttack(request.attack);
