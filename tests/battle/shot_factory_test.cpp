@@ -92,8 +92,8 @@ TEST_F(ShotFactoryTest, AnUnfilledSpawnerMakesNothingButTheTableSoundStillPlays)
         std::vector<std::string> sounds;
     };
     // 18 and 40 had the stand-in until their kinds were built.
-    const Case cases[] = {{14, {"playSe(91,0)"}}, {2, {}},  {28, {"playSe(62,0)"}},
-                          {75, {}},               {18, {}}, {40, {}}};
+    const Case cases[] = {
+        {14, {"playSe(91,0)"}}, {2, {}}, {28, {"playSe(62,0)"}}, {75, {}}, {18, {}}, {40, {}}};
     for (const Case& c : cases) {
         SoundRecorder sounds;
         EXPECT_EQ(spawn(c.id), 0u) << c.id;

@@ -138,15 +138,15 @@ Lives playEveryKind(const std::string& text, std::string& error, int& code) {
     Lives lives;
     std::map<std::uint32_t, std::string> seen;
     int step = 0;
-    const script_run::UnitScriptRun run = script_run::playUnitScript(
-        text, script_run::projectRoot(), options,
-        [&](const BattleRunner& runner, std::span<const RecordedSpawn>) {
-            if (const LCharacter* f = runner.fighter(0, true))
-                own = f->handle;
-            if (step >= SPAWN_STEP)
-                noteObjects(lives, seen, step);
-            ++step;
-        });
+    const script_run::UnitScriptRun run =
+        script_run::playUnitScript(text, script_run::projectRoot(), options,
+                                   [&](const BattleRunner& runner, std::span<const RecordedSpawn>) {
+                                       if (const LCharacter* f = runner.fighter(0, true))
+                                           own = f->handle;
+                                       if (step >= SPAWN_STEP)
+                                           noteObjects(lives, seen, step);
+                                       ++step;
+                                   });
     error = run.error;
     code = run.code;
     return lives;
@@ -211,8 +211,8 @@ TEST(ShotKindBattles, TheRunnerRefusesToStartWithoutAnArrowsScene) {
         std::vector<std::string> lines;
         std::string error;
         EXPECT_EQ(script_run::playScript(
-                      PLAIN_BATTLE, root.folder(), BattleRunOptions{},
-                      [](const BattleRunner&) {}, lines, error),
+                      PLAIN_BATTLE, root.folder(), BattleRunOptions{}, [](const BattleRunner&) {},
+                      lines, error),
                   BATTLE_EXIT_FAILED);
         EXPECT_EQ(error, "missing content: the scene of effect " + std::to_string(id) + " (" +
                              utf16ToUtf8(path) + ") is not loaded");

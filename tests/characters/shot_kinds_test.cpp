@@ -27,13 +27,13 @@
 #include "game/characters/shots/garn_mireth.h"
 #include "game/characters/shots/hit_handlers.h"
 #include "game/characters/shots/kind_support.h"
-#include "game/characters/shots/others.h"
 #include "game/characters/shots/oswen.h"
+#include "game/characters/shots/others.h"
 #include "tests/characters/unit_kinds_fixture.h"
 #include "tests/render/gl_recorder.h"
-#include "tests/support/recorded_graphics.h"
 #include "tests/support/battle/sound_recorder.h"
 #include "tests/support/battle/spawn_recorder.h"
+#include "tests/support/recorded_graphics.h"
 
 namespace shot_kinds_tests {
 namespace {
@@ -143,6 +143,7 @@ constexpr std::uint16_t NO_MOTION = FrameDataPlayer::NO_ANIME;
 // Each id: what its spawner installs and what the factory reads back, the mirror for both
 // facings, its sounds and its children.
 TEST_F(ShotKinds, EachIdsSpawnerInstallsItsKind) {
+    // clang-format off
     const KindRow rows[] = {
         {13, "SHOTID_BRADE_GAITHER01", &bladeGaitherMove, &clearContact, &LShot::defaultOnEnd,
          &LShot::registerBoxesFromCharacter, &LShot::draw, 236, 0, 0, -1, 10, Mirror::FACING,
@@ -191,6 +192,7 @@ TEST_F(ShotKinds, EachIdsSpawnerInstallsItsKind) {
         {68, "SHOTID_TOBREL_LASER_SIDE", &laserSideMove, &singleHitClear, &shotEndQuiet, &registerLaserSide,
          noDraw, 170, 0, 0, 120, NO_MOTION, Mirror::FACING, {}, {}},
     };
+    // clang-format on
     for (const KindRow& row : rows) {
         for (const bool left : {false, true}) {
             SCOPED_TRACE("shot " + std::to_string(row.id) + (left ? " facing left" : ""));
@@ -275,8 +277,8 @@ TEST_F(ShotKinds, AFullObjectTableGivesNoShotAndLeavesNothing) {
         return n;
     };
     const int before = listed();
-    for (const std::int32_t id : {13, 17, 19, 21, 23, 25, 26, 27, 32, 40, 41, 60, 61, 62, 65, 66,
-                                  67, 68}) {
+    for (const std::int32_t id :
+         {13, 17, 19, 21, 23, 25, 26, 27, 32, 40, 41, 60, 61, 62, 65, 66, 67, 68}) {
         SCOPED_TRACE(id);
         const ShotSpawnRequest r = request(id, Vec3{});
         EXPECT_EQ(spawnShot(&r), 0u);
@@ -670,8 +672,7 @@ TEST_F(ShotKinds, TheFlyingGunFliesLandsBouncesAndFades) {
                     EXPECT_EQ(gun->position.y, 0.0f);
                     EXPECT_NEAR(gun->velocity.y, (v.y - GUN_GRAVITY) * GUN_BOUNCE, 1e-6f);
                     EXPECT_NEAR(gun->velocity.x, v.x * 0.99f * GUN_LANDING_DRAG, 1e-6f);
-                    EXPECT_NEAR(gun->scratchFloat(GUN_SPIN_WORD), spin * GUN_LANDING_DRAG,
-                                1e-6f);
+                    EXPECT_NEAR(gun->scratchFloat(GUN_SPIN_WORD), spin * GUN_LANDING_DRAG, 1e-6f);
                 } else if (!fading) {
                     EXPECT_NEAR(gun->position.x, p.x + v.x, 1e-6f);
                     EXPECT_NEAR(gun->velocity.x, v.x * 0.99f, 1e-6f);
@@ -755,8 +756,8 @@ TEST_F(ShotKinds, TheArrowBurstDropsAnArrowOnlyAfterAMiss) {
         LCharacter* other = fighter(1, -3.0f);
         if (c.opponent)
             owner->opponentHandle = other->handle;
-        ShotSpawnRequest r = request(23, Vec3{c.left ? 6.0f : 2.0f, 1.5f, 0.0f}, owner->handle,
-                                     c.left);
+        ShotSpawnRequest r =
+            request(23, Vec3{c.left ? 6.0f : 2.0f, 1.5f, 0.0f}, owner->handle, c.left);
         r.spawnerParam = c.variant;
         r.spawnerParam2 = 5;
         r.speed = r.maxSpeed = 0.25f;

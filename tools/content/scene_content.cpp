@@ -350,8 +350,8 @@ template <std::size_t N> RRef<RMemBlock> makeArrowEffectScene() {
     p.set(u"velocity", sd::fixedCurve(0.0f));
     p.set(u"anim_colorA", sd::splineCurve({{-1, 1}, {0, 1}, {1, 0}, {2, 0}}));
     sd::addChild(scene.root(), glow);
-    return packScene(scene, {{u"/glow.png", burning ? spotPicture(255, 140, 40)
-                                                    : spotPicture(230, 240, 255)}});
+    return packScene(
+        scene, {{u"/glow.png", burning ? spotPicture(255, 140, 40) : spotPicture(230, 240, 255)}});
 }
 
 template <std::size_t... N>

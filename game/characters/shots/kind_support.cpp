@@ -60,14 +60,14 @@ float kindByFacing(std::uint8_t facingLeft, float forward) {
 }
 
 void kindInitFromFrames(LShot& shot, const ShotSpawnRequest& request) {
-    LShot::initSimple(&shot, 0.0f, 0.0f, 0.0f, request.facingLeft, KIND_SLOW_RANGE,
-                      KIND_SLOW_SPEED, KIND_SLOW_ACCELERATION, KIND_SLOW_MAX_SPEED, request.angle);
+    LShot::initSimple(&shot, 0.0f, 0.0f, 0.0f, request.facingLeft, KIND_SLOW_RANGE, KIND_SLOW_SPEED,
+                      KIND_SLOW_ACCELERATION, KIND_SLOW_MAX_SPEED, request.angle);
 }
 
 void kindSingleBox(ShotSpawnRequest& request, const Vec3& centre, const Vec3& halfExtents) {
     request.boxCount = 1;
-    request.boxes[0] = FrameBox{{centre.x, centre.y, centre.z},
-                                {halfExtents.x, halfExtents.y, halfExtents.z}};
+    request.boxes[0] =
+        FrameBox{{centre.x, centre.y, centre.z}, {halfExtents.x, halfExtents.y, halfExtents.z}};
 }
 
 void lowerSceneModelVertexAlpha(RSceneNode* scene, float alpha) {
@@ -77,8 +77,7 @@ void lowerSceneModelVertexAlpha(RSceneNode* scene, float alpha) {
     if (!model)
         return;
     const RRef<RNode> root = static_cast<RModelNode*>(model)->rootNode();
-    auto* meshNode =
-        static_cast<RMeshNode*>(kindFirstNodeOfType(root.get(), RNode::TYPE_MESH));
+    auto* meshNode = static_cast<RMeshNode*>(kindFirstNodeOfType(root.get(), RNode::TYPE_MESH));
     if (meshNode && meshNode->mesh())
         meshNode->mesh()->setVertexAlpha(alpha);
 }

@@ -104,8 +104,7 @@ void keepChildArrow(LShot& parent, std::uint32_t handle) {
 
 LShot* liveChild(LShot& shot) {
     LShot* child = LShot::childShot(&shot, 0);
-    return child && !child->isDead() && child->lifeState < LObject::LIFE_FINISHED ? child
-                                                                                  : nullptr;
+    return child && !child->isDead() && child->lifeState < LObject::LIFE_FINISHED ? child : nullptr;
 }
 
 void clearLinks(LShot& shot) {
@@ -282,8 +281,8 @@ LShot* spawnArrowBurstShot(std::uint32_t* handleOut, ShotSpawnRequest& request) 
 void arrowBurstMove(LShot* shot) {
     if (!shot)
         return;
-    if (shot->request.spawnerParam != BURST_OPPONENT_VARIANT &&
-        shot->moverState <= BURST_DROPPED && burstOwnerIsHit(*shot)) {
+    if (shot->request.spawnerParam != BURST_OPPONENT_VARIANT && shot->moverState <= BURST_DROPPED &&
+        burstOwnerIsHit(*shot)) {
         shot->onRegisterBoxes = nullptr;
         shot->moverState = BURST_ENDING;
     }

@@ -15,7 +15,7 @@ void oswenFillShotSpawners(ShotSpawnerTable& table);
 LShot* spawnArrowFireShot(std::uint32_t* handleOut, ShotSpawnRequest& request,
                           const char* name); // 17, 19, 21
 LShot* spawnNamedSpinShot(std::uint32_t* handleOut, ShotSpawnRequest& request,
-                          const char* name);                                    // 25, 27
+                          const char* name);                                     // 25, 27
 LShot* spawnArrowBurstShot(std::uint32_t* handleOut, ShotSpawnRequest& request); // 23
 LShot* spawnMaelstromShot(std::uint32_t* handleOut, ShotSpawnRequest& request);  // 26
 

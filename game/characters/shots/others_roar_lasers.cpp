@@ -83,6 +83,7 @@ AttackRecord attackOf(const LShot& shot, const KindAttack& k) {
     return a;
 }
 
+// clang-format off
 constexpr KindAttack ROAR_A{0, 0, 0, 1, 1, 0, 1, 0.001f, 0.25f, 0.001f, 15, 15, 10,
                             90, 60, 200, 200, 50, 50, 80, 3};
 constexpr KindAttack ROAR_B{0, 0, 0, 1, 1, 3, 1, 0.1f, 0.1f, 0.001f, 15, 20, 1,
@@ -93,6 +94,7 @@ constexpr KindAttack AIR_LASER{1, 3, 3, 1, 10, 50, 40, 1.0f, 0.1f, 1.0f, 15, 10,
                                90, 160, 2350, 2350, 200, 510, 80, 2};
 constexpr KindAttack LASER_SIDE{1, 0, 0, 1, 1, 1, 1, 0.2f, 0.2f, 0.5f, 10, 10, 10,
                                 90, 85, 275, 275, 10, 210, 80, 2};
+// clang-format on
 
 // The depth the own boxes take: twice box 0's half depth, or 10 for none.
 float ownBoxHalfDepth(const LShot& shot) {
@@ -103,9 +105,9 @@ float ownBoxHalfDepth(const LShot& shot) {
 // The body box beside a laser's attack box: at that centre (world), its half depth 0 (so the
 // default), flag 128.
 void registerLaserBody(LShot& shot, const Vec3& centre) {
-    const FrameBox body{{centre.x - shot.position.x, centre.y - shot.position.y,
-                         centre.z - shot.position.z},
-                        {LASER_BODY_HALF_X, LASER_BODY_HALF_Y, 0.0f}};
+    const FrameBox body{
+        {centre.x - shot.position.x, centre.y - shot.position.y, centre.z - shot.position.z},
+        {LASER_BODY_HALF_X, LASER_BODY_HALF_Y, 0.0f}};
     ShotBoxRules rules;
     rules.attackBoxes = false;
     rules.bodyBox = &body;
@@ -195,9 +197,9 @@ void houkouMove(LShot* shot) {
     const LCharacter* owner = kindOwnerFighter(*shot);
     if (!owner)
         return;
-    shot->position = Vec3{owner->position.x + shot->spawnerFloat(OWNER_OFFSET_X),
-                          owner->position.y + shot->spawnerFloat(OWNER_OFFSET_Y),
-                          owner->position.z};
+    shot->position =
+        Vec3{owner->position.x + shot->spawnerFloat(OWNER_OFFSET_X),
+             owner->position.y + shot->spawnerFloat(OWNER_OFFSET_Y), owner->position.z};
     mirrorForFacing(*shot, kindFighterFacesLeft(*owner) ? 1 : 0);
     if (owner->actionId != ROAR_ACTION)
         kindRemove(*shot);
@@ -224,9 +226,9 @@ LShot* spawnTobrelAirLaserShot(std::uint32_t* handleOut, ShotSpawnRequest& reque
 }
 
 LShot* spawnTobrelLaserSideShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
-    LShot* shot = spawnOwnedBeam(handleOut, request, "SHOTID_TOBREL_LASER_SIDE",
-                                 LASER_SIDE_SCENE_EFFECT, LASER_SIDE_LIFE_FRAMES, &laserSideMove,
-                                 &registerLaserSide);
+    LShot* shot =
+        spawnOwnedBeam(handleOut, request, "SHOTID_TOBREL_LASER_SIDE", LASER_SIDE_SCENE_EFFECT,
+                       LASER_SIDE_LIFE_FRAMES, &laserSideMove, &registerLaserSide);
     if (shot) {
         shot->baseFacing = 0;
         mirrorForFacing(*shot, request.facingLeft);
@@ -271,9 +273,9 @@ void registerAirLaserSide(LShot* shot) {
         return;
     const Vec3 centre{shot->position.x + laserForward(*shot) * AIR_LASER_SIDE_REACH,
                       shot->position.y, shot->position.z};
-    registerOwnAttackBox(
-        *shot, centre, Vec3{AIR_LASER_SIDE_HALF_X, AIR_LASER_SIDE_HALF_Y, ownBoxHalfDepth(*shot)},
-        attackOf(*shot, AIR_LASER_SIDE));
+    registerOwnAttackBox(*shot, centre,
+                         Vec3{AIR_LASER_SIDE_HALF_X, AIR_LASER_SIDE_HALF_Y, ownBoxHalfDepth(*shot)},
+                         attackOf(*shot, AIR_LASER_SIDE));
     registerLaserBody(*shot, centre);
 }
 
