@@ -127,6 +127,12 @@ void applicationSetCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t k
         app->setCaptureEffect(std::move(effect), kind, slot);
 }
 
+// Headless (no application): nothing to stop.
+void applicationStopCaptureEffect(std::int32_t slot) {
+    if (GameApp* app = GameApp::instance())
+        app->stopCaptureEffect(slot);
+}
+
 std::int32_t applicationTrainingCriticalHitSetting() {
     const GameApp* app = GameApp::instance();
     const GameStatManager* state = app ? app->gameStatManagerInPlace() : nullptr;
@@ -415,6 +421,7 @@ void installBattleAppAccess() {
     access.applyCameraPreset = &applicationApplyCameraPreset;
     access.sideFirstColour = &applicationSideFirstColour;
     access.setCaptureEffect = &applicationSetCaptureEffect;
+    access.stopCaptureEffect = &applicationStopCaptureEffect;
     access.trainingCriticalHitSetting = &applicationTrainingCriticalHitSetting;
     access.trainingCounterHitSetting = &applicationTrainingCounterHitSetting;
     access.trainingKeepsAlive = &applicationTrainingKeepsAlive;

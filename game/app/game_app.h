@@ -189,6 +189,8 @@ public:
     // The capture utility's effect and current capture (slots 0..3, index 0).
     void setCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t parameter,
                           std::int32_t slot);
+    // Stops the capture utility's effect in that slot (-1 all).
+    void stopCaptureEffect(std::int32_t slot);
     void currentCapture(RRef<RTexture>& out, std::int32_t index);
     virtual void createSystemMessageLayers();
     void showSystemMessage(std::u16string_view text);

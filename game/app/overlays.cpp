@@ -187,6 +187,10 @@ void GameApp::setCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t par
     m_capture.setEffect(std::move(effect), parameter, slot);
 }
 
+void GameApp::stopCaptureEffect(std::int32_t slot) {
+    m_capture.stopEffect(slot);
+}
+
 // The application has one capture utility: index 0.
 void GameApp::currentCapture(RRef<RTexture>& out, std::int32_t index) {
     out = index == 0 ? m_capture.currentCapture() : RRef<RTexture>();

@@ -101,6 +101,11 @@ void battleSetCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t kind, 
         theBattleAppAccess.setCaptureEffect(std::move(effect), kind, slot);
 }
 
+void battleStopCaptureEffect(std::int32_t slot) {
+    if (theBattleAppAccess.stopCaptureEffect)
+        theBattleAppAccess.stopCaptureEffect(slot);
+}
+
 std::int32_t battleTrainingCriticalHitSetting() {
     return theBattleAppAccess.trainingCriticalHitSetting
                ? theBattleAppAccess.trainingCriticalHitSetting()

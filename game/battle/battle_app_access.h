@@ -70,6 +70,8 @@ struct BattleAppAccess {
     // slot). Null: nothing.
     void (*setCaptureEffect)(RRef<RCaptureEffectFunc> effect, std::int32_t kind,
                              std::int32_t slot) = nullptr;
+    // Stops the capture utility's effect in slot 0..3 (-1 all). Null: nothing.
+    void (*stopCaptureEffect)(std::int32_t slot) = nullptr;
     // The training settings the collision pass reads: the critical-hit setting (0 random,
     // 1 always when eligible, 2 never) and the counter-hit setting (0 as armed, 1 always kind 1,
     // 2 never, 3 random), one each for both sides; and whether side 0 or 1's keep-alive byte is
@@ -123,6 +125,7 @@ RRef<RCameraNode> battleMiddleWorldCamera();
 std::int32_t battleSideFirstColour(std::int32_t side);
 // Installs the capture effect; nothing without an application.
 void battleSetCaptureEffect(RRef<RCaptureEffectFunc> effect, std::int32_t kind, std::int32_t slot);
+void battleStopCaptureEffect(std::int32_t slot);
 // The training settings above; 0, 0 and false without an application (or for another side).
 std::int32_t battleTrainingCriticalHitSetting();
 std::int32_t battleTrainingCounterHitSetting();

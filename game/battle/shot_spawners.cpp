@@ -8,6 +8,9 @@ namespace {
 
 ShotSpawnerTable theShotSpawners;
 
+// The one id fired by a move set built so far whose kind is still to come.
+constexpr std::int32_t STAND_IN_SHOT_ID = 64;
+
 // spawnerState float 0 of the stand-in: the distance travelled so far.
 constexpr std::int32_t STAND_IN_DISTANCE_FLOAT = 0;
 
@@ -30,8 +33,7 @@ const ShotSpawnerTable& shotSpawners() {
 }
 
 bool shotIdHasStandIn(std::int32_t shotId) {
-    return shotId == 7 || (shotId >= 17 && shotId <= 26) || shotId == 40 ||
-           (shotId >= 60 && shotId <= 69);
+    return shotId == STAND_IN_SHOT_ID;
 }
 
 LShot* beginShotSpawn(std::uint32_t* handleOut, const ShotSpawnRequest* request, const char* name) {

@@ -170,8 +170,8 @@ void applySpriteShotLook(LDisplay& display, bool distortionLayer, bool overDisto
 // The request's scale on x and y (z stays) and the animation at speed 1.
 void takeRequestScale(LDisplay& display, const ShotSpawnRequest& request);
 
-// Whether an id fired by the common gauge attack (7) or the move sets built so far (17 to 26,
-// 40, 60 to 69) gets the stand-in while its entry is not filled.
+// Whether an id fired by the move sets built so far (64, the eight-way shuriken) gets the
+// stand-in while its entry is not filled.
 bool shotIdHasStandIn(std::int32_t shotId);
 // The stand-in: a plain moving shot of that name made from the request, with no animation and
 // no onFrame (its boxes stay those of LShot::setBoxes), registerBoxes as its registration and

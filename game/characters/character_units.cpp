@@ -11,6 +11,9 @@
 #include "game/characters/pimsy/pimsy.h"
 #include "game/characters/quellin/quellin.h"
 #include "game/characters/shots/common_shots.h"
+#include "game/characters/shots/garn_mireth.h"
+#include "game/characters/shots/oswen.h"
+#include "game/characters/shots/others.h"
 #include "game/characters/shots/spawn_frame.h"
 #include "game/characters/shots/tovan_belric.h"
 #include "game/characters/snerravel/snerravel.h"
@@ -48,10 +51,15 @@ constexpr auto SHOT_SPAWNER_FILLERS = std::to_array<ShotSpawnerFiller>({
     &snerravelFillShotSpawners,
     &pimsyFillShotSpawners,
     &tovanBelricFillShotSpawners,
+    &garnMirethFillShotSpawners,
+    &oswenFillShotSpawners,
+    &othersFillShotSpawners,
 });
 constexpr auto EFFECT_SPAWNER_FILLERS = std::to_array<EffectSpawnerFiller>({
     &commonFillEffectSpawners,
     &pimsyFillEffectSpawners,
+    &garnMirethFillEffectSpawners,
+    &othersFillEffectSpawners,
 });
 
 constexpr auto BUILT_CHARACTER_UNITS = [] {

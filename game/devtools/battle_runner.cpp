@@ -18,10 +18,13 @@
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
 #include "game/battle/character_loader.h"
+#include "game/battle/effect_loader.h"
+#include "game/battle/effect_table.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/object_table.h"
 #include "game/battle/stage_bounds.h"
 #include "game/characters/preload_table.h"
+#include "game/characters/shots/oswen.h"
 #include "game/devtools/hash_log.h"
 #include "game/ui/behavior_passes.h"
 #include "platform/clock.h"
@@ -201,6 +204,10 @@ bool BattleRunner::requestAssets(std::string& error) {
             return false;
         }
     }
+    // The arrows' scenes: the arrows that end with their scene need them in memory from step 0.
+    if (const RRef<EffectLoader> effects = m_app.effectLoader())
+        for (std::int32_t id = FIRST_ARROW_EFFECT; id <= LAST_ARROW_EFFECT; ++id)
+            effects->loadScene(id, effectScenePath(id));
     return true;
 }
 
@@ -219,7 +226,7 @@ bool BattleRunner::waitForAssets(std::string& error) {
 }
 
 // Everything a step may read is in memory: each participant's animation, box data and voice
-// archive, and the shared effect set.
+// archive, the shared effect set, and the scenes of the arrows that end with their scene.
 bool BattleRunner::checkLoaded(std::string& error) {
     for (const Participant& p : participants()) {
         const int slot = p.kind == CharacterLoader::KIND_BY_ASSET ? m_loader->slotOfAsset(p.assetId)
@@ -241,6 +248,14 @@ bool BattleRunner::checkLoaded(std::string& error) {
                 utf16ToUtf8(characterAssetRecord(FIRST_EFFECT_ASSET)->animePaths[0]) +
                 ") is not loaded";
         return false;
+    }
+    const RRef<EffectLoader> effects = m_app.effectLoader();
+    for (const std::int32_t id : SCENE_BOUND_ARROW_EFFECTS) {
+        if (!effects || !effects->entry(id).scene) {
+            error = "missing content: the scene of effect " + std::to_string(id) + " (" +
+                    utf16ToUtf8(effectScenePath(id)) + ") is not loaded";
+            return false;
+        }
     }
     return true;
 }

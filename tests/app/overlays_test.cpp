@@ -12,6 +12,7 @@
 #include "game/app/game_mode_factory.h"
 #include "game/app/message_dialog.h"
 #include "game/app/ui_resource_tables.h"
+#include "game/battle/battle_app_access.h"
 #include "game/ui/behavior_passes.h"
 #include "game/ui/layer_behaviors.h"
 #include "tests/app/game_app_fixture.h"
@@ -428,6 +429,42 @@ TEST_F(OverlaysTest, TheBattleMessageDialogIsTypeZeroForThirtySeconds) {
     EXPECT_EQ(seenType, 0);
     EXPECT_EQ(seenLimit, 1800);
     EXPECT_EQ(seenText, u"The connection was lost.");
+}
+
+// A capture effect that counts the stops its slot gives it.
+class StopCountingEffect : public RCaptureEffectFunc {
+public:
+    void start() override {}
+    void stop() override { ++stops; }
+    bool step(RSprite&, bool, RCaptureUtil&) override { return true; }
+    int stops = 0;
+};
+
+// Battle code stops the application's capture slots through the access entry the application
+// installs: one slot, then every slot; with no application the entry does nothing.
+TEST_F(GameAppTest, BattleCodeStopsTheCaptureUtilitysSlotsThroughItsAccessEntry) {
+    startApp();
+    RCaptureUtil& capture = app->captureUtil();
+    RRef<StopCountingEffect> effects[3];
+    for (int slot = 0; slot < 3; ++slot) {
+        effects[slot] = RRef<StopCountingEffect>(new StopCountingEffect);
+        app->setCaptureEffect(effects[slot], RCaptureUtil::KIND_CURRENT, slot);
+    }
+    battleStopCaptureEffect(1);
+    EXPECT_TRUE(capture.isEffectActive(0));
+    EXPECT_FALSE(capture.isEffectActive(1));
+    EXPECT_TRUE(capture.isEffectActive(2));
+    EXPECT_EQ(effects[1]->stops, 1);
+    EXPECT_EQ(effects[0]->stops + effects[2]->stops, 0);
+    battleStopCaptureEffect(RCaptureUtil::ALL_SLOTS);
+    EXPECT_FALSE(capture.isEffectActive(RCaptureUtil::ALL_SLOTS));
+    EXPECT_EQ(effects[0]->stops, 1);
+    EXPECT_EQ(effects[2]->stops, 1);
+
+    app->term();
+    app.reset();
+    battleStopCaptureEffect(0); // headless: nothing to reach
+    EXPECT_EQ(effects[0]->stops, 1);
 }
 
 } // namespace

@@ -91,7 +91,9 @@ TEST_F(ShotFactoryTest, AnUnfilledSpawnerMakesNothingButTheTableSoundStillPlays)
         std::int32_t id;
         std::vector<std::string> sounds;
     };
-    const Case cases[] = {{14, {"playSe(91,0)"}}, {2, {}}, {28, {"playSe(62,0)"}}, {75, {}}};
+    // 18 and 40 had the stand-in until their kinds were built.
+    const Case cases[] = {
+        {14, {"playSe(91,0)"}}, {2, {}}, {28, {"playSe(62,0)"}}, {75, {}}, {18, {}}, {40, {}}};
     for (const Case& c : cases) {
         SoundRecorder sounds;
         EXPECT_EQ(spawn(c.id), 0u) << c.id;
@@ -119,18 +121,16 @@ TEST_F(ShotFactoryTest, TheStandInMakesAPlainShotThatFliesItsRangeAndEnds) {
     request.acceleration = 0.05f;
     request.maxSpeed = 0.2f;
     request.range = 1.0f;
-    const std::uint32_t handle = spawn(18, request);
+    // 64, the shuriken, is the one id the stand-in still serves.
+    const std::uint32_t handle = spawn(64, request);
     LShot* shot = shotOf(handle);
     ASSERT_TRUE(shot);
-    EXPECT_STREQ(shot->name, "SHOTID_ARROW01");
+    EXPECT_STREQ(shot->name, "SHOTID_YESSA_HA");
     EXPECT_EQ(shot->onPhase8, &LShot::update);
     EXPECT_EQ(shot->onRegisterBoxes, &LShot::registerBoxes);
     EXPECT_EQ(shot->onMove, &standInShotMove);
     EXPECT_EQ(shot->onFrame, nullptr);
     EXPECT_EQ(shot->motionId, FrameDataPlayer::NO_ANIME);
-    EXPECT_EQ(shot->sceneEffectId, 126);
-    EXPECT_EQ(shot->endEffectId, 127);
-    EXPECT_EQ(shot->launchEffectId, 128);
 
     float travelled = 0.0f;
     float speed = 0.1f;
@@ -211,6 +211,10 @@ TEST_F(ShotFactoryTest, EveryShotGetsTheCommonSteps) {
     request.position = Vec3{2.0f, 3.0f, 0.5f};
     request.trailEffectId = 9;
     request.spawnerParam = 3;
+    // The named shots' entry made as the kinds make theirs (beginShotSpawn, here the stand-in's).
+    ShotSpawnerTable table;
+    table.named = &spawnStandInShot;
+    setShotSpawners(table);
 
     LShot* shot = shotOf(spawn(20, request));
     ASSERT_TRUE(shot);
@@ -241,6 +245,12 @@ TEST_F(ShotFactoryTest, ASceneIdOfTheEffectTableAttachesThatScene) {
     const RRef<EffectLoader> loader = battle().app().effectLoader();
     ASSERT_TRUE(loader);
     loader->entry(126).scene = RRef<RNode>(new RSceneNode);
+    ShotSpawnerTable table;
+    table.named = &spawnStandInShot;
+    table.iceDart = [](std::uint32_t* handleOut, ShotSpawnRequest& request) {
+        return spawnStandInShot(handleOut, request, "dart");
+    };
+    setShotSpawners(table);
     ShotSpawnRequest request;
     request.position = Vec3{1.0f, 2.0f, 0.0f};
     request.facingLeft = 1;

@@ -33,7 +33,7 @@ TEST_F(SpawnRecorderTest, AScriptedSequenceIsRecordedInOrderWithItsStepsAndReque
     step();
     const std::uint32_t second = spawnEffectAt(23, 0, 0, Vec3{4.0f, 0.0f, 0.0f}, 1, -1, 15.0f);
     ShotSpawnRequest shot;
-    shot.shotId = 18;
+    shot.shotId = 64; // the stand-in's id
     shot.angle = 45.0f;
     shot.speed = 0.3f;
     shot.hits = 2;
@@ -52,7 +52,7 @@ TEST_F(SpawnRecorderTest, AScriptedSequenceIsRecordedInOrderWithItsStepsAndReque
     EXPECT_NE(third, 0u);
     EXPECT_EQ(fourth, 0u);
     EXPECT_EQ(fifth, 0u);
-    const std::vector<std::string> expected = {"effect(24)", "effectAt(23)", "shot(18)", "shot(14)",
+    const std::vector<std::string> expected = {"effect(24)", "effectAt(23)", "shot(64)", "shot(14)",
                                                "shot(16)"};
     ASSERT_EQ(recorder.texts(), expected);
     const std::vector<RecordedSpawn>& spawns = recorder.spawns();
@@ -102,7 +102,7 @@ TEST_F(SpawnRecorderTest, AskedToMakeNothingTheFactoriesAnswerZero) {
     EffectSpawnRequest effect;
     effect.effectId = 24;
     ShotSpawnRequest shot;
-    shot.shotId = 18;
+    shot.shotId = 64;
     EXPECT_EQ(spawnEffect(effect), 0u);
     EXPECT_EQ(spawnEffectAt(23, 0, 0, Vec3{}, 0, 0, 0.0f), 0u);
     EXPECT_EQ(spawnShot(&shot), 0u);

@@ -754,7 +754,7 @@ TEST_F(HarvoLauncherCatch, OnlyAStaggeredMainFighterIsPosedAndAShotHitEndsStandi
             c.targetFlags);
         if (c.shot) {
             ShotSpawnRequest request;
-            request.shotId = 60;
+            request.shotId = 64; // any shot: the stand-in's, as the fixture fills no spawner
             request.position = Vec3{3.0f, 1.0f, 0.0f};
             first->damagedTarget = spawnShot(&request);
             ASSERT_NE(first->damagedTarget, 0u);

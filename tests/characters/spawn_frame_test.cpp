@@ -105,6 +105,9 @@ void fillNamedAndHidden(ShotSpawnerTable& table) {
     fillNamed(table);
     table.hidden = &testPlainShot;
 }
+LEffect* testNamedEffect(std::uint32_t* handleOut, EffectSpawnRequest& request, const char*) {
+    return testEffectIdRewritingEffect(handleOut, request);
+}
 void fillLinkDownDef(EffectSpawnerTable& table) {
     table.linkDownDef = &testEffectIdRewritingEffect;
 }
@@ -120,18 +123,18 @@ TEST_F(SpawnFrameTest, FillersAreMergedEntryByEntry) {
 
     // The application's install: the units' entries, and nothing that was there before.
     ShotSpawnerTable stale;
-    stale.iceWall = &testPlainShot;
+    stale.yessaHappoSyuriken = &testPlainShot;
     setShotSpawners(stale);
     EffectSpawnerTable staleEffects;
-    staleEffects.harvoGun = &testEffectIdRewritingEffect;
+    staleEffects.yessaExStop = &testNamedEffect;
     setEffectSpawners(staleEffects);
     installCharacterUnitSpawners();
     ShotSpawnerTable expected;
     snerravelFillShotSpawners(expected);
     EXPECT_EQ(shotSpawners().snerravelShotUpdate, expected.snerravelShotUpdate);
     EXPECT_EQ(shotSpawners().snerravelShotDraw, expected.snerravelShotDraw);
-    EXPECT_EQ(shotSpawners().iceWall, nullptr);
-    EXPECT_EQ(effectSpawners().harvoGun, nullptr);
+    EXPECT_EQ(shotSpawners().yessaHappoSyuriken, nullptr);
+    EXPECT_EQ(effectSpawners().yessaExStop, nullptr);
 }
 
 using SpawnFrameDeathTest = SpawnFrameTest;

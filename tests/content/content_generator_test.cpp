@@ -14,6 +14,7 @@
 #include "engine/render/texture.h"
 #include "game/app/screen_transition.h"
 #include "game/battle/character_assets.h"
+#include "game/battle/effect_table.h"
 #include "game/profile/user_data.h"
 #include "game/ui/ss_data.h"
 #include "tests/content/content_test_support.h"
@@ -63,6 +64,8 @@ std::set<std::string> withScenes(std::set<std::string> files) {
                   "spec_win/map/m0100_bg.bin", "spec_win/effect/eff_dash_ashi.rscn"});
     for (const std::u16string& path : screenEffectScenePaths())
         files.insert(narrow(path).substr(1));
+    for (const std::int32_t id : arrowEffectSceneIds())
+        files.insert(narrow(effectScenePath(id)).substr(1));
     // The shared effect set of the character cache and the animation-only assets the preload
     // table loads: each distinct file of their rows (21 has a second picture set) and the box
     // data.

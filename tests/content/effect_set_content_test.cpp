@@ -51,7 +51,9 @@ TEST(EffectSetContent, TheSharedSetIsListedAtItsAssetPathsAndLoads) {
 
     RRef<VOXA_RRboxLoader> boxes(new VOXA_RRboxLoader);
     ASSERT_TRUE(boxes->adoptData(makeSharedEffectSetBoxes()));
-    EXPECT_EQ(boxes->animeCount(), 5);
+    // Its five animes and the tornado's motion 10.
+    EXPECT_EQ(boxes->animeCount(), 6);
+    EXPECT_EQ(anime->animeFrameCount(10), 64u);
     EXPECT_EQ(boxes->boxCount(), 2);
     EXPECT_EQ(makeSharedEffectSetAnimation()->size(), makeSharedEffectSetAnimation()->size())
         << "the same bytes on every run";

@@ -12,6 +12,7 @@
 #include "game/battle/character_assets.h"
 #include "game/battle/event_camera.h"
 #include "game/battle/object_table.h"
+#include "game/battle/shot_spawners.h"
 #include "game/fighter/common_action_handlers.h"
 #include "game/fighter/movement_support.h"
 #include "tests/fighter/fighter_phase_fixture.h"
@@ -28,8 +29,20 @@ class GaugeAttackTest : public FighterPhaseTest {
 protected:
     void SetUp() override {
         FighterPhaseTest::SetUp();
+        // The hidden shot's kind belongs to the character units; here the stand-in flies it so
+        // that the volley's hits land.
+        m_savedSpawners = shotSpawners();
+        ShotSpawnerTable table = m_savedSpawners;
+        table.hidden = [](std::uint32_t* handleOut, ShotSpawnRequest& request) {
+            return spawnStandInShot(handleOut, request, "SHOTID_HIDDEN_SHOT");
+        };
+        setShotSpawners(table);
         ASSERT_NO_FATAL_FAILURE(spawnPair());
         LCharacter::setGauge1(*first, 2500);
+    }
+    void TearDown() override {
+        setShotSpawners(m_savedSpawners);
+        FighterPhaseTest::TearDown();
     }
 
     // Shots 7 the recorder saw, in order.
@@ -48,6 +61,9 @@ protected:
         first->actionFrame = frame;
         LCharacter::updateCommonAction(first);
     }
+
+private:
+    ShotSpawnerTable m_savedSpawners;
 };
 
 TEST_F(GaugeAttackTest, EntryPaysUnlessTheFighterTakesNoDamage) {

@@ -263,7 +263,7 @@ protected:
         b.main0->followerHandle = b.follower->handle;
 
         ShotSpawnRequest request;
-        request.shotId = 18;
+        request.shotId = 64; // the stand-in's id
         request.ownerHandle = b.main1->handle;
         request.position = b.main1->position;
         b.shot = LObject::asShot(objectFromHandle(spawnShot(&request)));

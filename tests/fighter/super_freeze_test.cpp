@@ -248,7 +248,7 @@ TEST_F(SuperFreezeTest, FreezeStopsEverythingButTheMoverAndTicksOnlyInItsStep) {
         spawnPair();
         const std::uint32_t effect = spawnEffectAt(23, 0, 0, Vec3{0.0f, 0.0f, 0.0f}, 0, -1, 0.0f);
         ShotSpawnRequest request;
-        request.shotId = 18;
+        request.shotId = 64; // the stand-in's id
         request.ownerHandle = second->handle;
         request.position = second->position;
         const std::uint32_t shot = spawnShot(&request);

@@ -30,13 +30,15 @@ enum class Ramp : std::uint8_t { FULL, RISING, HALF };
 constexpr std::uint32_t FIRST_ANIMES_LOOP = 0x7;
 
 // A motion past a set's run of animes (the ones between are left empty): its id and length;
-// it carries the attack boxes and an attack record.
+// with boxes it carries a hurt box (the shot's body boxes, group 1), the attack boxes and an
+// attack record, without them no box at all.
 struct AttackingMotion {
     std::uint16_t id = 0;
     int frames = 0;
+    bool boxes = true;
 };
 
-constexpr int MAX_EXTRA_MOTIONS = 3;
+constexpr int MAX_EXTRA_MOTIONS = 4;
 
 struct PictureSet {
     int assetId;
@@ -63,13 +65,23 @@ constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> BELRIC_DRAGON_MOTIONS =
 constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> DRAGON_KICK_MOTIONS = {
     {{30, 20}, {32, 20}, {35, 30}}};
 constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> SUPER_KICK_MOTIONS = {{{40, 30}}};
+// Garn's tornado (set 25 motion 10, longer than a second), Mireth's blade (set 26 motion 10) and
+// its flying parts, which hit nothing (motion 20), and Snerravel's dart (set 33 motion 10) and
+// ice wall: rising, standing and breaking (motions 20, 30 and 40; its glow fades on frame 46 of
+// the last).
+constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> TORNADO_MOTIONS = {{{10, 64}}};
+constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> BLADE_MOTIONS = {
+    {{10, 30}, {20, 24, false}}};
+constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> ICE_MOTIONS = {
+    {{10, 16}, {20, 20}, {30, 40}, {40, 50}}};
 
 // The shared set keeps its white-to-blue glow; the others differ in length and colour so that a
 // viewer tells them apart.
 constexpr PictureSet PICTURE_SETS[] = {
     {21, 6, {Ramp::HALF, Ramp::RISING, Ramp::FULL}},
-    {FIRST_EFFECT_ASSET, 5, {Ramp::HALF, Ramp::RISING, Ramp::FULL}, 4, ICE_BLOCK_LOOPS},
-    {26, 4, {Ramp::FULL, Ramp::RISING, Ramp::HALF}},
+    {FIRST_EFFECT_ASSET, 5, {Ramp::HALF, Ramp::RISING, Ramp::FULL}, 4, ICE_BLOCK_LOOPS,
+     TORNADO_MOTIONS},
+    {26, 4, {Ramp::FULL, Ramp::RISING, Ramp::HALF}, 4, FIRST_ANIMES_LOOP, BLADE_MOTIONS},
     {27, 5, {Ramp::FULL, Ramp::HALF, Ramp::RISING}, 4, FIRST_ANIMES_LOOP, BELRIC_DRAGON_MOTIONS},
     {28, 4, {Ramp::RISING, Ramp::FULL, Ramp::HALF}, 4, FIRST_ANIMES_LOOP, DRAGON_KICK_MOTIONS},
     {29, 6, {Ramp::HALF, Ramp::FULL, Ramp::RISING}, 4, FIRST_ANIMES_LOOP, SUPER_KICK_MOTIONS},
@@ -78,7 +90,7 @@ constexpr PictureSet PICTURE_SETS[] = {
     {32, 4, {Ramp::FULL, Ramp::HALF, Ramp::HALF}},
     // The summoned double: animes 3 and 4 (the two it plays) last 39 and 40 frames, so that
     // its 37th running frame, where its ice spike shows, falls inside the first.
-    {33, 5, {Ramp::HALF, Ramp::FULL, Ramp::FULL}, 36},
+    {33, 5, {Ramp::HALF, Ramp::FULL, Ramp::FULL}, 36, FIRST_ANIMES_LOOP, ICE_MOTIONS},
 };
 constexpr std::size_t PICTURE_SET_COUNT = std::size(PICTURE_SETS);
 
@@ -120,8 +132,14 @@ int framesOf(const PictureSet& set, int anime) {
 }
 
 bool isAttacking(const PictureSet& set, int anime) {
-    return (anime >= FIRST_ATTACKING_ANIME && anime < set.animes) ||
-           extraMotionOf(set, anime) != nullptr;
+    if (const AttackingMotion* extra = extraMotionOf(set, anime))
+        return extra->boxes;
+    return anime >= FIRST_ATTACKING_ANIME && anime < set.animes;
+}
+
+bool hasBoxes(const PictureSet& set, int anime) {
+    const AttackingMotion* extra = extraMotionOf(set, anime);
+    return !extra || extra->boxes;
 }
 
 // A ring of palette indices that grows outward from each cell's centre.
@@ -248,10 +266,11 @@ RRef<RMemBlock> makeBoxes(const PictureSet& set) {
         RboxAnimeDesc a;
         a.id = static_cast<std::uint16_t>(anime);
         a.frameCount = static_cast<std::uint16_t>(framesOf(set, anime));
-        a.tracks = {0};
+        if (hasBoxes(set, anime))
+            a.tracks = {0};
         if (isAttacking(set, anime))
             a.tracks.push_back(1);
-        if (extraMotionOf(set, anime))
+        if (isAttacking(set, anime) && extraMotionOf(set, anime))
             a.tracks.push_back(2);
         d.animes.push_back(a);
     }

@@ -22,7 +22,7 @@ std::span<const int> generatedPictureSetAssets();
 // box; the files of one asset differ in their palette. Null for an asset or file not generated.
 RRef<RMemBlock> makePictureSetFile(int assetId, int file);
 
-// Asset 25's two files: five animes (0..4).
+// Asset 25's two files: five animes (0..4) and the tornado's motion 10.
 RRef<RMemBlock> makeSharedEffectSetAnimation();
 RRef<RMemBlock> makeSharedEffectSetBoxes();
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/heap_table.h"
 #include "engine/render/png_writer.h"
+#include "game/battle/effect_table.h"
 #include "tools/writers/exchange_model_writer.h"
 #include "tools/writers/memfs_writer.h"
 #include "tools/writers/scene_document_writer.h"
@@ -332,8 +333,47 @@ RRef<RMemBlock> makeScreenEffectScene(std::size_t index) {
     }
 }
 
+namespace {
+
+// Oswen's arrow effects: a steady glow of soft spots at the arrow, burning ones in orange. Every
+// curve is fixed or a spline and the emitters emit from a point, so they draw no random number:
+// the arrows that end with their scene then end on the same step on every machine.
+template <std::size_t N> RRef<RMemBlock> makeArrowEffectScene() {
+    constexpr std::int32_t id = FIRST_ARROW_EFFECT + static_cast<std::int32_t>(N);
+    const bool burning = id == 125 || id == 129 || id == 132;
+    sd::Builder scene;
+    RVariant glow = emitter(u"glow", u"glow.png", 16, 60.0f);
+    glow.set(u"scale", sd::vector3(0.3f, 0.3f, 0.3f));
+    RVariant p = sd::particle(glow);
+    p.set(u"emitRate", sd::fixedCurve(0.5f));
+    p.set(u"lifeTime", sd::fixedCurve(20));
+    p.set(u"velocity", sd::fixedCurve(0.0f));
+    p.set(u"anim_colorA", sd::splineCurve({{-1, 1}, {0, 1}, {1, 0}, {2, 0}}));
+    sd::addChild(scene.root(), glow);
+    return packScene(
+        scene, {{u"/glow.png", burning ? spotPicture(255, 140, 40) : spotPicture(230, 240, 255)}});
+}
+
+template <std::size_t... N>
+void appendArrowEffects(std::vector<ContentFile>& files, std::index_sequence<N...>) {
+    static const std::u16string paths[] = {
+        effectScenePath(FIRST_ARROW_EFFECT + static_cast<std::int32_t>(N))...};
+    (files.push_back({paths[N].c_str(), &makeArrowEffectScene<N>}), ...);
+}
+
+} // namespace
+
+std::vector<std::int32_t> arrowEffectSceneIds() {
+    std::vector<std::int32_t> ids;
+    for (std::int32_t id = FIRST_ARROW_EFFECT; id <= LAST_ARROW_EFFECT; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
 void appendSceneFiles(std::vector<ContentFile>& files) {
     appendScreenEffects(files, std::make_index_sequence<std::size(SCREEN_EFFECTS)>{});
+    appendArrowEffects(files,
+                       std::make_index_sequence<LAST_ARROW_EFFECT - FIRST_ARROW_EFFECT + 1>{});
     files.push_back({u"/spec_win/map/m0100.rscn", makeStageScene});
     files.push_back({u"/spec_win/map/m0100.anime.json", makeStageAnime});
     files.push_back({u"/spec_win/map/m0100_bg.bin", makeStageBackgroundIndex});

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/mem_block.h"
+#include "game/characters/shots/oswen.h"
 #include "tools/content/content_files.h"
 
 // "/spec_win/map/m0100.rscn": a stage with a ground model, a drifting dust emitter and a
@@ -27,6 +29,10 @@ RRef<RMemBlock> makeDashEffectScene();
 // then the one shown with the HUD), and each one's archive by that order.
 std::vector<std::u16string> screenEffectScenePaths();
 RRef<RMemBlock> makeScreenEffectScene(std::size_t index);
+
+// The effects whose scenes Oswen's arrows carry, show at their ends and leave on the ground
+// (FIRST_ARROW_EFFECT to LAST_ARROW_EFFECT), each written at its effect table path.
+std::vector<std::int32_t> arrowEffectSceneIds();
 
 // Adds the scene files to the content list.
 void appendSceneFiles(std::vector<ContentFile>& files);

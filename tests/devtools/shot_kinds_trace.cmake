@@ -1,0 +1,23 @@
+# Run by CTest: plays SCRIPT twice with PROGRAM --battle --trace. Both runs must print the same
+# lines, and the trace must hold a spawn line for each comma-separated entry of WANT ("shot 18",
+# "effect 253": the kind and id of a spawn line, "  spawn shot 18 ..."). WORK is a scratch folder.
+include(${CMAKE_CURRENT_LIST_DIR}/trace_two_runs.cmake)
+string(REPLACE "," ";" WANT "${WANT}")
+set(missing "")
+foreach(wanted IN LISTS WANT)
+  set(found FALSE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^  spawn ${wanted} ")
+      set(found TRUE)
+      break()
+    endif()
+  endforeach()
+  if(NOT found)
+    list(APPEND missing "${wanted}")
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "no spawn line for ${missing} in the trace of ${SCRIPT} (${WORK})")
+endif()
+file(REMOVE_RECURSE ${WORK})
+message(STATUS "spawns of ${WANT}, two runs alike")
