@@ -840,4 +840,174 @@ TEST(BelricRoutines, TheStrikeFiresTheHiddenShotWithItsRecordForEightFrames) {
     }
 }
 
+// The voice lines a step played, in order.
+std::vector<std::int64_t> voicesOf(const StepRecord& record) {
+    std::vector<std::int64_t> voices;
+    const std::string prefix = "playCharacterVoice(";
+    for (const std::string& call : record.sounds) {
+        if (call.rfind(prefix, 0) != 0)
+            continue;
+        const std::size_t comma = call.find(',', prefix.size());
+        if (comma != std::string::npos)
+            voices.push_back(std::stoll(call.substr(comma + 1)));
+    }
+    return voices;
+}
+
+bool superTrail(const FighterSnap& f) {
+    return f.trailOn != 0 && f.trailColour[0] == 1.0f && f.trailColour[1] == 0.0f &&
+           std::fabs(f.trailColour[2] - 55.0f / 255.0f) < 1e-6f && f.trailColour[3] == 1.0f;
+}
+
+// The dragon super from his command: its glow on every frame, the sinking dragon behind him on
+// motion frame 24 (facing right whichever way he faces), the partner window of 53 and the
+// attacking bit cleared on 57, the dragon before him on 58, the stand at its end.
+TEST(BelricSupers, TheDragonSuperSpawnsItsDragonsOnMotionFrames24And58) {
+    for (const int side : {0, 1}) {
+        SCOPED_TRACE(side == 0 ? "facing right" : "facing left");
+        Play play;
+        play.side = side;
+        play.text = head(COMMAND_STEP + 200, side) + command(84, side).text;
+        play.probe = [&](const BattleRunner&, LCharacter& f, int step) {
+            if (step < COMMAND_STEP)
+                f.gauge1 = 1000;
+        };
+        const BelricRun run = playTwice(play);
+        ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_TRUE(run.unlisted.empty());
+        const int start = run.firstIn(197, COMMAND_STEP);
+        ASSERT_GT(start, 0);
+        const int stands = run.firstIn(1, start);
+        ASSERT_GT(stands, start);
+        for (int i = start; i < stands; ++i)
+            EXPECT_TRUE(superTrail(run.at(i))) << "step " << i;
+        const float sign = side == 1 ? -1.0f : 1.0f;
+        const auto sinks = run.spawnsOf(SpawnCall::SHOT, 36, start);
+        const auto dragons = run.spawnsOf(SpawnCall::SHOT, 35, start);
+        ASSERT_EQ(sinks.size(), 1u);
+        ASSERT_EQ(dragons.size(), 1u);
+        {
+            const auto& [step, spawn] = sinks[0];
+            EXPECT_EQ(run.at(step - 1).frame, 24);
+            const FighterSnap& f = run.at(step);
+            EXPECT_NEAR(spawn.shot.position.x, f.x - sign * 0.3f, 1e-5f);
+            EXPECT_NEAR(spawn.shot.position.y, f.y - 0.1f, 1e-5f);
+            EXPECT_FLOAT_EQ(spawn.shot.position.z, 0.0f);
+            EXPECT_FLOAT_EQ(spawn.shot.scaleX, 2.0f);
+            EXPECT_FLOAT_EQ(spawn.shot.scaleY, 2.0f);
+            EXPECT_EQ(spawn.shot.facingLeft, 0);
+        }
+        {
+            const auto& [step, spawn] = dragons[0];
+            EXPECT_EQ(run.at(step - 1).frame, 58);
+            const FighterSnap& f = run.at(step);
+            EXPECT_NEAR(spawn.shot.position.x, f.x + sign * 0.5f, 1e-5f);
+            EXPECT_NEAR(spawn.shot.position.y, f.y + 0.2f, 1e-5f);
+            EXPECT_EQ(spawn.shot.facingLeft, side == 1 ? 1 : 0);
+            // The window opened on the frame before (53, counted down once in its step).
+            const FighterSnap& opened = run.at(step - 1);
+            EXPECT_EQ(opened.moveTimer, 52);
+            EXPECT_EQ(opened.counterFlags & 0x01, 0);
+            EXPECT_NE(run.at(step - 2).counterFlags & 0x01, 0);
+        }
+    }
+}
+
+// The super state is held at 2 only while the partner window is not 0: the same super with the
+// window zeroed by the test lets the state move on.
+TEST(BelricSupers, TheDragonSuperHoldsTheSuperStateOnlyWhileItsWindowRuns) {
+    for (const bool zeroed : {false, true}) {
+        SCOPED_TRACE(zeroed ? "window zeroed" : "window as it runs");
+        Play play;
+        play.text = head(COMMAND_STEP + 100) + command(84).text;
+        play.probe = [&](const BattleRunner&, LCharacter& f, int step) {
+            if (step < COMMAND_STEP)
+                f.gauge1 = 1000;
+            if (zeroed && f.actionId == 197)
+                f.moveTimer = 0;
+        };
+        const BelricRun run = playTwice(play);
+        ASSERT_EQ(run.code, 0) << run.error;
+        const int start = run.firstIn(197, COMMAND_STEP);
+        ASSERT_GT(start, 0);
+        int held = 0;
+        for (int i = start + 5; i < start + 40; ++i) {
+            ASSERT_EQ(run.at(i).actionId, 197);
+            held += run.record(i).superState == 2 ? 1 : 0;
+        }
+        EXPECT_EQ(held, zeroed ? 0 : 35);
+    }
+}
+
+// The super dragon kick: its opening (voice lines 112 then 100, the pause of 60), the pose held
+// while action frame is below 60, then the kick: the window of 95 on motion frame 7, shot 39 at
+// his position on 20, the rise of 0.06 a frame from 20 and 0.04 from 66, a shake of 0.1 for each
+// contact (the contact then cleared), and at its end the fall with recovery 14, airborne.
+TEST(BelricSupers, TheSuperDragonKickHoldsItsPoseRisesAndFallsWithRecovery) {
+    Play play;
+    play.text = head(COMMAND_STEP + 260) + command(85).text;
+    play.probe = [&](const BattleRunner&, LCharacter& f, int step) {
+        if (step < COMMAND_STEP)
+            f.gauge1 = 1000;
+    };
+    const int start = firstStepIn(play, 208);
+    ASSERT_GT(start, 0);
+    // One contact in the kick, 70 steps in (10 into the kick).
+    play.contacts.push_back({start + 70, SIDE_0_MAIN, InjectedContactKind::DAMAGED, SIDE_1_MAIN,
+                             {}});
+    const BelricRun run = playTwice(play);
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_TRUE(run.unlisted.empty());
+    ASSERT_EQ(run.firstIn(208, COMMAND_STEP), start);
+    EXPECT_EQ(voicesOf(run.record(start)), (std::vector<std::int64_t>{112, 100}));
+    EXPECT_EQ(run.at(start).gauge1 - run.at(start - 1).gauge1, -1000);
+    // The pose: the motion held at its frame while action frame is below 60.
+    int kick = -1;
+    for (int i = start; i < start + 80; ++i)
+        if (run.at(i).actionStep == 10) {
+            kick = i;
+            break;
+        }
+    ASSERT_GT(kick, start);
+    EXPECT_EQ(run.at(kick - 1).actionFrame, 60);
+    for (int i = start; i < kick; ++i) {
+        EXPECT_FLOAT_EQ(run.at(i).animationSpeed, 0.0f) << "step " << i;
+        EXPECT_EQ(run.at(i).frame, run.at(start).frame) << "step " << i;
+    }
+    const int falls = run.firstIn(18, kick);
+    ASSERT_GT(falls, kick);
+    for (int i = kick + 1; i < falls; ++i) {
+        EXPECT_TRUE(superTrail(run.at(i))) << "step " << i;
+        const int frame = run.at(i - 1).frame;
+        const float rise = frame >= 66 ? 0.04f : frame >= 20 ? 0.06f : 0.0f;
+        EXPECT_NEAR(run.at(i).y - run.at(i - 1).y, rise, 1e-5f) << "motion frame " << frame;
+        if (frame == 7) {
+            // 95, counted down once in the step that set it.
+            EXPECT_EQ(run.at(i).moveTimer, 94);
+        }
+    }
+    const auto kicks = run.spawnsOf(SpawnCall::SHOT, 39, start);
+    ASSERT_EQ(kicks.size(), 1u);
+    EXPECT_EQ(run.at(kicks[0].first - 1).frame, 20);
+    EXPECT_NEAR(kicks[0].second.shot.position.x, run.at(kicks[0].first).x, 1e-5f);
+    EXPECT_FLOAT_EQ(kicks[0].second.shot.scaleX, 2.0f);
+    int shakes = 0;
+    for (int i = kick; i < falls; ++i)
+        for (const RecordedCameraCall& call : run.record(i).camera)
+            // The kick's shot shakes the camera on its own (decay 0.001).
+            if (call.kind == RecordedCameraCall::Kind::SHAKE && call.decay == 0.01f) {
+                ++shakes;
+                EXPECT_EQ(i, start + 71);
+                EXPECT_FLOAT_EQ(call.amplitude, 0.1f);
+            }
+    EXPECT_EQ(shakes, 1);
+    const FighterSnap& fall = run.at(falls);
+    EXPECT_EQ(fall.motionId, 740);
+    EXPECT_EQ(fall.landingRecovery, 14);
+    EXPECT_NE(fall.counterFlags & 0x02, 0);
+    EXPECT_GT(fall.y, 1.0f);
+    for (int i = kick; i < falls; ++i)
+        EXPECT_NE(run.at(i).actionId, 1) << "stood before falling";
+}
+
 } // namespace belric_tests
