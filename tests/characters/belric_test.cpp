@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1008,6 +1010,38 @@ TEST(BelricSupers, TheSuperDragonKickHoldsItsPoseRisesAndFallsWithRecovery) {
     EXPECT_GT(fall.y, 1.0f);
     for (int i = kick; i < falls; ++i)
         EXPECT_NE(run.at(i).actionId, 1) << "stood before falling";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The committed battle.
+
+// game/devtools/scripts/belric.battle, played twice from its seed and inputs: the same hash line
+// on every step, every motion he binds listed, and in it every special, the slide's pull, the
+// stance untouched and countered, both supers and each partner attack.
+TEST(BelricBattle, TheCommittedBattlePlaysAlikeTwiceWithEveryMove) {
+    std::ifstream file(script_run::projectRoot() / "game/devtools/scripts/belric.battle");
+    ASSERT_TRUE(file.good());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Play play;
+    play.text = text;
+    const BelricRun run = playTwice(play);
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_TRUE(run.unlisted.empty());
+    ASSERT_FALSE(run.lines.empty());
+    for (const std::uint16_t action :
+         {70, 71, 72, 73, 74, 75, 76, 78, 79, 81, 82, 87, 95, 96, 97, 98, 101, 102, 197, 208})
+        EXPECT_GT(run.firstIn(action), 0) << "never in action " << action;
+    const int pull = run.firstIn(75);
+    ASSERT_GT(pull, 0);
+    EXPECT_EQ(run.record(pull).opponent.actionId, 273);
+    EXPECT_FALSE(run.spawnsOf(SpawnCall::EFFECT, 255).empty()) << "the counter slowed nobody";
+    // Belric's partner, played on its own: each of its four attacks.
+    Play partner = play;
+    partner.asPartner = true;
+    const BelricRun called = playBelric(partner);
+    ASSERT_EQ(called.code, 0) << called.error;
+    for (const std::uint16_t action : {307, 308, 309, 311})
+        EXPECT_GT(called.firstIn(action), 0) << "the partner never in action " << action;
 }
 
 } // namespace belric_tests
