@@ -44,10 +44,6 @@ bool belricThunderGone(const LCharacter& fighter) {
     return fighter.ownedShotDistance(BELRIC_THUNDER_SLOT);
 }
 
-bool belricMatched(LCharacter& fighter, const UnitCommandPair& pair) {
-    return MoveCommandRef{&fighter, pair.stateRight, pair.stateLeft}.isMatched();
-}
-
 void belricStartSpecial(LCharacter& f, const BelricSpecialCandidate& c) {
     switch (c.move) {
     case BelricSpecial::RISING:
@@ -82,11 +78,6 @@ void belricStartFlash(const LCharacter& f) {
     flash.position.y += movementRecord(f).height / 2.0f;
     flash.facingLeft = facesLeft(f) ? 1 : 0;
     spawnEffect(flash);
-}
-
-void belricTakeAndStart(LCharacter& f, const UnitCommandPair& pair, void (*start)(LCharacter&)) {
-    MoveCommandRef{&f, pair.stateRight, pair.stateLeft}.consume();
-    start(f);
 }
 
 void belricStartDragonSuper(LCharacter& f) {
@@ -243,43 +234,9 @@ bool belricTrySpecial(LCharacter* fighter) {
     return true;
 }
 
-// Below the super's price nothing is read. The dragon super needs his thunder gone; input
-// style 1 takes buttons 1, 2 and 3 together.
+// The dragon super (A) needs his thunder gone.
 bool belricTrySuper(LCharacter* fighter) {
-    if (!fighter || !unitCanPaySuper(*fighter))
-        return false;
-    LCharacter& f = *fighter;
-    if (!belricGroundedNow(f))
-        return LCharacter::trySuper(fighter);
-    const bool thunderGone = belricThunderGone(f);
-    const bool a = belricMatched(f, BELRIC_DRAGON_COMMAND) && thunderGone;
-    const bool b = belricMatched(f, BELRIC_KICK_COMMAND);
-    if (f.inputStyle == BELRIC_INPUT_STYLE_SIMPLE &&
-        f.commandInput.wasPressedRecently(BELRIC_SUPER_SIMPLE_BUTTONS)) {
-        if (belricDownHeld(f)) {
-            if (a)
-                belricTakeAndStart(f, BELRIC_DRAGON_COMMAND, &belricStartDragonSuper);
-            else
-                belricTakeAndStart(f, BELRIC_KICK_COMMAND, &belricStart208);
-            return true;
-        }
-        if (thunderGone) {
-            belricTakeAndStart(f, BELRIC_DRAGON_COMMAND, &belricStartDragonSuper);
-            return true;
-        }
-        if (b) {
-            belricTakeAndStart(f, BELRIC_KICK_COMMAND, &belricStart208);
-            return true;
-        }
-        return LCharacter::trySuper(fighter);
-    }
-    if (a) {
-        belricTakeAndStart(f, BELRIC_DRAGON_COMMAND, &belricStartDragonSuper);
-        return true;
-    }
-    if (b) {
-        belricTakeAndStart(f, BELRIC_KICK_COMMAND, &belricStart208);
-        return true;
-    }
-    return LCharacter::trySuper(fighter);
+    return unitTryTwoSupers(fighter, BELRIC_THUNDER_SLOT,
+                            {BELRIC_DRAGON_COMMAND, &belricStartDragonSuper},
+                            {BELRIC_KICK_COMMAND, &belricStart208});
 }

@@ -5,20 +5,10 @@
 #include "game/characters/belric/belric.h"
 #include "game/characters/belric/belric_moves.h"
 #include "game/characters/belric/belric_records.h"
+#include "game/characters/tovan/tovan.h"
 #include "game/characters/unit_support.h"
 #include "game/fighter/movement_support.h"
 #include "game/fighter/reaction_support.h"
-
-namespace {
-
-bool belricLeaveAtMotionEnd(LCharacter& partner) {
-    if (!motionEnded(partner))
-        return false;
-    partner.enterPartnerLeave();
-    return true;
-}
-
-} // namespace
 
 // Variants 1 and 2 drop him in 3.0 from the opponent on the caller's side of it (the opponent
 // at x = z = 0 when there is none, the caller facing right when there is none); variant 3
@@ -108,5 +98,5 @@ bool belricPartnerAttack4Update(LCharacter* partner) {
         belricSpawnDragonSink(p, true);
     if (p.actionFrame == BELRIC_PARTNER_4_DRAGON_FRAME)
         belricSpawnDragon(p);
-    return belricLeaveAtMotionEnd(p);
+    return tovanPartnerAttack1Update(partner);
 }

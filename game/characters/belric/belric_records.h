@@ -85,11 +85,9 @@ inline constexpr int BELRIC_SIMPLE_DOWN_CANDIDATE = 2;
 inline constexpr int BELRIC_SIMPLE_FORWARD_CANDIDATE = 10;
 inline constexpr int BELRIC_SIMPLE_BACK_CANDIDATE = 5;
 
-// The supers' commands: A (the dragon super, with his thunder gone), B (the super dragon kick);
-// input style 1 takes buttons 1, 2 and 3 together.
+// The supers' commands: A (the dragon super, with his thunder gone), B (the super dragon kick).
 inline constexpr UnitCommandPair BELRIC_DRAGON_COMMAND{84, 85};
 inline constexpr UnitCommandPair BELRIC_KICK_COMMAND{85, 84};
-inline constexpr std::uint32_t BELRIC_SUPER_SIMPLE_BUTTONS = 0x7;
 
 // Owned-shot slot of the thunder.
 inline constexpr int BELRIC_THUNDER_SLOT = 0;
