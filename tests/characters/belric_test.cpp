@@ -55,6 +55,7 @@ struct StepRecord {
     std::int16_t word0 = 0;
     std::uint8_t superState = 0;
     std::vector<std::int32_t> liveShots; // the ids of the shots spawned so far still running
+    float z = 0.0f;                       // his z
 };
 
 struct BelricRun {
@@ -116,6 +117,7 @@ BelricRun playBelric(const Play& play) {
                 record.caller = snapOf(runner.fighter(play.side, true));
             if (belric) {
                 record.word0 = belricWord0(*belric);
+                record.z = belric->position.z;
                 record.superState = superMoveState(*belric);
             }
             record.spawns.assign(spawns.begin(), spawns.end());
@@ -761,10 +763,15 @@ TEST(BelricRoutines, TheRisingKicksSpawnTheirKicksOnTheirFrames) {
             EXPECT_FLOAT_EQ(spawn.shot.scaleX, kick.scale);
             EXPECT_FLOAT_EQ(spawn.shot.scaleY, kick.scale);
             EXPECT_EQ(spawn.shot.spawnerParam, kick.level);
+            // Effect 116 where the kick starts, 117 at his position.
+            const Vec3 expected = kick.effect == 116 ? spawn.shot.position
+                                                     : Vec3{f.x, f.y, run.steps[static_cast<std::size_t>(step)].z};
             bool effect = false;
             for (const RecordedSpawn& e : run.record(step).spawns)
                 effect = effect || (e.call != SpawnCall::SHOT && e.id == kick.effect &&
-                                    std::fabs(e.effect.position.x - spawn.shot.position.x) < 1e-5f);
+                                    std::fabs(e.effect.position.x - expected.x) < 1e-5f &&
+                                    std::fabs(e.effect.position.y - expected.y) < 1e-5f &&
+                                    std::fabs(e.effect.position.z - expected.z) < 1e-5f);
             EXPECT_TRUE(effect);
         }
     }

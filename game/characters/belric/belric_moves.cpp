@@ -58,9 +58,9 @@ void belricFireThunder(LCharacter& fighter, const BelricThunderShot& shot) {
     fighter.ownedShots[BELRIC_THUNDER_SLOT] = spawnShot(&request);
 }
 
-// A dragon kick before him (or at him), with its effect where the kick starts.
+// A dragon kick before him (or at his feet line), with its effect at the kick (or at him).
 void belricKick(const LCharacter& fighter, std::int32_t shotId, std::int32_t effectId,
-                float ahead, float scale, std::int32_t level) {
+                float ahead, float scale, std::int32_t level, bool effectAtKick) {
     const Vec3& p = fighter.position;
     ShotSpawnRequest request;
     request.shotId = shotId;
@@ -71,7 +71,8 @@ void belricKick(const LCharacter& fighter, std::int32_t shotId, std::int32_t eff
     request.scaleY = scale;
     request.spawnerParam = level;
     spawnShot(&request);
-    belricEffect(fighter, effectId, request.position.x, request.position.y, p.z);
+    const Vec3 at = effectAtKick ? request.position : p;
+    belricEffect(fighter, effectId, at.x, at.y, at.z);
 }
 
 void belricVoice(const LCharacter& fighter, std::int32_t voice) {
@@ -274,7 +275,7 @@ void belricMove78(LCharacter& fighter) {
     const std::size_t strength = belricStrength(fighter) < 2 ? belricStrength(fighter) : 1;
     if (fighter.frameEvents.frame == BELRIC_RISING_FRAMES[strength])
         belricKick(fighter, BELRIC_SHOT_KICK_LOW, BELRIC_EFFECT_KICK_LOW, 0.0f,
-                   BELRIC_KICK_LOW_SCALE, 0);
+                   BELRIC_KICK_LOW_SCALE, 0, false);
     if (motionEnded(fighter))
         fighter.enterStand();
 }
@@ -285,14 +286,14 @@ void belricMove81(LCharacter& fighter) {
         unitExFlash(fighter);
         if (frame == BELRIC_RISING_EX_KICK_FRAME)
             belricKick(fighter, BELRIC_SHOT_KICK, BELRIC_EFFECT_KICK, BELRIC_KICK_AHEAD,
-                       BELRIC_KICK_SCALE, BELRIC_KICK_EX_PARAM);
+                       BELRIC_KICK_SCALE, BELRIC_KICK_EX_PARAM, true);
     } else {
         if (frame == BELRIC_RISING_HEAVY_LOW_FRAME)
             belricKick(fighter, BELRIC_SHOT_KICK_LOW, BELRIC_EFFECT_KICK_LOW, 0.0f,
-                       BELRIC_KICK_LOW_SCALE, 0);
+                       BELRIC_KICK_LOW_SCALE, 0, false);
         if (frame == BELRIC_RISING_HEAVY_KICK_FRAME)
             belricKick(fighter, BELRIC_SHOT_KICK, BELRIC_EFFECT_KICK, BELRIC_KICK_AHEAD,
-                       BELRIC_KICK_SCALE, BELRIC_KICK_HEAVY_PARAM);
+                       BELRIC_KICK_SCALE, BELRIC_KICK_HEAVY_PARAM, true);
     }
     if (motionEnded(fighter))
         fighter.enterStand();
