@@ -373,11 +373,18 @@ bool exGlow(const FighterSnap& f) {
 }
 
 // The heavy slide follows up into 74. The follow-up pulls only a live main fighter that its
-// attack touched in this action while that fighter reels in 273, 275, 287 or 289: the fighter
+// attack touched in this action while that fighter reels in 273, 275, 287 or 289, read from
+// grabTarget as last recorded (the follow-up's start keeps it): the fighter
 // lands 1.0 before him, the camera follows him, and 75 then 76 with motion 2060 follow;
 // otherwise 76 with 2050 at its end and no camera event.
 TEST(BelricRoutines, TheFollowUpPullsOnlyAMainFighterReelingInOneOfItsReactions) {
-    enum class Struck : std::uint8_t { MAIN_STAGGERED, MAIN_IN_274, PARTNER, NOTHING_TOUCHED };
+    enum class Struck : std::uint8_t {
+        MAIN_STAGGERED,
+        RECORDED_BEFORE,
+        MAIN_IN_274,
+        PARTNER,
+        NOTHING_TOUCHED
+    };
     struct Case {
         const char* name;
         Struck struck;
@@ -385,6 +392,8 @@ TEST(BelricRoutines, TheFollowUpPullsOnlyAMainFighterReelingInOneOfItsReactions)
     };
     const Case cases[] = {
         {"a main fighter in 273", Struck::MAIN_STAGGERED, true},
+        // The follow-up's start keeps what was recorded before it began.
+        {"a main fighter in 273 recorded before the follow-up", Struck::RECORDED_BEFORE, true},
         {"a main fighter in 274", Struck::MAIN_IN_274, false},
         {"a partner recorded", Struck::PARTNER, false},
         {"a main fighter in 273, untouched in this action", Struck::NOTHING_TOUCHED, false},
@@ -407,7 +416,8 @@ TEST(BelricRoutines, TheFollowUpPullsOnlyAMainFighterReelingInOneOfItsReactions)
         };
         const FighterRole recorded = c.struck == Struck::PARTNER ? FighterRole{1, false}
                                                                  : SIDE_1_MAIN;
-        play.contacts.push_back({s74 + 1, SIDE_0_MAIN, InjectedContactKind::GRAB, recorded, {}});
+        const int recordedAt = c.struck == Struck::RECORDED_BEFORE ? s74 - 3 : s74 + 1;
+        play.contacts.push_back({recordedAt, SIDE_0_MAIN, InjectedContactKind::GRAB, recorded, {}});
         if (c.struck != Struck::NOTHING_TOUCHED)
             play.contacts.push_back(
                 {s74 + 1, SIDE_0_MAIN, InjectedContactKind::DAMAGED, SIDE_1_MAIN, {}});

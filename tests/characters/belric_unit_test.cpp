@@ -11,6 +11,7 @@
 #include "game/battle/fighter_hook_block.h"
 #include "game/battle/object_table.h"
 #include "game/characters/belric/belric.h"
+#include "game/characters/belric/belric_moves.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tovan/tovan.h"
 #include "game/characters/vaskor/vaskor.h"
@@ -127,6 +128,64 @@ TEST_F(BelricInstaller, AnIdHeDoesNotKnowGoesToTheCommonDispatcher) {
         EXPECT_EQ(his->actionId, common->actionId);
         EXPECT_EQ(his->motionId, common->motionId);
         EXPECT_EQ(his->actionStep, common->actionStep);
+    }
+}
+
+// The starts that continue his current move keep its attack serial, the super bit (0x40) and
+// the partner window; the others take a new serial, clear the bit and reset the window to -1.
+// Each binds its action and motion and stops him.
+TEST_F(BelricInstaller, OnlyTheStartsOfANewAttackTakeANewSerial) {
+    struct StartCase {
+        const char* name;
+        void (*start)(LCharacter&);
+        std::uint16_t fromAction;
+        std::uint8_t variant;
+        bool newAttack;
+        std::uint16_t action;
+        std::uint16_t motion;
+    };
+    const StartCase cases[] = {
+        {"41", &belricStart41, 1, 0, true, 41, 1310},
+        {"70 (2030 given)", [](LCharacter& f) { belricStart70(f, 2030); }, 1, 2, true, 72, 2030},
+        {"74", &belricStart74, 72, 2, false, 74, 2040},
+        {"75", &belricStart75, 74, 2, false, 75, 2040},
+        {"76 after 75", &belricStart76, 75, 2, false, 76, 2060},
+        {"76 after 74", &belricStart76, 74, 2, false, 76, 2050},
+        {"78 (2120 given)", [](LCharacter& f) { belricStart78(f, 2120); }, 1, 1, true, 79, 2120},
+        {"81 EX", &belricStart81, 1, 3, true, 82, 2150},
+        {"87", &belricStart87, 1, 2, true, 87, 2250},
+        {"95", &belricStart95, 1, 2, true, 95, 2510},
+        {"96", &belricStart96, 95, 2, false, 96, 2520},
+        {"97", &belricStart97, 96, 2, false, 97, 2530},
+        {"98 EX", &belricStart98, 96, 3, false, 98, 2720},
+        {"101 (2230 given)", [](LCharacter& f) { belricStart101(f, 2230); }, 1, 3, true, 101,
+         2230},
+        {"102 after 101", &belricStart102, 101, 3, false, 102, 2240},
+        {"102 alone", &belricStart102, 1, 1, false, 102, 2220},
+        {"208", &belricStart208, 1, 0, true, 208, 3110},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto f = bareFighter();
+        f->actionId = c.fromAction;
+        f->strengthVariant = c.variant;
+        f->attackSerial = 77;
+        f->counterFlags = 0x40;
+        f->moveTimer = 33;
+        f->gauge1 = 3000;
+        f->grabTarget = 0x1234;
+        f->velocity = Vec3{0.1f, 0.2f, 0.3f};
+        c.start(*f);
+        EXPECT_EQ(f->actionId, c.action);
+        EXPECT_EQ(f->motionId, c.motion);
+        EXPECT_EQ(f->attackSerial != 77, c.newAttack);
+        EXPECT_EQ((f->counterFlags & 0x40) == 0, c.newAttack);
+        EXPECT_EQ(f->moveTimer, c.newAttack ? -1 : 33);
+        EXPECT_FLOAT_EQ(f->velocity.x, 0.0f);
+        EXPECT_FLOAT_EQ(f->velocity.y, 0.0f);
+        EXPECT_FLOAT_EQ(f->velocity.z, 0.0f);
+        // Only the counter forgets the fighter last struck; the follow-up reads it.
+        EXPECT_EQ(f->grabTarget, c.action == 98 ? 0u : 0x1234u);
     }
 }
 
