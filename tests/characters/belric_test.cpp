@@ -55,7 +55,7 @@ struct StepRecord {
     std::int16_t word0 = 0;
     std::uint8_t superState = 0;
     std::vector<std::int32_t> liveShots; // the ids of the shots spawned so far still running
-    float z = 0.0f;                       // his z
+    float z = 0.0f;                      // his z
 };
 
 struct BelricRun {
@@ -154,9 +154,9 @@ constexpr int VERSUS_PLAY = 3;
 constexpr int TRAINING_PLAY = 4;
 std::string head(int steps, int side = 0, int playType = VERSUS_PLAY,
                  const std::string& extra = "") {
-    return "seed 43\nstage 1\nplay " + std::to_string(playType) + "\nmain " +
-           std::to_string(side) + " 2\nmain " + std::to_string(1 - side) + " 1\n" + extra +
-           "steps " + std::to_string(steps) + "\n";
+    return "seed 43\nstage 1\nplay " + std::to_string(playType) + "\nmain " + std::to_string(side) +
+           " 2\nmain " + std::to_string(1 - side) + " 1\n" + extra + "steps " +
+           std::to_string(steps) + "\n";
 }
 // The script language has no input style: the tests point his source of it at this word.
 constexpr std::int32_t SIMPLE_STYLE = 1;
@@ -228,9 +228,9 @@ HookResult playHook(const HookCase& c) {
     play.side = c.side;
     play.text = head(c.input.complete + 40, c.side) + c.input.text;
     if (c.thunder == Thunder::FLYING)
-        play.text += commandPattern(8, 30, c.side,
-                                    c.side == 0 ? PatternFacing::RIGHT : PatternFacing::LEFT)
-                         .text;
+        play.text +=
+            commandPattern(8, 30, c.side, c.side == 0 ? PatternFacing::RIGHT : PatternFacing::LEFT)
+                .text;
     play.probe = [&](const BattleRunner&, LCharacter& f, int step) {
         if (step < COMMAND_STEP) {
             f.gauge1 = c.gauge1;
@@ -345,11 +345,10 @@ TEST(BelricMoveStarts, EachCommandStartsWhatItsGaugeStyleAndThunderSay) {
         EXPECT_EQ(r.exSound, c.exSound);
         // Every special, EX included, flashes effect 58 at mid-body; the supers and the normal
         // do not.
-        EXPECT_EQ(r.flashAtMidBody, isBelricSpecialOrSuper(c.action) && c.action != 197 &&
-                                        c.action != 208);
+        EXPECT_EQ(r.flashAtMidBody,
+                  isBelricSpecialOrSuper(c.action) && c.action != 197 && c.action != 208);
     }
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // The routines, frame by frame.
@@ -414,8 +413,8 @@ TEST(BelricRoutines, TheFollowUpPullsOnlyAMainFighterReelingInOneOfItsReactions)
             else
                 unitStaggerInPlace(*opponent);
         };
-        const FighterRole recorded = c.struck == Struck::PARTNER ? FighterRole{1, false}
-                                                                 : SIDE_1_MAIN;
+        const FighterRole recorded =
+            c.struck == Struck::PARTNER ? FighterRole{1, false} : SIDE_1_MAIN;
         const int recordedAt = c.struck == Struck::RECORDED_BEFORE ? s74 - 3 : s74 + 1;
         play.contacts.push_back({recordedAt, SIDE_0_MAIN, InjectedContactKind::GRAB, recorded, {}});
         if (c.struck != Struck::NOTHING_TOUCHED)
@@ -517,12 +516,9 @@ TEST(BelricRoutines, TheStanceCountersOnlyWhenReachedAndElseEndsAfterItsHold) {
         std::uint16_t endMotion; // 97's, or 98's
     };
     const Case cases[] = {
-        {"stance 1 untouched", 0, 0, 0, 2330},
-        {"stance 3 untouched", 2, 0, 0, 2530},
-        {"EX stance untouched", 3, 500, 0, 2630},
-        {"stance 1 reached in 95", 0, 0, 95, 2710},
-        {"stance 2 reached in 96", 1, 0, 96, 2710},
-        {"EX stance reached in 96", 3, 500, 96, 2720},
+        {"stance 1 untouched", 0, 0, 0, 2330},      {"stance 3 untouched", 2, 0, 0, 2530},
+        {"EX stance untouched", 3, 500, 0, 2630},   {"stance 1 reached in 95", 0, 0, 95, 2710},
+        {"stance 2 reached in 96", 1, 0, 96, 2710}, {"EX stance reached in 96", 3, 500, 96, 2720},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -737,7 +733,10 @@ TEST(BelricRoutines, TheRisingKicksSpawnTheirKicksOnTheirFrames) {
     const Case cases[] = {
         {"rising 1", 40, 0, 78, {{38, false, 8, 1.5f, 0.0f, 0, 117}}},
         {"rising 2", 41, 0, 79, {{38, false, 14, 1.5f, 0.0f, 0, 117}}},
-        {"rising 3", 42, 0, 81,
+        {"rising 3",
+         42,
+         0,
+         81,
          {{38, true, 14, 1.5f, 0.0f, 0, 117}, {37, true, 30, 2.0f, 0.5f, 30, 116}}},
         {"EX rising", 43, 500, 82, {{37, true, 23, 2.0f, 0.5f, 32, 116}}},
     };
@@ -774,8 +773,9 @@ TEST(BelricRoutines, TheRisingKicksSpawnTheirKicksOnTheirFrames) {
             EXPECT_FLOAT_EQ(spawn.shot.scaleY, kick.scale);
             EXPECT_EQ(spawn.shot.spawnerParam, kick.level);
             // Effect 116 where the kick starts, 117 at his position.
-            const Vec3 expected = kick.effect == 116 ? spawn.shot.position
-                                                     : Vec3{f.x, f.y, run.steps[static_cast<std::size_t>(step)].z};
+            const Vec3 expected = kick.effect == 116
+                                      ? spawn.shot.position
+                                      : Vec3{f.x, f.y, run.steps[static_cast<std::size_t>(step)].z};
             bool effect = false;
             for (const RecordedSpawn& e : run.record(step).spawns)
                 effect = effect || (e.call != SpawnCall::SHOT && e.id == kick.effect &&
@@ -972,8 +972,8 @@ TEST(BelricSupers, TheSuperDragonKickHoldsItsPoseRisesAndFallsWithRecovery) {
     const int start = firstStepIn(play, 208);
     ASSERT_GT(start, 0);
     // One contact in the kick, 70 steps in (10 into the kick).
-    play.contacts.push_back({start + 70, SIDE_0_MAIN, InjectedContactKind::DAMAGED, SIDE_1_MAIN,
-                             {}});
+    play.contacts.push_back(
+        {start + 70, SIDE_0_MAIN, InjectedContactKind::DAMAGED, SIDE_1_MAIN, {}});
     const BelricRun run = playTwice(play);
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_TRUE(run.unlisted.empty());
@@ -1038,7 +1038,8 @@ TEST(BelricSupers, TheSuperDragonKickHoldsItsPoseRisesAndFallsWithRecovery) {
 TEST(BelricBattle, TheCommittedBattlePlaysAlikeTwiceWithEveryMove) {
     std::ifstream file(script_run::projectRoot() / "game/devtools/scripts/belric.battle");
     ASSERT_TRUE(file.good());
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     Play play;
     play.text = text;
     const BelricRun run = playTwice(play);

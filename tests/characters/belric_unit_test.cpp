@@ -91,11 +91,10 @@ TEST_F(BelricInstaller, TheActionHookRunsHisRoutineForEachOfHisIds) {
         std::uint16_t motionAfter; // 0: not checked
     };
     const DispatchCase cases[] = {
-        {41, 0, 1, 0},       {70, 0, 1, 0},      {71, 1, 1, 0},       {72, 2, 74, 2040},
-        {73, 3, 1, 0},       {74, 0, 76, 2050},  {75, 0, 76, 2060},   {76, 0, 1, 0},
-        {78, 0, 1, 0},       {79, 1, 1, 0},      {81, 2, 1, 0},       {82, 3, 1, 0},
-        {87, 2, 1, 0},       {95, 1, 96, 2420},  {96, 2, 97, 2530},   {97, 0, 1, 0},
-        {98, 0, 1, 0},       {101, 0, 1, 0},     {102, 1, 1, 0},      {197, 0, 1, 0},
+        {41, 0, 1, 0},     {70, 0, 1, 0},     {71, 1, 1, 0},  {72, 2, 74, 2040}, {73, 3, 1, 0},
+        {74, 0, 76, 2050}, {75, 0, 76, 2060}, {76, 0, 1, 0},  {78, 0, 1, 0},     {79, 1, 1, 0},
+        {81, 2, 1, 0},     {82, 3, 1, 0},     {87, 2, 1, 0},  {95, 1, 96, 2420}, {96, 2, 97, 2530},
+        {97, 0, 1, 0},     {98, 0, 1, 0},     {101, 0, 1, 0}, {102, 1, 1, 0},    {197, 0, 1, 0},
         {208, 0, 18, 740}};
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.action);
@@ -158,8 +157,7 @@ TEST_F(BelricInstaller, OnlyTheStartsOfANewAttackTakeANewSerial) {
         {"96", &belricStart96, 95, 2, false, 96, 2520},
         {"97", &belricStart97, 96, 2, false, 97, 2530},
         {"98 EX", &belricStart98, 96, 3, false, 98, 2720},
-        {"101 (2230 given)", [](LCharacter& f) { belricStart101(f, 2230); }, 1, 3, true, 101,
-         2230},
+        {"101 (2230 given)", [](LCharacter& f) { belricStart101(f, 2230); }, 1, 3, true, 101, 2230},
         {"102 after 101", &belricStart102, 101, 3, false, 102, 2240},
         {"102 alone", &belricStart102, 1, 1, false, 102, 2220},
         {"208", &belricStart208, 1, 0, true, 208, 3110},

@@ -42,15 +42,16 @@ void belricBegin(LCharacter& fighter, const BelricStartRow& row, std::uint16_t m
 // A thunder bolt from before him into owned-shot slot 0, with its effect at his feet.
 void belricFireThunder(LCharacter& fighter, const BelricThunderShot& shot) {
     const Vec3& p = fighter.position;
-    belricEffect(fighter, BELRIC_EFFECT_FEET, p.x + unitForward(fighter, BELRIC_THUNDER_FEET_OFFSET.x),
+    belricEffect(fighter, BELRIC_EFFECT_FEET,
+                 p.x + unitForward(fighter, BELRIC_THUNDER_FEET_OFFSET.x),
                  p.y + BELRIC_THUNDER_FEET_OFFSET.y, p.z + BELRIC_THUNDER_FEET_OFFSET.z);
     fighter.counterFlags &= static_cast<std::uint8_t>(~BELRIC_ATTACKING);
     ShotSpawnRequest request; // constructed reset
     request.shotId = BELRIC_SHOT_THUNDER;
     request.ownerHandle = fighter.handle;
     request.facingLeft = belricFacing(fighter);
-    request.position = Vec3{p.x + unitForward(fighter, BELRIC_THUNDER_AHEAD),
-                            p.y + BELRIC_THUNDER_RISE, 0.0f};
+    request.position =
+        Vec3{p.x + unitForward(fighter, BELRIC_THUNDER_AHEAD), p.y + BELRIC_THUNDER_RISE, 0.0f};
     request.speed = shot.speed;
     request.maxSpeed = shot.speed;
     request.acceleration = shot.speed;
@@ -59,8 +60,8 @@ void belricFireThunder(LCharacter& fighter, const BelricThunderShot& shot) {
 }
 
 // A dragon kick before him (or at his feet line), with its effect at the kick (or at him).
-void belricKick(const LCharacter& fighter, std::int32_t shotId, std::int32_t effectId,
-                float ahead, float scale, std::int32_t level, bool effectAtKick) {
+void belricKick(const LCharacter& fighter, std::int32_t shotId, std::int32_t effectId, float ahead,
+                float scale, std::int32_t level, bool effectAtKick) {
     const Vec3& p = fighter.position;
     ShotSpawnRequest request;
     request.shotId = shotId;

@@ -28,9 +28,9 @@ void belricPartnerEnter(LCharacter* partner) {
             return;
         const bool callerLeft = facesLeft(*caller);
         p.motionId = BELRIC_PARTNER_ENTER_MOTION;
-        p.position = Vec3{caller->position.x +
-                              (callerLeft ? BELRIC_PARTNER_BEHIND : -BELRIC_PARTNER_BEHIND),
-                          BELRIC_PARTNER_BEHIND_HEIGHT, 0.0f};
+        p.position =
+            Vec3{caller->position.x + (callerLeft ? BELRIC_PARTNER_BEHIND : -BELRIC_PARTNER_BEHIND),
+                 BELRIC_PARTNER_BEHIND_HEIGHT, 0.0f};
         p.velocity = Vec3{(caller->position.x - p.position.x) / BELRIC_PARTNER_BEHIND_FRAMES,
                           -BELRIC_PARTNER_BEHIND_HEIGHT / BELRIC_PARTNER_BEHIND_FRAMES, 0.0f};
         p.setFacingAll(callerLeft);
@@ -42,8 +42,8 @@ void belricPartnerEnter(LCharacter* partner) {
     const float opponentZ = opponent ? opponent->position.z : 0.0f;
     const float toward = callerLeft ? -1.0f : 1.0f;
     p.motionId = BELRIC_PARTNER_ENTER_MOTION;
-    p.position = Vec3{opponentX - toward * BELRIC_PARTNER_BESIDE, BELRIC_PARTNER_BESIDE_HEIGHT,
-                      opponentZ};
+    p.position =
+        Vec3{opponentX - toward * BELRIC_PARTNER_BESIDE, BELRIC_PARTNER_BESIDE_HEIGHT, opponentZ};
     p.velocity = Vec3{toward * BELRIC_PARTNER_BESIDE_VELOCITY.x, BELRIC_PARTNER_BESIDE_VELOCITY.y,
                       BELRIC_PARTNER_BESIDE_VELOCITY.z};
     p.setFacingAll(callerLeft);

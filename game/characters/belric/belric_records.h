@@ -128,7 +128,7 @@ inline constexpr UnitSuperCamera BELRIC_PULL_CAMERA{Vec3{1.0f, -0.2f, 0.0f}, 1.5
 
 // The rising kicks.
 inline constexpr std::uint16_t BELRIC_RISING_FRAMES[2] = {8, 14}; // motion frame by strength
-inline constexpr std::int16_t BELRIC_RISING_HEAVY_LOW_FRAME = 14;  // action frames
+inline constexpr std::int16_t BELRIC_RISING_HEAVY_LOW_FRAME = 14; // action frames
 inline constexpr std::int16_t BELRIC_RISING_HEAVY_KICK_FRAME = 30;
 inline constexpr std::int16_t BELRIC_RISING_EX_KICK_FRAME = 23;
 inline constexpr float BELRIC_KICK_LOW_SCALE = 1.5f;
