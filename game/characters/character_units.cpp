@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/characters/belric/belric.h"
 #include "game/characters/effects/common_effects.h"
 #include "game/characters/elvarine/elvarine.h"
 #include "game/characters/harvo/harvo.h"
@@ -31,6 +32,7 @@ struct CharacterUnitRow {
 // One row per unit built, by rising character id.
 constexpr auto CHARACTER_UNIT_ROWS = std::to_array<CharacterUnitRow>({
     {1, &tovanInstallHooks},
+    {2, &belricInstallHooks},
     {5, &oswenInstallHooks},
     {6, &quellinInstallHooks},
     {8, &vaskorInstallHooks},

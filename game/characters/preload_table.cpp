@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "game/battle/battle_app_access.h"
 #include "game/battle/character_loader.h"
+#include "game/characters/belric/belric.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/pimsy/pimsy.h"
 #include "game/characters/snerravel/snerravel.h"
@@ -13,13 +14,9 @@
 namespace {
 
 constexpr std::int32_t TOVAN_PRELOADS[] = {30, 31};
-constexpr std::int32_t BELRIC_PRELOADS[] = {27, 28, 29};
 constexpr std::int32_t GARN_DORN_PRELOADS[] = {25, 21};
 constexpr std::int32_t MIRETH_PRELOADS[] = {26};
 
-bool preloadBelric() {
-    return preloadCharacterAssets(BELRIC_PRELOADS);
-}
 // One entry serves characters 3 and 7.
 bool preloadGarnAndDorn() {
     return preloadCharacterAssets(GARN_DORN_PRELOADS);
@@ -40,7 +37,7 @@ struct PreloadRow {
 const std::array<PreloadRow, PRELOAD_TABLE_COUNT> PRELOAD_ROWS = {{
     {&preloadNothing, {}},
     {&tovanPreloadAssets, TOVAN_PRELOADS},
-    {&preloadBelric, BELRIC_PRELOADS},
+    {&belricPreloadAssets, BELRIC_PRELOAD_ASSETS},
     {&preloadGarnAndDorn, GARN_DORN_PRELOADS},
     {&preloadMireth, MIRETH_PRELOADS},
     {&preloadNothing, {}},

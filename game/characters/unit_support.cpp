@@ -86,6 +86,52 @@ bool unitCanPaySuper(const LCharacter& fighter) {
     return fighter.gauge1 >= UNIT_SUPER_COST;
 }
 
+namespace {
+
+constexpr std::uint32_t UNIT_INPUT_STYLE_SIMPLE = 1;
+constexpr std::uint32_t UNIT_SUPER_SIMPLE_BUTTONS =
+    CommandInput::BUTTON_1 | CommandInput::BUTTON_2 | CommandInput::BUTTON_3;
+
+bool unitSuperMatched(LCharacter& fighter, const UnitSuperMove& move) {
+    return MoveCommandRef{&fighter, move.command.stateRight, move.command.stateLeft}.isMatched();
+}
+
+bool unitStartSuper(LCharacter& fighter, const UnitSuperMove& move) {
+    MoveCommandRef{&fighter, move.command.stateRight, move.command.stateLeft}.consume();
+    move.start(fighter);
+    return true;
+}
+
+} // namespace
+
+bool unitTryTwoSupers(LCharacter* fighter, int shotSlot, const UnitSuperMove& a,
+                      const UnitSuperMove& b) {
+    if (!fighter || !unitCanPaySuper(*fighter))
+        return false;
+    LCharacter& f = *fighter;
+    LCharacter::applyStageCollision(&f);
+    if (!isGrounded(f))
+        return LCharacter::trySuper(fighter);
+    const bool shotGone = f.ownedShotDistance(shotSlot);
+    const bool aHolds = unitSuperMatched(f, a) && shotGone;
+    const bool bHolds = unitSuperMatched(f, b);
+    if (f.inputStyle == UNIT_INPUT_STYLE_SIMPLE &&
+        f.commandInput.wasPressedRecently(UNIT_SUPER_SIMPLE_BUTTONS)) {
+        if (unitHeld(f, CommandInput::DIRECTION_DOWN))
+            return unitStartSuper(f, aHolds ? a : b);
+        if (shotGone)
+            return unitStartSuper(f, a);
+        if (bHolds)
+            return unitStartSuper(f, b);
+        return LCharacter::trySuper(fighter);
+    }
+    if (aHolds)
+        return unitStartSuper(f, a);
+    if (bHolds)
+        return unitStartSuper(f, b);
+    return LCharacter::trySuper(fighter);
+}
+
 void takeCommandByReset(const MoveCommandRef& command) {
     command.reset();
     if (command.fighter && command.fighter->startedInHitState)

@@ -174,6 +174,21 @@ struct UnitCommandPair {
     std::uint8_t stateLeft = 0;
 };
 
+// A ground super a super hook may start: its command and its start function.
+struct UnitSuperMove {
+    UnitCommandPair command;
+    void (*start)(LCharacter&) = nullptr;
+};
+// The super hook of the units with a super on each double quarter circle (the first, a, needs
+// the projectile of owned-shot slot shotSlot gone): below the super's price false; in the air
+// LCharacter::trySuper; on the ground a (its command matched and the shot gone), else b (its
+// command matched). With input style 1, buttons 1, 2 and 3 pressed recently together decide
+// instead: with down held a when it holds, else b's move; without down a's move when the shot
+// is gone, else b's when b is matched. The move chosen has its command consumed and its start
+// run; with neither the answer of LCharacter::trySuper.
+bool unitTryTwoSupers(LCharacter* fighter, int shotSlot, const UnitSuperMove& a,
+                      const UnitSuperMove& b);
+
 // A unit word read and written as the type its move keeps there: a float, a signed 16-bit count
 // (the low half of the word) or a byte (its low byte).
 float unitWordFloat(const LCharacter& fighter, int k);

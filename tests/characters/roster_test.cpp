@@ -31,6 +31,7 @@
 #include "game/battle/rbox_format.h"
 #include "game/battle/rbox_loader.h"
 #include "game/battle/shot_factory.h"
+#include "game/characters/belric/belric.h"
 #include "game/characters/character_units.h"
 #include "game/characters/elvarine/elvarine.h"
 #include "game/characters/harvo/harvo.h"
@@ -97,6 +98,24 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &tovanPartnerAttack3Update},
       {"onPartnerAttack4Start", &tovanPartnerAttack4Start},
       {"onPartnerAttack4Update", &tovanPartnerAttack4Update}}},
+    {2,
+     &belricInstallHooks,
+     {{"onActionUpdate", &belricActionUpdate},
+      {"onCommandCheck", &vaskorCommandCheck},
+      {"onTryAttack4", &belricTryAttack4},
+      {"onTryNeutralMove", &LCharacter::tryUniversalTechnique},
+      {"onTrySpecial", &belricTrySpecial},
+      {"onTrySuper", &belricTrySuper},
+      {"onPartnerEnter", &belricPartnerEnter},
+      {"onPartnerArrive", &vaskorPartnerArrive},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack2Start},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
+      {"onPartnerAttack2Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack2Update", &tovanPartnerAttack1Update},
+      {"onPartnerAttack3Start", &belricPartnerAttack3Start},
+      {"onPartnerAttack3Update", &belricPartnerAttack3Update},
+      {"onPartnerAttack4Start", &belricPartnerAttack4Start},
+      {"onPartnerAttack4Update", &belricPartnerAttack4Update}}},
     {5,
      &oswenInstallHooks,
      {{"onActionUpdate", &oswenActionUpdate},

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "tools/content/belric_manifest.h"
 #include "tools/content/elvarine_manifest.h"
 #include "tools/content/harvo_manifest.h"
 #include "tools/content/kalvo_manifest.h"
@@ -24,6 +25,7 @@ struct UnitManifestRow {
 // One row per unit with a manifest, by rising character id.
 constexpr auto UNIT_MANIFEST_ROWS = std::to_array<UnitManifestRow>({
     {1, &tovanFighterManifest},
+    {2, &belricFighterManifest},
     {5, &oswenFighterManifest},
     {6, &quellinFighterManifest},
     {8, &vaskorFighterManifest},

@@ -45,10 +45,6 @@ bool tovanWaveGone(const LCharacter& fighter) {
     return fighter.ownedShotDistance(TOVAN_WAVE_SLOT);
 }
 
-bool tovanMatched(LCharacter& fighter, const UnitCommandPair& pair) {
-    return MoveCommandRef{&fighter, pair.stateRight, pair.stateLeft}.isMatched();
-}
-
 void tovanStartSpecial(LCharacter& fighter, TovanFamily family, std::uint8_t variant) {
     switch (family) {
     case TovanFamily::RISING:
@@ -117,11 +113,6 @@ bool tovanTryAirSpecial(LCharacter& f) {
         return false;
     tovanStart149(f, static_cast<std::uint8_t>(TOVAN_VARIANT_COUNT - 1 - chosen));
     return true;
-}
-
-void tovanTakeAndStart(LCharacter& f, const UnitCommandPair& pair, void (*start)(LCharacter&)) {
-    MoveCommandRef{&f, pair.stateRight, pair.stateLeft}.consume();
-    start(f);
 }
 
 } // namespace
@@ -267,42 +258,8 @@ bool tovanTrySpecial(LCharacter* fighter) {
                                       : tovanTryAirSpecial(*fighter);
 }
 
-// Below the super's price nothing is read. The dragon needs his wave gone; input style 1 takes
-// buttons 1, 2 and 3 together.
+// The dragon (A) needs his wave gone.
 bool tovanTrySuper(LCharacter* fighter) {
-    if (!fighter || !unitCanPaySuper(*fighter))
-        return false;
-    LCharacter& f = *fighter;
-    if (!tovanGroundedNow(f))
-        return LCharacter::trySuper(fighter);
-    const bool waveGone = tovanWaveGone(f);
-    const bool a = tovanMatched(f, TOVAN_DRAGON_COMMAND) && waveGone;
-    const bool b = tovanMatched(f, TOVAN_STRIKE_COMMAND);
-    if (tovanSimpleInputs(f) && f.commandInput.wasPressedRecently(TOVAN_SUPER_SIMPLE_BUTTONS)) {
-        if (tovanDownHeld(f)) {
-            if (a)
-                tovanTakeAndStart(f, TOVAN_DRAGON_COMMAND, &tovanStart208);
-            else
-                tovanTakeAndStart(f, TOVAN_STRIKE_COMMAND, &tovanStart197);
-            return true;
-        }
-        if (waveGone) {
-            tovanTakeAndStart(f, TOVAN_DRAGON_COMMAND, &tovanStart208);
-            return true;
-        }
-        if (b) {
-            tovanTakeAndStart(f, TOVAN_STRIKE_COMMAND, &tovanStart197);
-            return true;
-        }
-        return LCharacter::trySuper(fighter);
-    }
-    if (a) {
-        tovanTakeAndStart(f, TOVAN_DRAGON_COMMAND, &tovanStart208);
-        return true;
-    }
-    if (b) {
-        tovanTakeAndStart(f, TOVAN_STRIKE_COMMAND, &tovanStart197);
-        return true;
-    }
-    return LCharacter::trySuper(fighter);
+    return unitTryTwoSupers(fighter, TOVAN_WAVE_SLOT, {TOVAN_DRAGON_COMMAND, &tovanStart208},
+                            {TOVAN_STRIKE_COMMAND, &tovanStart197});
 }

@@ -114,10 +114,9 @@ inline constexpr float TOVAN_DIVE_MIN_HEIGHT = 0.8f;
 inline constexpr float TOVAN_DIVE_EX_MIN_HEIGHT = 0.6f;
 
 // The supers' commands: A, the double quarter circle forward with button 3 (the dragon, only
-// with his wave gone), B its mirror (the strike); input style 1 takes buttons 1, 2 and 3.
+// with his wave gone), B its mirror (the strike).
 inline constexpr UnitCommandPair TOVAN_DRAGON_COMMAND{84, 85};
 inline constexpr UnitCommandPair TOVAN_STRIKE_COMMAND{85, 84};
-inline constexpr std::uint32_t TOVAN_SUPER_SIMPLE_BUTTONS = 0x7;
 
 // The command check's numbers, in order, over the 50-frame charges. His own hooks read 8-11,
 // 16-19, 40-47, 84 and 85; the rest serve the characters that share the check.

@@ -1,0 +1,7 @@
+// Belric's unit manifest: the motions his move routines bind beyond the common ones, with the
+// attacks and guard boxes his moves need, and the shots, effects and preloads they use.
+#pragma once
+
+#include "tools/content/fighter_manifest.h"
+
+const FighterManifest& belricFighterManifest();
