@@ -469,9 +469,18 @@ std::optional<TatFrame> TatVM::frameAt(std::int32_t level) const {
 
 TatValue TatVM::global(std::u16string_view name) const {
     const TatNameEntry* entry = m_globalNames.find(name);
-    if (!entry || entry->value < 0 || std::size_t(entry->value) >= m_globals.size())
+    return entry ? globalAt(entry->value) : TAT_NULL_VALUE;
+}
+
+TatValue TatVM::globalAt(std::int32_t slot) const {
+    if (slot < 0 || std::size_t(slot) >= m_globals.size())
         return TAT_NULL_VALUE;
-    return m_globals[static_cast<std::size_t>(entry->value)];
+    return m_globals[static_cast<std::size_t>(slot)];
+}
+
+void TatVM::setGlobal(std::int32_t slot, TatValue word) {
+    if (slot >= 0 && std::size_t(slot) < m_globals.size())
+        m_globals[static_cast<std::size_t>(slot)] = word;
 }
 
 std::int32_t TatVM::defineGlobal(std::u16string_view name) {

@@ -185,6 +185,9 @@ public:
 
     TatValue global(std::u16string_view name) const;
     std::int32_t defineGlobal(std::u16string_view name);
+    // A global by slot: null for a slot that does not exist, which a store leaves alone.
+    TatValue globalAt(std::int32_t slot) const;
+    void setGlobal(std::int32_t slot, TatValue word);
     // Loads a record with an image: its id, or -1 (the record is destroyed) when 255 scripts
     // are loaded or it has no image.
     std::int32_t registerScript(std::unique_ptr<TatScriptRecord> record);

@@ -283,6 +283,7 @@ TEST_F(ScriptHosting, AStepActsOnTheChoiceClearsTheWaitOnlyWhileSkippingThenRuns
 TEST_F(ScriptHosting, AStackResetEmptiesTheStackUnlessANativeCallIsOnIt) {
     startApp();
     TatVM& vm = *app->scriptVM();
+    ASSERT_TRUE(vm.TatVM::init()) << "the fake's own init gives it no stack";
     const auto fill = [&] {
         TatStack& stack = *vm.stack();
         stack.reset();
