@@ -19,10 +19,15 @@ std::uint64_t strongHash(std::u16string_view name) {
 
 } // namespace
 
-std::int32_t tatNameHash(std::u16string_view name) {
+std::uint32_t tatNameHashWord(std::u16string_view name) {
     std::uint32_t h = 0;
     for (const char16_t c : name)
         h = (h << 1) ^ static_cast<std::uint32_t>(c);
+    return h;
+}
+
+std::int32_t tatNameHash(std::u16string_view name) {
+    const std::uint32_t h = tatNameHashWord(name);
     // The magnitude of the signed reading, computed unsigned (0x80000000 stays 2147483648).
     const std::uint32_t magnitude = (h & 0x80000000u) ? 0u - h : h;
     return static_cast<std::int32_t>(magnitude % TAT_NAME_BUCKETS);

@@ -15,6 +15,8 @@ constexpr std::int32_t TAT_NAME_BUCKETS = 101;
 // The bucket of a name: an unsigned shift-xor over its UTF-16 units, then the magnitude of the
 // result read as signed, modulo 101.
 std::int32_t tatNameHash(std::u16string_view name);
+// The shift-xor itself, before the bucket is taken from it.
+std::uint32_t tatNameHashWord(std::u16string_view name);
 
 struct TatNameEntry {
     std::int32_t value = 0;
