@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "fuzz/fuzz_harness.h"
 #include "game/script/tat_image.h"
@@ -30,9 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t codeLength = std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8;
     auto record = std::make_unique<TatScriptRecord>();
     record->sourcePath = u"/script/fuzz.txt";
-    record->code.reserve(codeLength);
-    for (std::uint32_t i = 0; i < codeLength; ++i)
-        record->code.writeByte(static_cast<std::uint8_t>(i));
+    static const std::vector<std::uint8_t> code(0x10000, 0x2D);
+    record->code.writeBytes(code.data(), codeLength);
     if (!bindTatImageBytes(*record, std::span<const std::uint8_t>(data + 2, size - 2))) {
         check(!record->image);
         return 0;

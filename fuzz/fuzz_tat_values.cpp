@@ -45,8 +45,10 @@ FUZZ_HARNESS_CODE std::unique_ptr<TatScriptRecord> smallScript(const char16_t* p
 }
 
 TatVM& machine() {
+    // Not through TatVM's own new, which takes heap 0: this target makes no heap table.
     static TatVM* vm = [] {
-        auto* m = new TatVM;
+        static TatVM one;
+        TatVM* m = &one;
         m->init();
         m->registerScript(smallScript(u"/s/a.txt", {u"", u"f", u"abc"}));
         m->registerScript(smallScript(u"/s/b.txt", {u"", u"g", u"abd"}));
