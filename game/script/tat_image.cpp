@@ -302,6 +302,11 @@ std::optional<TatValue> TatImage::arrayElement(std::uint32_t array, std::uint32_
 
 // ---- layout ----
 
+std::u16string_view tatFileName(std::u16string_view path) {
+    const std::size_t slash = path.rfind(u'/');
+    return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
 bool layoutTatImage(TatScriptRecord& record, const TatImageSections& s,
                     std::u16string_view sourceName, const DateTime& compiledAt) {
     record.image.reset();
@@ -339,9 +344,7 @@ bool layoutTatImage(TatScriptRecord& record, const TatImageSections& s,
     h.codeOffset = count32(at);
     h.codeLength = count32(record.code.size());
 
-    const std::size_t slash = sourceName.rfind(u'/');
-    const std::u16string_view fileName =
-        slash == std::u16string_view::npos ? sourceName : sourceName.substr(slash + 1);
+    const std::u16string_view fileName = tatFileName(sourceName);
     std::copy_n(fileName.begin(), std::min(fileName.size(), TAT_SOURCE_NAME_UNITS), h.sourceName);
     const std::u16string time =
         formatString(u"%04d.%02d.%02d %02d:%02d", int(compiledAt.year), int(compiledAt.month),

@@ -185,6 +185,9 @@ struct TatImageSections {
     std::vector<TatLabelEntry> labels;
 };
 
+// The file name part of a source path: what follows its last '/'.
+std::u16string_view tatFileName(std::u16string_view path);
+
 // Lays out header, tables and pools (each section padded to 16 bytes), fills the record's
 // header with the file name of sourceName and the compile time, creates the image and binds
 // it. False when the sections do not fit or do not hold together; the record then has no

@@ -29,9 +29,12 @@ std::int32_t intOperand(TatValue word) {
     return tatTag(word) == TAT_INT ? tatPayload(word) : 0;
 }
 
-std::u16string_view fileNameOf(std::u16string_view path) {
-    const std::size_t slash = path.rfind(u'/');
-    return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+TatScriptRecord* findByPath(const std::vector<std::unique_ptr<TatScriptRecord>>& records,
+                            std::u16string_view path) {
+    for (const auto& record : records)
+        if (record->sourcePath == path)
+            return record.get();
+    return nullptr;
 }
 
 } // namespace
@@ -54,11 +57,8 @@ TatVM::~TatVM() {
 
 bool TatVM::init() {
     recordCall("TatVM::init");
-    if (isInNativeCall()) {
-        formatTatMessage(RELEASE_IN_NATIVE_CALL);
+    if (!releaseOutsideNativeCall())
         return false;
-    }
-    releaseState();
     auto stack = std::make_unique<TatStack>();
     if (!stack->init())
         return false;
@@ -69,6 +69,10 @@ bool TatVM::init() {
 
 bool TatVM::Release() {
     recordCall("TatVM::Release");
+    return releaseOutsideNativeCall();
+}
+
+bool TatVM::releaseOutsideNativeCall() {
     if (isInNativeCall()) {
         formatTatMessage(RELEASE_IN_NATIVE_CALL);
         return false;
@@ -527,17 +531,11 @@ TatScriptRecord* TatVM::script(std::int32_t id) const {
 }
 
 TatScriptRecord* TatVM::findScript(std::u16string_view path) const {
-    for (const auto& record : m_scripts)
-        if (record->sourcePath == path)
-            return record.get();
-    return nullptr;
+    return findByPath(m_scripts, path);
 }
 
 TatScriptRecord* TatVM::findPendingScript(std::u16string_view path) const {
-    for (const auto& record : m_pending)
-        if (record->sourcePath == path)
-            return record.get();
-    return nullptr;
+    return findByPath(m_pending, path);
 }
 
 bool TatVM::addPendingScript(std::unique_ptr<TatScriptRecord> record) {
@@ -581,7 +579,7 @@ void TatVM::chooseReadHistory(std::u16string_view sourcePath) {
         m_readRecord = 0;
         return;
     }
-    const std::u16string_view name = fileNameOf(sourcePath);
+    const std::u16string_view name = tatFileName(sourcePath);
     const auto& records = m_readHistory->records;
     std::size_t i = 0;
     while (i < records.size() && records[i].fileName != name)

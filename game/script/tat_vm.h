@@ -230,7 +230,9 @@ public:
     std::int32_t state = TATVM_IDLE;
 
 private:
-    // Release without its record and its refusal.
+    // Release without its record: refused with its message in a native call.
+    bool releaseOutsideNativeCall();
+    // Back to the empty state.
     void releaseState();
     void raiseStackFault(const char16_t* operation);
     // Where a position of the top frame lies in the buffer; -1 for none.
