@@ -68,23 +68,6 @@ void TatDataBuffer::writeBytes(const void* bytes, std::size_t count) {
     m_size = std::max(m_size, m_cursor);
 }
 
-void TatDataBuffer::writeOpcode(std::uint8_t opcode) {
-    writeByte(opcode);
-    m_lastOpcode = opcode;
-}
-
-void TatDataBuffer::writeByte(std::uint8_t byte) {
-    writeBytes(&byte, 1);
-}
-
-void TatDataBuffer::writeU32BE(std::uint32_t word) {
-    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(word >> 24),
-                                   static_cast<std::uint8_t>(word >> 16),
-                                   static_cast<std::uint8_t>(word >> 8),
-                                   static_cast<std::uint8_t>(word)};
-    writeBytes(bytes, 4);
-}
-
 void TatDataBuffer::writeU32LE(std::uint32_t word) {
     std::uint8_t bytes[4];
     putLE(bytes, word);

@@ -31,9 +31,30 @@ public:
     // Makes the block hold at least n bytes (rounded up to 1024); what was written stays.
     // False when the memory cannot be had.
     bool reserve(std::size_t n);
-    void writeOpcode(std::uint8_t opcode);
-    void writeByte(std::uint8_t byte);
-    void writeU32BE(std::uint32_t word);
+    void writeOpcode(std::uint8_t opcode) {
+        writeByte(opcode);
+        m_lastOpcode = opcode;
+    }
+    // The compiler writes every byte through these two, so their common case stays inline.
+    void writeByte(std::uint8_t byte) {
+        if (m_cursor >= m_capacity && !room(1))
+            return;
+        m_block[m_cursor++] = byte;
+        if (m_cursor > m_size)
+            m_size = m_cursor;
+    }
+    void writeU32BE(std::uint32_t word) {
+        if (m_capacity - m_cursor < 4 && !room(4))
+            return;
+        std::uint8_t* p = m_block.get() + m_cursor;
+        p[0] = static_cast<std::uint8_t>(word >> 24);
+        p[1] = static_cast<std::uint8_t>(word >> 16);
+        p[2] = static_cast<std::uint8_t>(word >> 8);
+        p[3] = static_cast<std::uint8_t>(word);
+        m_cursor += 4;
+        if (m_cursor > m_size)
+            m_size = m_cursor;
+    }
     void writeU32LE(std::uint32_t word);
     void writeBytes(const void* bytes, std::size_t count);
     // The jump displacement from the operand's own position to the target code offset.

@@ -1,5 +1,8 @@
 #include "game/script/tat_name_table.h"
 
+#include <algorithm>
+#include <new>
+
 namespace {
 
 constexpr std::size_t FIRST_SLOTS = 64;
@@ -15,6 +18,23 @@ std::uint64_t strongHash(std::u16string_view name) {
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
     return h;
+}
+
+// An entry and its name's units (and a zero unit) in one block, so a lookup touches one place.
+TatNameEntry* newEntry(std::u16string_view name, std::int32_t value) {
+    void* block = ::operator new(sizeof(TatNameEntry) + (name.size() + 1) * sizeof(char16_t));
+    auto* entry = new (block) TatNameEntry;
+    auto* units = reinterpret_cast<char16_t*>(entry + 1);
+    std::copy(name.begin(), name.end(), units);
+    units[name.size()] = 0;
+    entry->name = std::u16string_view(units, name.size());
+    entry->value = value;
+    return entry;
+}
+
+void deleteEntry(TatNameEntry* entry) {
+    entry->~TatNameEntry();
+    ::operator delete(entry);
 }
 
 } // namespace
@@ -69,14 +89,12 @@ void TatNameTable::grow() {
 TatNameEntry* TatNameTable::insert(std::u16string_view name, std::int32_t value) {
     if ((m_names + 1) * 2 > m_slots.size())
         grow();
-    auto entry = std::make_unique<TatNameEntry>();
-    entry->value = value;
-    entry->name.assign(name);
+    TatNameEntry* entry = newEntry(name, value);
     TatNameEntry*& head = m_buckets[tatNameHash(name)];
     entry->next = head;
     if (head)
-        head->previous = entry.get();
-    head = entry.get();
+        head->previous = entry;
+    head = entry;
 
     const std::uint64_t hash = strongHash(name);
     Slot& slot = m_slots[slotOf(name, hash)];
@@ -85,9 +103,9 @@ TatNameEntry* TatNameTable::insert(std::u16string_view name, std::int32_t value)
         ++m_names;
     }
     entry->older = slot.newest;
-    slot.newest = entry.get();
+    slot.newest = entry;
     ++m_count;
-    return entry.release();
+    return entry;
 }
 
 // Backward-shift deletion keeps every probe run unbroken without tombstones.
@@ -124,7 +142,7 @@ void TatNameTable::remove(std::u16string_view name) {
         m_buckets[tatNameHash(name)] = entry->next;
     if (entry->next)
         entry->next->previous = entry->previous;
-    delete entry;
+    deleteEntry(entry);
     --m_count;
 }
 
@@ -132,7 +150,7 @@ void TatNameTable::clear() {
     for (TatNameEntry*& head : m_buckets) {
         while (head) {
             TatNameEntry* next = head->next;
-            delete head;
+            deleteEntry(head);
             head = next;
         }
     }
@@ -146,6 +164,6 @@ std::vector<std::u16string> TatNameTable::bucketNames(std::int32_t bucket) const
     if (bucket < 0 || bucket >= TAT_NAME_BUCKETS)
         return names;
     for (const TatNameEntry* e = m_buckets[bucket]; e; e = e->next)
-        names.push_back(e->name);
+        names.emplace_back(e->name);
     return names;
 }

@@ -20,7 +20,8 @@ std::uint32_t tatNameHashWord(std::u16string_view name);
 
 struct TatNameEntry {
     std::int32_t value = 0;
-    std::u16string name;
+    // The table's own copy, zero-terminated, kept in the entry's own block.
+    std::u16string_view name;
     TatNameEntry* previous = nullptr;
     TatNameEntry* next = nullptr;
     // The next older entry of the same name, uncovered when this one is removed.
