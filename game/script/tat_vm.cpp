@@ -106,14 +106,21 @@ void TatVM::releaseState() {
     m_stackFault = false;
 }
 
+// One walk down the frames (frameAt would start again from the top at every level).
 bool TatVM::isInNativeCall() const {
-    for (std::int32_t level = 1;; ++level) {
-        const std::optional<TatFrame> frame = frameAt(level);
-        if (!frame)
+    if (!m_stack || m_stack->base == 0)
+        return false;
+    TatFrame frame;
+    if (!m_stack->headerAt(m_stack->base, frame))
+        return false;
+    while (frame.previousBase > 0 && frame.previousBase < frame.base) {
+        const TatValue function = frame.caller; // the function of the frame below
+        if (!m_stack->headerAt(frame.previousBase, frame))
             return false;
-        if (tatScriptIndex(frame->function) == TAT_NATIVE_SCRIPT)
+        if (tatScriptIndex(function) == TAT_NATIVE_SCRIPT)
             return true;
     }
+    return false;
 }
 
 void TatVM::processChoiceResult() {}
