@@ -8,6 +8,7 @@ set(MORVANE_GAME_LAYERING
   "battle=game/main/"
   "fighter=game/main/"
   "characters=game/main/"
+  "script=game/app/,game/ui/,game/screens/,game/devtools/,game/main/"
   "ui=game/main/"
   "netplay=game/main/"
   "profile=game/main/"

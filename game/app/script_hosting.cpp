@@ -10,7 +10,7 @@
 #include "game/app/script_globals.h"
 #include "game/app/story_constants.h"
 #include "game/app/tat_services.h"
-#include "game/app/tat_vm.h"
+#include "game/script/tat_vm.h"
 
 namespace {
 // Without an archive, scripts are plain files below this folder.

@@ -5,7 +5,7 @@
 #include "engine/media/movie_player.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
-#include "game/app/tat_vm.h"
+#include "game/script/tat_vm.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ public:
     std::int32_t* scriptRunState() override {
         GameApp* app = GameApp::instance();
         TatVM* machine = app ? app->scriptVM() : nullptr;
-        return machine ? &machine->runState : nullptr;
+        return machine ? &machine->state : nullptr;
     }
     void resetScriptVM() override {
         if (GameApp* app = GameApp::instance())

@@ -15,8 +15,10 @@
 #include "game/app/script_globals.h"
 #include "game/app/story_constants.h"
 #include "game/app/story_window_host.h"
+#include "game/app/script_vm_factory.h"
 #include "game/app/tat_services.h"
-#include "game/app/tat_vm.h"
+#include "game/script/tat_message.h"
+#include "game/script/tat_vm.h"
 #include "tests/app/game_app_fixture.h"
 #include "tools/writers/memfs_writer.h"
 
@@ -37,9 +39,10 @@ public:
         recordCall("FakeTatVM::init");
         return initAnswer;
     }
-    void Release() override {
+    bool Release() override {
         recordCall("FakeTatVM::Release");
         ++releases;
+        return true;
     }
     bool isInNativeCall() const override { return nativeCall; }
     void processChoiceResult() override { recordCall("FakeTatVM::processChoiceResult"); }
@@ -280,45 +283,44 @@ TEST_F(ScriptHosting, AStepActsOnTheChoiceClearsTheWaitOnlyWhileSkippingThenRuns
 TEST_F(ScriptHosting, AStackResetEmptiesTheStackUnlessANativeCallIsOnIt) {
     startApp();
     TatVM& vm = *app->scriptVM();
-    TatValue values[8];
-    const auto fill = [&](TatValue* base) {
-        vm.stackBase = base;
-        vm.stackSize = 8;
-        vm.stackTop = base ? base + 5 : nullptr;
-        vm.stackFrame = 2;
-        vm.stackLimit = base ? base + 6 : nullptr;
-        vm.callDepth = 3;
+    ASSERT_TRUE(vm.TatVM::init()) << "the fake's own init gives it no stack";
+    const auto fill = [&] {
+        TatStack& stack = *vm.stack();
+        stack.reset();
+        stack.currentFunction = TAT_INT_ONE;
+        for (int i = 0; i < 7; ++i)
+            vm.push(tatInt(i));
+        stack.base = 4;
+        stack.top = 2;
+        vm.state = TATVM_RUNNING;
     };
-    const auto untouched = [&](TatValue* base) {
-        EXPECT_EQ(vm.stackBase, base);
-        EXPECT_EQ(vm.stackTop, base ? base + 5 : nullptr);
-        EXPECT_EQ(vm.stackFrame, 2);
-        EXPECT_EQ(vm.stackLimit, base ? base + 6 : nullptr);
-        EXPECT_EQ(vm.callDepth, 3);
+    const auto untouched = [&] {
+        EXPECT_EQ(vm.stack()->base, 4);
+        EXPECT_EQ(vm.stack()->top, 2);
+        EXPECT_EQ(vm.state, TATVM_RUNNING);
     };
-
-    formatTatMessage(u"");
-    fill(nullptr);
-    app->resetScriptVM();
-    untouched(nullptr);
-    EXPECT_TRUE(tatMessage().empty()) << "no stack: nothing at all";
 
     FakeTatVM::nativeCall = true;
-    fill(values);
+    fill();
     app->resetScriptVM();
-    untouched(values);
+    untouched();
     EXPECT_EQ(tatMessage(),
               u"TatVM::resetVMStack() - エラー：実行スタックがＣ関数を経由しています\n");
 
     FakeTatVM::nativeCall = false;
     formatTatMessage(u"");
     app->resetScriptVM();
-    EXPECT_EQ(vm.stackBase, values);
-    EXPECT_EQ(vm.stackTop, values);
-    EXPECT_EQ(vm.stackFrame, -1);
-    EXPECT_EQ(vm.stackLimit, values + 8);
-    EXPECT_EQ(vm.callDepth, 0);
+    EXPECT_EQ(vm.stack()->base, 0);
+    EXPECT_EQ(vm.stack()->top, -1);
+    EXPECT_EQ(vm.stack()->currentFunction, TAT_INT_ONE) << "the current function stays";
+    EXPECT_EQ(vm.state, TATVM_IDLE);
     EXPECT_TRUE(tatMessage().empty());
+
+    // A machine without a stack (never initialised) is left alone.
+    FakeTatVM bare;
+    bare.resetVMStack();
+    EXPECT_FALSE(bare.stack());
+    EXPECT_TRUE(tatMessage().empty()) << "no stack: nothing at all";
 }
 
 TEST_F(ScriptHosting, ShutdownReleasesTheArchiveAndTheMachineOnce) {
@@ -339,11 +341,11 @@ TEST_F(ScriptHosting, ShutdownReleasesTheArchiveAndTheMachineOnce) {
     EXPECT_EQ(FakeTatVM::alive, 0);
 }
 
-TEST_F(ScriptHosting, TheMessageBufferHoldsTheLastMessageCutAt1023Units) {
-    EXPECT_EQ(formatTatMessage(u"line %d of %s", 3, u"prologue"), 18u);
+TEST_F(ScriptHosting, TheMessageBufferHoldsTheLastMessageCutAt1023UnitsAndSaysSo) {
+    EXPECT_EQ(formatTatMessage(u"line %d of %s", 3, u"prologue"), 18);
     EXPECT_EQ(tatMessage(), u"line 3 of prologue");
     const std::u16string long1500(1500, u'a');
-    EXPECT_EQ(formatTatMessage(u"%s", long1500.c_str()), 1023u);
+    EXPECT_EQ(formatTatMessage(u"%s", long1500.c_str()), -1) << "cut";
     EXPECT_EQ(tatMessage(), long1500.substr(0, 1023));
     formatTatMessage(u"short");
     EXPECT_EQ(tatMessage(), u"short");
@@ -355,7 +357,7 @@ TEST(TatVMHeap, TheMachineComesFromHeapZeroAndIsNullWithoutIt) {
     TatVM* vm = createTatVM();
     ASSERT_TRUE(vm);
     EXPECT_FALSE(vm->isInNativeCall());
-    EXPECT_EQ(vm->stackBase, nullptr);
+    EXPECT_FALSE(vm->stack()) << "no stack before init";
     delete vm;
 }
 
@@ -370,7 +372,7 @@ TEST_F(ScriptHosting, TheStoryWindowSeamWorksOnTheApplicationsFields) {
     ASSERT_TRUE(app->scriptVM());
     AdvWindowHost& host = storyWindowHost();
     std::int32_t* state = host.scriptRunState();
-    ASSERT_EQ(state, &app->scriptVM()->runState);
+    ASSERT_EQ(state, &app->scriptVM()->state);
     app->setStorySkip(true);
     EXPECT_TRUE(host.storySkip());
     app->setStorySkipAllowed(true);

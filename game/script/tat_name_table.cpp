@@ -1,0 +1,169 @@
+#include "game/script/tat_name_table.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr std::size_t FIRST_SLOTS = 64;
+
+// FNV-1a over the units, finished with a 64-bit mix so that the low bits pick slots well.
+std::uint64_t strongHash(std::u16string_view name) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (const char16_t c : name) {
+        h ^= static_cast<std::uint64_t>(c);
+        h *= 0x100000001B3ull;
+    }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+}
+
+// An entry and its name's units (and a zero unit) in one block, so a lookup touches one place.
+TatNameEntry* newEntry(std::u16string_view name, std::int32_t value) {
+    void* block = ::operator new(sizeof(TatNameEntry) + (name.size() + 1) * sizeof(char16_t));
+    auto* entry = new (block) TatNameEntry;
+    auto* units = reinterpret_cast<char16_t*>(entry + 1);
+    std::copy(name.begin(), name.end(), units);
+    units[name.size()] = 0;
+    entry->name = std::u16string_view(units, name.size());
+    entry->value = value;
+    return entry;
+}
+
+void deleteEntry(TatNameEntry* entry) {
+    entry->~TatNameEntry();
+    ::operator delete(entry);
+}
+
+} // namespace
+
+std::uint32_t tatNameHashWord(std::u16string_view name) {
+    std::uint32_t h = 0;
+    for (const char16_t c : name)
+        h = (h << 1) ^ static_cast<std::uint32_t>(c);
+    return h;
+}
+
+std::int32_t tatNameHash(std::u16string_view name) {
+    const std::uint32_t h = tatNameHashWord(name);
+    // The magnitude of the signed reading, computed unsigned (0x80000000 stays 2147483648).
+    const std::uint32_t magnitude = (h & 0x80000000u) ? 0u - h : h;
+    return static_cast<std::int32_t>(magnitude % TAT_NAME_BUCKETS);
+}
+
+TatNameTable::~TatNameTable() {
+    clear();
+}
+
+std::size_t TatNameTable::slotOf(std::u16string_view name, std::uint64_t hash) const {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& s = m_slots[i];
+        if (!s.newest || (s.hash == hash && s.newest->name == name))
+            return i;
+    }
+}
+
+TatNameEntry* TatNameTable::find(std::u16string_view name) const {
+    if (m_slots.empty())
+        return nullptr;
+    return m_slots[slotOf(name, strongHash(name))].newest;
+}
+
+void TatNameTable::grow() {
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? FIRST_SLOTS : old.size() * 2, Slot{});
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& s : old) {
+        if (!s.newest)
+            continue;
+        std::size_t i = s.hash & mask;
+        while (m_slots[i].newest)
+            i = (i + 1) & mask;
+        m_slots[i] = s;
+    }
+}
+
+TatNameEntry* TatNameTable::insert(std::u16string_view name, std::int32_t value) {
+    if ((m_names + 1) * 2 > m_slots.size())
+        grow();
+    TatNameEntry* entry = newEntry(name, value);
+    TatNameEntry*& head = m_buckets[tatNameHash(name)];
+    entry->next = head;
+    if (head)
+        head->previous = entry;
+    head = entry;
+
+    const std::uint64_t hash = strongHash(name);
+    Slot& slot = m_slots[slotOf(name, hash)];
+    if (!slot.newest) {
+        slot.hash = hash;
+        ++m_names;
+    }
+    entry->older = slot.newest;
+    slot.newest = entry;
+    ++m_count;
+    return entry;
+}
+
+// Backward-shift deletion keeps every probe run unbroken without tombstones.
+void TatNameTable::eraseSlot(std::size_t hole) {
+    const std::size_t mask = m_slots.size() - 1;
+    m_slots[hole] = Slot{};
+    for (std::size_t i = (hole + 1) & mask; m_slots[i].newest; i = (i + 1) & mask) {
+        const std::size_t home = m_slots[i].hash & mask;
+        // The entry at i may fill the hole when its home is not cyclically in (hole, i].
+        const bool homeInRun = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+        if (homeInRun)
+            continue;
+        m_slots[hole] = m_slots[i];
+        m_slots[i] = Slot{};
+        hole = i;
+    }
+    --m_names;
+}
+
+void TatNameTable::remove(std::u16string_view name) {
+    if (m_slots.empty())
+        return;
+    const std::size_t i = slotOf(name, strongHash(name));
+    TatNameEntry* entry = m_slots[i].newest;
+    if (!entry)
+        return;
+    if (entry->older)
+        m_slots[i].newest = entry->older;
+    else
+        eraseSlot(i);
+    if (entry->previous)
+        entry->previous->next = entry->next;
+    else
+        m_buckets[tatNameHash(name)] = entry->next;
+    if (entry->next)
+        entry->next->previous = entry->previous;
+    deleteEntry(entry);
+    --m_count;
+}
+
+void TatNameTable::clear() {
+    for (TatNameEntry*& head : m_buckets) {
+        while (head) {
+            TatNameEntry* next = head->next;
+            deleteEntry(head);
+            head = next;
+        }
+    }
+    m_slots.clear();
+    m_names = 0;
+    m_count = 0;
+}
+
+std::vector<std::u16string> TatNameTable::bucketNames(std::int32_t bucket) const {
+    std::vector<std::u16string> names;
+    if (bucket < 0 || bucket >= TAT_NAME_BUCKETS)
+        return names;
+    for (const TatNameEntry* e = m_buckets[bucket]; e; e = e->next)
+        names.emplace_back(e->name);
+    return names;
+}

@@ -1,0 +1,115 @@
+// Name tables: the bucket a name lands in, the newest entry answering, removal uncovering the
+// older one, and a long random run against a model.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "game/script/tat_name_table.h"
+
+namespace {
+
+TEST(TatNameTable, BucketsAreTheMagnitudeOfTheShiftXorModulo101) {
+    struct Case {
+        std::u16string name;
+        std::int32_t bucket;
+    } cases[] = {
+        {u"@ @ @ @ @ @ @ @ @ @ @ @!b@", 34}, // hash 0x80000000: magnitude 2147483648
+        {u"", 0},
+        {u"KW", 92},
+        {u"a", 97 % 101},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tatNameHash(c.name), c.bucket) << std::string(c.name.begin(), c.name.end());
+    // Only the last 32 units reach the bucket, yet the names stay apart.
+    const std::u16string tail(32, u'q');
+    EXPECT_EQ(tatNameHash(u"A" + tail), tatNameHash(u"B" + tail));
+    TatNameTable table;
+    table.insert(u"A" + tail, 1);
+    table.insert(u"B" + tail, 2);
+    EXPECT_EQ(table.find(u"A" + tail)->value, 1);
+    EXPECT_EQ(table.find(u"B" + tail)->value, 2);
+}
+
+TEST(TatNameTable, TheNewestEntryAnswersHeadsItsBucketAndRemovalUncoversTheOlder) {
+    TatNameTable table;
+    TatNameEntry* older = table.insert(u"KW", 1);
+    table.insert(u"other", 7);
+    TatNameEntry* newer = table.insert(u"KW", 2);
+    EXPECT_EQ(table.count(), 3);
+    EXPECT_EQ(table.find(u"KW"), newer);
+    EXPECT_EQ(table.bucketNames(92).front(), u"KW");
+    EXPECT_EQ(table.bucketNames(92).size(), 2u);
+    EXPECT_EQ(table.find(u"kw"), nullptr) << "names differing in case differ";
+    EXPECT_EQ(table.find(u"K"), nullptr);
+
+    table.find(u"KW")->value = 5; // callers change values through find
+    EXPECT_EQ(newer->value, 5);
+
+    table.remove(u"KW");
+    EXPECT_EQ(table.count(), 2);
+    EXPECT_EQ(table.find(u"KW"), older);
+    EXPECT_EQ(older->value, 1);
+    table.remove(u"KW");
+    EXPECT_EQ(table.find(u"KW"), nullptr);
+    EXPECT_TRUE(table.bucketNames(92).empty());
+    table.remove(u"KW");
+    EXPECT_EQ(table.count(), 1) << "removing an absent name changes nothing";
+    EXPECT_NE(table.find(u"other"), nullptr);
+    table.clear();
+    EXPECT_EQ(table.count(), 0);
+    EXPECT_EQ(table.find(u"other"), nullptr);
+}
+
+// Names from a small alphabet so that many collide in buckets and repeat; inserts, removes
+// and lookups interleaved, checked against a multimap of the newest-first values.
+TEST(TatNameTable, AgreesWithAModelOverAHundredThousandOperations) {
+    std::mt19937 random(107);
+    std::unordered_map<std::u16string, std::vector<std::int32_t>> model;
+    std::int32_t modelCount = 0;
+    TatNameTable table;
+    const auto name = [&] {
+        std::u16string n(1 + random() % 6, u'a');
+        for (char16_t& c : n)
+            c = static_cast<char16_t>(u'a' + random() % 5);
+        return n;
+    };
+    for (std::int32_t step = 0; step < 100000; ++step) {
+        const std::u16string n = name();
+        const unsigned what = random() % 10;
+        if (what < 5) {
+            table.insert(n, step);
+            model[n].push_back(step);
+            ++modelCount;
+        } else if (what < 8) {
+            table.remove(n);
+            auto it = model.find(n);
+            if (it != model.end() && !it->second.empty()) {
+                it->second.pop_back();
+                --modelCount;
+            }
+        } else {
+            const TatNameEntry* e = table.find(n);
+            auto it = model.find(n);
+            const bool present = it != model.end() && !it->second.empty();
+            ASSERT_EQ(e != nullptr, present) << step;
+            if (present) {
+                ASSERT_EQ(e->value, it->second.back()) << step;
+                ASSERT_EQ(e->name, n);
+            }
+        }
+        ASSERT_EQ(table.count(), modelCount) << step;
+    }
+    // Every bucket holds exactly the names that hash there, newest first.
+    std::int32_t listed = 0;
+    for (std::int32_t b = 0; b < TAT_NAME_BUCKETS; ++b)
+        for (const std::u16string& n : table.bucketNames(b)) {
+            EXPECT_EQ(tatNameHash(n), b);
+            ++listed;
+        }
+    EXPECT_EQ(listed, modelCount);
+}
+
+} // namespace
