@@ -135,10 +135,7 @@ BelricRun playBelric(const Play& play) {
             run.steps.push_back(record);
         },
         {}, play.contacts);
-    run.code = played.code;
-    run.error = played.error;
-    run.lines = played.lines;
-    run.unlisted = played.unlistedMotions;
+    script_run::keepPlayedOutcome(run, played);
     run.injected = played.injected;
     for (std::size_t i = 0; i < run.steps.size() && i < played.cameraByStep.size(); ++i)
         run.steps[i].camera = played.cameraByStep[i];

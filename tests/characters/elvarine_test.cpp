@@ -478,10 +478,7 @@ ElvarineRun play(const std::string& text, const RunSetup& setup = RunSetup()) {
                 setup.poke(static_cast<int>(run.steps.size()) - 1, *elvarine);
         },
         {}, setup.contacts);
-    run.code = played.code;
-    run.error = played.error;
-    run.lines = played.lines;
-    run.unlisted = played.unlistedMotions;
+    script_run::keepPlayedOutcome(run, played);
     for (std::size_t i = 0; i < run.steps.size() && i < played.cameraByStep.size(); ++i)
         run.steps[i].camera = played.cameraByStep[i];
     return run;

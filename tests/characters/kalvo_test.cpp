@@ -121,10 +121,7 @@ KalvoRun play(int steps, const Drive& drive) {
             }
             ++index;
         });
-    run.code = played.code;
-    run.error = played.error;
-    run.lines = played.lines;
-    run.unlisted = played.unlistedMotions;
+    script_run::keepPlayedOutcome(run, played);
     return run;
 }
 

@@ -189,12 +189,7 @@ PimsyRun play(const std::string& text, const Play& options = {}) {
             ++index;
         },
         {}, options.contacts);
-    for (std::size_t i = 0; i < run.steps.size() && i < played.cameraByStep.size(); ++i)
-        run.steps[i].camera = played.cameraByStep[i];
-    run.code = played.code;
-    run.error = played.error;
-    run.lines = played.lines;
-    run.unlisted = played.unlistedMotions;
+    script_run::keepPlayedOutcomeAndCameras(run, played);
     return run;
 }
 

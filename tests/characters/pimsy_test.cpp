@@ -125,10 +125,7 @@ PimsyRun playPimsy(const std::string& text, const PlayOptions& options = {}) {
             step.spawns.assign(spawns.begin(), spawns.end());
             run.steps.push_back(step);
         });
-    run.code = played.code;
-    run.error = played.error;
-    run.lines = played.lines;
-    run.unlisted = played.unlistedMotions;
+    script_run::keepPlayedOutcome(run, played);
     return run;
 }
 

@@ -128,10 +128,7 @@ QuellinRun playQuellin(const std::string& text, const RunSetup& setup = {}) {
             run.steps.push_back(record);
         },
         {}, setup.contacts);
-    run.code = played.code;
-    run.error = played.error;
-    run.lines = played.lines;
-    run.unlisted = played.unlistedMotions;
+    script_run::keepPlayedOutcome(run, played);
     return run;
 }
 

@@ -137,10 +137,7 @@ TobrelRun play(const std::string& text, bool simpleInputs = false, const Poke& p
             run.requests = runner.mode().requests();
             ++index;
         });
-    run.code = played.code;
-    run.error = played.error;
-    run.lines = played.lines;
-    run.unlisted = played.unlistedMotions;
+    script_run::keepPlayedOutcome(run, played);
     return run;
 }
 

@@ -97,10 +97,7 @@ TovanRun playTovan(const std::string& text, bool asPartner = false, const Probe&
             record.spawns.assign(spawns.begin(), spawns.end());
             run.steps.push_back(record);
         });
-    run.code = played.code;
-    run.error = played.error;
-    run.lines = played.lines;
-    run.unlisted = played.unlistedMotions;
+    script_run::keepPlayedOutcome(run, played);
     return run;
 }
 

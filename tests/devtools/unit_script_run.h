@@ -47,6 +47,22 @@ struct UnitScriptRun {
     std::vector<std::string> unlistedMotions;
 };
 
+// What a unit test's own run keeps of the played script: its exit code, error, lines and the
+// motions no manifest lists (Run has fields code, error, lines and unlisted).
+template <class Run> void keepPlayedOutcome(Run& run, const UnitScriptRun& played) {
+    run.code = played.code;
+    run.error = played.error;
+    run.lines = played.lines;
+    run.unlisted = played.unlistedMotions;
+}
+
+// The same, with each recorded step given its camera calls (Run's steps have a field camera).
+template <class Run> void keepPlayedOutcomeAndCameras(Run& run, const UnitScriptRun& played) {
+    for (std::size_t i = 0; i < run.steps.size() && i < played.cameraByStep.size(); ++i)
+        run.steps[i].camera = played.cameraByStep[i];
+    keepPlayedOutcome(run, played);
+}
+
 // The manifests a run's fighters are checked against in place of fighterManifestOf, by
 // character id (a test unit whose files a test generated from a manifest of its own). The
 // manifests must outlive the run.
