@@ -131,6 +131,9 @@ public:
     void setTargetRate(std::int32_t rate) { m_targetRate = rate; }
     std::int32_t targetRate() const { return m_targetRate; }
     void setRealTimeStepping(bool on) { m_realTimeStepping = on; }
+    // The length of a frame in logic steps while real-time stepping is off (1 by default: one
+    // step a frame; 2 steps as a 30-frame-per-second display would).
+    void setSteppedFrameLength(float steps) { m_steppedFrameLength = steps; }
 
     bool isInitialised() const { return m_initialised; }
     bool isRunning() const { return m_running; }
@@ -208,6 +211,7 @@ private:
     bool m_stopSteppingRequest = false;
     bool m_inputRepeatResetRequest = false;
     bool m_realTimeStepping = true;
+    float m_steppedFrameLength = 1.0f;
     bool m_lastStep = false;
     bool m_keepAspect = true;
     bool m_fixedScale = false;
