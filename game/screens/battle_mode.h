@@ -121,7 +121,10 @@ public:
     // One battle step of the slow-motion slots: the target, the countdowns, the current scale.
     void tickSlowMotion();
 
-    // The round rules. The message the round's result calls (4 to 9, 22 for a draw).
+    // The round rules. The round call of step 12: 20 for the extra round, 19 for the final
+    // round, else 10 + roundIndex.
+    std::int32_t roundCallMessage() const;
+    // The message the round's result calls (4 to 9, 22 for a draw).
     std::int32_t roundResultCall() const;
     // The poses at the round's end and, unless training, the round wins.
     void applyRoundEnd(bool countWins);

@@ -6,6 +6,7 @@
 #include "game/screens/battle_mode.h"
 
 #include "engine/media/game_sound.h"
+#include "engine/media/input.h"
 #include "engine/media/input_manager.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
@@ -273,11 +274,17 @@ void LGameMode_stage::requestPause() {
             return;
         for (std::int32_t side = 0; side < 2 && slot < 0; ++side) {
             const std::int16_t device = s->inputDeviceOfSide(side);
-            // A device not enabled for input neither pauses nor makes its side the local
-            // one: the match would be settled into the wrong profile.
-            if (device >= 0 && device <= 3 && isInputEnabled(device) &&
-                isInputPressed(device, PAUSE_BUTTON))
-                slot = device;
+            if (device < 0 || device > 3 || !isInputPressed(device, PAUSE_BUTTON))
+                continue;
+            // A press on a slot whose input is not active neither pauses nor makes its side
+            // the local one: the match would be settled into the wrong profile.
+            const RInputManager* inputs = inputManager();
+            const RInput* input = inputs ? inputs->querySlot(device) : nullptr;
+            if (!input || !input->active)
+                continue;
+            if (!isInputEnabled(device))
+                s->setLocalSide(side);
+            slot = device;
         }
     } else {
         const std::int32_t device = firstActiveInputDevice();

@@ -453,11 +453,14 @@ void LGameMode_stage::stepWaitStand() {
     }
 }
 
+std::int32_t LGameMode_stage::roundCallMessage() const {
+    return finalRound && extraRound != 0 ? EXTRA_ROUND_CALL
+           : finalRound                  ? FINAL_ROUND_CALL
+                                         : FIRST_ROUND_CALL + roundIndex;
+}
+
 void LGameMode_stage::playRoundCall() {
-    const std::int32_t call = finalRound && extraRound != 0 ? EXTRA_ROUND_CALL
-                              : finalRound                  ? FINAL_ROUND_CALL
-                                                            : FIRST_ROUND_CALL + roundIndex;
-    queueShowQuestMessageCommand(call);
+    queueShowQuestMessageCommand(roundCallMessage());
     queueShowQuestMessageCommand(FIGHT_CALL);
 }
 

@@ -163,7 +163,8 @@ protected:
                         fighter->hp = 0;
                         fighter->hpRecoverLimit = 0;
                     }
-                return true;
+                // The first round's decision ends the run.
+                return step.line.modeStep != 14;
             }));
         registerPrefightDialogue(8, {});
     }
