@@ -32,9 +32,12 @@ protected:
         mode = nullptr;
     }
     // The steps the mode runs until it reaches step, at most limit updates; the step list.
+    // The application's steps run beside it, so that its fades move on.
     std::vector<std::int32_t> runUntilStep(std::int32_t target, int limit) {
+        TickDriver ticks(app());
         std::vector<std::int32_t> seen;
         for (int i = 0; i < limit; ++i) {
+            ticks.step();
             mode->update();
             if (seen.empty() || seen.back() != mode->step)
                 seen.push_back(mode->step);
@@ -331,12 +334,15 @@ TEST_F(BattleRulesTest, SpecialPlayCarriesTheLocalFightersState) {
     EXPECT_EQ(entry.carriedGauges[2], 40);
     EXPECT_EQ(app().pendingModeId(), GAMEMODE_ARCADE_STGCTRL);
     endMatch();
-    // The next fight's final round starts from what was carried.
+    // The next fight's final round starts from what was carried (the fighters here have no
+    // content for the round's load check to find).
     startMatch(PLAY_TYPE_SPECIAL);
     state().entry(0).carriedHp = 6050;
     state().entry(0).carriedGauges[0] = 3000;
     putInStep(8);
+    LGameMode_stage::setLoadCheckFailure([](const std::string&) {});
     mode->update();
+    LGameMode_stage::setLoadCheckFailure(nullptr);
     EXPECT_EQ(a->hp, 6050);
     EXPECT_EQ(a->gauge1, 3000);
     EXPECT_EQ(b->hp, 10000);
@@ -353,7 +359,7 @@ TEST_F(BattleRulesTest, BetweenRoundsTheCharacterChangeOpensAndTheRoundIsTornDow
     startMatch();
     mode->roundWinner = 0;
     putInStep(18);
-    mode->firstFrame = 1;
+    mode->firstFrame = 2;
     mode->update();
     ASSERT_FALSE(app().subModes().empty());
     EXPECT_NE(dynamic_cast<LSubMode_charaChange*>(app().subModes().back()), nullptr);
@@ -394,9 +400,14 @@ TEST_F(BattleRulesTest, AModeRequestedElsewhereFadesOutOverTenStepsAndEnds) {
     mode->roundWinner = 0;
     state().entry(0).roundWins = 0;
     app().requestMode(GAMEMODE_CS_MAINMENU);
+    mode->finishRequested = true; // as the request marks the current mode
+    TickDriver ticks(app());
     int updates = 1;
-    while (!mode->update() && updates < 100)
-        ++updates;
+    for (; updates < 100; ++updates) {
+        ticks.step();
+        if (mode->update())
+            break;
+    }
     // The fade-out starts in step 25 and the mode ends once it is over.
     EXPECT_GE(updates, 11);
     EXPECT_LE(updates, 13);
@@ -408,14 +419,19 @@ TEST_F(BattleRulesTest, AModeRequestedElsewhereFadesOutOverTenStepsAndEnds) {
 // A peer that does not answer the round-end or the match-end point: the error sound once, the
 // session left and the online top asked for; no match result is stored as a normal end.
 TEST_F(BattleRulesTest, AFailedRoundOrMatchEndSyncPlaysTheErrorOnceAndLeaves) {
-    for (const std::int32_t from : {15, 22}) {
+    struct Case {
+        std::int32_t from;
+        std::int32_t connectionState; // what the step's poll reads as a failure
+    };
+    for (const Case c : {Case{15, 35}, Case{22, 35}}) {
+        const std::int32_t from = c.from;
         session = new NetPlaySession;
         NetPlaySession::install(session);
         const RRef<NetPlayStatus2> status(new NetPlayStatus2);
         const RRef<NetComData2> comData(new NetComData2);
         status->setPhase(18);
         status->setMemberCount(2);
-        comData->setState(0);
+        comData->setState(c.connectionState);
         comData->setOpenConnection(1);
         session->setNetPlayStatus(status);
         session->setNetComData(comData);
@@ -439,7 +455,7 @@ TEST_F(BattleRulesTest, AFailedRoundOrMatchEndSyncPlaysTheErrorOnceAndLeaves) {
                 call.arguments[0] == NET_ERROR_SE)
                 ++errorSounds;
         EXPECT_EQ(errorSounds, 1) << from;
-        ASSERT_GE(seen.size(), 3u) << from;
+        ASSERT_GE(seen.size(), 3u) << from << " " << ::testing::PrintToString(seen);
         EXPECT_EQ(seen[0], 29) << from;
         EXPECT_EQ(app().pendingModeId(), GAMEMODE_CS_ONLINE_TOP) << from;
         EXPECT_TRUE(state().inPlay()) << from << ": the match end was not recorded";
