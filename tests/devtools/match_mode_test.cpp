@@ -694,3 +694,96 @@ TEST(MatchDrawn, TheHudDrawsTheFightersGaugesAndTheClockOfTheLastStep) {
 }
 
 } // namespace match_mode_tests
+
+namespace match_mode_tests {
+
+// Two wins needed: a match of several rounds between the two computer sides.
+const std::string SEVERAL_ROUNDS =
+    "seed 5\nstage 1\nplay 3\nmain 0 8\nmain 1 10\ncpu 0 2 3\ncpu 1 2 3\noptions 1 0\n"
+    "steps 40000\n";
+
+BattleScript committedScript(const char* name) {
+    std::ifstream file(projectRoot() / "game/devtools/scripts" / name);
+    EXPECT_TRUE(file) << name << " is missing";
+    return matchScript(std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
+// A whole match twice from one seed: the same line at every world step, over every round; the
+// world waits through the loading steps of every later round, as it does in the first; and the
+// match ends in the result screen with the wins it counted.
+TEST(MatchDeterminism, AWholeMatchFromOneSeedAgreesEveryWorldStep) {
+    const MatchRun first = playMatch(matchScript(SEVERAL_ROUNDS));
+    const MatchRun second = playMatch(matchScript(SEVERAL_ROUNDS));
+    ASSERT_EQ(first.code, 0) << first.error;
+    ASSERT_EQ(second.code, 0) << second.error;
+    EXPECT_EQ(worldLines(first), worldLines(second));
+    ASSERT_TRUE(first.result.ended);
+    EXPECT_EQ(first.result.nextMode, GAMEMODE_CS_RESULT);
+    const std::int32_t winner = first.result.resultCode;
+    ASSERT_TRUE(winner == 0 || winner == 1) << winner;
+    EXPECT_EQ(first.result.roundWins[winner], 2);
+    int teardowns = 0;
+    for (std::size_t i = 1; i < first.steps.size(); ++i) {
+        const StepRecord& step = first.steps[i];
+        teardowns += step.line.modeStep == 21 && first.steps[i - 1].line.modeStep != 21 ? 1 : 0;
+        if (step.line.modeStep >= 5 && step.line.modeStep <= 7) {
+            EXPECT_EQ(step.line.worldStep, -1) << "step " << step.line.step;
+        }
+    }
+    EXPECT_GE(teardowns, 1) << "more than one round";
+    EXPECT_EQ(first.result.roundsPlayed, teardowns);
+    // A slot of the presentation tables is battle state: changed in one step, that step's
+    // line differs.
+    const MatchRun changed = playMatch(
+        matchScript(SEVERAL_ROUNDS), {}, [](LGameMode_stage& mode, const StepRecord& step) {
+            if (step.line.worldStep == 149)
+                mode.dimSlots[3].frames = 7;
+            return step.line.worldStep < 150;
+        });
+    ASSERT_EQ(changed.code, 0) << changed.error;
+    const auto a = worldLines(first);
+    const auto b = worldLines(changed);
+    EXPECT_EQ(a.at(149), b.at(149));
+    EXPECT_NE(a.at(150), b.at(150));
+}
+
+// Slow motion asked for 60 steps at half speed during the fight changes the pace of the steps
+// and nothing of the battle: at the game's pace, one step a frame and two steps a frame, every
+// world step's line is the same, while the frames it took grow.
+TEST(MatchPacing, SlowMotionChangesThePaceAndNothingElse) {
+    struct Run {
+        MatchPacing pacing;
+        MatchRun run;
+        std::uint32_t frames = 0; // frames from world step 100 to 200
+    };
+    std::vector<Run> runs = {{MatchPacing::UNPACED, {}, 0},
+                             {MatchPacing::TWO_STEPS_A_FRAME, {}, 0},
+                             {MatchPacing::GAME, {}, 0}};
+    for (Run& r : runs) {
+        MatchRunOptions options;
+        options.pacing = r.pacing;
+        std::int32_t framesAt100 = 0;
+        r.run = playMatch(matchScript(FIRST_ROUND), options,
+                          [&](LGameMode_stage& mode, const StepRecord& step) {
+                              GameApp* app = GameApp::instance();
+                              if (step.line.worldStep == 100) {
+                                  mode.requestSlowMotion(battlePlayerFighter(0), 60, 0.5f);
+                                  framesAt100 = app->updateCounter();
+                              }
+                              if (step.line.worldStep == 200)
+                                  r.frames = static_cast<std::uint32_t>(app->updateCounter() -
+                                                                         framesAt100);
+                              return step.line.worldStep < 240;
+                          });
+        ASSERT_EQ(r.run.code, 0) << r.run.error;
+    }
+    EXPECT_EQ(worldLines(runs[0].run), worldLines(runs[1].run));
+    EXPECT_EQ(worldLines(runs[0].run), worldLines(runs[2].run));
+    EXPECT_EQ(worldLines(runs[0].run).size(), 241u);
+    // One step a frame: the half-speed stretch leaves frames without a step.
+    EXPECT_GT(runs[0].frames, 150u) << "a step in every frame would take 100";
+    // Two steps a frame: about one a frame while the battle is slowed.
+    EXPECT_GT(runs[1].frames, 75u) << "two steps in every frame would take 50";
+}
+
+} // namespace match_mode_tests
