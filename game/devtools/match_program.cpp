@@ -126,7 +126,7 @@ public:
     }
 
     void logicStep() override {
-        if (theMatchRun && theMatchRun->options->settleLoads && theMatchRun->screenshotPath.empty())
+        if (theMatchRun && theMatchRun->options->settleLoads)
             settleLoads();
         // The frame drawn after the screenshot's step has been presented by now.
         if (theMatchRun && !m_shotSaved && theMatchRun->options->screenshotStep >= 0 &&

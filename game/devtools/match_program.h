@@ -73,10 +73,10 @@ struct MatchRunOptions {
     std::function<bool(LGameMode_stage&, const MatchStepLine&)> onStep;
     // Renders the battle objects after every step, as a drawn frame does (headless too).
     bool renderObjects = false;
-    // Headless, before every logic step the loads under way (the character loader's and the
-    // effect scenes') are waited for, so that how many steps the battle mode waits for them
-    // does not depend on the disk and two runs print the same lines. A test that times the
-    // loads itself turns it off.
+    // Before every logic step the loads under way (the character loader's and the effect
+    // scenes') are waited for, so that how many steps the battle mode waits for them does not
+    // depend on the disk and two runs, headless or drawn, print the same lines. A test that
+    // times the loads itself turns it off.
     bool settleLoads = true;
     // Headless runs default to UNPACED, windowed ones to GAME.
     std::optional<MatchPacing> pacing;

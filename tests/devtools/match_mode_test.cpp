@@ -471,6 +471,31 @@ Rgba8 bodyColourOf(std::int32_t character, std::int32_t colour) {
     return {body[0], body[1], body[2], 255};
 }
 
+// Each side's fighter shows in its own generated body colour around the place given for it,
+// and not in the other side's.
+void expectFighterBodies(const Screenshot& screenshot,
+                         const std::vector<MatchFighterPlace>& places, const BattleScript& script) {
+    for (const MatchFighterPlace& place : places) {
+        if (place.side < 0 || place.side > 1) {
+            ADD_FAILURE() << "side " << place.side;
+            continue;
+        }
+        const BattleScriptSide& own = script.sides[static_cast<std::size_t>(place.side)];
+        const BattleScriptSide& other = script.sides[static_cast<std::size_t>(1 - place.side)];
+        // The figure stands on its place: the torso lies within a body's width either side
+        // and within a standing height above it.
+        const int x = static_cast<int>(place.x);
+        const int y = static_cast<int>(place.y);
+        const std::string side = "side " + std::to_string(place.side);
+        const ColourRegion around{side.c_str(), x - 60, y - 260, 120, 260,
+                                  bodyColourOf(own.mainCharacter, own.mainColour), 6};
+        EXPECT_TRUE(screenshot.holdsPatch(around, 6));
+        ColourRegion otherBody = around;
+        otherBody.colour = bodyColourOf(other.mainCharacter, other.mainColour);
+        EXPECT_FALSE(screenshot.holdsPatch(otherBody, 6));
+    }
+}
+
 // The committed first-round script, stopped inside the fight and drawn: each side's fighter
 // shows in its own generated body colour around the place the run gives for it, and not the
 // other side's; the stage's ground shows below them.
@@ -508,23 +533,7 @@ TEST(MatchDrawn, TheLastFrameShowsEachFighterInItsBodyColourWhereTheRunPlacesIt)
     ASSERT_TRUE(shot) << error;
     ASSERT_EQ(shot->width(), 1280);
     ASSERT_EQ(shot->height(), 720);
-    for (const MatchFighterPlace& place : run.result.fighters) {
-        ASSERT_GE(place.side, 0);
-        ASSERT_LE(place.side, 1);
-        const BattleScriptSide& own = script.sides[static_cast<std::size_t>(place.side)];
-        const BattleScriptSide& other = script.sides[static_cast<std::size_t>(1 - place.side)];
-        // The figure stands on its place: the torso lies within a body's width either side
-        // and within a standing height above it.
-        const int x = static_cast<int>(place.x);
-        const int y = static_cast<int>(place.y);
-        const std::string side = "side " + std::to_string(place.side);
-        const ColourRegion around{side.c_str(), x - 60, y - 260, 120, 260,
-                                  bodyColourOf(own.mainCharacter, own.mainColour), 6};
-        EXPECT_TRUE(shot->holdsPatch(around, 6));
-        ColourRegion otherBody = around;
-        otherBody.colour = bodyColourOf(other.mainCharacter, other.mainColour);
-        EXPECT_FALSE(shot->holdsPatch(otherBody, 6));
-    }
+    expectFighterBodies(*shot, run.result.fighters, script);
     // The stage: its ground, an untextured square without vertex colours, draws in the white
     // its model leaves, in front of the fighters' feet, where the screen was clear
     // black while the stage stayed unattached or its ground failed the capture's depth test.
@@ -608,6 +617,30 @@ void addSideRegions(std::vector<ColourRegion>& regions, std::deque<std::string>&
                            630, 24, 20, litHudPixel(HUD_SUPPORT, 5, 5), TOLERANCE});
 }
 
+// The round clock of a step as the HUD draws it: the seconds of timer, two digits.
+void expectClockDigits(const Screenshot& screenshot, std::int32_t timer) {
+    const int seconds = std::clamp(timer / 72, 0, 99);
+    ASSERT_GE(seconds, 10) << "two digits inside the first round";
+    const int tens = seconds / 10;
+    const int ones = seconds % 10;
+    // Digit d is a light plate with d + 1 dark bars, 4 pixels apart: the bars of each digit
+    // along a row 20 pixels into it (clear of the glow that the HUD's top effect puts at (640,
+    // 96)); the ones digit at x 633 is drawn over the tens digit at x 600.
+    const auto darkRuns = [&](int from, int to) {
+        int runs = 0;
+        bool dark = false;
+        for (int x = from; x < to; ++x) {
+            const bool now = screenshot.pixel(x, 72)[0] < 128;
+            runs += now && !dark ? 1 : 0;
+            dark = now;
+        }
+        return runs;
+    };
+    EXPECT_EQ(darkRuns(634, 679), ones + 1) << seconds;
+    EXPECT_EQ(darkRuns(601, 633), std::min(tens + 1, 8)) << seconds;
+    EXPECT_GT(screenshot.pixel(670, 60)[0], 200) << "the plate above the bars";
+}
+
 // The windowed match runs on, after the first exchange of hits, to a step where neither side's
 // gauges have changed for a second, so that every bar has reached what the fighters hold; the HUD
 // then draws both life gauges, the AP fills, the force bars and stocks where those values put
@@ -659,26 +692,7 @@ TEST(MatchDrawn, TheHudDrawsTheFightersGaugesAndTheClockOfTheLastStep) {
     std::filesystem::remove(shotPath);
     ASSERT_TRUE(shot) << error;
 
-    const int seconds = std::clamp(last.roundTimer / 72, 0, 99);
-    ASSERT_GE(seconds, 10) << "two digits inside the first round";
-    const int tens = seconds / 10;
-    const int ones = seconds % 10;
-    // Digit d is a light plate with d + 1 dark bars, 4 pixels apart: the bars of each digit
-    // along a row 20 pixels into it (clear of the glow that the HUD's top effect puts at (640,
-    // 96)); the ones digit at x 633 is drawn over the tens digit at x 600.
-    const auto darkRuns = [&](int from, int to) {
-        int runs = 0;
-        bool dark = false;
-        for (int x = from; x < to; ++x) {
-            const bool now = shot->pixel(x, 72)[0] < 128;
-            runs += now && !dark ? 1 : 0;
-            dark = now;
-        }
-        return runs;
-    };
-    EXPECT_EQ(darkRuns(634, 679), ones + 1) << seconds;
-    EXPECT_EQ(darkRuns(601, 633), std::min(tens + 1, 8)) << seconds;
-    EXPECT_GT(shot->pixel(670, 60)[0], 200) << "the plate above the bars";
+    expectClockDigits(*shot, last.roundTimer);
 
     std::vector<ColourRegion> regions;
     std::deque<std::string> names; // the regions' names, which stay where they are
@@ -784,6 +798,88 @@ TEST(MatchPacing, SlowMotionChangesThePaceAndNothingElse) {
     EXPECT_GT(runs[0].frames, 150u) << "a step in every frame would take 100";
     // Two steps a frame: about one a frame while the battle is slowed.
     EXPECT_GT(runs[1].frames, 75u) << "two steps in every frame would take 50";
+}
+
+} // namespace match_mode_tests
+
+namespace match_mode_tests {
+
+// The committed whole match drawn in its window one step a frame: the frame after a step of
+// the fight where both sides' gauges have settled is saved while the match plays on to its
+// result, and it shows the HUD of that step (life and AP gauges, force bars and stocks, the
+// clock) and both fighters in their body colours where the run placed them at that step. The
+// step is found by a headless run first; the loads are settled in both, so both number their
+// steps alike.
+TEST(MatchDrawn, AWholeMatchSavesTheFrameOfItsScreenshotStepAndPlaysOn) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "no display";
+    const BattleScript script = committedScript("whole_match.match");
+    SideHistory sides[2];
+    HudSnapshot atShot[2];
+    std::int32_t shotStep = -1;
+    MatchStepLine shotLine;
+    const MatchRun probe =
+        playMatch(script, {}, [&](LGameMode_stage& mode, const StepRecord& step) {
+            GameStatManager* state = GameApp::instance()->gameStatManagerInPlace();
+            if (shotStep >= 0 || mode.step != 13 || step.line.roundTimer < 720)
+                return true;
+            bool settled = true;
+            bool fought = false;
+            for (int s = 0; s < 2; ++s) {
+                HudSnapshot now;
+                if (!state->hudSnapshotOfSide(now, s))
+                    return true;
+                SideHistory& h = sides[s];
+                h.heldSteps = h.seen && sameGauges(now, h.last) ? h.heldSteps + 1 : 0;
+                h.last = now;
+                h.seen = true;
+                settled = settled && h.heldSteps >= 60;
+                fought = fought || now.values[0] < now.values[2];
+            }
+            if (settled && fought) {
+                shotStep = step.line.step;
+                shotLine = step.line;
+                atShot[0] = sides[0].last;
+                atShot[1] = sides[1].last;
+            }
+            return true;
+        });
+    ASSERT_EQ(probe.code, 0) << probe.error;
+    ASSERT_GE(shotStep, 0) << "no settled step inside the fight";
+
+    const std::filesystem::path shotPath =
+        std::filesystem::temp_directory_path() / "morvane_whole_match_shot.png";
+    MatchRunOptions options;
+    options.pacing = MatchPacing::UNPACED;
+    options.screenshotStep = shotStep;
+    MatchRun drawn;
+    std::vector<MatchStepLine> lines;
+    {
+        InFolder inRoot(projectRoot());
+        drawn.code = runMatchProgram(
+            script, shotPath.string(), [&](const MatchStepLine& line) { lines.push_back(line); },
+            drawn.result, drawn.error, options);
+    }
+    ASSERT_EQ(drawn.code, 0) << drawn.error;
+    EXPECT_TRUE(drawn.result.ended) << "the match played on to its end";
+    EXPECT_EQ(drawn.result.resultCode, probe.result.resultCode);
+    ASSERT_GT(lines.size(), static_cast<std::size_t>(shotStep));
+    EXPECT_EQ(formatMatchStepLine(lines[static_cast<std::size_t>(shotStep)]),
+              formatMatchStepLine(shotLine));
+    SmallHeaps heaps;
+    std::string error;
+    const std::optional<Screenshot> shot = Screenshot::readFile(shotPath.string(), error);
+    std::filesystem::remove(shotPath);
+    ASSERT_TRUE(shot) << error;
+    expectClockDigits(*shot, shotLine.roundTimer);
+    std::vector<ColourRegion> regions;
+    std::deque<std::string> names;
+    regions.push_back({"centre frame", 563, 56, 30, 40, litHudPixel(HUD_FRAME, 5, 5), 3});
+    for (int s = 0; s < 2; ++s)
+        addSideRegions(regions, names, s, atShot[s]);
+    EXPECT_TRUE(shot->matches(regions));
+    ASSERT_EQ(drawn.result.fighters.size(), 2u);
+    expectFighterBodies(*shot, drawn.result.fighters, script);
 }
 
 } // namespace match_mode_tests
