@@ -332,8 +332,27 @@ RRef<RMemBlock> makeScreenEffectScene(std::size_t index) {
     }
 }
 
+namespace {
+
+// The finishing blow's effect (effect 60): a burst of golden spots about the camera's focus.
+RRef<RMemBlock> makeFinishEffectScene() {
+    sd::Builder scene;
+    RVariant burst = emitter(u"burst", u"burst.png", 24, 60.0f);
+    burst.set(u"scale", sd::vector3(0.3f, 0.3f, 0.3f));
+    RVariant p = sd::particle(burst);
+    p.set(u"emitRate", sd::fixedCurve(0.4f));
+    p.set(u"lifeTime", sd::fixedCurve(50));
+    p.set(u"velocity", sd::fixedCurve(0.02f));
+    p.set(u"anim_colorA", sd::splineCurve({{-1, 1}, {0, 1}, {1, 0}, {2, 0}}));
+    sd::addChild(scene.root(), burst);
+    return packScene(scene, {{u"/burst.png", spotPicture(255, 210, 90)}});
+}
+
+} // namespace
+
 void appendSceneFiles(std::vector<ContentFile>& files) {
     appendScreenEffects(files, std::make_index_sequence<std::size(SCREEN_EFFECTS)>{});
+    files.push_back({u"/spec_win/effect/eff_finish_akebono.rscn", makeFinishEffectScene});
     files.push_back({u"/spec_win/map/m0100.rscn", makeStageScene});
     files.push_back({u"/spec_win/map/m0100.anime.json", makeStageAnime});
     files.push_back({u"/spec_win/map/m0100_bg.bin", makeStageBackgroundIndex});
