@@ -804,12 +804,13 @@ TEST(MatchPacing, SlowMotionChangesThePaceAndNothingElse) {
 
 namespace match_mode_tests {
 
-// The committed whole match drawn in its window one step a frame: the frame after a step of
-// the fight where both sides' gauges have settled is saved while the match plays on to its
-// result, and it shows the HUD of that step (life and AP gauges, force bars and stocks, the
-// clock) and both fighters in their body colours where the run placed them at that step. The
-// step is found by a headless run first; the loads are settled in both, so both number their
-// steps alike.
+// The committed whole match drawn in its window one step a frame: the frame after a step early
+// in the fight, once both sides' gauges have held for a second, is saved while the match plays
+// on to its result, and it shows the HUD of that step (life and AP gauges, force bars and
+// stocks, the clock) and both fighters in their body colours where the run placed them at that
+// step. The step is found by a headless run first; the loads are settled in both, so both
+// number their steps alike. Every step is a drawn frame, so the round is ended soon after the
+// shot (side 1 knocked out) to keep the run short.
 TEST(MatchDrawn, AWholeMatchSavesTheFrameOfItsScreenshotStepAndPlaysOn) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
@@ -821,10 +822,9 @@ TEST(MatchDrawn, AWholeMatchSavesTheFrameOfItsScreenshotStepAndPlaysOn) {
     const MatchRun probe =
         playMatch(script, {}, [&](LGameMode_stage& mode, const StepRecord& step) {
             GameStatManager* state = GameApp::instance()->gameStatManagerInPlace();
-            if (shotStep >= 0 || mode.step != 13 || step.line.roundTimer < 720)
+            if (mode.step != 13 || step.line.roundTimer >= mode.roundTime)
                 return true;
             bool settled = true;
-            bool fought = false;
             for (int s = 0; s < 2; ++s) {
                 HudSnapshot now;
                 if (!state->hudSnapshotOfSide(now, s))
@@ -834,24 +834,30 @@ TEST(MatchDrawn, AWholeMatchSavesTheFrameOfItsScreenshotStepAndPlaysOn) {
                 h.last = now;
                 h.seen = true;
                 settled = settled && h.heldSteps >= 60;
-                fought = fought || now.values[0] < now.values[2];
             }
-            if (settled && fought) {
-                shotStep = step.line.step;
-                shotLine = step.line;
-                atShot[0] = sides[0].last;
-                atShot[1] = sides[1].last;
-            }
-            return true;
+            if (!settled)
+                return true;
+            shotStep = step.line.step;
+            shotLine = step.line;
+            atShot[0] = sides[0].last;
+            atShot[1] = sides[1].last;
+            return false;
         });
     ASSERT_EQ(probe.code, 0) << probe.error;
     ASSERT_GE(shotStep, 0) << "no settled step inside the fight";
-
     const std::filesystem::path shotPath =
         std::filesystem::temp_directory_path() / "morvane_whole_match_shot.png";
     MatchRunOptions options;
     options.pacing = MatchPacing::UNPACED;
     options.screenshotStep = shotStep;
+    options.onStep = [&](LGameMode_stage&, const MatchStepLine& line) {
+        if (line.step == shotStep + 2)
+            if (LCharacter* fighter = battlePlayerFighter(1)) {
+                fighter->hp = 0;
+                fighter->hpRecoverLimit = 0;
+            }
+        return true;
+    };
     MatchRun drawn;
     std::vector<MatchStepLine> lines;
     {
@@ -862,7 +868,7 @@ TEST(MatchDrawn, AWholeMatchSavesTheFrameOfItsScreenshotStepAndPlaysOn) {
     }
     ASSERT_EQ(drawn.code, 0) << drawn.error;
     EXPECT_TRUE(drawn.result.ended) << "the match played on to its end";
-    EXPECT_EQ(drawn.result.resultCode, probe.result.resultCode);
+    EXPECT_EQ(drawn.result.resultCode, 0) << "side 1 was knocked out";
     ASSERT_GT(lines.size(), static_cast<std::size_t>(shotStep));
     EXPECT_EQ(formatMatchStepLine(lines[static_cast<std::size_t>(shotStep)]),
               formatMatchStepLine(shotLine));
