@@ -161,11 +161,13 @@ public:
         m_inFight = m_inFight || mode->step == FIGHT_STEP;
         if (m_inFight && mode->step != FIGHT_STEP)
             theMatchRun->result->decided = true;
-        if (line.step == theMatchRun->options->screenshotStep)
-            placeFighters();
         if (*theMatchRun->afterStep)
             (*theMatchRun->afterStep)(line);
-        if (theMatchRun->options->onStep && !theMatchRun->options->onStep(*mode, line)) {
+        const bool goOn = !theMatchRun->options->onStep || theMatchRun->options->onStep(*mode, line);
+        // After onStep, which may choose this step for the screenshot.
+        if (line.step == theMatchRun->options->screenshotStep)
+            placeFighters();
+        if (!goOn) {
             placeFighters();
             end();
             return;

@@ -81,7 +81,8 @@ struct MatchRunOptions {
     // Headless runs default to UNPACED, windowed ones to GAME.
     std::optional<MatchPacing> pacing;
     // With a screenshot path: the frame drawn after this step is saved (and the fighters'
-    // places of this step reported) while the match goes on; -1 saves the last frame.
+    // places of this step reported) while the match goes on; -1 saves the last frame. onStep
+    // may set it to the step it is called for.
     std::int32_t screenshotStep = -1;
 };
 

@@ -59,6 +59,22 @@ int claimSlot(SlotTable& table, std::uint32_t key, std::int32_t frames, float va
     return -1;
 }
 
+// One step of a table whose slots each show something: for every slot in use, each runs
+// before its countdown; the slot ends (release of its key) in the step its frames are 0.
+template <class Each, class Release>
+void countDownSlots(SlotTable& table, Each each, Release release) {
+    for (int i = 0; i < PRESENTATION_SLOT_COUNT; ++i) {
+        PresentationSlot& slot = table[i];
+        if (!slot.inUse())
+            continue;
+        each();
+        if (slot.frames == 0)
+            release(i, slot.key);
+        if (slot.frames > -1)
+            --slot.frames;
+    }
+}
+
 bool anySlotInUse(const SlotTable& table) {
     return std::any_of(std::begin(table), std::end(table),
                        [](const PresentationSlot& slot) { return slot.inUse(); });
@@ -73,7 +89,7 @@ float smallestCountedSlotValue(const SlotTable& table) {
     return value;
 }
 
-float stepTowardBy16th(float value, float target) {
+float easeToward(float value, float target) {
     if (value < target)
         return std::min(value + SLOT_VALUE_STEP, target);
     if (value > target)
@@ -112,7 +128,7 @@ void LGameMode_stage::tickSlowMotion() {
         else if (slot.frames > 0)
             --slot.frames;
     }
-    currentTimeScale = stepTowardBy16th(currentTimeScale, targetTimeScale);
+    currentTimeScale = easeToward(currentTimeScale, targetTimeScale);
 }
 
 void LGameMode_stage::requestBackgroundDim(LObject* object, std::int32_t frames,
@@ -177,15 +193,9 @@ void LGameMode_stage::followFinishLayerVisibility() {
 }
 
 void LGameMode_stage::tickBackgroundSlots() {
-    for (PresentationSlot& slot : backgroundSlots) {
-        if (!slot.inUse())
-            continue;
-        followFinishLayerVisibility();
-        if (slot.frames == 0)
-            releaseBackgroundSlots(slot.key);
-        if (slot.frames > -1)
-            --slot.frames;
-    }
+    countDownSlots(
+        backgroundSlots, [this] { followFinishLayerVisibility(); },
+        [this](int, std::uint32_t key) { releaseBackgroundSlots(key); });
 }
 
 void LGameMode_stage::releaseBackgroundSlots(std::uint32_t key) {
@@ -224,15 +234,9 @@ void LGameMode_stage::showPairCutIn(LObject* object) {
 }
 
 void LGameMode_stage::tickCutInSlots() {
-    for (PresentationSlot& slot : cutInSlots) {
-        if (!slot.inUse())
-            continue;
-        followFinishLayerVisibility();
-        if (slot.frames == 0)
-            releaseCutInSlots(slot.key);
-        if (slot.frames > -1)
-            --slot.frames;
-    }
+    countDownSlots(
+        cutInSlots, [this] { followFinishLayerVisibility(); },
+        [this](int, std::uint32_t key) { releaseCutInSlots(key); });
 }
 
 void LGameMode_stage::releaseCutInSlots(std::uint32_t key) {
@@ -277,17 +281,13 @@ std::int32_t LGameMode_stage::showFinishEffect() {
 }
 
 void LGameMode_stage::tickFinishSlots() {
-    for (int i = 0; i < PRESENTATION_SLOT_COUNT; ++i) {
-        PresentationSlot& slot = finishSlots[i];
-        if (!slot.inUse())
-            continue;
-        if (LEffect* effect = LObject::asEffect(objectFromHandle(finishEffect)))
-            effect->position = cameraFocusPoint();
-        if (slot.frames == 0)
-            releaseFinishSlot(i);
-        if (slot.frames > -1)
-            --slot.frames;
-    }
+    countDownSlots(
+        finishSlots,
+        [this] {
+            if (LEffect* effect = LObject::asEffect(objectFromHandle(finishEffect)))
+                effect->position = cameraFocusPoint();
+        },
+        [this](int index, std::uint32_t) { releaseFinishSlot(index); });
 }
 
 void LGameMode_stage::releaseFinishSlot(std::int32_t index) {
@@ -322,7 +322,7 @@ bool LGameMode_stage::updateBackdropSlots() {
 
 void LGameMode_stage::updateBackdrop() {
     m_backdropUpdated = true;
-    brightness = stepTowardBy16th(brightness, dimTarget);
+    brightness = easeToward(brightness, dimTarget);
     const RRef<BGStageManager> stage = presentationStage();
     const auto tintStage = [&] {
         if (!stage || !stage->scene())

@@ -568,6 +568,25 @@ bool sameGauges(const HudSnapshot& a, const HudSnapshot& b) {
     return std::equal(std::begin(a.values), std::end(a.values), std::begin(b.values));
 }
 
+// One step of both sides' gauge histories: settled when neither side's gauges have changed for
+// a second, fought when a side has lost hit points; false when a side has no snapshot.
+bool noteGauges(GameStatManager& state, SideHistory (&sides)[2], bool& settled, bool& fought) {
+    settled = true;
+    fought = false;
+    for (int s = 0; s < 2; ++s) {
+        HudSnapshot now;
+        if (!state.hudSnapshotOfSide(now, s))
+            return false;
+        SideHistory& h = sides[s];
+        h.heldSteps = h.seen && sameGauges(now, h.last) ? h.heldSteps + 1 : 0;
+        h.last = now;
+        h.seen = true;
+        settled = settled && h.heldSteps >= 60;
+        fought = fought || now.values[0] < now.values[2];
+    }
+    return true;
+}
+
 // The regions a settled side's gauges fill, from the values the HUD reads: the life gauge (the
 // lit part from the centre, the emptied part beyond it), the AP fill, the first force bar and
 // the full support stocks.
@@ -659,19 +678,10 @@ TEST(MatchDrawn, TheHudDrawsTheFightersGaugesAndTheClockOfTheLastStep) {
         GameStatManager* state = app ? app->gameStatManagerInPlace() : nullptr;
         if (!state || mode.step != 13)
             return true;
-        bool settled = true;
+        bool settled = false;
         bool fought = false;
-        for (int s = 0; s < 2; ++s) {
-            HudSnapshot now;
-            if (!state->hudSnapshotOfSide(now, s))
-                return true;
-            SideHistory& h = sides[s];
-            h.heldSteps = h.seen && sameGauges(now, h.last) ? h.heldSteps + 1 : 0;
-            h.last = now;
-            h.seen = true;
-            settled = settled && h.heldSteps >= 60;
-            fought = fought || now.values[0] < now.values[2];
-        }
+        if (!noteGauges(*state, sides, settled, fought))
+            return true;
         // The shot is taken on the step after the last one the onStep sees.
         return !(settled && fought);
     };
@@ -808,70 +818,53 @@ namespace match_mode_tests {
 // in the fight, once both sides' gauges have held for a second, is saved while the match plays
 // on to its result, and it shows the HUD of that step (life and AP gauges, force bars and
 // stocks, the clock) and both fighters in their body colours where the run placed them at that
-// step. The step is found by a headless run first; the loads are settled in both, so both
-// number their steps alike. Every step is a drawn frame, so the round is ended soon after the
-// shot (side 1 knocked out) to keep the run short.
+// step. Every step is a drawn frame, so the round is ended soon after the shot (side 1 knocked
+// out) to keep the run short.
 TEST(MatchDrawn, AWholeMatchSavesTheFrameOfItsScreenshotStepAndPlaysOn) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
     const BattleScript script = committedScript("whole_match.match");
-    SideHistory sides[2];
-    HudSnapshot atShot[2];
-    std::int32_t shotStep = -1;
-    MatchStepLine shotLine;
-    const MatchRun probe =
-        playMatch(script, {}, [&](LGameMode_stage& mode, const StepRecord& step) {
-            GameStatManager* state = GameApp::instance()->gameStatManagerInPlace();
-            if (mode.step != 13 || step.line.roundTimer >= mode.roundTime)
-                return true;
-            bool settled = true;
-            for (int s = 0; s < 2; ++s) {
-                HudSnapshot now;
-                if (!state->hudSnapshotOfSide(now, s))
-                    return true;
-                SideHistory& h = sides[s];
-                h.heldSteps = h.seen && sameGauges(now, h.last) ? h.heldSteps + 1 : 0;
-                h.last = now;
-                h.seen = true;
-                settled = settled && h.heldSteps >= 60;
-            }
-            if (!settled)
-                return true;
-            shotStep = step.line.step;
-            shotLine = step.line;
-            atShot[0] = sides[0].last;
-            atShot[1] = sides[1].last;
-            return false;
-        });
-    ASSERT_EQ(probe.code, 0) << probe.error;
-    ASSERT_GE(shotStep, 0) << "no settled step inside the fight";
     const std::filesystem::path shotPath =
         std::filesystem::temp_directory_path() / "morvane_whole_match_shot.png";
+    SideHistory sides[2];
+    HudSnapshot atShot[2];
+    MatchStepLine shotLine;
     MatchRunOptions options;
     options.pacing = MatchPacing::UNPACED;
-    options.screenshotStep = shotStep;
-    options.onStep = [&](LGameMode_stage&, const MatchStepLine& line) {
-        if (line.step == shotStep + 2)
-            if (LCharacter* fighter = battlePlayerFighter(1)) {
-                fighter->hp = 0;
-                fighter->hpRecoverLimit = 0;
-            }
+    options.onStep = [&](LGameMode_stage& mode, const MatchStepLine& line) {
+        if (options.screenshotStep >= 0) {
+            if (line.step == options.screenshotStep + 2)
+                if (LCharacter* fighter = battlePlayerFighter(1)) {
+                    fighter->hp = 0;
+                    fighter->hpRecoverLimit = 0;
+                }
+            return true;
+        }
+        GameStatManager* state = GameApp::instance()->gameStatManagerInPlace();
+        if (mode.step != 13 || line.roundTimer >= mode.roundTime)
+            return true;
+        bool settled = false;
+        bool fought = false;
+        if (!noteGauges(*state, sides, settled, fought))
+            return true;
+        if (settled) {
+            options.screenshotStep = line.step;
+            shotLine = line;
+            atShot[0] = sides[0].last;
+            atShot[1] = sides[1].last;
+        }
         return true;
     };
     MatchRun drawn;
-    std::vector<MatchStepLine> lines;
     {
         InFolder inRoot(projectRoot());
-        drawn.code = runMatchProgram(
-            script, shotPath.string(), [&](const MatchStepLine& line) { lines.push_back(line); },
-            drawn.result, drawn.error, options);
+        drawn.code = runMatchProgram(script, shotPath.string(), {}, drawn.result, drawn.error,
+                                     options);
     }
     ASSERT_EQ(drawn.code, 0) << drawn.error;
+    ASSERT_GE(options.screenshotStep, 0) << "no settled step inside the fight";
     EXPECT_TRUE(drawn.result.ended) << "the match played on to its end";
     EXPECT_EQ(drawn.result.resultCode, 0) << "side 1 was knocked out";
-    ASSERT_GT(lines.size(), static_cast<std::size_t>(shotStep));
-    EXPECT_EQ(formatMatchStepLine(lines[static_cast<std::size_t>(shotStep)]),
-              formatMatchStepLine(shotLine));
     SmallHeaps heaps;
     std::string error;
     const std::optional<Screenshot> shot = Screenshot::readFile(shotPath.string(), error);

@@ -67,8 +67,7 @@ protected:
         }
         setMessageDialogOpener(nullptr);
         openedDialogs = nullptr;
-        if (session)
-            NetPlaySession::destroyInstance();
+        dropSession();
         state().setSaveBlocks(nullptr);
         UiTest::TearDown();
     }
@@ -118,6 +117,42 @@ protected:
         mode->waitFrames = 0;
     }
 
+    // A running net-play session whose status is in phase and whose connection data is in
+    // connectionState, with an open connection and both members; dropped in TearDown.
+    void installSession(std::int32_t phase, std::int32_t connectionState) {
+        session = new NetPlaySession;
+        NetPlaySession::install(session);
+        netStatus = RRef<NetPlayStatus2>(new NetPlayStatus2);
+        netData = RRef<NetComData2>(new NetComData2);
+        netStatus->setPhase(phase);
+        netStatus->setMemberCount(2);
+        netData->setState(connectionState);
+        netData->setOpenConnection(1);
+        session->setNetPlayStatus(netStatus);
+        session->setNetComData(netData);
+        session->setActive(true);
+        app().setNoNetSession(false);
+    }
+    void dropSession() {
+        if (!session)
+            return;
+        session->setNetPlayStatus(nullptr);
+        session->setNetComData(nullptr);
+        NetPlaySession::destroyInstance();
+        session = nullptr;
+        netStatus = nullptr;
+        netData = nullptr;
+    }
+    // How often the net error sound was played.
+    static int errorSoundsIn(const SoundCallLog& sounds) {
+        int count = 0;
+        for (const SoundCall& call : sounds.calls())
+            if (call.name == "playSe" && !call.arguments.empty() &&
+                call.arguments[0] == NET_ERROR_SE)
+                ++count;
+        return count;
+    }
+
     std::vector<std::int32_t> queuedMessages() const {
         std::vector<std::int32_t> out;
         for (auto it = const_cast<BattleModeTest*>(this)->app().commandQueue().rbegin();
@@ -131,6 +166,8 @@ protected:
     std::vector<Dialog> dialogs;
     LGameMode_stage* mode = nullptr;
     NetPlaySession* session = nullptr;
+    RRef<NetPlayStatus2> netStatus;
+    RRef<NetComData2> netData;
 };
 
 } // namespace battle_mode_tests

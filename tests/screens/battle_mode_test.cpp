@@ -410,18 +410,7 @@ TEST_F(BattleModeTest, TheLayerBuildMakesOnePhaseACallAndTheLogoAndIconsByPlayTy
 }
 
 TEST_F(BattleModeTest, AFailedLoadSyncPlaysTheErrorSoundOnceAndLeaves) {
-    session = new NetPlaySession;
-    NetPlaySession::install(session);
-    const RRef<NetPlayStatus2> status(new NetPlayStatus2);
-    const RRef<NetComData2> comData(new NetComData2);
-    status->setPhase(18);
-    status->setMemberCount(2);
-    comData->setState(0); // a dead connection: the load poll fails
-    comData->setOpenConnection(1);
-    session->setNetPlayStatus(status);
-    session->setNetComData(comData);
-    session->setActive(true);
-    app().setNoNetSession(false);
+    installSession(18, 0); // a dead connection: the load poll fails
     setUpSides(PLAY_TYPE_RANKED);
     state().match().netMatch = 1;
     startMode();
@@ -433,15 +422,9 @@ TEST_F(BattleModeTest, AFailedLoadSyncPlaysTheErrorSoundOnceAndLeaves) {
         mode->update();
         reached29 = reached29 || mode->step == 29;
     }
-    int errorSounds = 0;
-    for (const SoundCall& call : sounds.calls())
-        if (call.name == "playSe" && !call.arguments.empty() && call.arguments[0] == NET_ERROR_SE)
-            ++errorSounds;
-    EXPECT_EQ(errorSounds, 1);
+    EXPECT_EQ(errorSoundsIn(sounds), 1);
     EXPECT_TRUE(mode->connectionErrorShown);
     EXPECT_TRUE(reached29);
-    session->setNetPlayStatus(nullptr);
-    session->setNetComData(nullptr);
 }
 
 } // namespace battle_mode_tests

@@ -349,13 +349,7 @@ TEST_F(BattleRulesTest, SpecialPlayCarriesTheLocalFightersState) {
 }
 
 TEST_F(BattleRulesTest, BetweenRoundsTheCharacterChangeOpensAndTheRoundIsTornDown) {
-    session = new NetPlaySession;
-    NetPlaySession::install(session);
-    const RRef<NetPlayStatus2> status(new NetPlayStatus2);
-    const RRef<NetComData2> comData(new NetComData2);
-    session->setNetPlayStatus(status);
-    session->setNetComData(comData);
-    session->setActive(true);
+    installSession(0, 0);
     startMatch();
     mode->roundWinner = 0;
     putInStep(18);
@@ -364,8 +358,8 @@ TEST_F(BattleRulesTest, BetweenRoundsTheCharacterChangeOpensAndTheRoundIsTornDow
     ASSERT_FALSE(app().subModes().empty());
     EXPECT_NE(dynamic_cast<LSubMode_charaChange*>(app().subModes().back()), nullptr);
     EXPECT_EQ(activeUpdateMask(), 0xFFFFFFFFu);
-    EXPECT_EQ(comData->getState(), 24);
-    EXPECT_EQ(status->getPhase(), 14);
+    EXPECT_EQ(netData->getState(), 24);
+    EXPECT_EQ(netStatus->getPhase(), 14);
     EXPECT_EQ(mode->requestedStep, 20);
     // The sub-mode closes at once; 20 passes, 21 advances the round and tears it down.
     app().subModes().back()->finish();
@@ -377,8 +371,6 @@ TEST_F(BattleRulesTest, BetweenRoundsTheCharacterChangeOpensAndTheRoundIsTornDow
     EXPECT_GE(mode->waitFrames, 9);
     EXPECT_EQ(objects().playerHandles().count, 0);
     EXPECT_FALSE(mode->worldRunning());
-    session->setNetPlayStatus(nullptr);
-    session->setNetComData(nullptr);
 }
 
 TEST_F(BattleRulesTest, TrainingLoopsThroughItsRestartAndNeverEndsTheMatch) {
@@ -425,18 +417,7 @@ TEST_F(BattleRulesTest, AFailedRoundOrMatchEndSyncPlaysTheErrorOnceAndLeaves) {
     };
     for (const Case c : {Case{15, 35}, Case{22, 35}}) {
         const std::int32_t from = c.from;
-        session = new NetPlaySession;
-        NetPlaySession::install(session);
-        const RRef<NetPlayStatus2> status(new NetPlayStatus2);
-        const RRef<NetComData2> comData(new NetComData2);
-        status->setPhase(18);
-        status->setMemberCount(2);
-        comData->setState(c.connectionState);
-        comData->setOpenConnection(1);
-        session->setNetPlayStatus(status);
-        session->setNetComData(comData);
-        session->setActive(true);
-        app().setNoNetSession(false);
+        installSession(18, c.connectionState);
         startMatch(PLAY_TYPE_RANKED);
         state().match().netMatch = 1;
         state().entry(0).roundWins = 3;
@@ -449,21 +430,13 @@ TEST_F(BattleRulesTest, AFailedRoundOrMatchEndSyncPlaysTheErrorOnceAndLeaves) {
             if (seen.empty() || seen.back() != mode->step)
                 seen.push_back(mode->step);
         }
-        int errorSounds = 0;
-        for (const SoundCall& call : sounds.calls())
-            if (call.name == "playSe" && !call.arguments.empty() &&
-                call.arguments[0] == NET_ERROR_SE)
-                ++errorSounds;
-        EXPECT_EQ(errorSounds, 1) << from;
+        EXPECT_EQ(errorSoundsIn(sounds), 1) << from;
         ASSERT_GE(seen.size(), 3u) << from << " " << ::testing::PrintToString(seen);
         EXPECT_EQ(seen[0], 29) << from;
         EXPECT_EQ(app().pendingModeId(), GAMEMODE_CS_ONLINE_TOP) << from;
         EXPECT_TRUE(state().inPlay()) << from << ": the match end was not recorded";
-        session->setNetPlayStatus(nullptr);
-        session->setNetComData(nullptr);
         endMatch();
-        NetPlaySession::destroyInstance();
-        session = nullptr;
+        dropSession();
     }
 }
 

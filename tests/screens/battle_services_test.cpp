@@ -274,18 +274,7 @@ TEST_F(BattlePauseTest, StartPausesTheFightUnlessLockedOrTheRoundJustEnded) {
 }
 
 TEST_F(BattlePauseTest, OnlineAPressOnAnInactiveSlotNeitherPausesNorMovesTheLocalSide) {
-    session = new NetPlaySession;
-    NetPlaySession::install(session);
-    const RRef<NetPlayStatus2> status(new NetPlayStatus2);
-    const RRef<NetComData2> comData(new NetComData2);
-    status->setPhase(18);
-    status->setMemberCount(2);
-    comData->setState(29);
-    comData->setOpenConnection(1);
-    session->setNetPlayStatus(status);
-    session->setNetComData(comData);
-    session->setActive(true);
-    app().setNoNetSession(false);
+    installSession(18, 29);
     state().setPlayType(PLAY_TYPE_RANKED);
     state().match().netMatch = 1;
     state().setLocalSide(1);
@@ -306,8 +295,6 @@ TEST_F(BattlePauseTest, OnlineAPressOnAnInactiveSlotNeitherPausesNorMovesTheLoca
     mode->update();
     EXPECT_TRUE(paused());
     EXPECT_EQ(state().localSide(), 0);
-    session->setNetPlayStatus(nullptr);
-    session->setNetComData(nullptr);
 }
 
 class BattleDemoTest : public BattleServicesTest {

@@ -350,27 +350,12 @@ PartAnimeManifest roundMarks() {
     return manifest;
 }
 
-// A manifest of one stem under /spec_win/ssdata/ with its sheet and page beside it.
-PartAnimeManifest battleLayer(std::int32_t tableIndex, std::int32_t uiAnimeId,
-                              const std::u16string& stem, std::int32_t width,
-                              std::int32_t height) {
-    PartAnimeManifest manifest;
-    manifest.tableIndex = tableIndex;
-    manifest.uiAnimeId = uiAnimeId;
-    const std::u16string base = u"/spec_win/ssdata/" + stem + u"/" + stem;
-    manifest.binPath = base + u".bin";
-    manifest.sheetPath = base + u".rson";
-    manifest.pagePath = base + u".png";
-    manifest.pageWidth = width;
-    manifest.pageHeight = height;
-    return manifest;
-}
-
 // The special-move background (entry 3, sheet 18): a dark violet plate stretched over the whole
 // screen, its light pulsing on a 32-frame loop.
 PartAnimeManifest specialBackground() {
-    PartAnimeManifest manifest = battleLayer(3, 18, u"sp_bg", 64, 64);
-    manifest.pictures = {{0, {0, 0, 64, 64, rgba(40, 20, 70), rgba(40, 20, 70)}}};
+    PartAnimeManifest manifest =
+        hudManifest(3, 18, u"/spec_win/ssdata/sp_bg/sp_bg", 64, 64,
+                    {{0, {0, 0, 64, 64, rgba(40, 20, 70), rgba(40, 20, 70)}}});
     ss_writer::Animation loop;
     loop.framesPerSecond = 60;
     loop.parts = {{"plate", 0}};
@@ -392,7 +377,8 @@ PartAnimeManifest specialBackground() {
 // (the caller's) from the right below it; each holds its last frame.
 PartAnimeManifest linkCutIn() {
     PartAnimeManifest manifest =
-        battleLayer(20, 35, u"link_force_attack", 2 * CUT_IN_PICTURE_WIDTH, CUT_IN_PICTURE_HEIGHT);
+        hudManifest(20, 35, u"/spec_win/ssdata/link_force_attack/link_force_attack",
+                    2 * CUT_IN_PICTURE_WIDTH, CUT_IN_PICTURE_HEIGHT, {});
     for (std::uint16_t key = 0; key < 2; ++key)
         manifest.pictures.push_back({key,
                                      {CUT_IN_PICTURE_WIDTH * key, 0, CUT_IN_PICTURE_WIDTH,
@@ -420,8 +406,9 @@ PartAnimeManifest linkCutIn() {
 // The finishing blow (entry 21, sheet 36): a golden band across the middle of the screen that
 // swells in over 10 frames and pulses, looping.
 PartAnimeManifest finishBand() {
-    PartAnimeManifest manifest = battleLayer(21, 36, u"akebono_finish", 640, 128);
-    manifest.pictures = {{0, {0, 0, 640, 128, rgba(250, 200, 70), rgba(120, 70, 10)}}};
+    PartAnimeManifest manifest =
+        hudManifest(21, 36, u"/spec_win/ssdata/akebono_finish/akebono_finish", 640, 128,
+                    {{0, {0, 0, 640, 128, rgba(250, 200, 70), rgba(120, 70, 10)}}});
     ss_writer::Animation band;
     band.framesPerSecond = 60;
     band.parts = {{"band", 0}};
