@@ -68,6 +68,7 @@ void RAppBase::resetFrameState(int argc, char** argv, RGraphicApiAdapter* adapte
     m_keepAspect = true;
     m_fixedScale = false;
     m_realTimeStepping = true;
+    m_steppedFrameLength = 1.0f;
 }
 
 bool RAppBase::init(int argc, char** argv, RGraphicApiAdapter* adapter) {

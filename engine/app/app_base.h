@@ -135,6 +135,9 @@ public:
     // the frames it saves).
     void setFrameDrawing(bool on) { m_drawFrames = on; }
     bool frameDrawing() const { return m_drawFrames; }
+    // The length of a frame in logic steps while real-time stepping is off (1 by default: one
+    // step a frame; 2 steps as a 30-frame-per-second display would).
+    void setSteppedFrameLength(float steps) { m_steppedFrameLength = steps; }
 
     bool isInitialised() const { return m_initialised; }
     bool isRunning() const { return m_running; }
@@ -213,6 +216,7 @@ private:
     bool m_stopSteppingRequest = false;
     bool m_inputRepeatResetRequest = false;
     bool m_realTimeStepping = true;
+    float m_steppedFrameLength = 1.0f;
     bool m_lastStep = false;
     bool m_keepAspect = true;
     bool m_fixedScale = false;

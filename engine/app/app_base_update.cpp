@@ -54,7 +54,8 @@ void RAppBase::runFrame() {
     m_frameRateMeter.update(now);
 
     m_updateStartUs = m_clock.nowMicroseconds();
-    m_frameFactor = m_realTimeStepping ? static_cast<float>(delta * STEPS_PER_MICROSECOND) : 1.0f;
+    m_frameFactor = m_realTimeStepping ? static_cast<float>(delta * STEPS_PER_MICROSECOND)
+                                       : m_steppedFrameLength;
     update(m_frameFactor);
     m_loadStatistics.updateTimeUs = static_cast<float>(m_clock.nowMicroseconds() - m_updateStartUs);
 

@@ -8,8 +8,10 @@
 #include "engine/render/graphic_api_adapter.h"
 #include "engine/scene/update_mask.h"
 #include "game/app/game_app.h"
+#include "game/app/game_mode_classes.h"
 #include "game/app/game_sound.h"
 #include "game/app/save_data.h"
+#include "game/battle/battle_mode_link.h"
 #include "game/battle/bg_stage_manager.h"
 #include "game/battle/character_loader.h"
 #include "game/battle/object_manager.h"
@@ -77,6 +79,10 @@ void GameApp::preUpdate(float /*scaled*/, float raw) {
     { kq::platform::RecursiveLock guard(systemDataLock()); }
     pollLeaderboardRegistration();
     setSpeedFactor(1.0f);
+    // Slow motion paces the logic steps; every step stays whole, so no battle value depends
+    // on the pace.
+    if (const auto* battle = dynamic_cast<const RunningBattleMode*>(runningBattleMode()))
+        setSpeedFactor(speedFactor() * battle->timeScale());
 }
 
 void GameApp::logicStep() {

@@ -301,6 +301,8 @@ void GameStatManager::resetBattleTallies() {
         m_roundValues[round] = 0.0f;
         m_match.roundWords1[round] = 0;
         m_match.roundWords2[round] = 0;
+        m_match.roundHpPercent[0][round] = 0.0f;
+        m_match.roundHpPercent[1][round] = 0.0f;
     }
 }
 

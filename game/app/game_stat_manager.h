@@ -90,6 +90,12 @@ struct MatchState {
     std::int32_t selectedStage = 0;
     std::int32_t roundWords1[ROUND_VALUE_COUNT] = {};
     std::int32_t roundWords2[ROUND_VALUE_COUNT] = {};
+    // What the battle mode records for the result screens: each round's HP percentage of
+    // side 0 and side 1 (rounds 0..8; the clock ratio is the round value), the rounds played
+    // and, in special play, the steps fought.
+    float roundHpPercent[2][ROUND_VALUE_COUNT] = {};
+    std::int32_t roundsPlayed = 0;
+    std::int32_t specialFightSteps = 0;
 };
 
 // The stash of the play settings around online matches.

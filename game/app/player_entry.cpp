@@ -44,6 +44,10 @@ void MatchTally::addOpponentFinishB() {
     addSaturating(counters[9]);
 }
 
+void MatchTally::addDoubleKnockOut() {
+    addSaturating(counters[0]);
+}
+
 ConfigKeyData::ConfigKeyData() {
     for (int i = 0; i < SLOT_COUNT; ++i)
         slots[i] = DEFAULT_KEY_SLOTS[i];

@@ -22,6 +22,7 @@ struct MatchTally {
     void addEndKindWin();      // c2
     void addOpponentFinishA(); // c8
     void addOpponentFinishB(); // c9
+    void addDoubleKnockOut();  // c0
 };
 
 // The side's button map: fifteen action slots, each a device input mask and the game button
@@ -72,6 +73,9 @@ struct PlayerEntry {
     MatchTally matchTally;
     ConfigKeyData buttonMap;
     std::int32_t entryTail[2] = {};
+    // Special play carries the local fighter's HP and gauges 1 to 3 from one fight to the next.
+    std::int16_t carriedHp = 0;
+    std::int16_t carriedGauges[3] = {};
 
     // Clears the active byte, then sets the entry up for a new play (active, spawn byte 4,
     // control kind 2, scale 1.0, the rest 0). The tally and the button map keep their contents.

@@ -41,6 +41,9 @@ public:
     virtual std::int32_t roundsToWin() const = 0;
     // The round clock in logic steps (what the HUD shows); 0 for a mode without a clock.
     virtual std::int32_t roundClock() const { return 0; }
+    // The battle's current time scale (1.0 at full speed): the application steps the battle
+    // that much more slowly while slow motion runs.
+    virtual float timeScale() const { return 1.0f; }
     // The mode's own share of the battle hash (its step machine, clock and round record), fed
     // after the rest of the battle state; a mode with no logic state of its own feeds nothing,
     // so the battle's hash is the same as without a mode.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "engine/app/app_base.h"
 #include "engine/app/program_entry.h"
@@ -86,9 +87,14 @@ public:
         if (!theMatchRun)
             return;
         // Headless the match runs as fast as it can; a window keeps the game's pace.
-        if (theMatchRun->screenshotPath.empty()) {
+        const MatchPacing pacing = theMatchRun->options->pacing.value_or(
+            theMatchRun->screenshotPath.empty() ? MatchPacing::UNPACED : MatchPacing::GAME);
+        if (pacing != MatchPacing::GAME) {
             setFramePacing(PACING_NONE);
             setRealTimeStepping(false);
+            setSteppedFrameLength(pacing == MatchPacing::TWO_STEPS_A_FRAME ? 2.0f : 1.0f);
+        } else if (theMatchRun->screenshotPath.empty()) {
+            setFramePacing(PACING_SLEEP);
         }
         const RRef<GameStatManager> state = gameStatManager();
         if (!state) {
@@ -109,21 +115,33 @@ public:
 
     void onTerm() override {
         if (theMatchRun && !theMatchRun->screenshotPath.empty() && !theMatchRun->failed &&
-            !saveLastFrame(adapter(), theMatchRun->screenshotPath))
-            fail("could not save the screenshot to " + theMatchRun->screenshotPath);
+            !m_shotSaved) {
+            if (theMatchRun->options->screenshotStep >= 0)
+                fail("the match ended before step " +
+                     std::to_string(theMatchRun->options->screenshotStep));
+            else
+                saveShot();
+        }
         GameApp::onTerm();
     }
 
     void logicStep() override {
-        if (theMatchRun && theMatchRun->options->settleLoads && theMatchRun->screenshotPath.empty())
+        if (theMatchRun && theMatchRun->options->settleLoads)
             settleLoads();
+        // The frame drawn after the screenshot's step has been presented by now.
+        if (theMatchRun && !m_shotSaved && theMatchRun->options->screenshotStep >= 0 &&
+            m_lines > theMatchRun->options->screenshotStep)
+            saveShot();
         GameApp::logicStep();
         if (!theMatchRun || m_over)
             return;
         auto* mode = dynamic_cast<LGameMode_stage*>(runningBattleMode());
         if (!mode) {
-            if (m_lines > 0)
+            // A mode that finished within its step is gone already.
+            if (m_lines > 0) {
+                recordMatchEnd();
                 end();
+            }
             return;
         }
         if (mode->loadFailed()) {
@@ -140,17 +158,27 @@ public:
         if (theMatchRun->options->renderObjects && objects)
             objects->render();
         line.hash = battleStateDigest(objects.get()).hash;
+        m_inFight = m_inFight || mode->step == FIGHT_STEP;
+        if (m_inFight && mode->step != FIGHT_STEP)
+            theMatchRun->result->decided = true;
         if (*theMatchRun->afterStep)
             (*theMatchRun->afterStep)(line);
-        if (theMatchRun->options->onStep && !theMatchRun->options->onStep(*mode, line)) {
+        const bool goOn = !theMatchRun->options->onStep || theMatchRun->options->onStep(*mode, line);
+        // After onStep, which may choose this step for the screenshot.
+        if (line.step == theMatchRun->options->screenshotStep)
+            placeFighters();
+        if (!goOn) {
             placeFighters();
             end();
             return;
         }
-        m_inFight = m_inFight || mode->step == FIGHT_STEP;
-        const bool decided = m_inFight && mode->step != FIGHT_STEP;
-        if (decided || m_lines >= theMatchRun->script->steps) {
-            theMatchRun->result->decided = decided;
+        if (mode->finishRequested) {
+            recordMatchEnd();
+            placeFighters();
+            end();
+            return;
+        }
+        if (m_lines >= theMatchRun->script->steps) {
             placeFighters();
             end();
         }
@@ -169,7 +197,30 @@ private:
         }
     }
 
+    void saveShot() {
+        m_shotSaved = true;
+        if (!saveLastFrame(adapter(), theMatchRun->screenshotPath))
+            fail("could not save the screenshot to " + theMatchRun->screenshotPath);
+    }
+
+    // What the match left in the game state once the mode asked for its next mode.
+    void recordMatchEnd() {
+        MatchRunResult& result = *theMatchRun->result;
+        GameStatManager* state = gameStatManagerInPlace();
+        if (!state || result.ended)
+            return;
+        result.ended = true;
+        result.resultCode = state->resultCode();
+        for (int side = 0; side < 2; ++side)
+            result.roundWins[side] = state->entry(side).roundWins;
+        result.roundsPlayed = state->match().roundsPlayed;
+        result.nextMode = pendingModeId() != GAMEMODE_NONE ? pendingModeId() : currentModeId();
+    }
+
     void placeFighters() {
+        // The screenshot's step keeps the places of that step.
+        if (theMatchRun->options->screenshotStep >= 0 && !theMatchRun->result->fighters.empty())
+            return;
         for (int side = 0; side < 2; ++side) {
             const LCharacter* fighter = battlePlayerFighter(side);
             if (!fighter)
@@ -190,6 +241,7 @@ private:
     }
 
     std::int32_t m_lines = 0;
+    bool m_shotSaved = false;
     bool m_inFight = false;
     bool m_over = false;
 };
@@ -202,6 +254,13 @@ std::unique_ptr<RAppBase> createMatchProgramApp() {
 }
 
 } // namespace
+
+std::string formatMatchResultLine(const MatchRunResult& result) {
+    char text[96];
+    std::snprintf(text, sizeof text, "result %d wins %d %d rounds %d next %d", result.resultCode,
+                  result.roundWins[0], result.roundWins[1], result.roundsPlayed, result.nextMode);
+    return text;
+}
 
 std::string formatMatchStepLine(const MatchStepLine& line) {
     char text[96];

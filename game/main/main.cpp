@@ -69,7 +69,7 @@ int runGame(int argc, char** argv) {
     if (!options.battleScriptPath.empty())
         return runBattleScriptFile(options.battleScriptPath, options.screenshotPath, options.trace);
     if (!options.matchScriptPath.empty())
-        return runMatchScriptFile(options.matchScriptPath, options.screenshotPath);
+        return runMatchScriptFile(options);
     if (options.soak != ProgramOptions::Soak::NONE)
         return runSoakMode(options);
     const bool scripted = !options.inputScriptPath.empty();

@@ -86,7 +86,9 @@ int runBattleScriptFile(const std::string& path, const std::string& screenshotPa
     return code;
 }
 
-int runMatchScriptFile(const std::string& path, const std::string& screenshotPath) {
+int runMatchScriptFile(const ProgramOptions& options) {
+    const std::string& path = options.matchScriptPath;
+    const std::string& screenshotPath = options.screenshotPath;
     const std::optional<BattleScript> script = readScriptFile(path, BattleScriptUse::MATCH);
     if (!script)
         return PROGRAM_EXIT_BAD_OPTIONS;
@@ -98,11 +100,17 @@ int runMatchScriptFile(const std::string& path, const std::string& screenshotPat
                    stderr);
         return PROGRAM_EXIT_BAD_OPTIONS;
     }
+    MatchRunOptions run;
+    if (options.unpaced)
+        run.pacing = MatchPacing::UNPACED;
+    run.screenshotStep = options.screenshotStep;
     MatchRunResult result;
     const int code = runMatchProgram(
         *script, screenshotPath,
         [](const MatchStepLine& line) { std::puts(formatMatchStepLine(line).c_str()); }, result,
-        error);
+        error, run);
+    if (code == PROGRAM_EXIT_OK && result.ended)
+        std::puts(formatMatchResultLine(result).c_str());
     if (code == PROGRAM_EXIT_OK && !screenshotPath.empty())
         for (const MatchFighterPlace& place : result.fighters)
             std::printf("fighter %d %.1f %.1f\n", place.side, static_cast<double>(place.x),

@@ -21,7 +21,7 @@ int runBattleScriptFile(const std::string& path, const std::string& screenshotPa
 // one line a logic step on standard output; with a screenshot path drawn in a window and the
 // frame after the last step saved there, with the fighters' screen places on standard output
 // ("fighter SIDE X Y"). Answers the program's exit code.
-int runMatchScriptFile(const std::string& path, const std::string& screenshotPath);
+int runMatchScriptFile(const ProgramOptions& options);
 
 // The soak mode options ask for; the step of --soak-groups is checked here, the rest by the
 // soak itself. Answers the program's exit code.

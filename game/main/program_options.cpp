@@ -85,9 +85,24 @@ constexpr std::array OPTIONS{
                       return readText(name, a, "a script file", o.battleScriptPath);
                   }},
     ProgramOption{"--match", 1, "SCRIPT",
-                  "play a match script through the battle mode until its first round is decided",
+                  "play a match script through the battle mode to the end of the match",
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
                       return readText(name, a, "a script file", o.matchScriptPath);
+                  }},
+    ProgramOption{"--unpaced", 0, "",
+                  "with --match: one logic step a drawn frame, without waiting for the clock",
+                  [](ProgramOptions& o, const char*, std::span<char* const>) {
+                      o.unpaced = true;
+                      return true;
+                  }},
+    ProgramOption{"--screenshot-step", 1, "S",
+                  "with --match --screenshot: save the frame drawn after step S instead",
+                  [](ProgramOptions& o, const char* name, std::span<char* const> a) {
+                      int step = 0;
+                      if (!readCount(name, a, step))
+                          return false;
+                      o.screenshotStep = step;
+                      return true;
                   }},
     ProgramOption{"--trace", 0, "",
                   "with --battle: after each hash line, a line per fighter and spawn",
@@ -191,6 +206,11 @@ bool checkCombination(const ProgramOptions& options) {
         return refuse("--start-mode and --play-type go together");
     if (!options.shotsFolder.empty() && options.inputScriptPath.empty())
         return refuse("--shots goes with --input-script");
+    if (options.unpaced && options.matchScriptPath.empty())
+        return refuse("--unpaced goes with --match");
+    if (options.screenshotStep >= 0 &&
+        (options.matchScriptPath.empty() || options.screenshotPath.empty()))
+        return refuse("--screenshot-step goes with --match and --screenshot");
     return true;
 }
 

@@ -50,6 +50,10 @@ public:
     void setFirstMemberState(std::int32_t state) { m_firstMemberState = state; }
     // Leaves the room held.
     virtual void leaveRoom();
+    // Set by the online flow while an online match runs; the battle mode hands such a match
+    // to the online result screen.
+    bool onlineMatch() const { return m_onlineMatch; }
+    void setOnlineMatch(bool on) { m_onlineMatch = on; }
 
 private:
     kq::platform::RecursiveMutex m_lock;
@@ -58,6 +62,7 @@ private:
     std::int32_t m_quickMatchTimer = 0;
     std::int32_t m_pendingRequests[2] = {-1, -1};
     bool m_sessionOpen = false;
+    bool m_onlineMatch = false;
     bool m_holdsRoom = false;
     std::int32_t m_firstMemberState = 0;
 };

@@ -27,6 +27,15 @@ class LCharacter;
 class NetPlayStatus2;
 class NetComData2;
 
+// One slot of the presentation tables: a key (0 free), a countdown and a value.
+struct PresentationSlot {
+    std::uint32_t key = 0;
+    std::int32_t frames = -1;
+    float value = 1.0f;
+    bool inUse() const { return key != 0; }
+};
+constexpr int PRESENTATION_SLOT_COUNT = 4;
+
 // What the battle mode keeps of a side between rounds.
 struct BattleSideRecord {
     float start[3] = {};
@@ -71,6 +80,7 @@ public:
     void showSpecialBackground(LObject* object, std::int32_t frames) override;
     void showPairCutIn(LObject* object) override;
     void restartRound() override;
+    float timeScale() const override { return currentTimeScale; }
     std::int32_t stepNumber() const override { return step; }
     std::int32_t traceStep() const override { return step; }
     std::int32_t roundsToWin() const override { return winsNeeded; }
@@ -88,6 +98,48 @@ public:
     bool buildLayers();
     // The fighters' reset for every round after the first (step 8).
     void resetRoundState();
+
+    // The presentation services. Dims the stage background to brightness while the request
+    // lasts (frames + 1 steps; negative frames hold the slot without dimming).
+    void requestBackgroundDim(LObject* object, std::int32_t frames, float brightness);
+    // The finishing-blow presentation: the finish layer and effect 60 for 180 steps; the slot
+    // index, or -1 without the layer or a free slot.
+    std::int32_t showFinishEffect();
+    void releaseBackgroundSlots(std::uint32_t key);
+    void releaseCutInSlots(std::uint32_t key);
+    void releaseFinishSlot(std::int32_t index);
+    // The per-step pass in its order, and the backdrop machine's two updates.
+    void tickCutInSlots();
+    void tickBackgroundSlots();
+    void tickFinishSlots();
+    void tickDimSlots();
+    bool updateBackdropSlots();
+    void updateBackdrop();
+    void resetDimSlots();
+    void resetFinishSlots();
+    void resetBackgroundSlots();
+    void resetCutInSlots();
+    // One battle step of the slow-motion slots: the target, the countdowns, the current scale.
+    void tickSlowMotion();
+
+    // The round rules. The round call of step 12: 20 for the extra round, 19 for the final
+    // round, else 10 + roundIndex.
+    std::int32_t roundCallMessage() const;
+    // The message the round's result calls (4 to 9, 22 for a draw).
+    std::int32_t roundResultCall() const;
+    // The poses at the round's end and, unless training, the round wins.
+    void applyRoundEnd(bool countWins);
+    // The round's records in the game state (once per round, step 17).
+    void recordRound();
+    // True when a side's round wins reached winsNeeded.
+    bool matchDecided() const;
+    // The next-round rule of step 21.
+    void advanceRound();
+    // 0 or 1 the winning side, 2 none.
+    std::int32_t matchResult() const;
+    // The match end of step 24: the records, the carried state of special play and the next
+    // mode.
+    void endMatch();
 
     // Test seam: without the world gate the tail steps the world in every step, as if the
     // world's start did not wait for the loads.
@@ -128,6 +180,24 @@ public:
     std::int32_t worldSteps = 0;
     // The stage background's attached mark (the backdrop of the presentation services).
     bool stageAttached = true;
+    // The presentation services' tables and their backdrop (see requestBackgroundDim and the
+    // others): dim slots keyed by object, finish slots by index + 1, special-background and
+    // cut-in slots by object.
+    PresentationSlot dimSlots[PRESENTATION_SLOT_COUNT];
+    PresentationSlot finishSlots[PRESENTATION_SLOT_COUNT];
+    PresentationSlot backgroundSlots[PRESENTATION_SLOT_COUNT];
+    PresentationSlot cutInSlots[PRESENTATION_SLOT_COUNT];
+    std::uint32_t finishEffect = 0;
+    float brightness = 1.0f;
+    float dimTarget = 1.0f;
+    // 0 normal, 1 special backdrop, 2 returning.
+    std::int32_t backdropState = 0;
+    std::int32_t returnFrames = 0;
+    // Slow motion: four request slots keyed by object (value the scale), the target scale and
+    // the current one, which the application's game speed follows.
+    PresentationSlot slowMotionSlots[PRESENTATION_SLOT_COUNT];
+    float targetTimeScale = 1.0f;
+    float currentTimeScale = 1.0f;
     // The index of the world step this update ran (what the hash lines key on), -1 when the
     // world did not run in it. Not battle state.
     std::int32_t lastWorldStep = -1;
@@ -162,6 +232,7 @@ private:
     void stepBeginLoadSync();
     void stepPollLoadSync();
     void stepSetUpRound();
+    void restoreCarriedState(GameStatManager& state);
     void stepWaitFadeIn();
     void stepDialogue();
     void stepWaitStand();
@@ -169,6 +240,20 @@ private:
     void stepFight();
     // The steps after a round's decision, filled by the round rules.
     bool runLaterStep();
+    void stepResultCall();
+    void stepRoundWins();
+    void stepTrainingPoses();
+    void stepRoundRecords();
+    void stepCharaChange();
+    void stepTrainingFade();
+    void stepTearDown();
+    void stepMatchEndSync();
+    void stepMatchFade();
+    bool stepMatchEnd();
+    void stepRoundEndSyncAfterError();
+    void stepPollRoundEndAfterError();
+    // A synchronisation with the peer that failed: the error sound once, then the leave.
+    void leaveAfterFailedSync();
     void stepLeaveFade();
     bool stepLeaveWait();
     void stepLeaveSession();
@@ -177,8 +262,11 @@ private:
     void resetPresentationSlots();
     // Marks the stage background attached and shows the stage scene under the stage world.
     void attachStageBackground();
+    void detachStageBackground();
+    void enterSpecialBackdrop();
+    void recomputeDimTarget();
+    void followFinishLayerVisibility();
     bool dimSlotInUse() const;
-    std::int32_t showFinishEffect();
     // Training's share: the standby answer, the icons, the refill and the recording controls.
     void onStandbyAnswer(int index);
     void updateTrainingIcons();
@@ -210,6 +298,8 @@ private:
     std::int32_t m_waitedSteps = 0;
     bool m_loadFailed = false;
     bool m_done = false;
+    // Whether this step's presentation pass has run the backdrop update already.
+    bool m_backdropUpdated = false;
     RRef<LSsLayer> m_nowLoading;
     RRef<LSsLayer> m_specialBackground;
     RRef<LSsLayer> m_finish;

@@ -201,6 +201,14 @@ void LGameMode_stage::start() {
     }
     loadPhase = 0;
     resetPresentationSlots();
+    finishEffect = 0;
+    brightness = 1.0f;
+    backdropState = 0;
+    returnFrames = 0;
+    for (PresentationSlot& slot : slowMotionSlots)
+        slot = PresentationSlot{};
+    targetTimeScale = 1.0f;
+    currentTimeScale = 1.0f;
     if (s) {
         s->resetBattleTallies();
         s->markPlayStart();
@@ -285,6 +293,25 @@ void LGameMode_stage::hashModeInto(StateHasher& hasher) const {
     hasher.add(roundOver);
     hasher.add(lockDelay);
     hasher.add(demoFrames);
+    hasher.add(demoToTitle);
     hasher.add(skipIntro);
     hasher.add(worldSteps);
+    for (const std::uint8_t flag : roundBonus)
+        hasher.add(flag);
+    // The presentation services' tables and backdrop, and slow motion.
+    for (const auto* table : {&dimSlots, &finishSlots, &backgroundSlots, &cutInSlots,
+                              &slowMotionSlots}) {
+        for (const PresentationSlot& slot : *table) {
+            hasher.add(slot.key);
+            hasher.add(slot.frames);
+            hasher.add(slot.value);
+        }
+    }
+    hasher.add(finishEffect);
+    hasher.add(brightness);
+    hasher.add(dimTarget);
+    hasher.add(backdropState);
+    hasher.add(returnFrames);
+    hasher.add(targetTimeScale);
+    hasher.add(currentTimeScale);
 }

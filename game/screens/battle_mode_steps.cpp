@@ -2,6 +2,7 @@
 // leaving steps a lost connection or a mode request go through (25, 26, 29, 30).
 #include "game/screens/battle_mode.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -34,13 +35,11 @@ constexpr std::int32_t FIGHT_LOCK = 0;
 constexpr std::int32_t ROUND_OVER_LOCK = 2;
 constexpr std::int32_t STAGE_CAMERA_PRESET = 3;
 constexpr std::uint32_t BGM_STOP_FADE_MS = 3000;
-constexpr std::uint32_t LEAVE_BGM_FADE_MS = 500;
 constexpr std::int32_t PRELOAD_SHEET = 13;
 constexpr std::int32_t BOSS_COLOUR = 6;
 constexpr std::int32_t LOADER_LEVEL = 0;
 constexpr std::int32_t INACTIVE_SIDE_CHARACTER = 1;
 constexpr std::int32_t AFTER_FADE_WAIT = 60;
-constexpr std::int32_t LEAVE_FADE_FRAMES = 10;
 constexpr std::int32_t SKIP_FADE_FRAMES = 5;
 constexpr std::uint32_t ANY_BUTTON = 0xFFE;
 constexpr std::int32_t FINAL_ROUND_CALL = 19;
@@ -288,13 +287,33 @@ void LGameMode_stage::stepPollLoadSync() {
     }
 }
 
+// Special play: the local side's fighter starts the fight with what it carried out of the
+// last one (nothing is carried into the first).
+void LGameMode_stage::restoreCarriedState(GameStatManager& s) {
+    const PlayerEntry* entry = s.activeEntry(s.localSide());
+    if (!entry || entry->carriedHp <= 0)
+        return;
+    forEachPlayer([&](LCharacter& fighter) {
+        if (fighter.side != s.localSide())
+            return;
+        fighter.hp = std::min(entry->carriedHp, fighter.hpMax);
+        fighter.hpRecoverLimit = fighter.hp;
+        fighter.gauge1 = std::min(entry->carriedGauges[0], fighter.gauge1Max);
+        fighter.gauge2 = std::min(entry->carriedGauges[1], fighter.gauge2Max);
+        fighter.gauge3 = std::min(entry->carriedGauges[2], fighter.gauge3Max);
+    });
+}
+
 void LGameMode_stage::stepSetUpRound() {
     GameStatManager* s = state();
     GameApp* a = app();
     checkParticipantsLoaded();
     m_worldRunning = true;
-    if (isFinalRound())
+    if (isFinalRound()) {
         finalRound = true;
+        if (s && s->playType() == PLAY_TYPE_SPECIAL)
+            restoreCarriedState(*s);
+    }
     if (s)
         s->setBothSideFlags();
     if (m_nowLoading) {
@@ -434,11 +453,14 @@ void LGameMode_stage::stepWaitStand() {
     }
 }
 
+std::int32_t LGameMode_stage::roundCallMessage() const {
+    return finalRound && extraRound != 0 ? EXTRA_ROUND_CALL
+           : finalRound                  ? FINAL_ROUND_CALL
+                                         : FIRST_ROUND_CALL + roundIndex;
+}
+
 void LGameMode_stage::playRoundCall() {
-    const std::int32_t call = finalRound && extraRound != 0 ? EXTRA_ROUND_CALL
-                              : finalRound                  ? FINAL_ROUND_CALL
-                                                            : FIRST_ROUND_CALL + roundIndex;
-    queueShowQuestMessageCommand(call);
+    queueShowQuestMessageCommand(roundCallMessage());
     queueShowQuestMessageCommand(FIGHT_CALL);
 }
 
@@ -517,18 +539,6 @@ void LGameMode_stage::stepFight() {
     default:
         break;
     }
-}
-
-void LGameMode_stage::stepLeaveFade() {
-    GameApp* a = app();
-    if (a) {
-        a->captureUtil().stopEffect(-1);
-        if (!a->isFadedOut(0, 0)) {
-            a->fadeOutBlack(0, LEAVE_FADE_FRAMES);
-            stopBgm(LEAVE_BGM_FADE_MS);
-        }
-    }
-    requestedStep = 26;
 }
 
 bool LGameMode_stage::stepLeaveWait() {

@@ -38,6 +38,8 @@ void LGameMode_stage::runTail() {
     if (m_worldRunning)
         ++worldSteps;
     if (clockRunning && !dimSlotInUse() && run) {
+        if (s->playType() == PLAY_TYPE_SPECIAL)
+            ++s->match().specialFightSteps;
         if (roundTimer > 0)
             --roundTimer;
         if (s->playType() == PLAY_TYPE_TRAINING)

@@ -61,7 +61,8 @@ std::set<std::string> withSounds(std::set<std::string> files) {
 // The generated stage and effect scenes.
 std::set<std::string> withScenes(std::set<std::string> files) {
     files.insert({"spec_win/map/m0100.rscn", "spec_win/map/m0100.anime.json",
-                  "spec_win/map/m0100_bg.bin", "spec_win/effect/eff_dash_ashi.rscn"});
+                  "spec_win/map/m0100_bg.bin", "spec_win/effect/eff_dash_ashi.rscn",
+                  "spec_win/effect/eff_finish_akebono.rscn"});
     for (const std::u16string& path : screenEffectScenePaths())
         files.insert(narrow(path).substr(1));
     for (const std::int32_t id : arrowEffectSceneIds())

@@ -1,6 +1,7 @@
-# Run by CTest: PROGRAM --match SCRIPT (two computer sides, characters 8 and 10, seed 3) twice
-# headless gives the same lines and exits 0 once the first round is decided (the last line's
-# mode step is past 13); a bad line exits 2 naming it; a data root without the content exits 5.
+# Run by CTest: PROGRAM --match SCRIPT (two computer sides, characters 8 and 10, seed 5) twice
+# headless gives the same lines and exits 0 once the match is over: the last step line is in
+# the match end (mode step 24) and the result line follows it; a bad line exits 2 naming it; a
+# data root without the content exits 5.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/empty)
 
@@ -17,8 +18,12 @@ endif()
 string(REGEX MATCHALL "[^\n]+" lines "${first}")
 list(LENGTH lines count)
 list(GET lines -1 last)
-if(NOT last MATCHES "^[0-9]+ [0-9]+ 14 [0-9-]+ [345] [0-9a-f]+$")
-  message(FATAL_ERROR "the run did not end with the round decided: '${last}'")
+list(GET lines -2 step)
+if(NOT step MATCHES "^[0-9]+ [0-9]+ 24 [0-9-]+ [345] [0-9a-f]+$")
+  message(FATAL_ERROR "the run did not end in the match end: '${step}'")
+endif()
+if(NOT last MATCHES "^result [012] wins [0-9]+ [0-9]+ rounds [0-9]+ next 17$")
+  message(FATAL_ERROR "the run did not end with the result line: '${last}'")
 endif()
 message(STATUS "${count} lines, the last '${last}'")
 

@@ -7,130 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/utf.h"
 #include "engine/media/sound_call_log.h"
-#include "game/app/game_app.h"
-#include "game/app/game_stat_manager.h"
-#include "game/app/message_dialog.h"
-#include "game/app/net_sync_glue.h"
-#include "game/app/save_block_access.h"
-#include "game/app/stage_command.h"
-#include "game/battle/character.h"
-#include "game/battle/event_camera.h"
-#include "game/battle/object_manager.h"
-#include "game/battle/object_table.h"
-#include "game/netplay/net_com_data.h"
-#include "game/netplay/net_play_session.h"
-#include "game/netplay/net_play_status.h"
-#include "game/screens/battle_mode.h"
 #include "game/screens/prefight_dialogue.h"
-#include "tests/support/ui/tick_driver.h"
-#include "tests/support/ui/ui_app_fixture.h"
+#include "tests/screens/battle_mode_fixture.h"
 
 namespace battle_mode_tests {
-
-class OptionBlocks final : public SaveBlockAccess {
-public:
-    void passSaveLock() override {}
-    PlayOptions playOptions() const override { return options; }
-    PlaySlotCounters playSlotCounters() const override { return {}; }
-    void storePlaySlotCounters(const PlaySlotCounters&) override {}
-    bool unlockBitSet(std::int32_t) const override { return false; }
-    bool deviceButtonRow(int, std::uint32_t (&)[BUTTON_ROW_WORDS]) const override { return false; }
-    PlayOptions options;
-};
-
-struct Dialog {
-    std::int32_t type;
-    std::string text;
-    std::int32_t timeLimit;
-};
-std::vector<Dialog>* openedDialogs = nullptr;
-
-class BattleModeTest : public UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        state().setSaveBlocks(&blocks);
-        openedDialogs = &dialogs;
-        setMessageDialogOpener(
-            [](std::int32_t type, std::u16string_view text, std::int32_t timeLimit) {
-                openedDialogs->push_back(Dialog{type, utf16ToUtf8(text), timeLimit});
-            });
-    }
-    void TearDown() override {
-        if (mode) {
-            mode->finish();
-            delete mode;
-            mode = nullptr;
-        }
-        setMessageDialogOpener(nullptr);
-        openedDialogs = nullptr;
-        if (session)
-            NetPlaySession::destroyInstance();
-        state().setSaveBlocks(nullptr);
-        UiTest::TearDown();
-    }
-
-    GameStatManager& state() { return ui().battle().state(); }
-    ObjectManager& objects() { return ui().battle().objects(); }
-
-    // Both sides active, side 0 on device 0 and side 1 on device 1 (7 for none).
-    void setUpSides(std::int32_t playType, std::int16_t sideOneDevice = 1) {
-        state().setPlayType(playType);
-        state().setLocalSide(0);
-        for (int side = 0; side < 2; ++side) {
-            state().resetSide(side);
-            state().entry(side).characterIds[0] = static_cast<std::uint8_t>(8 + 2 * side);
-        }
-        state().setInputDevice(0, 0);
-        state().setInputDevice(1, sideOneDevice);
-    }
-
-    void startMode() {
-        mode = new LGameMode_stage;
-        mode->start();
-    }
-
-    // A main fighter of the side, registered and held by the side's entry.
-    LCharacter* addFighter(int side, std::int16_t hp = 10000) {
-        const std::uint32_t handle = objects().create(OBJTYPE_CHARACTER, "f", nullptr, nullptr,
-                                                      nullptr, nullptr, nullptr, nullptr, nullptr);
-        LCharacter* fighter = LObject::asCharacter(objectFromHandle(handle));
-        EXPECT_NE(fighter, nullptr);
-        fighter->fighterKind = LCharacter::KIND_MAIN;
-        fighter->side = static_cast<std::uint8_t>(side);
-        fighter->hpMax = 10000;
-        fighter->hp = hp;
-        fighter->hpRecoverLimit = hp;
-        fighter->actionId = 1;
-        objects().registerPlayer(fighter);
-        PlayerEntry& entry = state().entry(side);
-        entry.fighterHandles[entry.mainSlot()] = handle;
-        return fighter;
-    }
-
-    // The mode in step s as its body would have left it (first frame over).
-    void putInStep(std::int32_t s) {
-        mode->step = mode->requestedStep = s;
-        mode->firstFrame = 0;
-        mode->waitFrames = 0;
-    }
-
-    std::vector<std::int32_t> queuedMessages() const {
-        std::vector<std::int32_t> out;
-        for (auto it = const_cast<BattleModeTest*>(this)->app().commandQueue().rbegin();
-             it != const_cast<BattleModeTest*>(this)->app().commandQueue().rend(); ++it)
-            if (const auto* message = dynamic_cast<const LCmd_SHOW_QUEST_MESSAGE*>(it->get()))
-                out.push_back(message->messageType());
-        return out;
-    }
-
-    OptionBlocks blocks;
-    std::vector<Dialog> dialogs;
-    LGameMode_stage* mode = nullptr;
-    NetPlaySession* session = nullptr;
-};
 
 TEST_F(BattleModeTest, EntryTakesControlRoundsAndClockFromThePlay) {
     struct Case {
@@ -529,18 +410,7 @@ TEST_F(BattleModeTest, TheLayerBuildMakesOnePhaseACallAndTheLogoAndIconsByPlayTy
 }
 
 TEST_F(BattleModeTest, AFailedLoadSyncPlaysTheErrorSoundOnceAndLeaves) {
-    session = new NetPlaySession;
-    NetPlaySession::install(session);
-    const RRef<NetPlayStatus2> status(new NetPlayStatus2);
-    const RRef<NetComData2> comData(new NetComData2);
-    status->setPhase(18);
-    status->setMemberCount(2);
-    comData->setState(0); // a dead connection: the load poll fails
-    comData->setOpenConnection(1);
-    session->setNetPlayStatus(status);
-    session->setNetComData(comData);
-    session->setActive(true);
-    app().setNoNetSession(false);
+    installSession(18, 0); // a dead connection: the load poll fails
     setUpSides(PLAY_TYPE_RANKED);
     state().match().netMatch = 1;
     startMode();
@@ -552,15 +422,9 @@ TEST_F(BattleModeTest, AFailedLoadSyncPlaysTheErrorSoundOnceAndLeaves) {
         mode->update();
         reached29 = reached29 || mode->step == 29;
     }
-    int errorSounds = 0;
-    for (const SoundCall& call : sounds.calls())
-        if (call.name == "playSe" && !call.arguments.empty() && call.arguments[0] == NET_ERROR_SE)
-            ++errorSounds;
-    EXPECT_EQ(errorSounds, 1);
+    EXPECT_EQ(errorSoundsIn(sounds), 1);
     EXPECT_TRUE(mode->connectionErrorShown);
     EXPECT_TRUE(reached29);
-    session->setNetPlayStatus(nullptr);
-    session->setNetComData(nullptr);
 }
 
 } // namespace battle_mode_tests

@@ -1,5 +1,6 @@
 #include "tools/content/part_anime_manifest.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -349,13 +350,91 @@ PartAnimeManifest roundMarks() {
     return manifest;
 }
 
+// The special-move background (entry 3, sheet 18): a dark violet plate stretched over the whole
+// screen, its light pulsing on a 32-frame loop.
+PartAnimeManifest specialBackground() {
+    PartAnimeManifest manifest =
+        hudManifest(3, 18, u"/spec_win/ssdata/sp_bg/sp_bg", 64, 64,
+                    {{0, {0, 0, 64, 64, rgba(40, 20, 70), rgba(40, 20, 70)}}});
+    ss_writer::Animation loop;
+    loop.framesPerSecond = 60;
+    loop.parts = {{"plate", 0}};
+    for (std::int32_t f = 0; f < 32; ++f) {
+        DrawRecord plate;
+        plate.cellWidth = 64;
+        plate.cellHeight = 64;
+        plate.scaleX = 1280.0f / 64.0f;
+        plate.scaleY = 720.0f / 64.0f;
+        plate.alpha = static_cast<std::uint16_t>(200 + (f < 16 ? f : 32 - f) * 3);
+        loop.frames.push_back({{plate}});
+    }
+    manifest.file.animations = {loop};
+    return manifest;
+}
+
+// The link attack's pair cut-in (entry 20, drawn without a sheet): animation 0 shows picture key
+// 1 (the partner's cut-in picture) sliding in from the left above the middle, animation 1 key 0
+// (the caller's) from the right below it; each holds its last frame.
+PartAnimeManifest linkCutIn() {
+    PartAnimeManifest manifest =
+        hudManifest(20, 35, u"/spec_win/ssdata/link_force_attack/link_force_attack",
+                    2 * CUT_IN_PICTURE_WIDTH, CUT_IN_PICTURE_HEIGHT, {});
+    for (std::uint16_t key = 0; key < 2; ++key)
+        manifest.pictures.push_back({key,
+                                     {CUT_IN_PICTURE_WIDTH * key, 0, CUT_IN_PICTURE_WIDTH,
+                                      CUT_IN_PICTURE_HEIGHT, rgba(90, 90, 90), OUTLINE}});
+    for (std::uint16_t animation = 0; animation < 2; ++animation) {
+        const std::uint16_t key = animation == 0 ? 1 : 0;
+        const std::int16_t side = animation == 0 ? -1 : 1;
+        ss_writer::Animation slide;
+        slide.framesPerSecond = 60;
+        slide.parts = {{"cut_in", key}};
+        for (std::int32_t f = 0; f < 12; ++f) {
+            DrawRecord picture;
+            picture.cellX = static_cast<std::uint16_t>(CUT_IN_PICTURE_WIDTH * key);
+            picture.cellWidth = CUT_IN_PICTURE_WIDTH;
+            picture.cellHeight = CUT_IN_PICTURE_HEIGHT;
+            picture.x = static_cast<std::int16_t>(side * (900 - 660 * std::min(f, 8) / 8));
+            picture.y = static_cast<std::int16_t>(side * 140);
+            slide.frames.push_back({{picture}});
+        }
+        manifest.file.animations.push_back(slide);
+    }
+    return manifest;
+}
+
+// The finishing blow (entry 21, sheet 36): a golden band across the middle of the screen that
+// swells in over 10 frames and pulses, looping.
+PartAnimeManifest finishBand() {
+    PartAnimeManifest manifest =
+        hudManifest(21, 36, u"/spec_win/ssdata/akebono_finish/akebono_finish", 640, 128,
+                    {{0, {0, 0, 640, 128, rgba(250, 200, 70), rgba(120, 70, 10)}}});
+    ss_writer::Animation band;
+    band.framesPerSecond = 60;
+    band.parts = {{"band", 0}};
+    for (std::int32_t f = 0; f < 40; ++f) {
+        DrawRecord record;
+        record.cellWidth = 640;
+        record.cellHeight = 128;
+        record.scaleX = 2.0f;
+        record.scaleY = f < 10 ? 0.1f * static_cast<float>(f + 1) : 1.0f;
+        record.alpha = static_cast<std::uint16_t>(f < 10 ? 255 : 200 + (f % 10) * 5);
+        band.frames.push_back({{record}});
+    }
+    manifest.file.animations = {band};
+    return manifest;
+}
+
 const std::vector<PartAnimeManifest>& manifests() {
     static const std::vector<PartAnimeManifest> all = [] {
         std::vector<PartAnimeManifest> list = {loadingIcon(0, 15, u"saveicon"),
                                                loadingIcon(1, 16, u"autosaveicon"),
-                                               loadingIcon(2, 17, u"nowloading")};
+                                               loadingIcon(2, 17, u"nowloading"),
+                                               specialBackground()};
         for (std::int32_t n = 0; n < static_cast<std::int32_t>(CUT_IN_STEMS.size()); ++n)
             list.push_back(cutIn(n));
+        list.push_back(linkCutIn());
+        list.push_back(finishBand());
         list.push_back(comboFrame());
         list.push_back(comboBurst());
         list.push_back(techniqueCaption());

@@ -289,19 +289,35 @@ constexpr ScreenEffect SCREEN_EFFECTS[] = {
     {u"/spec_win/effect/screen_eff_03.rscn", 200, 255, 200},
 };
 
-template <std::size_t N> RRef<RMemBlock> makeScreenEffectScene() {
-    const ScreenEffect& effect = SCREEN_EFFECTS[N];
+// A looping glow of spots of one colour about the scene's origin.
+struct GlowLook {
+    const char16_t* name;
+    std::uint8_t r, g, b;
+    int count;
+    float scale;
+    float rate;
+    int life;
+    float velocity;
+};
+
+RRef<RMemBlock> makeGlowScene(const GlowLook& look) {
     sd::Builder scene;
-    // A world unit is about 220 pixels of the screen: the spots stay a few dozen pixels wide.
-    RVariant glow = emitter(u"glow", u"glow.png", 12, 60.0f);
-    glow.set(u"scale", sd::vector3(0.15f, 0.15f, 0.15f));
+    const std::u16string picture = std::u16string(look.name) + u".png";
+    RVariant glow = emitter(look.name, picture.c_str(), look.count, 60.0f);
+    glow.set(u"scale", sd::vector3(look.scale, look.scale, look.scale));
     RVariant p = sd::particle(glow);
-    p.set(u"emitRate", sd::fixedCurve(0.2f));
-    p.set(u"lifeTime", sd::fixedCurve(40));
-    p.set(u"velocity", sd::fixedCurve(0.0f));
+    p.set(u"emitRate", sd::fixedCurve(look.rate));
+    p.set(u"lifeTime", sd::fixedCurve(look.life));
+    p.set(u"velocity", sd::fixedCurve(look.velocity));
     p.set(u"anim_colorA", sd::splineCurve({{-1, 1}, {0, 1}, {1, 0}, {2, 0}}));
     sd::addChild(scene.root(), glow);
-    return packScene(scene, {{u"/glow.png", spotPicture(effect.r, effect.g, effect.b)}});
+    return packScene(scene, {{u"/" + picture, spotPicture(look.r, look.g, look.b)}});
+}
+
+template <std::size_t N> RRef<RMemBlock> makeScreenEffectScene() {
+    const ScreenEffect& effect = SCREEN_EFFECTS[N];
+    // A world unit is about 220 pixels of the screen: the spots stay a few dozen pixels wide.
+    return makeGlowScene({u"glow", effect.r, effect.g, effect.b, 12, 0.15f, 0.2f, 40, 0.0f});
 }
 
 template <std::size_t... N>
@@ -361,6 +377,11 @@ void appendArrowEffects(std::vector<ContentFile>& files, std::index_sequence<N..
     (files.push_back({paths[N].c_str(), &makeArrowEffectScene<N>}), ...);
 }
 
+// The finishing blow's effect (effect 60): a burst of golden spots about the camera's focus.
+RRef<RMemBlock> makeFinishEffectScene() {
+    return makeGlowScene({u"burst", 255, 210, 90, 24, 0.3f, 0.4f, 50, 0.02f});
+}
+
 } // namespace
 
 std::vector<std::int32_t> arrowEffectSceneIds() {
@@ -374,6 +395,7 @@ void appendSceneFiles(std::vector<ContentFile>& files) {
     appendScreenEffects(files, std::make_index_sequence<std::size(SCREEN_EFFECTS)>{});
     appendArrowEffects(files,
                        std::make_index_sequence<LAST_ARROW_EFFECT - FIRST_ARROW_EFFECT + 1>{});
+    files.push_back({u"/spec_win/effect/eff_finish_akebono.rscn", makeFinishEffectScene});
     files.push_back({u"/spec_win/map/m0100.rscn", makeStageScene});
     files.push_back({u"/spec_win/map/m0100.anime.json", makeStageAnime});
     files.push_back({u"/spec_win/map/m0100_bg.bin", makeStageBackgroundIndex});

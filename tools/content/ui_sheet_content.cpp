@@ -351,8 +351,9 @@ void appendAll(std::vector<ContentFile>& files, std::index_sequence<N...>) {
      ...);
 }
 
-// Fourteen sheets of their own and nineteen of part animations.
-constexpr std::size_t SHEET_COUNT = 35;
+// Sheets of their own and of part animations (one of which, the link cut-in, draws without
+// its sheet).
+constexpr std::size_t SHEET_COUNT = 38;
 
 } // namespace
 
