@@ -23,8 +23,7 @@ constexpr std::int32_t chooserAnimation(int side, int which) {
 constexpr const char* LEFT_ARROWS[4] = {"color-yajirusi_left_1", "color-yajirusi_left_1_1",
                                         "color-yajirusi_left_1_1", "color-yajirusi_left_1_1_1"};
 constexpr const char* RIGHT_ARROWS[4] = {"color-yajirusi_right_1", "color-yajirusi_right_1_1",
-                                         "color-yajirusi_right_1_1",
-                                         "color-yajirusi_right_1_1_1"};
+                                         "color-yajirusi_right_1_1", "color-yajirusi_right_1_1_1"};
 
 } // namespace
 
@@ -121,7 +120,8 @@ void LGameMode_CS_selectChara::defaults(int side) {
         for (int which = 0; which < 2; ++which) {
             const CellSearch found = findCell(ids[which]);
             if (found.found)
-                s.choices[which] = SelectChoice{found.row, found.column, ids[which], colours[which]};
+                s.choices[which] =
+                    SelectChoice{found.row, found.column, ids[which], colours[which]};
         }
     }
     s.startRow = s.choices[0].row;
@@ -217,10 +217,9 @@ void LGameMode_CS_selectChara::openColour(int side, int which) {
 void LGameMode_CS_selectChara::loadPreview(int side, int which) {
     SelectSide& s = sides[side];
     const SelectChoice& choice = s.choices[which];
-    s.colourPictures[which] =
-        loadTexture(colorPreviewPath(choice.characterId, choice.colour),
-                    SelectSpriteSlots::TEXTURE_FORMAT_HINT, true,
-                    SelectSpriteSlots::TEXTURE_OPEN_MODE);
+    s.colourPictures[which] = loadTexture(colorPreviewPath(choice.characterId, choice.colour),
+                                          SelectSpriteSlots::TEXTURE_FORMAT_HINT, true,
+                                          SelectSpriteSlots::TEXTURE_OPEN_MODE);
     if (LSsLayer* chooser = layer(s.layerBase + 13 + which)) {
         chooser->clearPartImages();
         chooser->setPartImage(9, s.colourPictures[which]);

@@ -172,7 +172,9 @@ void LGameMode_CS_selectChara::start() {
 bool LGameMode_CS_selectChara::buildLayers() {
     GameApp& app = *GameApp::instance();
     const RRef<RMemBlock> data = app.ssDataFile(PART_FILE);
-    const RRef<LAnimeData> sheet = app.uiAnimeData(SHEET);
+    // A sheet is made even for a missing file; its file tells whether the pictures are there.
+    const RRef<RMemBlock> sheetFile = app.uiAnimeFile(SHEET);
+    const RRef<LAnimeData> sheet = sheetFile ? app.uiAnimeData(SHEET) : nullptr;
     if (!data || !sheet) {
         std::fprintf(stderr, "character select: %s missing (%s)\n",
                      !data ? "part-animation file 27" : "sprite sheet 42",
@@ -195,21 +197,21 @@ bool LGameMode_CS_selectChara::buildLayers() {
 
 void LGameMode_CS_selectChara::startFixedLayers() {
     if (LSsLayer* opening = layer(6)) {
-        opening->play(27, LSsLayer::END_HOLD, LSsLayer::FORWARD);
+        opening->playFromStart(27, LSsLayer::END_HOLD);
         opening->setVisible(true);
     }
     if (LSsLayer* background = layer(0)) {
         background->resetParts();
-        background->play(26, LSsLayer::END_LOOP_START, LSsLayer::FORWARD);
+        background->playFromStart(26, LSsLayer::END_LOOP_START);
         background->setPartPriority("main-ber", 197);
         background->setVisible(true);
     }
     if (LSsLayer* l = layer(1)) {
-        l->play(30, LSsLayer::END_HOLD, LSsLayer::FORWARD);
+        l->playFromStart(30, LSsLayer::END_HOLD);
         l->setVisible(true);
     }
     if (LSsLayer* l = layer(19)) {
-        l->play(29, LSsLayer::END_LOOP_FRAME, LSsLayer::FORWARD);
+        l->playFromStart(29, LSsLayer::END_LOOP_FRAME);
         l->setLoopFrame(100);
         l->setStopFrame(160);
         l->setPartVisible("9", 0);
@@ -428,8 +430,7 @@ void LGameMode_CS_selectChara::storeChoices() {
     auto store = [&](int side, std::uint16_t option) {
         const SelectSide& s = sides[side];
         const std::int32_t main = s.choices[0].characterId != 0 ? s.choices[0].characterId : 4;
-        const std::int32_t partner =
-            s.choices[1].characterId != 0 ? s.choices[1].characterId : 3;
+        const std::int32_t partner = s.choices[1].characterId != 0 ? s.choices[1].characterId : 3;
         PlayerEntry& entry = state.entry(side);
         entry.setChosenCharacter(0, main);
         entry.setChosenCharacter(1, partner);
@@ -493,8 +494,8 @@ LGameMode_CS_selectChara::findCell(std::int32_t characterId) const {
 
 std::u16string LGameMode_CS_selectChara::colorPreviewPath(std::int32_t characterId,
                                                           std::int32_t colour) {
-    const char16_t* stem = characterId >= 0 && characterId < 20 ? COLOR_STEMS[characterId]
-                                                                : COLOR_STEMS[1];
+    const char16_t* stem =
+        characterId >= 0 && characterId < 20 ? COLOR_STEMS[characterId] : COLOR_STEMS[1];
     return formatString(u"/spec_win/ui/charaselect/color/%ls%02d.rtex", stem,
                         colour > 5 ? 1 : colour + 1);
 }
