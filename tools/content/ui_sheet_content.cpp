@@ -351,8 +351,8 @@ void appendAll(std::vector<ContentFile>& files, std::index_sequence<N...>) {
      ...);
 }
 
-// Fourteen sheets of their own and nineteen of part animations.
-constexpr std::size_t SHEET_COUNT = 35;
+// Fourteen sheets of their own and twenty of part animations.
+constexpr std::size_t SHEET_COUNT = 36;
 
 } // namespace
 
