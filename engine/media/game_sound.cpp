@@ -217,6 +217,7 @@ int playSe(std::int32_t id, bool loop) {
 }
 
 int playSeOnVoiceChannels(std::int32_t id) {
+    recordSoundCall("playSeOnVoiceChannels", {id});
     return startEffectOn(id, VOICE_CHANNEL_FIRST, VOICE_CHANNEL_COUNT, false);
 }
 
@@ -262,6 +263,7 @@ bool isChannelPlayingSe(int index, std::int32_t id) {
 }
 
 bool playBgm(std::int32_t id) {
+    recordSoundCall("playBgm", {id});
     if (isSoundSilenced())
         return true;
     GameSoundState& state = gameSoundState();

@@ -48,7 +48,8 @@ class LGameMode_arcadeStgCtrl final : public LGameMode {};
 class LGameMode_stagePlaceholder final : public LGameMode {};
 class LGameMode_result final : public LGameMode {};
 class LGameMode_gameOver final : public LGameMode {};
-class LGameMode_CS_selectChara final : public LGameMode {};
+// Game mode 16 without the match screens' factory, as the battle mode's placeholder is.
+class LGameMode_CS_selectCharaPlaceholder final : public LGameMode {};
 class LGameMode_CS_result final : public LGameMode {};
 class LGameMode_CS_onlineMode_selectChara final : public LGameMode {};
 class LGameMode_CS_onlineMode_hariai final : public LGameMode {};

@@ -28,7 +28,7 @@ constexpr LGameMode* (*GAME_MODE_CREATORS[GAMEMODE_COUNT])() = {
     &createGameModeOf<LGameMode_result>,
     &createGameModeOf<LGameMode_gameOver>,
     &createGameModeOf<LGameMode_CS_mainmenu>,
-    &createGameModeOf<LGameMode_CS_selectChara>,
+    &createGameModeOf<LGameMode_CS_selectCharaPlaceholder>,
     &createGameModeOf<LGameMode_CS_result>,
     &createGameModeOf<LGameMode_CS_systemGuide>,
     &createGameModeOf<LGameMode_stm_option>,

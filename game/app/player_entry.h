@@ -82,5 +82,12 @@ struct PlayerEntry {
     void reset();
 
     int mainSlot() const { return orderFlag & 1; }
+
+    // What the select screens store and the pause menu reads: the chosen characters as two
+    // words (0 main, 1 partner) beside their bytes, and the side's option value (0 or 1).
+    std::int32_t chosenCharacter(int which) const { return sideWords[which & 1]; }
+    void setChosenCharacter(int which, std::int32_t id) { sideWords[which & 1] = id; }
+    std::uint16_t optionValue() const { return entryShort2; }
+    void setOptionValue(std::uint16_t value) { entryShort2 = value; }
     int partnerSlot() const { return (orderFlag + 1) % 2; }
 };

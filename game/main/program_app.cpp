@@ -126,10 +126,11 @@ private:
         requestMode(options.startMode);
     }
 
-    // A slot the script drives, or whose input reads a keyboard or a pad.
+    // A slot the script drives, or whose input reads a keyboard or a pad. While a script runs
+    // the physical devices are not read, so only the slots it drives count.
     bool slotHasDevice(std::int32_t slot) const {
-        if (run && run->drivesSlot(slot))
-            return true;
+        if (run)
+            return run->drivesSlot(slot);
         const RInputManager* inputs = inputManager();
         RInput* input = inputs ? inputs->querySlot(slot) : nullptr;
         RRef<kq::input::VirtualDevice> device;

@@ -57,7 +57,8 @@ TEST(SoundContent, TheBankFillsItsIdsAndLeavesTheRestEmpty) {
     ASSERT_TRUE(bank);
     ASSERT_EQ(bankMemberCount(bank), static_cast<std::uint32_t>(SOUND_EFFECT_COUNT));
     const auto ids = generatedSoundEffectIds();
-    for (const std::int32_t id : {1, 2, 18, 19, 20, 319, 333, 339, 368})
+    for (const std::int32_t id :
+         {1, 2, 3, 4, 5, 6, 18, 19, 20, 319, 333, 336, 339, 349, 363, 368, 369})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
     for (std::int32_t id = 0; id < SOUND_EFFECT_COUNT; ++id) {
         const bool filled = std::find(ids.begin(), ids.end(), id) != ids.end();

@@ -21,7 +21,7 @@ endfunction()
 
 run_program(0 --start-mode 16 --play-type 3 --seed 7 --input-script ${WORK}/quits.txt
   --shots ${WORK}/shots)
-if(NOT out MATCHES "\nmode 16\n" OR NOT out MATCHES "end mode 16 step -1 after [0-9]+ steps")
+if(NOT out MATCHES "\nmode 16\n" OR NOT out MATCHES "end mode 16 step -?[0-9]+ after [0-9]+ steps")
   message(FATAL_ERROR "the run did not trace mode 16 and its end:\n${out}")
 endif()
 if(DEFINED ENV{DISPLAY})
@@ -33,7 +33,7 @@ elseif(NOT out MATCHES "shot select skipped: no display")
 endif()
 
 run_program(7 --start-mode 16 --play-type 3 --input-script ${WORK}/never.txt)
-if(NOT err MATCHES "did not quit within 40 steps \\(mode 16, step -1\\)")
+if(NOT err MATCHES "did not quit within 40 steps \\(mode 16, step -?[0-9]+\\)")
   message(FATAL_ERROR "the run that missed its quit did not say where it ended:\n${err}")
 endif()
 

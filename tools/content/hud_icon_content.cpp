@@ -8,6 +8,7 @@
 #include "game/app/character_picture_paths.h"
 #include "game/app/rank_tables.h"
 #include "game/battle/character_assets.h"
+#include "game/screens/select_chara_grid.h"
 #include "tools/content/fighter_content.h"
 
 namespace hud_icon_content {
@@ -125,20 +126,35 @@ void addCursorPictures(PictureList& list) {
     }
 }
 
+// The select screen's colour previews: per character and colour 01 to 04 the fighter's body
+// colour in that colour with its head colour in a corner.
+void addColourPreviews(PictureList& list) {
+    for (std::int32_t id = 1; id <= ROSTER_SIZE; ++id)
+        for (int colour = 0; colour < 4; ++colour) {
+            const FigureColours colours = fighterColours(id, colour);
+            list.add(u"/spec_win/ui/charaselect/color/" + std::u16string(COLOR_STEMS[id]) + u"0" +
+                         decimal(colour + 1) + u".rtex",
+                     COLOUR_PREVIEW_SIZE, COLOUR_PREVIEW_SIZE,
+                     {solid(0, 0, COLOUR_PREVIEW_SIZE, COLOUR_PREVIEW_SIZE, opaque(colours.body)),
+                      solid(4, 4, 24, 24, opaque(colours.head))});
+        }
+}
+
 const PictureList& pictureList() {
     static const PictureList list = [] {
         PictureList all;
         addCharacterPictures(all);
         addPlatePictures(all);
         addCursorPictures(all);
+        addColourPreviews(all);
         return all;
     }();
     return list;
 }
 
-// 16 characters x 5 colour files x 2 portraits, 16 names, 4 plate pictures, 16 emblems and 8
-// cursors.
-constexpr std::size_t HUD_ICON_PICTURE_COUNT = 204;
+// 16 characters x 5 colour files x 2 portraits, 16 names, 4 plate pictures, 16 emblems, 8
+// cursors and 16 x 4 colour previews.
+constexpr std::size_t HUD_ICON_PICTURE_COUNT = 268;
 
 template <std::size_t N> RRef<RMemBlock> makeHudIconPictureAt() {
     return makeHudPicture(pictureList().pictures[N]);

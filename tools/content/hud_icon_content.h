@@ -2,8 +2,8 @@
 // character 1 to 16 and each colour with a fighter file of its own, a main and a support
 // portrait in the fighter's generated body colour; per character a name picture narrower than
 // its 128-pixel band with transparent margins; the icon underlay, the player-name frame, the
-// first plate, the sixteen rank emblems, the level badge and the eight select cursors. The
-// cells are public so that tests compute the expected colours.
+// first plate, the sixteen rank emblems, the level badge, the eight select cursors and the select
+// screen's colour previews. The cells are public so that tests compute the expected colours.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,8 @@ constexpr std::int32_t NAME_MARGIN = 6;
 // A name's ink starts at this row; its first rows are solid body colour, its strokes below.
 constexpr std::int32_t NAME_INK_TOP = 2;
 constexpr std::int32_t NAME_SOLID_ROWS = 14;
+// The select screen's colour previews are square.
+constexpr std::int32_t COLOUR_PREVIEW_SIZE = 64;
 
 // The opaque width of character id's name picture (in 1..16): 60 + 3 id pixels.
 std::int32_t namePictureInkWidth(std::int32_t characterId);

@@ -6,6 +6,7 @@
 
 #include "engine/core/format.h"
 #include "game/fighter/super_freeze.h"
+#include "tools/content/select_screen_manifest.h"
 
 namespace {
 
@@ -152,7 +153,8 @@ PartAnimeManifest roundCalls() {
     for (std::int32_t n = 0; n < ROUND_CALL_COUNT; ++n) {
         const auto key = static_cast<std::uint16_t>(n);
         manifest.pictures.push_back(
-            {key, {0, CAPTION_HEIGHT * n, CAPTION_WIDTH, CAPTION_HEIGHT, captionColour(n), OUTLINE}});
+            {key,
+             {0, CAPTION_HEIGHT * n, CAPTION_WIDTH, CAPTION_HEIGHT, captionColour(n), OUTLINE}});
         ss_writer::Animation call;
         call.framesPerSecond = 60;
         call.parts = {{"caption", key}};
@@ -320,8 +322,8 @@ PartAnimeManifest roundMarks() {
     const anime_sheet::PageCell plate{1, 144, 134, 32, rgba(50, 50, 70), OUTLINE};
     const anime_sheet::PageCell lit{0, 0, 24, 24, rgba(250, 210, 40), OUTLINE};
     const anime_sheet::PageCell unlit{24, 0, 24, 24, rgba(90, 90, 90), OUTLINE};
-    PartAnimeManifest manifest = hudManifest(25, 40, u"/spec_win/ssdata/battle/battle", 256, 176,
-                                             {{0, plate}, {1, lit}});
+    PartAnimeManifest manifest =
+        hudManifest(25, 40, u"/spec_win/ssdata/battle/battle", 256, 176, {{0, plate}, {1, lit}});
     ss_writer::Animation none;
     none.framesPerSecond = 60;
     none.parts = {{"win", 1}};
@@ -441,6 +443,11 @@ const std::vector<PartAnimeManifest>& manifests() {
         list.push_back(roundMarks());
         list.push_back(roundCalls());
         list.push_back(trainingDamage());
+        list.push_back(characterSelectManifest());
+        std::stable_sort(list.begin(), list.end(),
+                         [](const PartAnimeManifest& a, const PartAnimeManifest& b) {
+                             return a.tableIndex < b.tableIndex;
+                         });
         return list;
     }();
     return all;
