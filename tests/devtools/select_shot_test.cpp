@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "game/screens/select_chara_grid.h"
@@ -28,7 +29,10 @@ TEST(SelectShot, TheShotShowsThePortraitTheCursorAndTheBackground) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
     namespace fs = std::filesystem;
-    const fs::path work = fs::temp_directory_path() / "morvane_select_shot";
+    // The check runs both in the devtools suite and as its own CTest, maybe at once: each run
+    // takes a folder of its own.
+    const fs::path work =
+        fs::temp_directory_path() / ("morvane_select_shot_" + std::to_string(std::random_device{}()));
     fs::remove_all(work);
     fs::create_directories(work);
     std::ifstream committed(script_run::projectRoot() / "tests/flow/select_versus.txt");
