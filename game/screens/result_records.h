@@ -61,22 +61,22 @@ struct ResultSideRecord {
 };
 
 // Plates of a settled match.
-constexpr std::int32_t PLATE_RESULT_SEEN = 155;       // every settled side
-constexpr std::int32_t PLATE_VERSUS_PLAYED = 97;      // every versus match
+constexpr std::int32_t PLATE_RESULT_SEEN = 155;        // every settled side
+constexpr std::int32_t PLATE_VERSUS_PLAYED = 97;       // every versus match
 constexpr std::int32_t PLATE_FINISHED_AT_GAUGE1 = 114; // a round lost with gauge 1 full
 constexpr std::int32_t PLATE_FINISHED_AT_GAUGE2 = 115; // a round lost with gauge 2 full
 constexpr std::int32_t PLATE_TIME_UP_WIN = 117;
 constexpr std::int32_t PLATE_DOUBLE_KNOCK_OUT = 126;
-constexpr std::int32_t PLATE_CHALLENGER = 100;       // the side that is not the local side
-constexpr std::int32_t PLATE_NEW_CHALLENGER = 112;   // ... with no recent opponents
+constexpr std::int32_t PLATE_CHALLENGER = 100;         // the side that is not the local side
+constexpr std::int32_t PLATE_NEW_CHALLENGER = 112;     // ... with no recent opponents
 constexpr std::int32_t PLATE_NEW_CHALLENGER_WIN = 113; // ... and it won
 constexpr std::int32_t PLATE_VERSUS_WIN = 101;
 constexpr std::int32_t PLATE_STREAK_BREAKER = 110; // beat a player on a streak of 3 or more
 constexpr std::int32_t PLATE_VERSUS_DEFEAT = 108;
-constexpr std::int32_t PLATE_MANY_DEFEATS = 109;   // five defeats more than wins
-constexpr std::int32_t PLATE_LOSING_STREAK = 122;  // five defeats in a row
-constexpr std::int32_t PLATE_SEESAW = 116;         // win, defeat, win (or the reverse) in a row
-constexpr std::int32_t PLATE_RANK_BASE = 6;        // + the rank the points reach
+constexpr std::int32_t PLATE_MANY_DEFEATS = 109;  // five defeats more than wins
+constexpr std::int32_t PLATE_LOSING_STREAK = 122; // five defeats in a row
+constexpr std::int32_t PLATE_SEESAW = 116;        // win, defeat, win (or the reverse) in a row
+constexpr std::int32_t PLATE_RANK_BASE = 6;       // + the rank the points reach
 
 constexpr std::int32_t STREAK_BREAKER_STREAK = 3;
 constexpr std::int32_t MANY_DEFEATS_MARGIN = 5;

@@ -96,8 +96,7 @@ private:
     void countVersusBattle(VersusSide& v);
     bool wins(const VersusSide& v) const;
     void settleWin(VersusSide& v);
-    void settleWinCharacter(VersusSide& v, CharaStatRecord& chara, std::int32_t id,
-                            bool isMain);
+    void settleWinCharacter(VersusSide& v, CharaStatRecord& chara, std::int32_t id, bool isMain);
     void settleDefeat(VersusSide& v);
     void endVersus();
 
@@ -258,8 +257,8 @@ void ResultSettler::settleStory() {
         return;
     }
     m_result.winnerSide = otherSideCode(local);
-    m_result.kind = m_input.options.continueOffered != 0 ? RESULT_KIND_STORY_CONTINUE
-                                                         : RESULT_KIND_STORY_LOST;
+    m_result.kind =
+        m_input.options.continueOffered != 0 ? RESULT_KIND_STORY_CONTINUE : RESULT_KIND_STORY_LOST;
 }
 
 void ResultSettler::settleVersus() {
@@ -337,8 +336,8 @@ void ResultSettler::countVersusBattle(VersusSide& v) {
         grant(v.side, PLATE_DOUBLE_KNOCK_OUT);
     grant(v.side, PLATE_VERSUS_PLAYED);
 
-    const std::pair<const CharaStatRecord*, std::int32_t> characters[] = {{&v.main, v.mainId},
-                                                                          {&v.partner, v.partnerId}};
+    const std::pair<const CharaStatRecord*, std::int32_t> characters[] = {
+        {&v.main, v.mainId}, {&v.partner, v.partnerId}};
     for (const auto& [chara, id] : characters) {
         if (chara->totalBattleCount() >= CHARA_PLATE_BATTLES_1)
             grant(v.side, charaPlate(id, CHARA_PLATE_25_BATTLES));
@@ -412,8 +411,8 @@ void ResultSettler::settleWin(VersusSide& v) {
     fillCounts(record, user);
 
     const std::int32_t limit = streakLimitOfOption(m_input.options.streakLimit);
-    const bool leave = localVersusClauses() &&
-                       ((limit > 0 && tally.winStreak() >= limit) || m_input.options.forcedLeave == 1);
+    const bool leave = localVersusClauses() && ((limit > 0 && tally.winStreak() >= limit) ||
+                                                m_input.options.forcedLeave == 1);
     m_leaveRequested = m_leaveRequested || leave;
     m_result.resultCodes[v.side] = leave ? RESULT_CODE_LEAVES : RESULT_CODE_STAYS;
     m_result.winnerSide = v.side;
