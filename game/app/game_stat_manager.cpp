@@ -242,8 +242,8 @@ bool GameStatManager::hudSnapshotOfSide(HudSnapshot& record, std::int32_t side) 
     if (!fighter)
         return false;
     const std::int16_t values[HudSnapshot::VALUE_COUNT] = {
-        fighter->hp,        fighter->hpRecoverLimit, fighter->hpMax,     fighter->gauge1,
-        fighter->gauge1Max, fighter->gauge2,         fighter->gauge2Max, fighter->gauge3,
+        fighter->hp,     fighter->hpRecoverLimit, fighter->hpMax,    fighter->gauge1,
+        fighter->gauge1Max, fighter->gauge2,      fighter->gauge2Max, fighter->gauge3,
         fighter->gauge3Max, fighter->comboCounter};
     std::copy(std::begin(values), std::end(values), record.values);
     // The technique bits are the notices the fighter raised this step: the reversal mark,

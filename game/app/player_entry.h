@@ -16,9 +16,9 @@ struct MatchTally {
     static constexpr int FULL_SCORE_WINS = 1;
     static constexpr int TIME_UP_WINS = 2;
     static constexpr int SUPER_COMBO_KOS = 3;
-    static constexpr int OPPONENT_FINISH_A =
-        8; // rounds lost with the active fighter's gauge 1 full
-    static constexpr int OPPONENT_FINISH_B = 9; // the same with gauge 2 full
+    // Rounds lost with the active fighter's gauge 1 full (A) or gauge 2 full (B).
+    static constexpr int OPPONENT_FINISH_A = 8;
+    static constexpr int OPPONENT_FINISH_B = 9;
     static constexpr int WIN_STREAK = 13;
     static constexpr int STORY_WIN_COUNT = 15;
 
