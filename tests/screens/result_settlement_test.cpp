@@ -13,9 +13,10 @@
 #include "game/app/arcade_ladder.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/mode.h"
-#include "game/app/save_block_access.h"
 #include "game/profile/play_bonus.h"
 #include "game/screens/result_settlement.h"
+#include "tests/profile/profile_test_support.h"
+#include "tests/support/option_save_blocks.h"
 #include "tests/support/small_heaps.h"
 
 namespace result_settlement_tests {
@@ -24,36 +25,10 @@ constexpr std::int32_t ARCADE = GAMEMODE_RESULT;
 constexpr std::int32_t CONSUMER = GAMEMODE_CS_RESULT;
 using Plates = std::set<std::int32_t>;
 
-DateTime& clockNow() {
-    static DateTime now;
-    return now;
-}
-
-DateTime testClock() {
-    return clockNow();
-}
-
-DateTime dateAt(int year, int month, int day, int hour = 12, int minute = 0) {
-    DateTime time;
-    time.year = static_cast<std::uint16_t>(year);
-    time.month = static_cast<std::uint8_t>(month);
-    time.day = static_cast<std::uint8_t>(day);
-    time.hour = static_cast<std::uint8_t>(hour);
-    time.minute = static_cast<std::uint8_t>(minute);
-    return time;
-}
-
-class OptionBlocks : public SaveBlockAccess {
-public:
-    void passSaveLock() override {}
-    PlayOptions playOptions() const override { return options; }
-    PlaySlotCounters playSlotCounters() const override { return {}; }
-    void storePlaySlotCounters(const PlaySlotCounters&) override {}
-    bool unlockBitSet(std::int32_t) const override { return false; }
-    bool deviceButtonRow(int, std::uint32_t (&)[BUTTON_ROW_WORDS]) const override { return false; }
-
-    PlayOptions options;
-};
+using OptionBlocks = OptionSaveBlocks;
+using profile_test::date;
+using profile_test::testClock;
+using profile_test::testNow;
 
 // Without a default profile document a joining side's profile starts cleared.
 class SettlementState : public GameStatManager {
@@ -81,7 +56,7 @@ const char* modeName(std::int32_t mode) {
 class SettlementTest : public ::testing::Test {
 protected:
     SettlementTest() {
-        clockNow() = dateAt(2024, 6, 12, 12); // a Wednesday, before 15:00
+        testNow() = date(2024, 6, 12, 12); // a Wednesday, before 15:00
         state.setSaveBlocks(&blocks);
         state.initialize();
     }
@@ -778,16 +753,16 @@ TEST_F(SettlementTest, WeekDayMarksFillMondayFirstAndPayTheWeekBonus) {
         std::uint8_t marksAfter[7];
         std::int32_t bonus;
     } cases[] = {
-        {"Monday", dateAt(2024, 6, 10), {}, {1, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}, 0},
-        {"Sunday", dateAt(2024, 6, 16), {}, {0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}, 0},
+        {"Monday", date(2024, 6, 10), {}, {1, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}, 0},
+        {"Sunday", date(2024, 6, 16), {}, {0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}, 0},
         {"the seventh day",
-         dateAt(2024, 6, 13),
+         date(2024, 6, 13),
          {1, 1, 1, 0, 1, 1, 1},
          {1, 1, 1, 1, 1, 1, 1},
          {0, 0, 0, 0, 0, 0, 0},
          1},
         {"a day played twice",
-         dateAt(2024, 6, 14),
+         date(2024, 6, 14),
          {0, 0, 0, 0, 1, 0, 0},
          {0, 0, 0, 0, 1, 0, 0},
          {0, 0, 0, 0, 1, 0, 0},
@@ -800,7 +775,7 @@ TEST_F(SettlementTest, WeekDayMarksFillMondayFirstAndPayTheWeekBonus) {
         for (int day = 0; day < 7; ++day)
             user(0).setPlayWeekDay(day, c.marksBefore[day] != 0);
         user(0).setWeekBonusWorkGame(4);
-        clockNow() = c.now;
+        testNow() = c.now;
         const ::ResultSettlement result = settle(CONSUMER);
         for (int day = 0; day < 7; ++day) {
             EXPECT_EQ(result.records[0].weekdayMarks[day], c.record[day]) << "day " << day;
@@ -830,7 +805,7 @@ TEST_F(SettlementTest, PeriodMarksSplitTheDayAtThreeAndEightPm) {
         for (int period = 0; period < 3; ++period)
             user(0).setPlayTimePeriod(period, c.marksBefore[period] != 0);
         user(0).setTimeBonusWorkGame(7);
-        clockNow() = dateAt(2024, 6, 12, c.hour, c.minute);
+        testNow() = date(2024, 6, 12, c.hour, c.minute);
         const ::ResultSettlement result = settle(ARCADE);
         for (int period = 0; period < 3; ++period) {
             EXPECT_EQ(result.records[0].periodMarks[period], c.record[period]) << period;
@@ -845,8 +820,8 @@ TEST(ResultDates, WeekDaysCountFromMonday) {
         DateTime date;
         std::int32_t day;
     } cases[] = {
-        {dateAt(2024, 6, 10), 0}, {dateAt(2024, 6, 16), 6}, {dateAt(1970, 1, 1), 3},
-        {dateAt(2000, 2, 29), 1}, {dateAt(2023, 1, 1), 6},  {dateAt(2100, 3, 1), 0},
+        {date(2024, 6, 10), 0}, {date(2024, 6, 16), 6}, {date(1970, 1, 1), 3},
+        {date(2000, 2, 29), 1}, {date(2023, 1, 1), 6},  {date(2100, 3, 1), 0},
         {DateTime(), 5}, // an unknown time reads as 0000-01-01, a Saturday
     };
     for (const Case& c : cases)
