@@ -63,6 +63,24 @@ bool holdsSeesaw(const UserData& user) {
     return false;
 }
 
+// Sets mark `index` of one of the profile's mark rows (the week days, the day's periods) and
+// copies the row into the record; once every mark of the row is set they are all cleared and
+// the answer is true, for the row's bonus counter.
+template <int COUNT>
+bool markAndCopy(UserData& user, int index, bool (UserData::*isSet)(int) const,
+                 void (UserData::*store)(int, bool), std::uint8_t (&copy)[COUNT]) {
+    (user.*store)(index, true);
+    bool all = true;
+    for (int i = 0; i < COUNT; ++i) {
+        copy[i] = (user.*isSet)(i) ? 1 : 0;
+        all = all && copy[i] != 0;
+    }
+    if (all)
+        for (int i = 0; i < COUNT; ++i)
+            (user.*store)(i, false);
+    return all;
+}
+
 void fillCounts(ResultSideRecord& record, const UserData& user) {
     record.battles = user.battleCount(RECORD_KIND_OFFLINE);
     record.wins = user.winCount(RECORD_KIND_OFFLINE);
@@ -96,6 +114,8 @@ private:
     void countVersusBattle(VersusSide& v);
     bool wins(const VersusSide& v) const;
     void settleWin(VersusSide& v);
+    void grantWinPlates(const VersusSide& v);
+    bool leaveRequested(const VersusSide& v) const;
     void settleWinCharacter(VersusSide& v, CharaStatRecord& chara, std::int32_t id, bool isMain);
     void settleDefeat(VersusSide& v);
     void endVersus();
@@ -202,29 +222,12 @@ void ResultSettler::markPlay(std::int32_t side, const DateTime& now) {
     user.setLastPlayCharaColorId1(std::clamp(noted.mainColour, 0, COLOUR_ID_MAX));
     user.setLastPlayCharaColorId2(std::clamp(noted.partnerColour, 0, COLOUR_ID_MAX));
 
-    user.setPlayWeekDay(playWeekDayOfDate(now), true);
-    bool allDays = true;
-    for (int day = 0; day < UserData::WEEK_DAY_COUNT; ++day) {
-        record.weekdayMarks[day] = user.playWeekDay(day) ? 1 : 0;
-        allDays = allDays && user.playWeekDay(day);
-    }
-    if (allDays) {
+    if (markAndCopy(user, playWeekDayOfDate(now), &UserData::playWeekDay, &UserData::setPlayWeekDay,
+                    record.weekdayMarks))
         user.setWeekBonusWorkGame(user.weekBonusWorkGame() + 1);
-        for (int day = 0; day < UserData::WEEK_DAY_COUNT; ++day)
-            user.setPlayWeekDay(day, false);
-    }
-
-    user.setPlayTimePeriod(playTimePeriodOfHour(now.hour), true);
-    bool allPeriods = true;
-    for (int period = 0; period < UserData::TIME_PERIOD_COUNT; ++period) {
-        record.periodMarks[period] = user.playTimePeriod(period) ? 1 : 0;
-        allPeriods = allPeriods && user.playTimePeriod(period);
-    }
-    if (allPeriods) {
+    if (markAndCopy(user, playTimePeriodOfHour(now.hour), &UserData::playTimePeriod,
+                    &UserData::setPlayTimePeriod, record.periodMarks))
         user.setTimeBonusWorkGame(user.timeBonusWorkGame() + 1);
-        for (int period = 0; period < UserData::TIME_PERIOD_COUNT; ++period)
-            user.setPlayTimePeriod(period, false);
-    }
 
     grant(side, PLATE_RESULT_SEEN);
 }
@@ -383,18 +386,7 @@ void ResultSettler::settleWin(VersusSide& v) {
     user.pushVersusResult(RESULT_WIN);
     tally.setWinStreak(std::min(tally.winStreak() + 1, MatchTally::COUNTER_LIMIT));
 
-    grant(v.side, PLATE_VERSUS_WIN);
-    for (const PlateThreshold& t : VERSUS_WIN_PLATES)
-        if (user.winCount(RECORD_KIND_OFFLINE) >= t.count)
-            grant(v.side, t.plate);
-    for (const PlateThreshold& t : WIN_STREAK_PLATES)
-        if (user.currentContWinCount(RECORD_KIND_OFFLINE) >= t.count)
-            grant(v.side, t.plate);
-    if (m_result.records[v.other].contWins >= STREAK_BREAKER_STREAK)
-        grant(v.side, PLATE_STREAK_BREAKER);
-    if (localVersusClauses() && v.side != m_state.localSide() && record.hasNoVersusHistory())
-        grant(v.side, PLATE_NEW_CHALLENGER_WIN);
-
+    grantWinPlates(v);
     if (progressRuns()) {
         const RankPointsChange points = applyWinnerPointsStep(user, v.asWinner);
         record.pointsBefore = points.oldPoints;
@@ -410,12 +402,37 @@ void ResultSettler::settleWin(VersusSide& v) {
         updateBestCharacter(user);
     fillCounts(record, user);
 
-    const std::int32_t limit = streakLimitOfOption(m_input.options.streakLimit);
-    const bool leave = localVersusClauses() && ((limit > 0 && tally.winStreak() >= limit) ||
-                                                m_input.options.forcedLeave == 1);
+    const bool leave = leaveRequested(v);
     m_leaveRequested = m_leaveRequested || leave;
     m_result.resultCodes[v.side] = leave ? RESULT_CODE_LEAVES : RESULT_CODE_STAYS;
     m_result.winnerSide = v.side;
+}
+
+// The plates of a win, looked at after the win's counters went up.
+void ResultSettler::grantWinPlates(const VersusSide& v) {
+    const UserData& user = v.user;
+    grant(v.side, PLATE_VERSUS_WIN);
+    for (const PlateThreshold& t : VERSUS_WIN_PLATES)
+        if (user.winCount(RECORD_KIND_OFFLINE) >= t.count)
+            grant(v.side, t.plate);
+    for (const PlateThreshold& t : WIN_STREAK_PLATES)
+        if (user.currentContWinCount(RECORD_KIND_OFFLINE) >= t.count)
+            grant(v.side, t.plate);
+    if (m_result.records[v.other].contWins >= STREAK_BREAKER_STREAK)
+        grant(v.side, PLATE_STREAK_BREAKER);
+    if (localVersusClauses() && v.side != m_state.localSide() &&
+        m_result.records[v.side].hasNoVersusHistory())
+        grant(v.side, PLATE_NEW_CHALLENGER_WIN);
+}
+
+// A winner leaves when its entry's streak reached the streak limit or every winner must leave;
+// never online.
+bool ResultSettler::leaveRequested(const VersusSide& v) const {
+    if (!localVersusClauses())
+        return false;
+    const std::int32_t limit = streakLimitOfOption(m_input.options.streakLimit);
+    return (limit > 0 && v.entry.matchTally.winStreak() >= limit) ||
+           m_input.options.forcedLeave == 1;
 }
 
 // The counts, plates and experience step of one winning character (the main one first).
