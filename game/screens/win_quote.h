@@ -87,6 +87,7 @@ RRef<LTextLayer> makeWinQuoteLayer(std::u16string_view text);
 
 // What a result mode (13, 17 or 25) runs while it builds its screen: the quote of the running
 // match in a new layer, which replaces the mode's previous quote layer. The winner side is the
-// one the mode's settlement recorded (0, 1 or 2 for none).
+// one the mode's settlement recorded (0, 1 or 2 for none). The documents are the mode's family's
+// (screenFamilyOfMode); a mode of no family reads the consumer family's.
 void buildWinQuote(GameStatManager& state, std::int32_t modeId, std::int32_t winnerSide,
                    RRef<LTextLayer>& quoteLayer);

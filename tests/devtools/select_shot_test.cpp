@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "game/screens/select_chara_grid.h"
@@ -28,7 +29,9 @@ TEST(SelectShot, TheShotShowsThePortraitTheCursorAndTheBackground) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
     namespace fs = std::filesystem;
-    const fs::path work = fs::temp_directory_path() / "morvane_select_shot";
+    // A folder of this run's own: the suite and its drawn CTest run at the same time.
+    const fs::path work = fs::temp_directory_path() /
+                          ("morvane_select_shot." + std::to_string(std::random_device()()));
     fs::remove_all(work);
     fs::create_directories(work);
     std::ifstream committed(script_run::projectRoot() / "tests/flow/select_versus.txt");
