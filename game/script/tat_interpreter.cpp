@@ -315,7 +315,8 @@ struct TatInterpreter {
             x.leave = Leave::FAULT;
             return;
         }
-        std::fill(s.words.get() + s.end(), s.words.get() + s.base + p, TAT_NULL_VALUE);
+        if (s.end() < s.base + p)
+            std::fill(s.words.get() + s.end(), s.words.get() + s.base + p, TAT_NULL_VALUE);
         std::fill_n(s.words.get() + s.base + p, l, TAT_NULL_VALUE);
         s.top = p + l - 1;
         TatValue& countWord = s.words[static_cast<std::size_t>(s.base - 2)];
