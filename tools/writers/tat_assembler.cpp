@@ -277,7 +277,8 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why) 
         const std::string& t = token.text;
         const bool negative = t[0] == '-';
         const std::string_view digits = std::string_view(t).substr(negative ? 1 : 0);
-        if (!digits.empty() && digits[0] >= '0' && digits[0] <= '9') {
+        // "name:" is a jump label whatever it is made of: the disassembly names lines by offset.
+        if (t.back() != ':' && !digits.empty() && digits[0] >= '0' && digits[0] <= '9') {
             token.kind = Token::NUMBER;
             std::int64_t value = 0;
             std::from_chars_result r{};
