@@ -27,230 +27,9 @@ constexpr char16_t OVER_BUDGET[] =
     u"TatVM::interpret() - エラー：%s のオフセット 0x%06X で命令数の上限 %u を超えました\n";
 constexpr char16_t NO_CODE[] = u"TatVM::interpret() - エラー：実行するコードがありません\n";
 
-// What a handler that leaves the straight path asks of the loop.
-enum class Leave : std::uint8_t {
-    NONE,
-    // The machine may have changed (a call or a return): reload the code, look at the
-    // stack fault, the wait counter, the requests and the state.
-    CHECK,
-    // Returned to the host: the machine is idle.
-    HOST,
-    // A check failed (its message written): stop the machine.
-    FAULT,
-};
-
-
 } // namespace
 
-// The interpreter's registers: what the loop keeps in locals between two calls out.
-struct TatExec {
-    TatVM& vm;
-    TatStack* stack = nullptr;
-    const TatImage* image = nullptr;
-    const std::uint8_t* code = nullptr;
-    std::size_t size = 0;
-    // After the opcode byte while a handler runs.
-    std::size_t pc = 0;
-    // The running instruction's opcode offset and opcode, for messages.
-    std::size_t at = 0;
-    std::uint8_t opcode = 0;
-    Leave leave = Leave::NONE;
-
-    std::int32_t count() const { return stack->top + 1; }
-    TatValue* words() const { return stack->words.get(); }
-    // The value n below the top (0 = the top).
-    TatValue& fromTop(std::int32_t n) const {
-        return stack->words[static_cast<std::size_t>(stack->base + stack->top - n)];
-    }
-    bool operands(std::size_t width) const { return size - pc >= width; }
-};
-
 struct TatInterpreter {
-    using Handler = void (*)(TatExec&);
-
-    static void fault(TatExec& x) {
-        const TatScriptRecord* record = x.vm.script(x.vm.m_currentScript);
-        formatTatMessage(BAD_INSTRUCTION, record ? record->sourcePath.c_str() : u"",
-                         unsigned(x.at), unsigned(x.opcode));
-        x.leave = Leave::FAULT;
-    }
-    static bool need(TatExec& x, std::int32_t values) {
-        if (x.count() >= values)
-            return true;
-        fault(x);
-        return false;
-    }
-    static void push(TatExec& x, TatValue word) {
-        TatStack& s = *x.stack;
-        if (s.end() >= s.capacity) {
-            x.vm.raiseStackFault(u"push");
-            x.leave = Leave::FAULT;
-            return;
-        }
-        s.words[static_cast<std::size_t>(s.end())] = word;
-        ++s.top;
-    }
-    static std::int32_t s32(TatExec& x) {
-        const std::int32_t v = tatReadS32(x.code + x.pc);
-        x.pc += 4;
-        return v;
-    }
-    // An s32 operand that indexes a table of count entries; false (a fault) when it is short
-    // or outside.
-    static bool index(TatExec& x, std::uint32_t count, std::uint32_t& out) {
-        if (!x.operands(4)) {
-            fault(x);
-            return false;
-        }
-        const std::int32_t v = s32(x);
-        if (v < 0 || std::uint32_t(v) >= count) {
-            fault(x);
-            return false;
-        }
-        out = std::uint32_t(v);
-        return true;
-    }
-    static void jumpTo(TatExec& x, std::size_t operandAt, std::int32_t displacement) {
-        const std::int64_t target = std::int64_t(operandAt) + displacement;
-        if (target < 0 || target >= std::int64_t(x.size)) {
-            fault(x);
-            return;
-        }
-        x.pc = static_cast<std::size_t>(target);
-    }
-
-    // ---- stack and constants ----
-
-    static void opNop(TatExec&) {}
-    static void opPopN(TatExec& x) {
-        if (!x.operands(1))
-            return fault(x);
-        const std::int32_t n = x.code[x.pc++] + 1;
-        if (need(x, n))
-            x.stack->top -= n;
-    }
-    static void opPop(TatExec& x) {
-        if (need(x, 1))
-            --x.stack->top;
-    }
-    static void opDup(TatExec& x) {
-        if (need(x, 1))
-            push(x, x.fromTop(0));
-    }
-    template <TatValue WORD> static void opPushWord(TatExec& x) { push(x, WORD); }
-    static void opPushInt(TatExec& x) {
-        if (!x.operands(4))
-            return fault(x);
-        push(x, tatInt(s32(x)));
-    }
-    static void opPushFixed(TatExec& x) {
-        if (!x.operands(4))
-            return fault(x);
-        push(x, tatFixed(s32(x)));
-    }
-    static void opPushString(TatExec& x) {
-        std::uint32_t i = 0;
-        if (index(x, x.image->stringCount(), i))
-            push(x, tatReference(TAT_STRING, std::uint32_t(x.vm.m_currentScript), i));
-    }
-    static void opPushFunction(TatExec& x) {
-        std::uint32_t i = 0;
-        if (index(x, x.image->functionCount(), i))
-            push(x, tatReference(TAT_FUNCTION, std::uint32_t(x.vm.m_currentScript), i));
-    }
-    static void opPushArray(TatExec& x) {
-        std::uint32_t i = 0;
-        if (index(x, x.image->arrayCount(), i))
-            push(x, tatReference(TAT_ARRAY, std::uint32_t(x.vm.m_currentScript), i));
-    }
-    static void opPushSelf(TatExec& x) {
-        push(x, tatReference(TAT_FUNCTION, std::uint32_t(x.vm.m_currentScript),
-                             std::uint32_t(x.vm.m_currentFunction)));
-    }
-
-    // ---- locals and globals ----
-
-    static void opLoadLocal(TatExec& x) {
-        std::uint32_t n = 0;
-        if (index(x, std::uint32_t(x.count()), n))
-            push(x, x.words()[x.stack->base + std::int32_t(n)]);
-    }
-    static void opStoreLocal(TatExec& x) {
-        std::uint32_t n = 0;
-        if (!index(x, std::uint32_t(x.count()), n))
-            return;
-        x.words()[x.stack->base + std::int32_t(n)] = x.fromTop(0);
-        --x.stack->top;
-    }
-    // The machine's slot of the current script's global-name entry k; -1 for a name without one.
-    static std::int32_t globalSlot(TatExec& x, std::uint32_t k) {
-        const std::optional<std::uint32_t> name = x.image->globalName(k);
-        const std::optional<std::u16string_view> text =
-            name ? x.image->string(*name) : std::nullopt;
-        const TatNameEntry* entry = text ? x.vm.m_globalNames.find(*text) : nullptr;
-        return entry ? entry->value : -1;
-    }
-    static void opLoadGlobal(TatExec& x) {
-        std::uint32_t k = 0;
-        if (index(x, x.image->globalCount(), k))
-            push(x, x.vm.globalAt(globalSlot(x, k)));
-    }
-    static void opStoreGlobal(TatExec& x) {
-        std::uint32_t k = 0;
-        if (!index(x, x.image->globalCount(), k) || !need(x, 1))
-            return;
-        x.vm.setGlobal(globalSlot(x, k), x.fromTop(0));
-        --x.stack->top;
-    }
-
-    // ---- operations ----
-
-    template <TatValue (*OP)(TatValue, TatValue)> static void opBinary(TatExec& x) {
-        if (!need(x, 2))
-            return;
-        const TatValue result = OP(x.fromTop(1), x.fromTop(0));
-        --x.stack->top;
-        x.fromTop(0) = result;
-    }
-    template <bool (*TEST)(std::int32_t)> static void opCompare(TatExec& x) {
-        if (!need(x, 2))
-            return;
-        const bool result = TEST(x.vm.compare(x.fromTop(1), x.fromTop(0)));
-        --x.stack->top;
-        x.fromTop(0) = result ? TAT_TRUE_VALUE : TAT_FALSE_VALUE;
-    }
-    static bool isEqual(std::int32_t c) { return c == 0; }
-    static bool isNotEqual(std::int32_t c) { return c != 0; }
-    static bool isGreater(std::int32_t c) { return c == 1; }
-    static bool isGreaterEqual(std::int32_t c) { return c == 0 || c == 1; }
-    static bool isLess(std::int32_t c) { return c == -1; }
-    static bool isLessEqual(std::int32_t c) { return c == 0 || c == -1; }
-    static void opBitNot(TatExec& x) {
-        if (need(x, 1))
-            x.fromTop(0) = TatVM::opBitNot(x.fromTop(0));
-    }
-    static void opNot(TatExec& x) {
-        if (need(x, 1))
-            x.fromTop(0) = tatIsTrue(x.fromTop(0)) ? TAT_FALSE_VALUE : TAT_TRUE_VALUE;
-    }
-    static void opToBool(TatExec& x) {
-        if (need(x, 1))
-            x.fromTop(0) = tatIsTrue(x.fromTop(0)) ? TAT_TRUE_VALUE : TAT_FALSE_VALUE;
-    }
-    static void opIndex(TatExec& x) {
-        if (!need(x, 2))
-            return;
-        const TatValue element = x.vm.opIndex(x.fromTop(1), x.fromTop(0));
-        --x.stack->top;
-        x.fromTop(0) = element;
-    }
-    static void opResolve(TatExec& x) {
-        if (need(x, 1))
-            x.fromTop(0) = x.vm.opResolve(x.fromTop(0));
-    }
-
-    // ---- calls ----
-
     static bool validCallee(const TatVM& vm, TatValue callee) {
         if (tatTag(callee) != TAT_FUNCTION)
             return false;
@@ -261,229 +40,423 @@ struct TatInterpreter {
         const TatScriptRecord* record = vm.script(std::int32_t(scriptIndex));
         return record && record->image && entry < record->image->functionCount();
     }
-    static void opCall(TatExec& x) {
-        TatVM& vm = x.vm;
-        if (!x.operands(2))
-            return fault(x);
-        vm.checkReadHistory(std::int32_t(x.pc));
-        const std::int32_t argc = x.code[x.pc];
-        const std::int32_t results = x.code[x.pc + 1];
-        x.pc += 2;
-        if (!need(x, argc + 1))
-            return;
-        const TatValue callee = x.fromTop(0);
-        if (!validCallee(vm, callee)) {
-            formatTatMessage(INVALID_CALL);
-            formatTatMessage(INVALID_CALLEE, vm.printValue(callee).c_str());
-            x.stack->top -= argc + 1;
-            for (std::int32_t i = 0; i < results && x.leave == Leave::NONE; ++i)
-                push(x, TAT_NULL_VALUE);
-            return;
-        }
-        vm.m_currentCode->seek(x.pc);
-        const TatValue caller = tatReference(TAT_FUNCTION, std::uint32_t(vm.m_currentScript),
-                                             std::uint32_t(vm.m_currentFunction));
-        x.leave = Leave::CHECK;
-        if (!vm.enterFunction(caller, std::int32_t(x.pc), argc, results))
-            return;
-        if (tatScriptIndex(callee) == TAT_NATIVE_SCRIPT) {
-            vm.m_natives[tatEntryIndex(callee)].entry(vm);
-            // A native may have released the stack; then there is nothing to return into.
-            if (vm.m_stack)
-                vm.leaveFunction();
-        }
+    // The machine's slot of the image's global-name entry k; -1 for a name without one.
+    static std::int32_t globalSlot(const TatVM& vm, const TatImage& image, std::uint32_t k) {
+        const std::optional<std::uint32_t> name = image.globalName(k);
+        const std::optional<std::u16string_view> text = name ? image.string(*name) : std::nullopt;
+        const TatNameEntry* entry = text ? vm.m_globalNames.find(*text) : nullptr;
+        return entry ? entry->value : -1;
     }
-    static void opRet(TatExec& x) {
-        x.vm.leaveFunction();
-        x.leave = x.vm.m_currentScript == std::int32_t(TAT_NATIVE_SCRIPT) ? Leave::HOST
-                                                                          : Leave::CHECK;
+    static const char16_t* sourcePath(const TatVM& vm) {
+        const TatScriptRecord* record = vm.script(vm.m_currentScript);
+        return record ? record->sourcePath.c_str() : u"";
     }
-    static void opUndefined(TatExec& x) {
-        formatTatMessage(UNDEFINED_OPCODE, unsigned(x.opcode));
-        opRet(x);
-    }
-    static void opEnter(TatExec& x) {
-        if (!x.operands(8))
-            return fault(x);
-        const std::int32_t p = s32(x);
-        const std::int32_t l = s32(x);
-        TatStack& s = *x.stack;
-        if (p < 0 || l < 0 || std::int64_t(p) + l > 0xFFFFFF || s.base < TAT_FRAME_HEADER_WORDS)
-            return fault(x);
-        if (std::int64_t(s.base) + p + l > s.capacity) {
-            x.vm.raiseStackFault(u"push");
-            x.leave = Leave::FAULT;
-            return;
-        }
-        if (s.end() < s.base + p)
-            std::fill(s.words.get() + s.end(), s.words.get() + s.base + p, TAT_NULL_VALUE);
-        std::fill_n(s.words.get() + s.base + p, l, TAT_NULL_VALUE);
-        s.top = p + l - 1;
-        TatValue& countWord = s.words[static_cast<std::size_t>(s.base - 2)];
-        countWord = (countWord & 0xFF000000u) | std::uint32_t(p + l);
-    }
-
-    // ---- jumps ----
-
-    static void opJmp(TatExec& x) {
-        if (!x.operands(4))
-            return fault(x);
-        const std::size_t operandAt = x.pc;
-        jumpTo(x, operandAt, s32(x));
-    }
-    template <bool WHEN> static void opJumpIf(TatExec& x) {
-        if (!x.operands(4))
-            return fault(x);
-        if (!need(x, 1))
-            return;
-        const bool truthy = tatIsTrue(x.fromTop(0));
-        --x.stack->top;
-        const std::size_t operandAt = x.pc;
-        const std::int32_t displacement = s32(x);
-        if (truthy == WHEN)
-            jumpTo(x, operandAt, displacement);
-    }
-    static void opSwitch(TatExec& x) {
-        if (!x.operands(2))
-            return fault(x);
-        const std::size_t n = (std::size_t(x.code[x.pc]) << 8) | x.code[x.pc + 1];
-        if (!x.operands(2 + 4 * n))
-            return fault(x);
-        if (!need(x, 1))
-            return;
-        const std::int32_t i = tatPayload(x.fromTop(0));
-        --x.stack->top;
-        const std::size_t table = x.pc + 2;
-        if (i >= 0 && std::size_t(i) < n) {
-            const std::size_t entryAt = table + 4 * std::size_t(i);
-            jumpTo(x, entryAt, tatReadS32(x.code + entryAt));
-        } else {
-            x.pc = table + 4 * n;
-        }
-    }
-
-    static constexpr std::array<Handler, 256> table() {
-        std::array<Handler, 256> h{};
-        for (Handler& handler : h)
-            handler = &opUndefined;
-        h[OP_NOP] = &opNop;
-        h[OP_POPN] = &opPopN;
-        h[OP_POP] = &opPop;
-        h[OP_DUP] = &opDup;
-        h[OP_PUSH_NULL] = &opPushWord<TAT_NULL_VALUE>;
-        h[OP_PUSH_FALSE] = &opPushWord<TAT_FALSE_VALUE>;
-        h[OP_PUSH_TRUE] = &opPushWord<TAT_TRUE_VALUE>;
-        h[OP_PUSH_INT0] = &opPushWord<TAT_INT_ZERO>;
-        h[OP_PUSH_INT1] = &opPushWord<TAT_INT_ONE>;
-        h[OP_PUSH_FIXED0] = &opPushWord<TAT_FIXED_ZERO>;
-        h[OP_PUSH_FIXED1] = &opPushWord<TAT_FIXED_ONE>;
-        h[OP_PUSH_EMPTY_STRING] = &opPushWord<TAT_EMPTY_STRING>;
-        h[OP_PUSH_INT] = &opPushInt;
-        h[OP_PUSH_FIXED] = &opPushFixed;
-        h[OP_PUSH_STRING] = &opPushString;
-        h[OP_PUSH_FUNCTION] = &opPushFunction;
-        h[OP_PUSH_ARRAY] = &opPushArray;
-        h[OP_PUSH_SELF] = &opPushSelf;
-        h[OP_LOAD_LOCAL] = &opLoadLocal;
-        h[OP_LOAD_GLOBAL] = &opLoadGlobal;
-        h[OP_STORE_LOCAL] = &opStoreLocal;
-        h[OP_STORE_GLOBAL] = &opStoreGlobal;
-        h[OP_ADD] = &opBinary<&TatVM::opAdd>;
-        h[OP_SUB] = &opBinary<&TatVM::opSub>;
-        h[OP_MUL] = &opBinary<&TatVM::opMul>;
-        h[OP_DIV] = &opBinary<&TatVM::opDiv>;
-        h[OP_MOD] = &opBinary<&TatVM::opMod>;
-        h[OP_BNOT] = &opBitNot;
-        h[OP_BAND] = &opBinary<&TatVM::opBitAnd>;
-        h[OP_BOR] = &opBinary<&TatVM::opBitOr>;
-        h[OP_BXOR] = &opBinary<&TatVM::opBitXor>;
-        h[OP_SHL] = &opBinary<&TatVM::opShiftLeft>;
-        h[OP_SHR] = &opBinary<&TatVM::opShiftRight>;
-        h[OP_EQ] = &opCompare<&isEqual>;
-        h[OP_NE] = &opCompare<&isNotEqual>;
-        h[OP_GT] = &opCompare<&isGreater>;
-        h[OP_GE] = &opCompare<&isGreaterEqual>;
-        h[OP_LT] = &opCompare<&isLess>;
-        h[OP_LE] = &opCompare<&isLessEqual>;
-        h[OP_NOT] = &opNot;
-        h[OP_INDEX] = &opIndex;
-        h[OP_RESOLVE] = &opResolve;
-        h[OP_CALL] = &opCall;
-        h[OP_RET] = &opRet;
-        h[OP_ENTER] = &opEnter;
-        h[OP_JMP] = &opJmp;
-        h[OP_JT] = &opJumpIf<true>;
-        h[OP_JF] = &opJumpIf<false>;
-        h[OP_SWITCH] = &opSwitch;
-        h[OP_TO_BOOL] = &opToBool;
-        return h;
-    }
-
-    // Loads the registers from the machine's current code; false without code or image.
-    static bool load(TatExec& x) {
-        TatVM& vm = x.vm;
-        x.stack = vm.m_stack.get();
-        if (!x.stack || !vm.m_currentCode || !vm.m_currentImage)
-            return false;
-        x.image = vm.m_currentImage;
-        x.code = vm.m_currentCode->data();
-        x.size = vm.m_currentCode->size();
-        x.pc = vm.m_currentCode->offset();
-        return true;
-    }
-    static void store(const TatExec& x) {
-        if (x.vm.m_currentCode)
-            x.vm.m_currentCode->seek(x.pc);
-    }
+    static bool isEqual(std::int32_t c) { return c == 0; }
+    static bool isNotEqual(std::int32_t c) { return c != 0; }
+    static bool isGreater(std::int32_t c) { return c == 1; }
+    static bool isGreaterEqual(std::int32_t c) { return c == 0 || c == 1; }
+    static bool isLess(std::int32_t c) { return c == -1; }
+    static bool isLessEqual(std::int32_t c) { return c == 0 || c == -1; }
 
     static void run(TatVM& vm);
 };
 
-namespace {
-constexpr std::array<TatInterpreter::Handler, 256> HANDLERS = TatInterpreter::table();
-} // namespace
-
+// The loop keeps the program counter, the code and the top of the stack in locals and hands
+// them back to the machine (SYNC) whenever it calls out or leaves; LOAD takes them again. Each
+// opcode byte dispatches through a 256-entry table of handler labels; undefined bytes share one
+// handler. Every handler checks its operands against the code, its indexes against the image or
+// the frame, and its values against the frame, so nothing reaches a header word.
 void TatInterpreter::run(TatVM& vm) {
-    TatExec x{vm};
-    if (!load(x)) {
-        formatTatMessage(NO_CODE);
-        vm.stopOnFault();
-        return;
+    static const void* handlers[256];
+    static bool built = false;
+    if (!built) {
+        for (const void*& h : handlers)
+            h = &&op_undefined;
+        handlers[OP_NOP] = &&op_nop;
+        handlers[OP_POPN] = &&op_popn;
+        handlers[OP_POP] = &&op_pop;
+        handlers[OP_DUP] = &&op_dup;
+        handlers[OP_PUSH_NULL] = &&op_push_null;
+        handlers[OP_PUSH_FALSE] = &&op_push_false;
+        handlers[OP_PUSH_TRUE] = &&op_push_true;
+        handlers[OP_PUSH_INT0] = &&op_push_int0;
+        handlers[OP_PUSH_INT1] = &&op_push_int1;
+        handlers[OP_PUSH_FIXED0] = &&op_push_fixed0;
+        handlers[OP_PUSH_FIXED1] = &&op_push_fixed1;
+        handlers[OP_PUSH_EMPTY_STRING] = &&op_push_empty_string;
+        handlers[OP_PUSH_INT] = &&op_push_int;
+        handlers[OP_PUSH_FIXED] = &&op_push_fixed;
+        handlers[OP_PUSH_STRING] = &&op_push_string;
+        handlers[OP_PUSH_FUNCTION] = &&op_push_function;
+        handlers[OP_PUSH_ARRAY] = &&op_push_array;
+        handlers[OP_PUSH_SELF] = &&op_push_self;
+        handlers[OP_LOAD_LOCAL] = &&op_load_local;
+        handlers[OP_LOAD_GLOBAL] = &&op_load_global;
+        handlers[OP_STORE_LOCAL] = &&op_store_local;
+        handlers[OP_STORE_GLOBAL] = &&op_store_global;
+        handlers[OP_ADD] = &&op_add;
+        handlers[OP_SUB] = &&op_sub;
+        handlers[OP_MUL] = &&op_mul;
+        handlers[OP_DIV] = &&op_div;
+        handlers[OP_MOD] = &&op_mod;
+        handlers[OP_BNOT] = &&op_bnot;
+        handlers[OP_BAND] = &&op_band;
+        handlers[OP_BOR] = &&op_bor;
+        handlers[OP_BXOR] = &&op_bxor;
+        handlers[OP_SHL] = &&op_shl;
+        handlers[OP_SHR] = &&op_shr;
+        handlers[OP_EQ] = &&op_eq;
+        handlers[OP_NE] = &&op_ne;
+        handlers[OP_GT] = &&op_gt;
+        handlers[OP_GE] = &&op_ge;
+        handlers[OP_LT] = &&op_lt;
+        handlers[OP_LE] = &&op_le;
+        handlers[OP_NOT] = &&op_not;
+        handlers[OP_INDEX] = &&op_index;
+        handlers[OP_RESOLVE] = &&op_resolve;
+        handlers[OP_CALL] = &&op_call;
+        handlers[OP_RET] = &&op_ret;
+        handlers[OP_ENTER] = &&op_enter;
+        handlers[OP_JMP] = &&op_jmp;
+        handlers[OP_JT] = &&op_jt;
+        handlers[OP_JF] = &&op_jf;
+        handlers[OP_SWITCH] = &&op_switch;
+        handlers[OP_TO_BOOL] = &&op_to_bool;
+        built = true;
     }
+
+    TatStack* s = nullptr;
+    const TatImage* image = nullptr;
+    const std::uint8_t* code = nullptr;
+    std::size_t size = 0;
+    std::size_t pc = 0;
+    std::size_t at = 0;
+    std::uint8_t opcode = 0;
+    TatValue* w = nullptr;
+    std::int32_t base = 0;
+    std::int32_t sp = 0;
+    std::int32_t capacity = 0;
     std::uint32_t budget = vm.m_instructionBudget;
-    for (;;) {
-        if (x.pc >= x.size) {
-            const TatScriptRecord* record = vm.script(vm.m_currentScript);
-            formatTatMessage(OUTSIDE_CODE, record ? record->sourcePath.c_str() : u"",
-                             unsigned(x.pc));
-            vm.stopOnFault();
-            return;
+    // Scratch of the handlers.
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    TatValue left = 0;
+    TatValue right = 0;
+
+#define TAT_LOAD()                                                                                \
+    do {                                                                                          \
+        s = vm.m_stack.get();                                                                     \
+        if (!s || !vm.m_currentCode || !vm.m_currentImage)                                        \
+            goto no_code;                                                                         \
+        image = vm.m_currentImage;                                                                \
+        code = vm.m_currentCode->data();                                                          \
+        size = vm.m_currentCode->size();                                                          \
+        pc = vm.m_currentCode->offset();                                                          \
+        w = s->words.get();                                                                       \
+        base = s->base;                                                                           \
+        sp = s->end();                                                                            \
+        capacity = s->capacity;                                                                   \
+    } while (0)
+#define TAT_SYNC()                                                                                \
+    do {                                                                                          \
+        s->top = sp - base - 1;                                                                   \
+        if (vm.m_currentCode)                                                                     \
+            vm.m_currentCode->seek(pc);                                                           \
+    } while (0)
+#define TAT_NEXT()                                                                                \
+    do {                                                                                          \
+        if (pc >= size)                                                                           \
+            goto outside;                                                                         \
+        if (budget-- == 0)                                                                        \
+            goto over_budget;                                                                     \
+        at = pc;                                                                                  \
+        opcode = code[pc++];                                                                      \
+        goto* handlers[opcode];                                                                   \
+    } while (0)
+#define TAT_NEED(n)                                                                               \
+    do {                                                                                          \
+        if (sp - base < (n))                                                                      \
+            goto bad;                                                                             \
+    } while (0)
+#define TAT_OPERANDS(n)                                                                           \
+    do {                                                                                          \
+        if (size - pc < (n))                                                                      \
+            goto bad;                                                                             \
+    } while (0)
+#define TAT_PUSH(word)                                                                            \
+    do {                                                                                          \
+        if (sp >= capacity)                                                                       \
+            goto overflow;                                                                        \
+        const TatValue pushed = (word);                                                           \
+        w[sp] = pushed;                                                                           \
+        ++sp;                                                                                     \
+    } while (0)
+#define TAT_S32(out)                                                                              \
+    do {                                                                                          \
+        TAT_OPERANDS(4);                                                                          \
+        (out) = tatReadS32(code + pc);                                                            \
+        pc += 4;                                                                                  \
+    } while (0)
+// An s32 index operand below the limit.
+#define TAT_INDEX(out, limit)                                                                     \
+    do {                                                                                          \
+        TAT_S32(out);                                                                             \
+        if ((out) < 0 || std::uint32_t(out) >= std::uint32_t(limit))                              \
+            goto bad;                                                                             \
+    } while (0)
+#define TAT_BINARY(expression)                                                                    \
+    do {                                                                                          \
+        TAT_NEED(2);                                                                              \
+        left = w[sp - 2];                                                                         \
+        right = w[sp - 1];                                                                        \
+        w[sp - 2] = (expression);                                                                 \
+        --sp;                                                                                     \
+        TAT_NEXT();                                                                               \
+    } while (0)
+// Two integers compare by payload here; everything else through the machine's compare.
+#define TAT_COMPARE(test)                                                                         \
+    TAT_BINARY(test(tatTag(left) == TAT_INT && tatTag(right) == TAT_INT                           \
+                        ? (tatPayload(left) < tatPayload(right)   ? -1                            \
+                           : tatPayload(left) > tatPayload(right) ? 1                             \
+                                                                  : 0)                            \
+                        : vm.compare(left, right))                                                \
+                   ? TAT_TRUE_VALUE                                                               \
+                   : TAT_FALSE_VALUE)
+#define TAT_JUMP(operandAt, displacement)                                                         \
+    do {                                                                                          \
+        const std::int64_t target = std::int64_t(operandAt) + (displacement);                     \
+        if (target < 0 || target >= std::int64_t(size))                                          \
+            goto bad;                                                                             \
+        pc = static_cast<std::size_t>(target);                                                    \
+    } while (0)
+
+    TAT_LOAD();
+    TAT_NEXT();
+
+op_nop:
+    TAT_NEXT();
+op_popn:
+    TAT_OPERANDS(1);
+    a = code[pc++] + 1;
+    TAT_NEED(a);
+    sp -= a;
+    TAT_NEXT();
+op_pop:
+    TAT_NEED(1);
+    --sp;
+    TAT_NEXT();
+op_dup:
+    TAT_NEED(1);
+    TAT_PUSH(w[sp - 1]);
+    TAT_NEXT();
+op_push_null:
+    TAT_PUSH(TAT_NULL_VALUE);
+    TAT_NEXT();
+op_push_false:
+    TAT_PUSH(TAT_FALSE_VALUE);
+    TAT_NEXT();
+op_push_true:
+    TAT_PUSH(TAT_TRUE_VALUE);
+    TAT_NEXT();
+op_push_int0:
+    TAT_PUSH(TAT_INT_ZERO);
+    TAT_NEXT();
+op_push_int1:
+    TAT_PUSH(TAT_INT_ONE);
+    TAT_NEXT();
+op_push_fixed0:
+    TAT_PUSH(TAT_FIXED_ZERO);
+    TAT_NEXT();
+op_push_fixed1:
+    TAT_PUSH(TAT_FIXED_ONE);
+    TAT_NEXT();
+op_push_empty_string:
+    TAT_PUSH(TAT_EMPTY_STRING);
+    TAT_NEXT();
+op_push_int:
+    TAT_S32(a);
+    TAT_PUSH(tatInt(a));
+    TAT_NEXT();
+op_push_fixed:
+    TAT_S32(a);
+    TAT_PUSH(tatFixed(a));
+    TAT_NEXT();
+op_push_string:
+    TAT_INDEX(a, image->stringCount());
+    TAT_PUSH(tatReference(TAT_STRING, std::uint32_t(vm.m_currentScript), std::uint32_t(a)));
+    TAT_NEXT();
+op_push_function:
+    TAT_INDEX(a, image->functionCount());
+    TAT_PUSH(tatReference(TAT_FUNCTION, std::uint32_t(vm.m_currentScript), std::uint32_t(a)));
+    TAT_NEXT();
+op_push_array:
+    TAT_INDEX(a, image->arrayCount());
+    TAT_PUSH(tatReference(TAT_ARRAY, std::uint32_t(vm.m_currentScript), std::uint32_t(a)));
+    TAT_NEXT();
+op_push_self:
+    TAT_PUSH(tatReference(TAT_FUNCTION, std::uint32_t(vm.m_currentScript),
+                          std::uint32_t(vm.m_currentFunction)));
+    TAT_NEXT();
+op_load_local:
+    TAT_INDEX(a, sp - base);
+    TAT_PUSH(w[base + a]);
+    TAT_NEXT();
+op_store_local:
+    TAT_INDEX(a, sp - base);
+    w[base + a] = w[sp - 1];
+    --sp;
+    TAT_NEXT();
+op_load_global:
+    TAT_INDEX(a, image->globalCount());
+    TAT_PUSH(vm.globalAt(globalSlot(vm, *image, std::uint32_t(a))));
+    TAT_NEXT();
+op_store_global:
+    TAT_INDEX(a, image->globalCount());
+    TAT_NEED(1);
+    vm.setGlobal(globalSlot(vm, *image, std::uint32_t(a)), w[sp - 1]);
+    --sp;
+    TAT_NEXT();
+op_add:
+    TAT_BINARY(tatTag(left) == TAT_INT && tatTag(right) == TAT_INT
+                   ? tatInt(static_cast<std::int32_t>(std::uint32_t(tatPayload(left)) +
+                                                      std::uint32_t(tatPayload(right))))
+                   : TatVM::opAdd(left, right));
+op_sub:
+    TAT_BINARY(tatTag(left) == TAT_INT && tatTag(right) == TAT_INT
+                   ? tatInt(static_cast<std::int32_t>(std::uint32_t(tatPayload(left)) -
+                                                      std::uint32_t(tatPayload(right))))
+                   : TatVM::opSub(left, right));
+op_mul:
+    TAT_BINARY(TatVM::opMul(left, right));
+op_div:
+    TAT_BINARY(TatVM::opDiv(left, right));
+op_mod:
+    TAT_BINARY(TatVM::opMod(left, right));
+op_band:
+    TAT_BINARY(TatVM::opBitAnd(left, right));
+op_bor:
+    TAT_BINARY(TatVM::opBitOr(left, right));
+op_bxor:
+    TAT_BINARY(TatVM::opBitXor(left, right));
+op_shl:
+    TAT_BINARY(TatVM::opShiftLeft(left, right));
+op_shr:
+    TAT_BINARY(TatVM::opShiftRight(left, right));
+op_eq:
+    TAT_COMPARE(isEqual);
+op_ne:
+    TAT_COMPARE(isNotEqual);
+op_gt:
+    TAT_COMPARE(isGreater);
+op_ge:
+    TAT_COMPARE(isGreaterEqual);
+op_lt:
+    TAT_COMPARE(isLess);
+op_le:
+    TAT_COMPARE(isLessEqual);
+op_index:
+    TAT_BINARY(vm.opIndex(left, right));
+op_bnot:
+    TAT_NEED(1);
+    w[sp - 1] = TatVM::opBitNot(w[sp - 1]);
+    TAT_NEXT();
+op_not:
+    TAT_NEED(1);
+    w[sp - 1] = tatIsTrue(w[sp - 1]) ? TAT_FALSE_VALUE : TAT_TRUE_VALUE;
+    TAT_NEXT();
+op_to_bool:
+    TAT_NEED(1);
+    w[sp - 1] = tatIsTrue(w[sp - 1]) ? TAT_TRUE_VALUE : TAT_FALSE_VALUE;
+    TAT_NEXT();
+op_resolve:
+    TAT_NEED(1);
+    right = w[sp - 1];
+    // The cached answer of a bound name, else the full lookup (which reports unbound names).
+    if (tatTag(right) == TAT_STRING && tatScriptIndex(right) < vm.m_resolveCache.size()) {
+        const TatVM::ResolveCache& cache = vm.m_resolveCache[tatScriptIndex(right)];
+        if (cache.generation == vm.m_nameGeneration && tatEntryIndex(right) < cache.words.size()) {
+            left = cache.words[tatEntryIndex(right)];
+            if (left != 0 && left != TAT_NULL_VALUE) {
+                w[sp - 1] = left;
+                TAT_NEXT();
+            }
         }
-        if (budget-- == 0) {
-            const TatScriptRecord* record = vm.script(vm.m_currentScript);
-            formatTatMessage(OVER_BUDGET, record ? record->sourcePath.c_str() : u"",
-                             unsigned(x.pc), unsigned(vm.m_instructionBudget));
-            store(x);
-            vm.stopOnFault();
-            return;
+    }
+    w[sp - 1] = vm.opResolve(right);
+    TAT_NEXT();
+
+op_call:
+    TAT_OPERANDS(2);
+    if (vm.m_readHistory)
+        vm.checkReadHistory(std::int32_t(pc));
+    else
+        vm.m_alreadyRead = false;
+    a = code[pc];     // arguments
+    b = code[pc + 1]; // results
+    pc += 2;
+    TAT_NEED(a + 1);
+    right = w[sp - 1];
+    if (!validCallee(vm, right)) {
+        formatTatMessage(INVALID_CALL);
+        formatTatMessage(INVALID_CALLEE, vm.printValue(right).c_str());
+        sp -= a + 1;
+        for (; b > 0; --b)
+            TAT_PUSH(TAT_NULL_VALUE);
+        TAT_NEXT();
+    }
+    left = tatReference(TAT_FUNCTION, std::uint32_t(vm.m_currentScript),
+                        std::uint32_t(vm.m_currentFunction));
+    if (tatScriptIndex(right) == TAT_NATIVE_SCRIPT && sp + 3 <= capacity) {
+        // A story command: its frame is built and taken down here, as enterFunction and
+        // leaveFunction would, while nothing but the native itself changes the machine.
+        const std::int32_t frameAt = sp - 1 - a;
+        const TatDataBuffer* callerCode = vm.m_currentCode;
+        std::copy_backward(w + frameAt, w + sp - 1, w + sp + 3);
+        w[frameAt] = static_cast<TatValue>(base);
+        w[frameAt + 1] = static_cast<TatValue>(pc);
+        w[frameAt + 2] = (std::uint32_t(b) << 24) | std::uint32_t(a);
+        w[frameAt + 3] = left;
+        s->base = frameAt + TAT_FRAME_HEADER_WORDS;
+        s->top = a - 1;
+        s->currentFunction = right;
+        vm.m_currentCode->seek(pc);
+        vm.m_natives[tatEntryIndex(right)].entry(vm);
+        if (vm.m_stack.get() == s && s->base == frameAt + TAT_FRAME_HEADER_WORDS &&
+            vm.m_currentCode == callerCode && !vm.m_stackFault) {
+            const std::int32_t end = s->end();
+            const std::int32_t past = std::min(end, s->base + a);
+            const std::int32_t remaining = end - past;
+            std::copy(w + past, w + end, w + frameAt);
+            sp = frameAt + std::min(remaining, b);
+            if (remaining < b) {
+                if (frameAt + b > capacity)
+                    goto overflow;
+                for (; sp < frameAt + b; ++sp)
+                    w[sp] = TAT_NULL_VALUE;
+            }
+            s->base = base;
+            s->currentFunction = left;
+            if (vm.state == TATVM_RUNNING && vm.m_waitFrames == 0 &&
+                vm.m_jumpRequest == JUMP_NONE)
+                TAT_NEXT();
+            TAT_SYNC();
+            goto after_native;
         }
-        x.at = x.pc;
-        x.opcode = x.code[x.pc++];
-        HANDLERS[x.opcode](x);
-        if (x.leave == Leave::NONE)
-            continue;
-        const Leave leave = x.leave;
-        x.leave = Leave::NONE;
-        if (leave == Leave::FAULT || vm.m_stackFault || !vm.m_stack) {
-            store(x);
-            vm.stopOnFault();
-            return;
-        }
-        if (leave == Leave::HOST) {
-            vm.state = TATVM_IDLE;
-            return;
-        }
-        // A call or a return moved the program counter into the code buffer's cursor.
+        if (vm.m_stack)
+            vm.leaveFunction();
+        goto after_native;
+    }
+    TAT_SYNC();
+    if (!vm.enterFunction(left, std::int32_t(pc), a, b))
+        goto stop;
+    if (tatScriptIndex(right) == TAT_NATIVE_SCRIPT) {
+        vm.m_natives[tatEntryIndex(right)].entry(vm);
+        // A native may have released the stack; then there is nothing to return into.
+        if (vm.m_stack)
+            vm.leaveFunction();
+    after_native:
+        if (vm.m_stackFault || !vm.m_stack)
+            goto stop;
         if (vm.state == TATVM_IDLE)
             return;
         if (vm.m_waitFrames != 0) {
@@ -492,12 +465,105 @@ void TatInterpreter::run(TatVM& vm) {
         }
         if (!vm.takeRequests())
             return;
-        if (!load(x)) {
-            formatTatMessage(NO_CODE);
-            vm.stopOnFault();
-            return;
-        }
     }
+    TAT_LOAD();
+    TAT_NEXT();
+
+op_undefined:
+    formatTatMessage(UNDEFINED_OPCODE, unsigned(opcode));
+op_ret:
+    TAT_SYNC();
+    vm.leaveFunction();
+    if (vm.m_stackFault)
+        goto stop;
+    if (vm.m_currentScript == std::int32_t(TAT_NATIVE_SCRIPT)) {
+        vm.state = TATVM_IDLE;
+        return;
+    }
+    TAT_LOAD();
+    TAT_NEXT();
+
+op_enter:
+    TAT_S32(a); // parameters
+    TAT_S32(b); // locals
+    if (a < 0 || b < 0 || std::int64_t(a) + b > 0xFFFFFF || base < TAT_FRAME_HEADER_WORDS)
+        goto bad;
+    if (std::int64_t(base) + a + b > capacity)
+        goto overflow;
+    for (; sp < base + a; ++sp)
+        w[sp] = TAT_NULL_VALUE;
+    sp = base + a;
+    for (; sp < base + a + b; ++sp)
+        w[sp] = TAT_NULL_VALUE;
+    w[base - 2] = (w[base - 2] & 0xFF000000u) | std::uint32_t(a + b);
+    TAT_NEXT();
+
+op_jmp:
+    TAT_S32(a);
+    TAT_JUMP(pc - 4, a);
+    TAT_NEXT();
+op_jt:
+    TAT_S32(a);
+    TAT_NEED(1);
+    --sp;
+    if (tatIsTrue(w[sp]))
+        TAT_JUMP(pc - 4, a);
+    TAT_NEXT();
+op_jf:
+    TAT_S32(a);
+    TAT_NEED(1);
+    --sp;
+    if (!tatIsTrue(w[sp]))
+        TAT_JUMP(pc - 4, a);
+    TAT_NEXT();
+op_switch: {
+    TAT_OPERANDS(2);
+    const std::size_t n = (std::size_t(code[pc]) << 8) | code[pc + 1];
+    TAT_OPERANDS(2 + 4 * n);
+    TAT_NEED(1);
+    a = tatPayload(w[--sp]);
+    const std::size_t table = pc + 2;
+    if (a >= 0 && std::size_t(a) < n) {
+        const std::size_t entryAt = table + 4 * std::size_t(a);
+        TAT_JUMP(entryAt, tatReadS32(code + entryAt));
+    } else {
+        pc = table + 4 * n;
+    }
+    TAT_NEXT();
+}
+
+bad:
+    formatTatMessage(BAD_INSTRUCTION, sourcePath(vm), unsigned(at), unsigned(opcode));
+    goto stop_synced;
+overflow:
+    vm.raiseStackFault(u"push");
+    goto stop_synced;
+outside:
+    formatTatMessage(OUTSIDE_CODE, sourcePath(vm), unsigned(pc));
+    goto stop_synced;
+over_budget:
+    formatTatMessage(OVER_BUDGET, sourcePath(vm), unsigned(pc), unsigned(vm.m_instructionBudget));
+    goto stop_synced;
+no_code:
+    formatTatMessage(NO_CODE);
+    vm.stopOnFault();
+    return;
+stop_synced:
+    TAT_SYNC();
+stop:
+    vm.stopOnFault();
+
+#undef TAT_LOAD
+#undef TAT_SYNC
+#undef TAT_NEXT
+#undef TAT_NEED
+#undef TAT_OPERANDS
+#undef TAT_PUSH
+#undef TAT_S32
+#undef TAT_INDEX
+#undef TAT_BINARY
+#undef TAT_COMPARE
+#undef TAT_JUMP
 }
 
 // ---- TatVM: the interpreter's entry points ----

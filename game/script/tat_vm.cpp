@@ -378,24 +378,12 @@ std::u16string TatVM::printValue(TatValue word) const {
 
 // ---- the top frame ----
 
-std::int32_t TatVM::slotOf(std::int32_t position) const {
-    if (!m_stack)
-        return -1;
-    const std::int32_t n = m_stack->top + 1;
-    if (position >= 1 && position <= n)
-        return m_stack->base + position - 1;
-    if (position <= -1 && position >= -n)
-        return m_stack->base + n + position;
-    return -1;
-}
-
 TatValue TatVM::value(std::int32_t position) const {
     const std::int32_t at = slotOf(position);
     return at < 0 ? TAT_NULL_VALUE : m_stack->words[static_cast<std::size_t>(at)];
 }
 
-TatText TatVM::valueText(std::int32_t position) const {
-    const std::int32_t at = slotOf(position);
+TatText TatVM::valueTextOf(std::int32_t at) const {
     if (at < 0)
         return TatText{};
     const TatValue word = m_stack->words[static_cast<std::size_t>(at)];

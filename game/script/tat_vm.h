@@ -210,7 +210,18 @@ public:
     // Positions 1..n from the frame base or -n..-1 from the top; others address nothing:
     // value answers null, setValue does nothing, valueText answers "".
     TatValue value(std::int32_t position) const;
-    TatText valueText(std::int32_t position) const;
+    // Story commands read every argument this way, so a string's view is taken here inline.
+    TatText valueText(std::int32_t position) const {
+        const std::int32_t at = slotOf(position);
+        if (at >= 0) {
+            const TatValue word = m_stack->words[static_cast<std::size_t>(at)];
+            const std::uint32_t id = tatScriptIndex(word);
+            if (tatTag(word) == TAT_STRING && id < m_scripts.size() && m_scripts[id]->image)
+                if (const auto text = m_scripts[id]->image->string(tatEntryIndex(word)))
+                    return TatText::view(*text);
+        }
+        return valueTextOf(at);
+    }
     void setValue(std::int32_t position, TatValue word);
     // The frame then holds exactly n values, new ones null.
     void setTop(std::int32_t count);
@@ -292,7 +303,18 @@ private:
     void releaseState();
     void raiseStackFault(const char16_t* operation);
     // Where a position of the top frame lies in the buffer; -1 for none.
-    std::int32_t slotOf(std::int32_t position) const;
+    std::int32_t slotOf(std::int32_t position) const {
+        if (!m_stack)
+            return -1;
+        const std::int32_t n = m_stack->top + 1;
+        if (position >= 1 && position <= n)
+            return m_stack->base + position - 1;
+        if (position <= -1 && position >= -n)
+            return m_stack->base + n + position;
+        return -1;
+    }
+    // valueText of a slot (-1 for none) that is no string of a loaded script.
+    TatText valueTextOf(std::int32_t at) const;
     void bindNative(std::size_t index);
 
     TatNameTable m_functionNames;
