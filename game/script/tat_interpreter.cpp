@@ -64,14 +64,20 @@ struct TatInterpreter {
 // The loop keeps the program counter, the code and the top of the stack in locals and hands
 // them back to the machine (SYNC) whenever it calls out or leaves; LOAD takes them again. Each
 // opcode byte dispatches through a 256-entry table of handler labels; undefined bytes share one
-// handler. Every handler checks its operands against the code, its indexes against the image or
-// the frame, and its values against the frame, so nothing reaches a header word.
+// handler. The fetch checks that the operands the opcode table gives fit in the code; each
+// handler checks its indexes against the image or the frame, its jump targets against the code
+// and its values against the frame, so nothing reaches a header word.
 void TatInterpreter::run(TatVM& vm) {
     static const void* handlers[256];
+    // Operand bytes after each opcode, from the opcode table: checked once at the fetch.
+    static std::uint8_t widths[256];
     static bool built = false;
     if (!built) {
         for (const void*& h : handlers)
             h = &&op_undefined;
+        for (std::size_t i = 0; i < 256; ++i)
+            widths[i] = static_cast<std::uint8_t>(
+                tatOperandBytes(tatOpcodeInfo(static_cast<std::uint8_t>(i)).operands));
         handlers[OP_NOP] = &&op_nop;
         handlers[OP_POPN] = &&op_popn;
         handlers[OP_POP] = &&op_pop;
@@ -171,6 +177,8 @@ void TatInterpreter::run(TatVM& vm) {
             goto over_budget;                                                                     \
         at = pc;                                                                                  \
         opcode = code[pc++];                                                                      \
+        if (size - pc < widths[opcode])                                                           \
+            goto bad;                                                                             \
         goto* handlers[opcode];                                                                   \
     } while (0)
 #define TAT_NEED(n)                                                                               \
@@ -193,7 +201,6 @@ void TatInterpreter::run(TatVM& vm) {
     } while (0)
 #define TAT_S32(out)                                                                              \
     do {                                                                                          \
-        TAT_OPERANDS(4);                                                                          \
         (out) = tatReadS32(code + pc);                                                            \
         pc += 4;                                                                                  \
     } while (0)
@@ -236,7 +243,6 @@ void TatInterpreter::run(TatVM& vm) {
 op_nop:
     TAT_NEXT();
 op_popn:
-    TAT_OPERANDS(1);
     a = code[pc++] + 1;
     TAT_NEED(a);
     sp -= a;
@@ -386,7 +392,6 @@ op_resolve:
     TAT_NEXT();
 
 op_call:
-    TAT_OPERANDS(2);
     if (vm.m_readHistory)
         vm.checkReadHistory(std::int32_t(pc));
     else
@@ -517,7 +522,6 @@ op_jf:
         TAT_JUMP(pc - 4, a);
     TAT_NEXT();
 op_switch: {
-    TAT_OPERANDS(2);
     const std::size_t n = (std::size_t(code[pc]) << 8) | code[pc + 1];
     TAT_OPERANDS(2 + 4 * n);
     TAT_NEED(1);
