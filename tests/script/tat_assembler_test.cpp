@@ -145,6 +145,8 @@ TEST(TatAssembler, ABadLineIsReportedWithItsNumber) {
         {"PUSH_ARRAY nothing\n", 1, "undefined array nothing"},
         {"a:\na:\n", 2, "label a defined twice"},
         {"PUSH_INT 12abc\n", 1, "bad number 12abc"},
+        {"PUSH_FIXED 1e70.5\n", 1, "bad number 1e70.5"},
+        {".array a 40000.0\n", 1, "bad number 40000.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listing);

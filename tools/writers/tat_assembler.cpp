@@ -294,7 +294,9 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why) 
             } else {
                 r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
             }
-            if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) {
+            // A fixed number has 16 integer bits.
+            const bool fixedRange = !token.fixed || (token.real >= -32768.0 && token.real < 32768.0);
+            if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || !fixedRange) {
                 why = "bad number " + t;
                 return false;
             }
