@@ -13,8 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TatAssembler a;
     // Strings 1.. in a fixed order, so that seeds can name them by index.
-    for (const char16_t* text : {u"push", u"pop", u"wait", u"suspend", u"jump", u"text", u"L0",
-                                 u"L1", u"f", u"g", u"gv"})
+    for (const char16_t* text :
+         {u"push", u"pop", u"wait", u"suspend", u"jump", u"text", u"L0", u"L1", u"f", u"g", u"gv"})
         a.string(text);
     a.global(u"gv");
     a.array(u"a", {tatInt(1), a.stringElement(u"text"), tatFixed(6144), TAT_NULL_VALUE});

@@ -11,9 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto record = std::make_unique<TatScriptRecord>();
     record->sourcePath = u"/script/listing.txt";
-    const TatListingResult result =
-        assembleTatListing(std::string_view(reinterpret_cast<const char*>(data), size), *record,
-                           record->sourcePath);
+    const TatListingResult result = assembleTatListing(
+        std::string_view(reinterpret_cast<const char*>(data), size), *record, record->sourcePath);
     if (!result.ok) {
         fuzz_tat::check(!result.error.empty());
         return 0;

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // A string's text as a listing literal: quotes and backslashes escaped, line ends as \n.
 std::string quoted(std::u16string_view text) {
     std::string out = "\"";
@@ -72,9 +71,14 @@ std::string disassembleTat(const TatScriptRecord& record) {
         const std::uint8_t* p = code + pc + 1;
         std::string comment;
         switch (info.operands) {
-        case TatOperands::NONE: break;
-        case TatOperands::BYTE: line += narrow(" %lld", p[0]); break;
-        case TatOperands::BYTE_BYTE: line += narrow(" %lld %lld", p[0], p[1]); break;
+        case TatOperands::NONE:
+            break;
+        case TatOperands::BYTE:
+            line += narrow(" %lld", p[0]);
+            break;
+        case TatOperands::BYTE_BYTE:
+            line += narrow(" %lld %lld", p[0], p[1]);
+            break;
         case TatOperands::S32: {
             const std::int32_t v = tatReadS32(p);
             line += narrow(" %lld", v);
@@ -85,7 +89,9 @@ std::string disassembleTat(const TatScriptRecord& record) {
                     comment = quoted(*text);
             break;
         }
-        case TatOperands::S32_S32: line += narrow(" %lld %lld", tatReadS32(p), tatReadS32(p + 4)); break;
+        case TatOperands::S32_S32:
+            line += narrow(" %lld %lld", tatReadS32(p), tatReadS32(p + 4));
+            break;
         case TatOperands::SWITCH: {
             const std::size_t n = width / 4;
             comment = "->";

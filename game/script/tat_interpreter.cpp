@@ -17,8 +17,7 @@ constexpr char16_t INVALID_CALL[] = u"CALL命令 - 不正な関数呼び出し�
 constexpr char16_t INVALID_CALLEE[] = u"呼び出し対象：%s\n";
 constexpr char16_t UNDEFINED_OPCODE[] = u"未定義の命令コード<0x%02X>を通過しました\n";
 constexpr char16_t INDEX_NOT_INTEGER[] = u"配列インデックス指定が整数ではありません\n";
-constexpr char16_t UNBOUND_NAME[] =
-    u"未定義の識別子です。変数名でも関数名でもありません：%s\n";
+constexpr char16_t UNBOUND_NAME[] = u"未定義の識別子です。変数名でも関数名でもありません：%s\n";
 constexpr char16_t BAD_INSTRUCTION[] =
     u"TatVM::interpret() - エラー：%s のオフセット 0x%06X の命令<0x%02X>が不正です\n";
 constexpr char16_t OUTSIDE_CODE[] =
@@ -149,92 +148,92 @@ void TatInterpreter::run(TatVM& vm) {
     TatValue left = 0;
     TatValue right = 0;
 
-#define TAT_LOAD()                                                                                \
-    do {                                                                                          \
-        s = vm.m_stack.get();                                                                     \
-        if (!s || !vm.m_currentCode || !vm.m_currentImage)                                        \
-            goto no_code;                                                                         \
-        image = vm.m_currentImage;                                                                \
-        code = vm.m_currentCode->data();                                                          \
-        size = vm.m_currentCode->size();                                                          \
-        pc = vm.m_currentCode->offset();                                                          \
-        w = s->words.get();                                                                       \
-        base = s->base;                                                                           \
-        sp = s->end();                                                                            \
-        capacity = s->capacity;                                                                   \
+#define TAT_LOAD()                                                                                 \
+    do {                                                                                           \
+        s = vm.m_stack.get();                                                                      \
+        if (!s || !vm.m_currentCode || !vm.m_currentImage)                                         \
+            goto no_code;                                                                          \
+        image = vm.m_currentImage;                                                                 \
+        code = vm.m_currentCode->data();                                                           \
+        size = vm.m_currentCode->size();                                                           \
+        pc = vm.m_currentCode->offset();                                                           \
+        w = s->words.get();                                                                        \
+        base = s->base;                                                                            \
+        sp = s->end();                                                                             \
+        capacity = s->capacity;                                                                    \
     } while (0)
-#define TAT_SYNC()                                                                                \
-    do {                                                                                          \
-        s->top = sp - base - 1;                                                                   \
-        if (vm.m_currentCode)                                                                     \
-            vm.m_currentCode->seek(pc);                                                           \
+#define TAT_SYNC()                                                                                 \
+    do {                                                                                           \
+        s->top = sp - base - 1;                                                                    \
+        if (vm.m_currentCode)                                                                      \
+            vm.m_currentCode->seek(pc);                                                            \
     } while (0)
-#define TAT_NEXT()                                                                                \
-    do {                                                                                          \
-        if (pc >= size)                                                                           \
-            goto outside;                                                                         \
-        if (budget-- == 0)                                                                        \
-            goto over_budget;                                                                     \
-        at = pc;                                                                                  \
-        opcode = code[pc++];                                                                      \
-        if (size - pc < widths[opcode])                                                           \
-            goto bad;                                                                             \
-        goto* handlers[opcode];                                                                   \
+#define TAT_NEXT()                                                                                 \
+    do {                                                                                           \
+        if (pc >= size)                                                                            \
+            goto outside;                                                                          \
+        if (budget-- == 0)                                                                         \
+            goto over_budget;                                                                      \
+        at = pc;                                                                                   \
+        opcode = code[pc++];                                                                       \
+        if (size - pc < widths[opcode])                                                            \
+            goto bad;                                                                              \
+        goto* handlers[opcode];                                                                    \
     } while (0)
-#define TAT_NEED(n)                                                                               \
-    do {                                                                                          \
-        if (sp - base < (n))                                                                      \
-            goto bad;                                                                             \
+#define TAT_NEED(n)                                                                                \
+    do {                                                                                           \
+        if (sp - base < (n))                                                                       \
+            goto bad;                                                                              \
     } while (0)
-#define TAT_OPERANDS(n)                                                                           \
-    do {                                                                                          \
-        if (size - pc < (n))                                                                      \
-            goto bad;                                                                             \
+#define TAT_OPERANDS(n)                                                                            \
+    do {                                                                                           \
+        if (size - pc < (n))                                                                       \
+            goto bad;                                                                              \
     } while (0)
-#define TAT_PUSH(word)                                                                            \
-    do {                                                                                          \
-        if (sp >= capacity)                                                                       \
-            goto overflow;                                                                        \
-        const TatValue pushed = (word);                                                           \
-        w[sp] = pushed;                                                                           \
-        ++sp;                                                                                     \
+#define TAT_PUSH(word)                                                                             \
+    do {                                                                                           \
+        if (sp >= capacity)                                                                        \
+            goto overflow;                                                                         \
+        const TatValue pushed = (word);                                                            \
+        w[sp] = pushed;                                                                            \
+        ++sp;                                                                                      \
     } while (0)
-#define TAT_S32(out)                                                                              \
-    do {                                                                                          \
-        (out) = tatReadS32(code + pc);                                                            \
-        pc += 4;                                                                                  \
+#define TAT_S32(out)                                                                               \
+    do {                                                                                           \
+        (out) = tatReadS32(code + pc);                                                             \
+        pc += 4;                                                                                   \
     } while (0)
 // An s32 index operand below the limit.
-#define TAT_INDEX(out, limit)                                                                     \
-    do {                                                                                          \
-        TAT_S32(out);                                                                             \
-        if ((out) < 0 || std::uint32_t(out) >= std::uint32_t(limit))                              \
-            goto bad;                                                                             \
+#define TAT_INDEX(out, limit)                                                                      \
+    do {                                                                                           \
+        TAT_S32(out);                                                                              \
+        if ((out) < 0 || std::uint32_t(out) >= std::uint32_t(limit))                               \
+            goto bad;                                                                              \
     } while (0)
-#define TAT_BINARY(expression)                                                                    \
-    do {                                                                                          \
-        TAT_NEED(2);                                                                              \
-        left = w[sp - 2];                                                                         \
-        right = w[sp - 1];                                                                        \
-        w[sp - 2] = (expression);                                                                 \
-        --sp;                                                                                     \
-        TAT_NEXT();                                                                               \
+#define TAT_BINARY(expression)                                                                     \
+    do {                                                                                           \
+        TAT_NEED(2);                                                                               \
+        left = w[sp - 2];                                                                          \
+        right = w[sp - 1];                                                                         \
+        w[sp - 2] = (expression);                                                                  \
+        --sp;                                                                                      \
+        TAT_NEXT();                                                                                \
     } while (0)
 // Two integers compare by payload here; everything else through the machine's compare.
-#define TAT_COMPARE(test)                                                                         \
-    TAT_BINARY(test(tatTag(left) == TAT_INT && tatTag(right) == TAT_INT                           \
-                        ? (tatPayload(left) < tatPayload(right)   ? -1                            \
-                           : tatPayload(left) > tatPayload(right) ? 1                             \
-                                                                  : 0)                            \
-                        : vm.compare(left, right))                                                \
-                   ? TAT_TRUE_VALUE                                                               \
+#define TAT_COMPARE(test)                                                                          \
+    TAT_BINARY(test(tatTag(left) == TAT_INT && tatTag(right) == TAT_INT                            \
+                        ? (tatPayload(left) < tatPayload(right)   ? -1                             \
+                           : tatPayload(left) > tatPayload(right) ? 1                              \
+                                                                  : 0)                             \
+                        : vm.compare(left, right))                                                 \
+                   ? TAT_TRUE_VALUE                                                                \
                    : TAT_FALSE_VALUE)
-#define TAT_JUMP(operandAt, displacement)                                                         \
-    do {                                                                                          \
-        const std::int64_t target = std::int64_t(operandAt) + (displacement);                     \
-        if (target < 0 || target >= std::int64_t(size))                                          \
-            goto bad;                                                                             \
-        pc = static_cast<std::size_t>(target);                                                    \
+#define TAT_JUMP(operandAt, displacement)                                                          \
+    do {                                                                                           \
+        const std::int64_t target = std::int64_t(operandAt) + (displacement);                      \
+        if (target < 0 || target >= std::int64_t(size))                                            \
+            goto bad;                                                                              \
+        pc = static_cast<std::size_t>(target);                                                     \
     } while (0)
 
     TAT_LOAD();
@@ -441,8 +440,7 @@ op_call:
             }
             s->base = base;
             s->currentFunction = left;
-            if (vm.state == TATVM_RUNNING && vm.m_waitFrames == 0 &&
-                vm.m_jumpRequest == JUMP_NONE)
+            if (vm.state == TATVM_RUNNING && vm.m_waitFrames == 0 && vm.m_jumpRequest == JUMP_NONE)
                 TAT_NEXT();
             TAT_SYNC();
             goto after_native;
@@ -521,7 +519,7 @@ op_jf:
     if (!tatIsTrue(w[sp]))
         TAT_JUMP(pc - 4, a);
     TAT_NEXT();
-op_switch: {
+op_switch : {
     const std::size_t n = (std::size_t(code[pc]) << 8) | code[pc + 1];
     TAT_OPERANDS(2 + 4 * n);
     TAT_NEED(1);
@@ -768,8 +766,8 @@ void TatVM::callTop() {
         pop();
         return;
     }
-    const TatValue caller = m_stack->base >= TAT_FRAME_HEADER_WORDS ? m_stack->currentFunction
-                                                                    : TAT_HOST_CALLER;
+    const TatValue caller =
+        m_stack->base >= TAT_FRAME_HEADER_WORDS ? m_stack->currentFunction : TAT_HOST_CALLER;
     if (!enterFunction(caller, -1, 0, 0)) {
         stopOnFault();
         return;

@@ -7,6 +7,8 @@ namespace {
 
 using O = TatOperands;
 
+// One row an opcode, in opcode order.
+// clang-format off
 constexpr std::array<TatOpcodeInfo, TAT_OPCODE_COUNT> OPCODES = {{
     {"NOP", O::NONE},
     {"POPN", O::BYTE},
@@ -61,6 +63,7 @@ constexpr std::array<TatOpcodeInfo, TAT_OPCODE_COUNT> OPCODES = {{
     {"SWITCH", O::SWITCH, true},
     {"TO_BOOL", O::NONE},
 }};
+// clang-format on
 
 constexpr TatOpcodeInfo UNDEFINED{};
 
@@ -84,12 +87,18 @@ std::int32_t tatOpcodeByName(const char* name, std::size_t length) {
 
 std::size_t tatOperandBytes(TatOperands operands) {
     switch (operands) {
-    case O::NONE: return 0;
-    case O::BYTE: return 1;
-    case O::BYTE_BYTE: return 2;
-    case O::S32: return 4;
-    case O::S32_S32: return 8;
-    case O::SWITCH: return 2;
+    case O::NONE:
+        return 0;
+    case O::BYTE:
+        return 1;
+    case O::BYTE_BYTE:
+        return 2;
+    case O::S32:
+        return 4;
+    case O::S32_S32:
+        return 8;
+    case O::SWITCH:
+        return 2;
     }
     return 0;
 }

@@ -110,12 +110,12 @@ TEST(TatAssembler, TheKwScriptIsTheCompiledImage) {
     const DateTime at{2024, 5, 6, 7, 8, 59};
     TatScriptRecord assembled;
     assembled.sourcePath = u"/script/kw.txt";
-    const TatListingResult result = assembleTatListing(
-        ".function main 0 0\nPUSH_STRING \"KW\"\nRESOLVE\nCALL 0 0\nRET\n", assembled,
-        assembled.sourcePath, at);
+    const TatListingResult result =
+        assembleTatListing(".function main 0 0\nPUSH_STRING \"KW\"\nRESOLVE\nCALL 0 0\nRET\n",
+                           assembled, assembled.sourcePath, at);
     ASSERT_TRUE(result.ok) << result.error;
-    const std::vector<std::uint8_t> code = {0x2E, 0, 0, 0, 0, 0, 0, 0, 0, 0x0E, 0, 0, 0, 1,
-                                            0x2B, 0x2C, 0, 0, 0x2D};
+    const std::vector<std::uint8_t> code = {0x2E, 0, 0, 0, 0,    0,    0, 0, 0,   0x0E,
+                                            0,    0, 0, 1, 0x2B, 0x2C, 0, 0, 0x2D};
     EXPECT_EQ(codeOf(assembled), code);
 
     TatScriptRecord compiled;

@@ -44,11 +44,13 @@ TEST(TatInterpreter, InstructionsChangeTheFrameAsTabled) {
         {"POPN 1 removes two", "PUSH_INT 1\nPUSH_INT 2\nPUSH_INT 3\nPOPN 1\n", {I(1)}},
         {"DUP", "PUSH_INT 5\nDUP\n", {I(5), I(5)}},
         {"PUSH_INT 134217728 packs to 0", "PUSH_INT 134217728\n", {TAT_INT_ZERO}},
-        {"constants", "PUSH_NULL\nPUSH_FALSE\nPUSH_TRUE\nPUSH_INT0\nPUSH_INT1\nPUSH_FIXED0\n"
-                      "PUSH_FIXED1\nPUSH_EMPTY_STRING\nPUSH_FIXED 6144\n",
+        {"constants",
+         "PUSH_NULL\nPUSH_FALSE\nPUSH_TRUE\nPUSH_INT0\nPUSH_INT1\nPUSH_FIXED0\n"
+         "PUSH_FIXED1\nPUSH_EMPTY_STRING\nPUSH_FIXED 6144\n",
          {N, F, T, I(0), I(1), TAT_FIXED_ZERO, TAT_FIXED_ONE, TAT_EMPTY_STRING, tatFixed(6144)}},
         {"LOAD_LOCAL and STORE_LOCAL",
-         "PUSH_INT 1\nPUSH_INT 2\nLOAD_LOCAL 0\nSTORE_LOCAL 1\nLOAD_LOCAL 1\n", {I(1), I(1), I(1)}},
+         "PUSH_INT 1\nPUSH_INT 2\nLOAD_LOCAL 0\nSTORE_LOCAL 1\nLOAD_LOCAL 1\n",
+         {I(1), I(1), I(1)}},
         {"EQ of int 0 and null", "PUSH_INT0\nPUSH_NULL\nEQ\n", {T}},
         {"NE of null and int 0 (incomparable)", "PUSH_NULL\nPUSH_INT0\nNE\n", {T}},
         {"GT GE LT LE",
@@ -69,10 +71,13 @@ TEST(TatInterpreter, InstructionsChangeTheFrameAsTabled) {
         {"INDEX puts the array's script index into a 255 element",
          ar + "PUSH_ARRAY a\nPUSH_INT0\nINDEX\nPUSH_ARRAY a\nPUSH_INT1\nINDEX\n",
          {tatReference(TAT_STRING, 0, 1), I(7)}},
-        {"INDEX 1.0", ar + "PUSH_ARRAY a\nPUSH_FIXED1\nINDEX\n", {N},
+        {"INDEX 1.0",
+         ar + "PUSH_ARRAY a\nPUSH_FIXED1\nINDEX\n",
+         {N},
          {u"配列インデックス指定が整数ではありません\n"}},
-        {"INDEX -1 and the count", ar + "PUSH_ARRAY a\nPUSH_INT -1\nINDEX\nPUSH_ARRAY a\n"
-                                        "PUSH_INT 2\nINDEX\n",
+        {"INDEX -1 and the count",
+         ar + "PUSH_ARRAY a\nPUSH_INT -1\nINDEX\nPUSH_ARRAY a\n"
+              "PUSH_INT 2\nINDEX\n",
          {N, N}},
         {"INDEX of a non-array", "PUSH_INT 5\nPUSH_INT0\nINDEX\n", {N}},
         {"JT and JF pop whether or not they jump",
@@ -88,13 +93,21 @@ TEST(TatInterpreter, InstructionsChangeTheFrameAsTabled) {
         {"SWITCH -1 continues after the table",
          "PUSH_INT -1\nSWITCH a b\nPUSH_INT 0\na: PUSH_INT 10\nJMP end\nb: PUSH_INT 11\nend:\n",
          {I(0), I(10)}},
-        {"ENTER 2, 1 with one argument", "PUSH_INT 5\nPUSH_FUNCTION f\nCALL 1 0\n",
-         {I(5), N, N}, {}, ".function f 2 1\n" + SNAP + "RET\n"},
+        {"ENTER 2, 1 with one argument",
+         "PUSH_INT 5\nPUSH_FUNCTION f\nCALL 1 0\n",
+         {I(5), N, N},
+         {},
+         ".function f 2 1\n" + SNAP + "RET\n"},
         {"ENTER 2, 1 with three arguments drops the third",
-         "PUSH_INT 5\nPUSH_INT 6\nPUSH_INT 7\nPUSH_FUNCTION f\nCALL 3 0\n", {I(5), I(6), N}, {},
+         "PUSH_INT 5\nPUSH_INT 6\nPUSH_INT 7\nPUSH_FUNCTION f\nCALL 3 0\n",
+         {I(5), I(6), N},
+         {},
          ".function f 2 1\n" + SNAP + "RET\n"},
         {"PUSH_SELF in main", "PUSH_SELF\n", {FW(0, 0)}},
-        {"PUSH_SELF in a function", "PUSH_FUNCTION f\nCALL 0 0\n", {FW(0, 1)}, {},
+        {"PUSH_SELF in a function",
+         "PUSH_FUNCTION f\nCALL 0 0\n",
+         {FW(0, 1)},
+         {},
          ".function f 0 0\nPUSH_SELF\n" + SNAP + "RET\n"},
         {"LOAD_GLOBAL of a name without a slot", ".global \"\"\nLOAD_GLOBAL \"\"\n", {N}},
         {"STORE_GLOBAL then LOAD_GLOBAL", "PUSH_INT 4\nSTORE_GLOBAL g\nLOAD_GLOBAL g\n", {I(4)}},
@@ -116,7 +129,8 @@ TEST(TatInterpreter, PushStringPacksTheIndexWithTheRunningScript) {
     run.load("RET\n", u"a.txt");
     run.load("RET\n", u"b.txt");
     ASSERT_TRUE(run.start(".function main 0 0\nPUSH_STRING \"a\"\nPUSH_STRING \"b\"\n"
-                          "PUSH_STRING \"c\"\n" + SNAP + "RET\n"));
+                          "PUSH_STRING \"c\"\n" +
+                          SNAP + "RET\n"));
     ASSERT_EQ(run.snaps.size(), 1u);
     ASSERT_EQ(run.snaps[0].size(), 3u);
     EXPECT_EQ(run.snaps[0][2], ((3u << 8 | 2u) << 4) | 9u);
@@ -141,7 +155,8 @@ TEST(TatInterpreter, CallResultsAreKeptPaddedOrDropped) {
     };
     const std::vector<Case> cases = {
         {"a native pushing nothing yields null for one result",
-         ".function main 0 0\n" + call("nothing", 0, 1) + SNAP + "RET\n", {N}},
+         ".function main 0 0\n" + call("nothing", 0, 1) + SNAP + "RET\n",
+         {N}},
         {"a native that emptied its frame gives nulls, nothing from below it",
          ".function main 0 0\nPUSH_INT 8\nPUSH_INT 1\nPUSH_INT 2\n" + call("empty", 2, 2) + SNAP +
              "RET\n",
@@ -171,10 +186,9 @@ TEST(TatInterpreter, AnInvalidCallReportsBothLinesAndLeavesItsResults) {
 TEST(TatInterpreter, AnUnboundNameResolvesToNullAndItsCallIsInvalid) {
     Machine run;
     ASSERT_TRUE(run.start(".function main 0 0\n" + call("Foo") + SNAP + "RET\n"));
-    EXPECT_EQ(run.messages,
-              (std::vector<std::u16string>{
-                  u"未定義の識別子です。変数名でも関数名でもありません：Foo\n", INVALID_CALL,
-                  u"呼び出し対象：null\n"}));
+    EXPECT_EQ(run.messages, (std::vector<std::u16string>{
+                                u"未定義の識別子です。変数名でも関数名でもありません：Foo\n",
+                                INVALID_CALL, u"呼び出し対象：null\n"}));
     EXPECT_EQ(run.lastSnap(), std::vector<TatValue>{});
 }
 
@@ -248,8 +262,8 @@ TEST(TatInterpreter, ALabelRequestContinuesAtTheLabelOrAfterTheCall) {
     for (const Case& c : {Case{"L", {u"at L"}}, Case{"M", {u"after", u"at L"}}}) {
         SCOPED_TRACE(c.label);
         Machine run;
-        ASSERT_TRUE(run.start(".function main 0 0\n" + call("choose") + "PUSH_STRING \"" +
-                              c.label + "\"\n" + call("jump", 1) + "PUSH_STRING \"after\"\n" +
+        ASSERT_TRUE(run.start(".function main 0 0\n" + call("choose") + "PUSH_STRING \"" + c.label +
+                              "\"\n" + call("jump", 1) + "PUSH_STRING \"after\"\n" +
                               call("mark", 1) + ".label L\nPUSH_STRING \"at L\"\n" +
                               call("mark", 1) + "RET\n"));
         std::vector<std::u16string> marks;
@@ -266,8 +280,8 @@ TEST(TatInterpreter, ALabelRequestContinuesAtTheLabelOrAfterTheCall) {
 
 TEST(TatInterpreter, StartScriptResetsARunningMachineAndRefusesUnknownIds) {
     Machine run;
-    ASSERT_TRUE(run.start(".function main 0 0\nPUSH_INT 1\nPUSH_INT 2\n" + call("suspend") +
-                          "RET\n"));
+    ASSERT_TRUE(
+        run.start(".function main 0 0\nPUSH_INT 1\nPUSH_INT 2\n" + call("suspend") + "RET\n"));
     EXPECT_EQ(run.vm.valueCount(), 2);
     const std::int32_t b = run.load(".function main 0 0\n" + call("suspend") + "RET\n");
     ASSERT_TRUE(run.vm.startScript(b));
@@ -279,8 +293,8 @@ TEST(TatInterpreter, StartScriptResetsARunningMachineAndRefusesUnknownIds) {
 
 TEST(TatInterpreter, AScriptJumpRequestStopsTheMachineAtTheNextFrame) {
     Machine run;
-    ASSERT_TRUE(run.start(".function main 0 0\n" + call("scriptjump") +
-                          "PUSH_STRING \"b\"\n" + call("mark", 1) + "RET\n"));
+    ASSERT_TRUE(run.start(".function main 0 0\n" + call("scriptjump") + "PUSH_STRING \"b\"\n" +
+                          call("mark", 1) + "RET\n"));
     EXPECT_TRUE(run.events.empty()) << "stops before the next instruction";
     EXPECT_EQ(run.vm.jumpRequest(), JUMP_SCRIPT);
     EXPECT_EQ(run.vm.jumpPath(), u"other.txt");

@@ -63,8 +63,9 @@ TEST(KqtoolTat, WhatIsNoWordExitsWithTheUsage) {
 const std::string HELLO = std::string(KQTOOL_EXAMPLES_DIR) + "/hello.tat";
 
 std::string writeListing(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("kqtool_tat_" + std::to_string(std::random_device{}()) + name);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("kqtool_tat_" + std::to_string(std::random_device{}()) + name);
     std::ofstream(path) << text;
     return path.string();
 }
@@ -102,8 +103,7 @@ TEST(KqtoolTatRun, ABadListingOrBadArgumentsExitWith2) {
     const TatRun bad = runTat({"tat", "run", path});
     std::filesystem::remove(path);
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.err.find("line 2: unknown instruction PUSH_STRNG"), std::string::npos)
-        << bad.err;
+    EXPECT_NE(bad.err.find("line 2: unknown instruction PUSH_STRNG"), std::string::npos) << bad.err;
     EXPECT_EQ(runTat({"tat", "run"}).code, 2);
     EXPECT_EQ(runTat({"tat", "run", HELLO, "--frames", "0"}).code, 2);
     EXPECT_EQ(runTat({"tat", "run", "/nonexistent/listing.tat"}).code, 2);

@@ -27,15 +27,24 @@ namespace {
 
 const char* tagName(TatValue word) {
     switch (tatTag(word)) {
-    case TAT_POINTER: return "pointer";
-    case TAT_NULL: return "null";
-    case TAT_TRUE: return "true";
-    case TAT_FALSE: return "false";
-    case TAT_INT: return "integer";
-    case TAT_STRING: return "string";
-    case TAT_FUNCTION: return "function";
-    case TAT_ARRAY: return "array";
-    default: return "fixed";
+    case TAT_POINTER:
+        return "pointer";
+    case TAT_NULL:
+        return "null";
+    case TAT_TRUE:
+        return "true";
+    case TAT_FALSE:
+        return "false";
+    case TAT_INT:
+        return "integer";
+    case TAT_STRING:
+        return "string";
+    case TAT_FUNCTION:
+        return "function";
+    case TAT_ARRAY:
+        return "array";
+    default:
+        return "fixed";
     }
 }
 
@@ -206,8 +215,7 @@ int runListing(const std::vector<std::string>& arguments, std::ostream& out, std
 
 } // namespace
 
-int runTatCommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err) {
+int runTatCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     const std::string what = arguments.size() > 1 ? arguments[1] : "";
     if (what == "run")
         return runListing(arguments, out, err);

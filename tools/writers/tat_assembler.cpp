@@ -205,8 +205,8 @@ bool TatAssembler::finish(TatScriptRecord& record, std::u16string_view sourceNam
         return false;
     auto& functions = m_sections.functions;
     for (std::size_t i = 0; i < functions.size(); ++i) {
-        const std::size_t end = i + 1 < functions.size() ? functions[i + 1].codeOffset
-                                                         : m_code.size();
+        const std::size_t end =
+            i + 1 < functions.size() ? functions[i + 1].codeOffset : m_code.size();
         functions[i].codeLength = static_cast<std::uint32_t>(end - functions[i].codeOffset);
     }
     record.code.clear();
@@ -226,9 +226,9 @@ namespace {
 
 struct Token {
     enum Kind { WORD, NUMBER, STRING } kind = WORD;
-    std::string text;     // a word, or a string's UTF-8 text
+    std::string text; // a word, or a string's UTF-8 text
     std::int64_t number = 0;
-    bool fixed = false;   // a number written with a '.'
+    bool fixed = false; // a number written with a '.'
     double real = 0;
 };
 
@@ -286,8 +286,7 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why) 
                 r = std::from_chars(digits.data() + 2, digits.data() + digits.size(), value, 16);
             } else if (digits.find('.') != std::string_view::npos) {
                 double real = 0;
-                const auto rr =
-                    std::from_chars(digits.data(), digits.data() + digits.size(), real);
+                const auto rr = std::from_chars(digits.data(), digits.data() + digits.size(), real);
                 r = {rr.ptr, rr.ec};
                 token.fixed = true;
                 token.real = negative ? -real : real;
@@ -295,7 +294,8 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why) 
                 r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
             }
             // A fixed number has 16 integer bits.
-            const bool fixedRange = !token.fixed || (token.real >= -32768.0 && token.real < 32768.0);
+            const bool fixedRange =
+                !token.fixed || (token.real >= -32768.0 && token.real < 32768.0);
             if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || !fixedRange) {
                 why = "bad number " + t;
                 return false;
@@ -352,9 +352,7 @@ private:
         }
         return static_cast<std::int32_t>(t.number);
     }
-    std::optional<std::int32_t> s32(std::size_t i) {
-        return number(i, INT32_MIN, UINT32_MAX);
-    }
+    std::optional<std::int32_t> s32(std::size_t i) { return number(i, INT32_MIN, UINT32_MAX); }
     std::u16string text(std::size_t i) const { return utf8ToUtf16(m_tokens[i].text); }
     bool isNumber(std::size_t i) const { return m_tokens[i].kind == Token::NUMBER; }
     bool isWord(std::size_t i) const { return m_tokens[i].kind == Token::WORD; }
@@ -393,8 +391,10 @@ private:
                 m_a.enter(*p, *l);
             return l.has_value();
         }
-        case TatOperands::SWITCH: return switchOperands();
-        case TatOperands::S32: break;
+        case TatOperands::SWITCH:
+            return switchOperands();
+        case TatOperands::S32:
+            break;
         }
         if (!count(1))
             return false;
@@ -407,11 +407,21 @@ private:
             return v.has_value();
         }
         switch (opcode) {
-        case OP_PUSH_STRING: m_a.pushString(text(1)); return true;
-        case OP_PUSH_FUNCTION: m_a.pushFunction(text(1)); return true;
-        case OP_PUSH_ARRAY: m_a.pushArray(text(1)); return true;
-        case OP_LOAD_GLOBAL: m_a.loadGlobal(text(1)); return true;
-        case OP_STORE_GLOBAL: m_a.storeGlobal(text(1)); return true;
+        case OP_PUSH_STRING:
+            m_a.pushString(text(1));
+            return true;
+        case OP_PUSH_FUNCTION:
+            m_a.pushFunction(text(1));
+            return true;
+        case OP_PUSH_ARRAY:
+            m_a.pushArray(text(1));
+            return true;
+        case OP_LOAD_GLOBAL:
+            m_a.loadGlobal(text(1));
+            return true;
+        case OP_STORE_GLOBAL:
+            m_a.storeGlobal(text(1));
+            return true;
         case OP_JMP:
         case OP_JT:
         case OP_JF:
@@ -419,7 +429,8 @@ private:
                 break;
             m_a.jump(opcode, m_tokens[1].text);
             return true;
-        default: break;
+        default:
+            break;
         }
         return bad("bad operand " + m_tokens[1].text + " of " + m_tokens[0].text);
     }
@@ -536,8 +547,8 @@ TatListingResult assembleTatListing(std::string_view text, TatScriptRecord& reco
         if (!tokenize(line, tokens, why) || !reader.line(std::move(tokens), why) ||
             !assembler.error().empty()) {
             result.line = number;
-            result.error = "line " + std::to_string(number) + ": " +
-                           (why.empty() ? assembler.error() : why);
+            result.error =
+                "line " + std::to_string(number) + ": " + (why.empty() ? assembler.error() : why);
             return result;
         }
     }
