@@ -207,6 +207,14 @@ TEST(TatInterpreter, ResolveFollowsEveryChangeOfTheNameTable) {
     run.step();
     EXPECT_TRUE(run.messages.empty());
     EXPECT_EQ(run.events, (std::vector<Event>{{1, u"late"}}));
+
+    // A script function of the same name takes the binding over at the next call.
+    run.load(".function main 0 0\nRET\n.function late 0 0\nPUSH_STRING \"from b\"\n" +
+                 call("mark", 1) + "RET\n",
+             u"b.txt");
+    run.vm.resume();
+    run.step();
+    EXPECT_EQ(run.events, (std::vector<Event>{{1, u"late"}, {2, u"from b"}}));
 }
 
 TEST(TatInterpreter, ACallIntoAnotherScriptReturnsToTheCallersNextInstruction) {
