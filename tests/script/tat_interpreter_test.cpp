@@ -359,6 +359,23 @@ TEST(TatInterpreter, MalformedCodeReportsAndStopsTheMachine) {
     }
 }
 
+TEST(TatInterpreter, ANativeWhosePushesAreRefusedReturnsAndThenTheMachineStops) {
+    Machine run;
+    run.vm.registerNative(u"flood", [](TatVM& vm) -> std::int32_t {
+        for (std::int32_t i = 0; i < TAT_STACK_WORDS + 10; ++i)
+            vm.push(tatInt(i));
+        Machine::current->events.push_back({Machine::current->frame, u"flood returned"});
+        return 0;
+    });
+    ASSERT_TRUE(run.start(".function main 0 0\n" + call("flood") + "PUSH_STRING \"b\"\n" +
+                          call("mark", 1) + "RET\n"));
+    EXPECT_EQ(run.events, (std::vector<Event>{{0, u"flood returned"}}));
+    EXPECT_EQ(run.messages.back(), u"TatVM::push() - エラー：値スタックがあふれました\n");
+    EXPECT_EQ(run.vm.state, TATVM_IDLE);
+    EXPECT_EQ(run.vm.valueCount(), 0);
+    EXPECT_FALSE(run.vm.stackFault());
+}
+
 TEST(TatInterpreter, ALoopWithoutAWaitSpendsItsBudgetAndStops) {
     Machine run;
     run.vm.setInstructionBudget(10000);
