@@ -23,7 +23,7 @@ packages=(
   # bitmap font generation
   libfreetype-dev fonts-ipafont-gothic
   # benchmarks only
-  rapidjson-dev
+  rapidjson-dev liblua5.4-dev
   # headless GL for tests
   xvfb xauth libgl1-mesa-dri libglx-mesa0
 )

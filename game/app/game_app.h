@@ -259,6 +259,8 @@ public:
     float storySkipSpeed() const { return m_storySkipSpeed; }
     void setStorySkipSpeed(float speed) { m_storySkipSpeed = speed; }
     TatVM* scriptVM() const { return m_scriptVM.get(); }
+    // The story window, null before start-up makes it and after shutdown destroys it.
+    AdvMessageWindow* messageWindow() const { return m_messageWindow.get(); }
     virtual void releaseScriptSystem();
     // Training recording and its input logs. The recording states: 0 off, 1 armed (the
     // fighter's input phase starts recording), 2 recording, 3 a recording held, 4 playing back.

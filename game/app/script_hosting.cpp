@@ -11,11 +11,26 @@
 #include "game/app/story_constants.h"
 #include "game/app/tat_services.h"
 #include "game/script/tat_vm.h"
+#include "game/script/tat_vm_host.h"
+#include "game/ui/adv_message_window.h"
 
 namespace {
 // Without an archive, scripts are plain files below this folder.
 constexpr char16_t PLAIN_SCRIPT_FOLDER[] = u"/script_tat/en";
 constexpr std::uint32_t SCRIPT_ARCHIVE_ALIGNMENT = 4;
+
+// The machine is made before the story window and outlives it at shutdown, so the window is
+// looked up at each call; without one nothing happens.
+class StoryWindowWaitIcon : public TatVMHost {
+public:
+    void endWaitIcon() override {
+        GameApp* app = GameApp::instance();
+        if (AdvMessageWindow* window = app ? app->messageWindow() : nullptr)
+            window->endWaitIcon();
+    }
+};
+
+StoryWindowWaitIcon storyWindowWaitIcon;
 } // namespace
 
 static_assert(GameApp::STORY_CONSTANT_COUNT == STORY_CONSTANTS);
@@ -38,6 +53,7 @@ bool GameApp::initScriptSystem() {
     m_scriptVM.reset(m_factory.scriptVM ? m_factory.scriptVM() : nullptr);
     if (!m_scriptVM || !m_scriptVM->init())
         return false;
+    m_scriptVM->setHost(&storyWindowWaitIcon);
     registerStoryCommands(*m_scriptVM);
     for (int i = 0; i < STORY_CONSTANT_COUNT; ++i)
         writeStoryConstant(m_storyConstants[i],

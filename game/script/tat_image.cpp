@@ -235,15 +235,6 @@ bool TatImage::bind(const TatImageHeader& h, std::span<const std::uint8_t> bytes
     return true;
 }
 
-std::optional<std::u16string_view> TatImage::string(std::uint32_t index) const {
-    if (index >= m_stringCount)
-        return std::nullopt;
-    const std::size_t at = m_stringPool + word(m_stringTable + 8 * std::size_t(index));
-    const std::size_t length = word(m_stringTable + 8 * std::size_t(index) + 4) / 2;
-    // bind checked the units are aligned and inside the pool.
-    return std::u16string_view(reinterpret_cast<const char16_t*>(m_data.get() + at), length);
-}
-
 std::optional<TatFunctionEntry> TatImage::function(std::uint32_t index) const {
     if (index >= m_functionCount)
         return std::nullopt;

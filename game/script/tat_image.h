@@ -160,7 +160,16 @@ public:
     std::uint32_t labelCount() const { return m_labelCount; }
 
     // Entries by index; none outside their table.
-    std::optional<std::u16string_view> string(std::uint32_t index) const;
+    // Inline: story commands read every argument through it.
+    std::optional<std::u16string_view> string(std::uint32_t index) const {
+        if (index >= m_stringCount)
+            return std::nullopt;
+        const std::uint8_t* entry = m_data.get() + m_stringTable + 8 * std::size_t(index);
+        const std::size_t at = m_stringPool + littleEndian(entry);
+        const std::size_t length = littleEndian(entry + 4) / 2;
+        // bind checked the units are aligned and inside the pool.
+        return std::u16string_view(reinterpret_cast<const char16_t*>(m_data.get() + at), length);
+    }
     std::optional<TatFunctionEntry> function(std::uint32_t index) const;
     std::optional<std::u16string_view> functionName(std::uint32_t index) const;
     std::optional<std::uint32_t> globalName(std::uint32_t index) const;
@@ -170,6 +179,10 @@ public:
     std::optional<TatValue> arrayElement(std::uint32_t array, std::uint32_t index) const;
 
 private:
+    static std::uint32_t littleEndian(const std::uint8_t* in) {
+        return std::uint32_t(in[0]) | std::uint32_t(in[1]) << 8 | std::uint32_t(in[2]) << 16 |
+               std::uint32_t(in[3]) << 24;
+    }
     std::uint32_t word(std::size_t at) const;
 
     std::size_t m_dataSize = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,3 +19,8 @@ std::u16string formatTatString(const char16_t* format, ...);
 std::int32_t formatTatMessage(const char16_t* format, ...);
 // The buffer's text: the last message, empty before the first.
 std::u16string_view tatMessage();
+
+// Sees every message as it is written (the buffer keeps only the last one), so that tests and
+// tools can read each line of a fault that writes two. An empty function removes it.
+using TatMessageObserver = std::function<void(std::u16string_view)>;
+void setTatMessageObserver(TatMessageObserver observer);

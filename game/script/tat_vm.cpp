@@ -82,6 +82,8 @@ bool TatVM::releaseOutsideNativeCall() {
 }
 
 void TatVM::releaseState() {
+    ++m_nameGeneration;
+    m_resolveCache.clear();
     m_scripts.clear();
     m_pending.clear();
     m_stack.reset();
@@ -129,7 +131,6 @@ void TatVM::clearWait() {
     m_waitFrames = 0;
 }
 
-void TatVM::runFrame() {}
 
 // ---- control ----
 
@@ -143,6 +144,7 @@ void TatVM::bindNative(std::size_t index) {
 }
 
 void TatVM::registerNative(std::u16string_view name, TatNative entry) {
+    ++m_nameGeneration;
     m_natives.push_back({std::u16string(name), entry});
     bindNative(m_natives.size() - 1);
 }
@@ -164,15 +166,13 @@ std::int32_t TatVM::loadScript(std::u16string_view path) {
     return -1;
 }
 
-bool TatVM::startScript(std::int32_t id) {
-    if (!script(id))
-        return false;
-    return false;
-}
 
 void TatVM::unloadScripts() {
+    ++m_nameGeneration;
     while (!m_scripts.empty())
         m_scripts.pop_back();
+    m_currentScript = static_cast<std::int32_t>(TAT_NATIVE_SCRIPT);
+    m_currentFunction = static_cast<std::int32_t>(TAT_HOST_FUNCTION);
     m_currentImage = nullptr;
     m_currentCode = nullptr;
     if (m_stack) {
@@ -378,24 +378,12 @@ std::u16string TatVM::printValue(TatValue word) const {
 
 // ---- the top frame ----
 
-std::int32_t TatVM::slotOf(std::int32_t position) const {
-    if (!m_stack)
-        return -1;
-    const std::int32_t n = m_stack->top + 1;
-    if (position >= 1 && position <= n)
-        return m_stack->base + position - 1;
-    if (position <= -1 && position >= -n)
-        return m_stack->base + n + position;
-    return -1;
-}
-
 TatValue TatVM::value(std::int32_t position) const {
     const std::int32_t at = slotOf(position);
     return at < 0 ? TAT_NULL_VALUE : m_stack->words[static_cast<std::size_t>(at)];
 }
 
-TatText TatVM::valueText(std::int32_t position) const {
-    const std::int32_t at = slotOf(position);
+TatText TatVM::valueTextOf(std::int32_t at) const {
     if (at < 0)
         return TatText{};
     const TatValue word = m_stack->words[static_cast<std::size_t>(at)];
@@ -508,6 +496,7 @@ std::int32_t TatVM::defineGlobal(std::u16string_view name) {
 std::int32_t TatVM::registerScript(std::unique_ptr<TatScriptRecord> record) {
     if (!record || !record->image || m_scripts.size() >= TAT_MAX_SCRIPTS)
         return -1;
+    ++m_nameGeneration;
     const auto id = static_cast<std::int32_t>(m_scripts.size());
     record->id = id;
     const TatImage& image = *record->image;

@@ -16,8 +16,10 @@
 #include "game/script/tat_name_table.h"
 #include "game/script/tat_stack.h"
 #include "game/script/tat_value.h"
+#include "game/script/tat_vm_host.h"
 
 class TatVM;
+struct TatInterpreter;
 
 // A native function; the machine ignores its answer.
 using TatNative = std::int32_t (*)(TatVM&);
@@ -43,6 +45,9 @@ constexpr std::size_t TAT_MAX_SCRIPTS = 255;
 constexpr std::size_t TAT_MAX_PENDING_SCRIPTS = 5;
 constexpr std::size_t TAT_GLOBAL_ROOM = 256;
 constexpr std::size_t TAT_READ_SET_BITS = 512;
+// Instructions one interpret call may run before the machine stops as stuck: far above any
+// story step, which runs a few hundred between two waits.
+constexpr std::uint32_t TAT_DEFAULT_INSTRUCTION_BUDGET = 1000000;
 
 struct TatChoice {
     std::int32_t key = 0;
@@ -127,9 +132,50 @@ public:
     void resetVMStack();
     // The id of the loaded script with exactly that path; -1 otherwise, until scripts compile.
     std::int32_t loadScript(std::u16string_view path);
-    // Starts a loaded script's main function; false for an id that is not loaded, and until
-    // the interpreter exists nothing runs.
+    // Starts a loaded script's main function and runs it until it waits or ends (a running
+    // machine's stack is reset first); false for an id that is not loaded.
     bool startScript(std::int32_t id);
+    // Calls the function word on top of the stack from the host side: the caller is the top
+    // frame's function, or the host without a frame. A script function runs at once.
+    void callTop();
+    // A jump to a label of the running script, taken before the next instruction.
+    void requestLabelJump(std::u16string_view label);
+    // A jump to a label of another script, taken by the next runFrame.
+    void requestScriptJump(std::u16string_view path, std::u16string_view label);
+    const std::u16string& jumpPath() const { return m_jumpPath; }
+    const std::u16string& jumpLabel() const { return m_jumpLabel; }
+
+    // ---- the interpreter ----
+
+    // Runs the current code until the script waits, ends, asks for another script, faults or
+    // spends its instruction budget.
+    void interpret();
+    // Builds a frame for the function word on top of the stack, above its argc arguments;
+    // false (the stack fault raised) when the stack has no room for the header.
+    bool enterFunction(TatValue caller, std::int32_t returnOffset, std::int32_t argc,
+                       std::int32_t results);
+    // Removes the top frame, leaving exactly its result count of values for the caller, and
+    // returns to the caller's code.
+    void leaveFunction();
+    // INDEX: the element of an array word, null for anything else.
+    TatValue opIndex(TatValue array, TatValue index) const;
+    TatValue arrayElement(TatValue array, TatValue index) const;
+    // RESOLVE: the function word bound to a string word's text; null (with its message when
+    // the text is unbound) otherwise.
+    TatValue opResolve(TatValue name);
+    // Instructions per interpret call before the machine stops; at least 1.
+    void setInstructionBudget(std::uint32_t budget) { m_instructionBudget = budget ? budget : 1; }
+    std::uint32_t instructionBudget() const { return m_instructionBudget; }
+    // The window's side of the frame wait; not owned, none calls nothing.
+    void setHost(TatVMHost* host) { m_host = host; }
+    TatVMHost* host() const { return m_host; }
+    // The running code: script index (255 for the host), function index, and the program
+    // counter (-1 without code).
+    std::int32_t currentScript() const { return m_currentScript; }
+    std::int32_t currentFunction() const { return m_currentFunction; }
+    std::int32_t programCounter() const;
+    // Raised by every change of the function name table; RESOLVE's cache follows it.
+    std::uint64_t nameGeneration() const { return m_nameGeneration; }
     // Destroys every loaded script, empties the stack (idle) and removes the bindings that name
     // script functions, binding each native again by name in registration order: a binding
     // into a freed script would otherwise reach whatever script takes its id next. Natives and
@@ -164,7 +210,18 @@ public:
     // Positions 1..n from the frame base or -n..-1 from the top; others address nothing:
     // value answers null, setValue does nothing, valueText answers "".
     TatValue value(std::int32_t position) const;
-    TatText valueText(std::int32_t position) const;
+    // Story commands read every argument this way, so a string's view is taken here inline.
+    TatText valueText(std::int32_t position) const {
+        const std::int32_t at = slotOf(position);
+        if (at >= 0) {
+            const TatValue word = m_stack->words[static_cast<std::size_t>(at)];
+            const std::uint32_t id = tatScriptIndex(word);
+            if (tatTag(word) == TAT_STRING && id < m_scripts.size() && m_scripts[id]->image)
+                if (const auto text = m_scripts[id]->image->string(tatEntryIndex(word)))
+                    return TatText::view(*text);
+        }
+        return valueTextOf(at);
+    }
     void setValue(std::int32_t position, TatValue word);
     // The frame then holds exactly n values, new ones null.
     void setTop(std::int32_t count);
@@ -230,13 +287,34 @@ public:
     std::int32_t state = TATVM_IDLE;
 
 private:
+    friend struct TatInterpreter;
+
+    // Makes the caller word's function the running one (the host for script index 255).
+    void returnTo(TatValue caller, std::int32_t returnOffset);
+    // Step 6 of a frame: one frame of a timed wait counted down.
+    void countDownWait();
+    // Takes a label request; false when the interpreter must not run on (a script request or
+    // a waiting machine).
+    bool takeRequests();
+
     // Release without its record: refused with its message in a native call.
     bool releaseOutsideNativeCall();
     // Back to the empty state.
     void releaseState();
     void raiseStackFault(const char16_t* operation);
     // Where a position of the top frame lies in the buffer; -1 for none.
-    std::int32_t slotOf(std::int32_t position) const;
+    std::int32_t slotOf(std::int32_t position) const {
+        if (!m_stack)
+            return -1;
+        const std::int32_t n = m_stack->top + 1;
+        if (position >= 1 && position <= n)
+            return m_stack->base + position - 1;
+        if (position <= -1 && position >= -n)
+            return m_stack->base + n + position;
+        return -1;
+    }
+    // valueText of a slot (-1 for none) that is no string of a loaded script.
+    TatText valueTextOf(std::int32_t at) const;
     void bindNative(std::size_t index);
 
     TatNameTable m_functionNames;
@@ -261,4 +339,13 @@ private:
     bool m_choicePending = false;
     std::uint64_t m_waitFrames = 0;
     bool m_stackFault = false;
+    TatVMHost* m_host = nullptr;
+    std::uint32_t m_instructionBudget = TAT_DEFAULT_INSTRUCTION_BUDGET;
+    std::uint64_t m_nameGeneration = 0;
+    // RESOLVE's answers by script id and string index: 0 not looked up yet, null unbound.
+    struct ResolveCache {
+        std::uint64_t generation = ~std::uint64_t{0};
+        std::vector<TatValue> words;
+    };
+    std::vector<ResolveCache> m_resolveCache;
 };

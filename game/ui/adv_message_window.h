@@ -70,6 +70,8 @@ public:
     void fadeIn(std::int32_t frames);
     // The waiting operations' common step: a running machine becomes waiting.
     void waitScript();
+    // A timed wait of the machine has run out: the next update hides the wait icon.
+    void endWaitIcon() { waitIconState = 3; }
 
     // Pictures (a slot outside 0..15 is ignored).
     void loadImage(std::int32_t n, std::u16string_view path);

@@ -19,6 +19,8 @@
 #include "game/app/tat_services.h"
 #include "game/script/tat_message.h"
 #include "game/script/tat_vm.h"
+#include "game/script/tat_vm_host.h"
+#include "game/ui/adv_message_window.h"
 #include "tests/app/game_app_fixture.h"
 #include "tools/writers/memfs_writer.h"
 
@@ -397,6 +399,20 @@ TEST_F(ScriptHosting, TheStoryWindowSeamWorksOnTheApplicationsFields) {
     EXPECT_TRUE(app->stopSteppingRequested());
     app->term();
     EXPECT_EQ(host.scriptRunState(), nullptr);
+}
+
+TEST_F(ScriptHosting, TheMachinesTimedWaitEndsTheWindowsWaitIconOnlyWhileThereIsAWindow) {
+    factory.scriptVM = GameAppFactory::standard().scriptVM;
+    startApp();
+    ASSERT_TRUE(app->scriptVM());
+    TatVMHost* host = app->scriptVM()->host();
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(app->messageWindow());
+    app->messageWindow()->waitIconState = 2;
+    host->endWaitIcon();
+    EXPECT_EQ(app->messageWindow()->waitIconState, 3);
+    app->term();
+    host->endWaitIcon(); // the window is gone: nothing to do, nothing touched
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // usage for what is no number.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +58,63 @@ TEST(KqtoolTat, WhatIsNoWordExitsWithTheUsage) {
         EXPECT_NE(run.err.find("kqtool tat word WORD..."), std::string::npos) << arguments.back();
         EXPECT_TRUE(run.out.empty()) << arguments.back();
     }
+}
+
+const std::string HELLO = std::string(KQTOOL_EXAMPLES_DIR) + "/hello.tat";
+
+std::string writeListing(const std::string& name, const std::string& text) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("kqtool_tat_" + std::to_string(std::random_device{}()) + name);
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+TEST(KqtoolTatRun, TheExampleListingPrintsItsCallsFrameByFrameAndEndsIdle) {
+    const TatRun run = runTat({"tat", "run", HELLO});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "[frame 0] print hello\n"
+                       "[frame 0] wait 3\n"
+                       "[frame 3] print after\n"
+                       "[frame 3] jump done\n"
+                       "end: idle at frame 3\n");
+    const TatRun cut = runTat({"tat", "run", HELLO, "--frames", "2"});
+    EXPECT_EQ(cut.code, 1);
+    EXPECT_EQ(cut.out, "[frame 0] print hello\n[frame 0] wait 3\nend: running at frame 1\n");
+}
+
+TEST(KqtoolTatRun, SuspendsResumeAtTheNextFrameAndMessagesArePrinted) {
+    const std::string path = writeListing(
+        "suspend.tat", "PUSH_STRING \"suspend\"\nRESOLVE\nCALL 0 0\nPUSH_STRING \"Nope\"\n"
+                       "RESOLVE\nCALL 0 0\nRET\n");
+    const TatRun run = runTat({"tat", "run", path});
+    std::filesystem::remove(path);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "[frame 0] suspend\n"
+              "[frame 1] message 未定義の識別子です。変数名でも関数名でもありません：Nope\n"
+              "[frame 1] message CALL命令 - 不正な関数呼び出しです\n"
+              "[frame 1] message 呼び出し対象：null\n"
+              "end: idle at frame 1\n");
+}
+
+TEST(KqtoolTatRun, ABadListingOrBadArgumentsExitWith2) {
+    const std::string path = writeListing("bad.tat", "NOP\nPUSH_STRNG \"x\"\nRET\n");
+    const TatRun bad = runTat({"tat", "run", path});
+    std::filesystem::remove(path);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("line 2: unknown instruction PUSH_STRNG"), std::string::npos) << bad.err;
+    EXPECT_EQ(runTat({"tat", "run"}).code, 2);
+    EXPECT_EQ(runTat({"tat", "run", HELLO, "--frames", "0"}).code, 2);
+    EXPECT_EQ(runTat({"tat", "run", "/nonexistent/listing.tat"}).code, 2);
+}
+
+TEST(KqtoolTatRun, ListPrintsTheDisassembly) {
+    const TatRun run = runTat({"tat", "run", "--list", HELLO});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("000000: ENTER 0 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("PUSH_STRING 1  # \"hello\"\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("# label \"done\"\n"), std::string::npos) << run.out;
 }
 
 } // namespace

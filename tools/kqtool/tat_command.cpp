@@ -1,34 +1,50 @@
 #include "tools/kqtool/tat_command.h"
 
 #include <charconv>
-#include <memory>
 #include <cstdint>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 #include "engine/core/format.h"
 #include "engine/core/utf.h"
+#include "game/script/tat_disassembler.h"
+#include "game/script/tat_message.h"
 #include "game/script/tat_name_table.h"
 #include "game/script/tat_value.h"
 #include "game/script/tat_vm.h"
+#include "tools/writers/tat_assembler.h"
 
 const char* const TAT_USAGE =
     "       kqtool tat word WORD...    (script value words, decimal or 0x hex, explained)\n"
-    "       kqtool tat hash NAME...    (a script name's hash and table bucket)\n";
+    "       kqtool tat hash NAME...    (a script name's hash and table bucket)\n"
+    "       kqtool tat run LISTING [--frames N]  (assembles a listing and runs its main)\n"
+    "       kqtool tat run --list LISTING        (the listing's assembled code, disassembled)\n";
 
 namespace {
 
 const char* tagName(TatValue word) {
     switch (tatTag(word)) {
-    case TAT_POINTER: return "pointer";
-    case TAT_NULL: return "null";
-    case TAT_TRUE: return "true";
-    case TAT_FALSE: return "false";
-    case TAT_INT: return "integer";
-    case TAT_STRING: return "string";
-    case TAT_FUNCTION: return "function";
-    case TAT_ARRAY: return "array";
-    default: return "fixed";
+    case TAT_POINTER:
+        return "pointer";
+    case TAT_NULL:
+        return "null";
+    case TAT_TRUE:
+        return "true";
+    case TAT_FALSE:
+        return "false";
+    case TAT_INT:
+        return "integer";
+    case TAT_STRING:
+        return "string";
+    case TAT_FUNCTION:
+        return "function";
+    case TAT_ARRAY:
+        return "array";
+    default:
+        return "fixed";
     }
 }
 
@@ -58,13 +74,153 @@ std::optional<TatValue> parseWord(const std::string& text) {
     return value;
 }
 
+// ---- tat run ----
+
+constexpr std::int32_t DEFAULT_FRAMES = 600;
+
+// What the natives of a run write to, and the frame they run in.
+struct RunContext {
+    std::ostream* out = nullptr;
+    std::int32_t frame = 0;
+    void line(const std::string& text) const { *out << "[frame " << frame << "] " << text << "\n"; }
+};
+RunContext* runContext = nullptr;
+
+std::string argumentsText(TatVM& vm) {
+    std::string text;
+    for (std::int32_t i = 1; i <= vm.valueCount(); ++i) {
+        if (i > 1)
+            text += ' ';
+        text += utf16ToUtf8(vm.valueText(i).text());
+    }
+    return text;
+}
+
+std::int32_t printNative(TatVM& vm) {
+    runContext->line("print " + argumentsText(vm));
+    return 0;
+}
+
+// A number argument, or the number a text argument starts with.
+std::int32_t waitNative(TatVM& vm) {
+    const TatValue word = vm.value(1);
+    std::int32_t frames = tatToInt(word);
+    if (tatTag(word) == TAT_STRING) {
+        const std::string text = utf16ToUtf8(vm.valueText(1).text());
+        std::from_chars(text.data(), text.data() + text.size(), frames);
+    }
+    runContext->line("wait " + std::to_string(frames));
+    if (frames > 0)
+        vm.addWaitFrames(static_cast<std::uint64_t>(frames));
+    return 0;
+}
+
+std::int32_t suspendNative(TatVM& vm) {
+    runContext->line("suspend");
+    vm.suspend();
+    return 0;
+}
+
+std::int32_t jumpNative(TatVM& vm) {
+    const TatText label = vm.valueText(1);
+    runContext->line("jump " + utf16ToUtf8(label.text()));
+    vm.requestLabelJump(label);
+    return 0;
+}
+
+std::optional<std::string> readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+const char* stateName(std::int32_t state) {
+    return state == TATVM_IDLE ? "idle" : state == TATVM_WAITING ? "waiting" : "running";
+}
+
+int runListing(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    bool list = false;
+    std::int32_t frames = DEFAULT_FRAMES;
+    std::string path;
+    for (std::size_t i = 2; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--list") {
+            list = true;
+        } else if (a == "--frames" && i + 1 < arguments.size()) {
+            const std::string& n = arguments[++i];
+            const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), frames);
+            if (ec != std::errc() || end != n.data() + n.size() || frames < 1) {
+                err << "kqtool tat run: --frames takes a number of frames above 0\n";
+                return 2;
+            }
+        } else if (path.empty() && !a.empty() && a[0] != '-') {
+            path = a;
+        } else {
+            err << "usage: kqtool tat run LISTING [--frames N] | --list LISTING\n";
+            return 2;
+        }
+    }
+    if (path.empty()) {
+        err << "usage: kqtool tat run LISTING [--frames N] | --list LISTING\n";
+        return 2;
+    }
+    const std::optional<std::string> text = readText(path);
+    if (!text) {
+        err << "kqtool tat run: cannot read " << path << "\n";
+        return 2;
+    }
+    auto record = std::make_unique<TatScriptRecord>();
+    const std::u16string sourcePath = utf8ToUtf16(path);
+    record->sourcePath = sourcePath;
+    const TatListingResult assembled = assembleTatListing(*text, *record, sourcePath);
+    if (!assembled.ok) {
+        err << path << ": " << assembled.error << "\n";
+        return 2;
+    }
+    if (list) {
+        out << disassembleTat(*record);
+        return 0;
+    }
+
+    RunContext context{&out};
+    runContext = &context;
+    TatVM machine;
+    machine.init();
+    machine.registerNative(u"print", &printNative);
+    machine.registerNative(u"wait", &waitNative);
+    machine.registerNative(u"suspend", &suspendNative);
+    machine.registerNative(u"jump", &jumpNative);
+    setTatMessageObserver([&context](std::u16string_view message) {
+        std::string line = utf16ToUtf8(message);
+        while (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        context.line("message " + line);
+    });
+    const std::int32_t id = machine.registerScript(std::move(record));
+    machine.startScript(id);
+    while (machine.state != TATVM_IDLE && context.frame + 1 < frames) {
+        ++context.frame;
+        // As the story window does once nothing it shows is pending.
+        machine.resume();
+        machine.runFrame();
+    }
+    setTatMessageObserver(nullptr);
+    runContext = nullptr;
+    out << "end: " << stateName(machine.state) << " at frame " << context.frame << "\n";
+    return machine.state == TATVM_IDLE ? 0 : 1;
+}
+
 } // namespace
 
-int runTatCommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err) {
+int runTatCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     const std::string what = arguments.size() > 1 ? arguments[1] : "";
+    if (what == "run")
+        return runListing(arguments, out, err);
     if (arguments.size() < 3 || (what != "word" && what != "hash")) {
-        err << "usage: kqtool tat word|hash ...\n" << TAT_USAGE;
+        err << "usage: kqtool tat word|hash|run ...\n" << TAT_USAGE;
         return 2;
     }
     if (what == "hash") {
