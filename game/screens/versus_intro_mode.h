@@ -34,6 +34,11 @@ constexpr std::int32_t SPECIAL_PLAY_ROW_COUNT = 31;
 // The row of that number; row 0 for a number outside 0..30.
 const SpecialPlayRow& specialPlayRow(std::int32_t row);
 
+// The computer's side in story and special play: its main character, then its partner, in the
+// same colour as the same character on the player's side takes another colour (0 becomes 1,
+// any other 0).
+void separateOpponentColours(const PlayerEntry& own, PlayerEntry& opponent);
+
 class LGameMode_hariai final : public LGameMode {
 public:
     static constexpr std::int32_t PART_FILE = 28;

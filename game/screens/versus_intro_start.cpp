@@ -84,9 +84,9 @@ std::uint8_t randomPartner(const PlayerEntry& own, const PlayerEntry& opponent) 
     }
 }
 
-// A computer character in the same colour as the same character on the player's side takes
-// another colour.
-void separateColours(const PlayerEntry& own, PlayerEntry& opponent) {
+} // namespace
+
+void separateOpponentColours(const PlayerEntry& own, PlayerEntry& opponent) {
     for (int which = 0; which < 2; ++which) {
         const std::uint8_t character = opponent.characterIds[which];
         std::uint8_t& colour = opponent.colourIds[which];
@@ -95,6 +95,8 @@ void separateColours(const PlayerEntry& own, PlayerEntry& opponent) {
             colour = colour == 0 ? 1 : 0;
     }
 }
+
+namespace {
 
 RRef<RTexture> loadIntroPicture(const std::u16string& path) {
     return loadTexture(path, TEXTURE_FORMAT_INDEX_OWN, true, FILE_MODE_READ_DATA);
@@ -170,7 +172,7 @@ void LGameMode_hariai::settleStoryOpponent() {
     opponent.characterIds[1] = introByte(fight.partner);
     opponent.colourIds[0] = introByte(fight.value1);
     opponent.colourIds[1] = introByte(fight.value2);
-    separateColours(own, opponent);
+    separateOpponentColours(own, opponent);
 }
 
 void LGameMode_hariai::settleSpecialOpponent() {
@@ -222,7 +224,7 @@ void LGameMode_hariai::settleSpecialOpponent() {
         opponent.colourIds[1] = opponent.colourIds[0];
         break;
     }
-    separateColours(own, opponent);
+    separateOpponentColours(own, opponent);
 }
 
 void LGameMode_hariai::fail(const char16_t* missing) {

@@ -139,7 +139,9 @@ void LGameMode_hariai::stepReadiness() {
     const std::int32_t playType = state.playType();
     ++frameCounter;
     LSsLayer& prompt = *layers[PROMPT_LAYER];
-    if (frameCounter == PROMPT_COUNT && !storyOrSpecial(playType)) {
+    // Only a prompt that was started resumes: training never starts it, and resuming the idle
+    // layer would replay whatever animation it last held over the whole screen.
+    if (frameCounter == PROMPT_COUNT && !withoutPrompt(playType)) {
         // The prompt, paused on its first frame, runs on to frame 100 and loops from 40.
         prompt.setPauseFrame(-1);
         prompt.setLoopFrame(40.0f);
