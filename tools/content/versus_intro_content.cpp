@@ -97,15 +97,7 @@ std::vector<PageCell> emblemCells() {
     return cells;
 }
 
-struct PictureList {
-    std::deque<std::u16string> paths;
-    std::vector<HudPicture> pictures;
-    void add(std::u16string path, std::int32_t width, std::int32_t height,
-             std::vector<PageCell> cells) {
-        paths.push_back(std::move(path));
-        pictures.push_back({paths.back().c_str(), width, height, std::move(cells)});
-    }
-};
+using PictureList = HudPictureList;
 
 std::u16string number2(int value) {
     return {static_cast<char16_t>(u'0' + value / 10), static_cast<char16_t>(u'0' + value % 10)};
