@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/render/texture.h"
 #include "engine/media/sound_call_log.h"
 #include "game/app/gallery_unlock_table.h"
 #include "game/app/game_app.h"
@@ -447,9 +448,10 @@ TEST_F(VersusIntroTest, SpecialPlayDrawsAStageButSevenAndThePreviousOne) {
     ASSERT_NE(randomRow, 0);
     std::set<std::int32_t> drawn;
     std::int32_t previous = 4;
-    // Each start loads the screen's pictures; the test graphics hold 64 textures a fixture.
-    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
+        // Released textures go with a drawn frame; the test draws none.
+        releaseAllUnusedTextures();
         firstGlobalRandom().seed(seed, seed * 5 + 1, seed * 11 + 2, seed * 17 + 3);
         setUpPlay(PLAY_TYPE_SPECIAL, Side{0, 2, 6}, Side{7});
         state().match().matchFlag = 1;
