@@ -565,6 +565,41 @@ TEST_F(VersusIntroTest, TextsSitOnTheirPlaceholdersOfThePlateFrame) {
     EXPECT_FALSE(battles.isVisible());
 }
 
+TEST_F(VersusIntroTest, CharacterPicturesComeByShortCodeAndColourAndProfilesAreEntered) {
+    // Side 0: Belric ("bek") in colour 2, partner Elvarine ("elva") in colour 0.
+    const std::u16string present[] = {u"/spec_win/ui/vs/cutin/vs_bek_03.rtex",
+                                      u"/spec_win/ui/vs/subicon/vs_sub_elva_01.rtex",
+                                      u"/spec_win/ui/chara_name/Tesk_name_bek.rtex",
+                                      u"/spec_win/ui/chara_name/Tesk_name_elva.rtex"};
+    for (const std::u16string& path : present)
+        files->put(path, makeHudPicture(picture(path)));
+    setUpPlay(PLAY_TYPE_VERSUS, Side{0, 2, 11, 2, 0}, Side{1, 3, 5, 1, 1});
+    state().profileOfSide(0).userData().setRegistered(true);
+    state().profileOfSide(0).setEntryState(PROFILE_ENTRY_NONE);
+    state().profileOfSide(1).userData().setRegistered(false);
+    state().profileOfSide(1).setEntryState(PROFILE_ENTRY_NONE);
+    startMode();
+    ASSERT_NE(mode->step, Mode::STEP_FAILED);
+    struct Key {
+        int layer;
+        std::uint16_t key;
+        std::int32_t width; // 0: no picture (side 1's files are missing)
+    };
+    for (const Key k : {Key{1, Mode::KEY_CUT_IN, VS_CUT_IN_WIDTH}, Key{2, Mode::KEY_PARTNER_ICON, 128},
+                        Key{11, Mode::KEY_MAIN_NAME, 256}, Key{12, Mode::KEY_PARTNER_NAME, 256},
+                        Key{3, Mode::KEY_CUT_IN, 0}, Key{4, Mode::KEY_PARTNER_ICON, 0},
+                        Key{13, Mode::KEY_MAIN_NAME, 0}, Key{14, Mode::KEY_PARTNER_NAME, 0}}) {
+        const RRef<RTexture> image = mode->layer(k.layer)->partImage(k.key);
+        EXPECT_EQ(image ? image->imageWidth() : 0, k.width) << k.layer;
+    }
+    // The screen pictures are on every layer.
+    for (int n = 0; n < Mode::LAYER_COUNT; ++n)
+        EXPECT_TRUE(mode->layer(n)->partImage(7)) << n;
+    EXPECT_EQ(state().profileOfSide(0).entryState(), PROFILE_ENTRY_PLAYING);
+    EXPECT_EQ(state().profileOfSide(1).entryState(), PROFILE_ENTRY_NONE);
+    state().profileOfSide(0).userData().setRegistered(false);
+}
+
 TEST_F(VersusIntroTest, LeavingQueuesThePlayedCharactersUnlocksForSidesWithADevice) {
     const auto table = galleryUnlockTable();
     const auto rowOf = [&table](std::int32_t character, std::uint8_t kind) {
