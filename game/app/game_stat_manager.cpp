@@ -269,7 +269,7 @@ void GameStatManager::resetArcadeLadder() {
     m_arcadeStage = 0;
     for (ArcadeLadderStep& step : m_ladder)
         step = ArcadeLadderStep();
-    m_ladderFlag = 0;
+    m_lastResultPlayType = PLAY_TYPE_NONE;
     m_match.word3 = 0;
 }
 

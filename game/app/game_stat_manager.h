@@ -209,7 +209,12 @@ public:
     MatchState& match() { return m_match; }
     const MatchState& match() const { return m_match; }
 
+    // Step 0, last-result play type 0, the rows cleared and not built.
     void resetArcadeLadder();
+    // The play type of the last settled match, which the ladder controller reads to decide
+    // whether the ladder moves on; the result screens store it, a ladder reset clears it.
+    std::int32_t lastResultPlayType() const { return m_lastResultPlayType; }
+    void setLastResultPlayType(std::int32_t type) { m_lastResultPlayType = type; }
     // Builds the ladder of character id k from the first global generator.
     void buildArcadeLadder(std::int32_t characterId);
     bool ladderBuilt() const { return m_ladderBuilt != 0; }
@@ -295,7 +300,7 @@ private:
     std::uint8_t m_ladderBuilt = 0;
     ArcadeLadderStep m_ladder[ARCADE_LADDER_STEP_COUNT];
     std::int32_t m_arcadeStage = 0;
-    std::uint8_t m_ladderFlag = 0;
+    std::int32_t m_lastResultPlayType = PLAY_TYPE_NONE;
     std::uint8_t m_ladderOption = 1;
     std::int32_t m_roundTallyHead = 0;
     float m_roundValues[ROUND_VALUE_COUNT] = {};

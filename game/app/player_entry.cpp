@@ -18,34 +18,42 @@ void addSaturating(std::int32_t& counter) {
 } // namespace
 
 void MatchTally::reset() {
-    const std::int32_t kept13 = counters[13];
-    const std::int32_t kept15 = counters[15];
+    const std::int32_t streak = counters[WIN_STREAK];
+    const std::int32_t storyWins = counters[STORY_WIN_COUNT];
     word = 0;
     flag = 0;
     for (std::int32_t& counter : counters)
         counter = 0;
-    counters[13] = kept13;
-    counters[15] = kept15;
+    counters[WIN_STREAK] = streak;
+    counters[STORY_WIN_COUNT] = storyWins;
+}
+
+void MatchTally::setWinStreak(std::int32_t value) {
+    counters[WIN_STREAK] = clampInt(value, 0, COUNTER_LIMIT);
+}
+
+void MatchTally::setStoryWinCount(std::int32_t value) {
+    counters[STORY_WIN_COUNT] = clampInt(value, 0, COUNTER_LIMIT);
 }
 
 void MatchTally::addFullScoreWin() {
-    addSaturating(counters[1]);
+    addSaturating(counters[FULL_SCORE_WINS]);
 }
 
 void MatchTally::addEndKindWin() {
-    addSaturating(counters[2]);
+    addSaturating(counters[TIME_UP_WINS]);
 }
 
 void MatchTally::addOpponentFinishA() {
-    addSaturating(counters[8]);
+    addSaturating(counters[OPPONENT_FINISH_A]);
 }
 
 void MatchTally::addOpponentFinishB() {
-    addSaturating(counters[9]);
+    addSaturating(counters[OPPONENT_FINISH_B]);
 }
 
 void MatchTally::addDoubleKnockOut() {
-    addSaturating(counters[0]);
+    addSaturating(counters[DOUBLE_KNOCK_OUTS]);
 }
 
 ConfigKeyData::ConfigKeyData() {

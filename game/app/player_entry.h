@@ -10,13 +10,39 @@ struct MatchTally {
     static constexpr int COUNTER_COUNT = 18;
     static constexpr std::int32_t COUNTER_LIMIT = 999;
 
+    // What the counters hold. The win streak and the story win count outlive a match: the
+    // result screens carry them from one match of a play to the next.
+    static constexpr int DOUBLE_KNOCK_OUTS = 0;
+    static constexpr int FULL_SCORE_WINS = 1;
+    static constexpr int TIME_UP_WINS = 2;
+    static constexpr int SUPER_COMBO_KOS = 3;
+    // Rounds lost with the active fighter's gauge 1 full (A) or gauge 2 full (B).
+    static constexpr int OPPONENT_FINISH_A = 8;
+    static constexpr int OPPONENT_FINISH_B = 9;
+    static constexpr int WIN_STREAK = 13;
+    static constexpr int STORY_WIN_COUNT = 15;
+
     std::uint32_t word = 0;
     std::uint8_t flag = 0;
     std::uint8_t spare[3] = {};
     std::int32_t counters[COUNTER_COUNT] = {};
 
-    // Clears the word, the flag and every counter but c13 and c15, which outlive a battle.
+    // Clears the word, the flag and every counter but the win streak (c13) and the story win
+    // count (c15).
     void reset();
+
+    std::int32_t doubleKnockOuts() const { return counters[DOUBLE_KNOCK_OUTS]; }
+    std::int32_t fullScoreWins() const { return counters[FULL_SCORE_WINS]; }
+    std::int32_t timeUpWins() const { return counters[TIME_UP_WINS]; }
+    std::int32_t superComboKOs() const { return counters[SUPER_COMBO_KOS]; }
+    std::int32_t opponentFinishA() const { return counters[OPPONENT_FINISH_A]; }
+    std::int32_t opponentFinishB() const { return counters[OPPONENT_FINISH_B]; }
+    // The versus wins in a row of the side's player, 0..COUNTER_LIMIT.
+    std::int32_t winStreak() const { return counters[WIN_STREAK]; }
+    void setWinStreak(std::int32_t value);
+    // The story fights the side's player has won in this play, 0..COUNTER_LIMIT.
+    std::int32_t storyWinCount() const { return counters[STORY_WIN_COUNT]; }
+    void setStoryWinCount(std::int32_t value);
     // Each adds one to its counter, saturating at COUNTER_LIMIT.
     void addFullScoreWin();    // c1
     void addEndKindWin();      // c2

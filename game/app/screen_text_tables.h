@@ -50,6 +50,10 @@ std::u16string_view winQuoteFile(ScreenFamily family, std::int32_t characterId);
 // string when either is missing.
 std::u16string winQuotePath(ScreenFamily family, std::int32_t characterId);
 
+// The win quote of a quote document that is missing or empty, in two lines.
+constexpr std::u16string_view WIN_QUOTE_FILE_ERROR_TEXT =
+    u"ファイルエラー\nJSONファイルがありません";
+
 // The name plate put after "/spec_win/ui/chara_name/": ids 0, 17 and 18 answer character 1's,
 // ids 19 and 20 are empty. Online and arcade families only.
 std::u16string_view namePlateTexture(ScreenFamily family, std::int32_t characterId);

@@ -93,6 +93,12 @@ public:
             setFramePacing(PACING_NONE);
             setRealTimeStepping(false);
             setSteppedFrameLength(pacing == MatchPacing::TWO_STEPS_A_FRAME ? 2.0f : 1.0f);
+            // Unpaced in a window, only the frame the screenshot takes is drawn: under a
+            // software renderer a drawn frame costs many steps' time, and what the shot shows
+            // does not depend on the frames before it.
+            m_drawOnlyShots = !theMatchRun->screenshotPath.empty();
+            if (m_drawOnlyShots)
+                setFrameDrawing(false);
         } else if (theMatchRun->screenshotPath.empty()) {
             setFramePacing(PACING_SLEEP);
         }
@@ -164,9 +170,12 @@ public:
         if (*theMatchRun->afterStep)
             (*theMatchRun->afterStep)(line);
         const bool goOn = !theMatchRun->options->onStep || theMatchRun->options->onStep(*mode, line);
-        // After onStep, which may choose this step for the screenshot.
-        if (line.step == theMatchRun->options->screenshotStep)
+        // After onStep, which may choose this step for the screenshot: the frame after it is
+        // drawn.
+        if (line.step == theMatchRun->options->screenshotStep) {
             placeFighters();
+            setFrameDrawing(true);
+        }
         if (!goOn) {
             placeFighters();
             end();
@@ -199,6 +208,8 @@ private:
 
     void saveShot() {
         m_shotSaved = true;
+        if (m_drawOnlyShots)
+            setFrameDrawing(false);
         if (!saveLastFrame(adapter(), theMatchRun->screenshotPath))
             fail("could not save the screenshot to " + theMatchRun->screenshotPath);
     }
@@ -231,6 +242,8 @@ private:
     }
     void end() {
         m_over = true;
+        // The frame after the last step is the one saved when no step was chosen.
+        setFrameDrawing(true);
         requestQuit();
         requestStopStepping();
     }
@@ -243,6 +256,7 @@ private:
     std::int32_t m_lines = 0;
     bool m_shotSaved = false;
     bool m_inFight = false;
+    bool m_drawOnlyShots = false;
     bool m_over = false;
 };
 

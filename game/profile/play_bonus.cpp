@@ -66,3 +66,17 @@ std::int32_t playTimePeriodOfHour(std::int32_t hour) {
         return 0;
     return hour < 20 ? 1 : 2;
 }
+
+std::int32_t playWeekDayOfDate(const DateTime& date) {
+    // Days since 1970-01-01 (a Thursday) by the proleptic Gregorian calendar.
+    const std::int64_t month = clampInt(date.month, 1, 12);
+    const std::int64_t day = clampInt(date.day, 1, 31);
+    const std::int64_t year = std::int64_t(date.year) - (month <= 2 ? 1 : 0);
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const std::int64_t days = era * 146097 + dayOfEra - 719468;
+    const std::int64_t thursday = 3;
+    return static_cast<std::int32_t>(((days + thursday) % 7 + 7) % 7);
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/core/date_time.h"
+
 class UserData;
 
 // Registers the profile and pays the day's bonus from the local time of the profile's clock: 25
@@ -19,3 +21,7 @@ void grantPlate(UserData* userData, std::int32_t id);
 
 // Hour 0..14 -> 0, 15..19 -> 1, 20 and later -> 2.
 std::int32_t playTimePeriodOfHour(std::int32_t hour);
+// The day of the week of a date, 0 Monday .. 6 Sunday (the order of the profile's week-day
+// marks). A date whose month or day is out of range reads as the nearest valid one, so an
+// unknown time (all zero) still names a day.
+std::int32_t playWeekDayOfDate(const DateTime& date);

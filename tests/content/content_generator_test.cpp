@@ -13,6 +13,7 @@
 #include "engine/media/movie_playback.h"
 #include "engine/render/font_data.h"
 #include "engine/render/texture.h"
+#include "game/app/screen_text_tables.h"
 #include "game/app/screen_transition.h"
 #include "game/battle/character_assets.h"
 #include "game/battle/effect_table.h"
@@ -148,6 +149,17 @@ std::set<std::string> withVersusIntro(std::set<std::string> files) {
     return files;
 }
 
+// The win-quote documents: characters 1..16 in both languages, under both families' names.
+std::set<std::string> withWinQuotes(std::set<std::string> files) {
+    for (std::int32_t language = 0; language < WIN_QUOTE_FOLDER_COUNT; ++language)
+        for (std::int32_t character = 1; character <= 16; ++character)
+            for (const ScreenFamily family : {ScreenFamily::ARCADE, ScreenFamily::CONSUMER})
+                files.insert(narrow(std::u16string(winQuoteFolder(family, language)) +
+                                    std::u16string(winQuoteFile(family, character)))
+                                 .substr(1));
+    return files;
+}
+
 class ContentGeneratorTest : public ContentFolderTest {
 protected:
     int run(const std::vector<std::string>& arguments) {
@@ -163,8 +175,8 @@ TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
     EXPECT_EQ(err.str(), "") << "nothing is printed on success";
     EXPECT_EQ(filesUnder(folder / "out"),
-              withVersusIntro(withTransitions(withPartAnimations(withUiSheets(withFighters(
-                  withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE}))))))))));
+              withVersusIntro(withWinQuotes(withTransitions(withPartAnimations(withUiSheets(
+                  withFighters(withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE})))))))))));
 
     // The generator's heaps are gone; reading back needs heaps of its own.
     SmallHeaps heaps;

@@ -491,8 +491,14 @@ void expectFighterBodies(const Screenshot& screenshot,
         const ColourRegion around{side.c_str(), x - 60, y - 260, 120, 260,
                                   bodyColourOf(own.mainCharacter, own.mainColour), 6};
         EXPECT_TRUE(screenshot.holdsPatch(around, 6));
+        // The other side's colour is looked for only on the far side from its fighter, which
+        // may stand close enough in a fight for the two bodies to overlap.
         ColourRegion otherBody = around;
         otherBody.colour = bodyColourOf(other.mainCharacter, other.mainColour);
+        otherBody.width = 60;
+        for (const MatchFighterPlace& opponent : places)
+            if (opponent.side == 1 - place.side && opponent.x < place.x)
+                otherBody.x = x;
         EXPECT_FALSE(screenshot.holdsPatch(otherBody, 6));
     }
 }
@@ -838,15 +844,14 @@ TEST(MatchPacing, SlowMotionChangesThePaceAndNothingElse) {
 
 namespace match_mode_tests {
 
-// The committed whole match drawn in its window one step a frame (a suite of its own: one
+// The committed whole match run unpaced in its window (a suite of its own: one
 // process and one time limit apart from the other drawn matches): the frame after a step early
 // in the fight, once both sides' gauges have held for a second, is saved while the match plays
 // on to its result, and it shows the HUD of that step (life and AP gauges, force bars and
 // stocks, the clock) and both fighters in their body colours where the run placed them at that
-// step. Every step is a drawn frame, so the round is ended soon after the shot (side 1 knocked
-// out) to keep the run short. Disabled: under software GL it did not reach its end within the
-// suite time limit (300 s); run it with --gtest_also_run_disabled_tests.
-TEST(WholeMatchDrawn, DISABLED_SavesTheFrameOfItsScreenshotStepAndPlaysOn) {
+// step. Unpaced, only the shot's frame is drawn; the round is still ended soon after the shot
+// (side 1 knocked out) to keep the run short.
+TEST(WholeMatchDrawn, SavesTheFrameOfItsScreenshotStepAndPlaysOn) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
     const BattleScript script = committedScript("whole_match.match");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "tests/devtools/script_run.h"
@@ -22,10 +23,14 @@ inline Rgba8 colourOf(std::uint32_t rgba) {
 }
 
 // Runs tests/flow/select_versus.txt followed by the lines, from the project root, with
-// `--start-mode 16 --play-type 3 --seed 3` and the shots in work (made afresh); the program's
-// output goes to work/out.txt. Answers the program's exit status (-1 when the script is missing).
-inline int runSelectScript(const std::filesystem::path& work, const std::string& lines) {
+// `--start-mode 16 --play-type 3 --seed 3` and the shots in work, a new temporary folder named
+// from the stem: a check runs both in the devtools suite and as its own CTest, maybe at once, so
+// each run takes a folder of its own. The program's output goes to work/out.txt. Answers the
+// program's exit status (-1 when the script is missing).
+inline int runSelectScript(const std::string& stem, const std::string& lines,
+                           std::filesystem::path& work) {
     namespace fs = std::filesystem;
+    work = fs::temp_directory_path() / (stem + "_" + std::to_string(std::random_device{}()));
     fs::remove_all(work);
     fs::create_directories(work);
     std::ifstream committed(script_run::projectRoot() / "tests/flow/select_versus.txt");

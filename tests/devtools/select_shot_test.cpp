@@ -24,8 +24,9 @@ TEST(SelectShot, TheShotShowsThePortraitTheCursorAndTheBackground) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
     namespace fs = std::filesystem;
-    const fs::path work = fs::temp_directory_path() / "morvane_select_shot";
-    ASSERT_EQ(runSelectScript(work, "at 16.100 +60 shot select\n"), 0) << "see " << (work / "out.txt");
+    fs::path work;
+    ASSERT_EQ(runSelectScript("morvane_select_shot", "at 16.100 +60 shot select\n", work), 0)
+        << "see " << (work / "out.txt");
 
     SmallHeaps heaps;
     std::string error;

@@ -24,8 +24,10 @@ TEST(VersusShot, TheFaceOffShowsSideZerosCutInOverTheSplitBackground) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
     namespace fs = std::filesystem;
-    const fs::path work = fs::temp_directory_path() / "morvane_versus_shot";
-    ASSERT_EQ(select_script_run::runSelectScript(work, "at 10.25 +60 shot versus\n"), 0)
+    fs::path work;
+    ASSERT_EQ(select_script_run::runSelectScript("morvane_versus_shot", "at 10.25 +60 shot versus\n",
+                                                 work),
+              0)
         << "see " << (work / "out.txt");
     std::ifstream out(work / "out.txt");
     const std::string trace(std::istreambuf_iterator<char>(out), {});

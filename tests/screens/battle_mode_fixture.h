@@ -25,21 +25,13 @@
 #include "game/netplay/net_play_session.h"
 #include "game/netplay/net_play_status.h"
 #include "game/screens/battle_mode.h"
+#include "tests/support/option_save_blocks.h"
 #include "tests/support/ui/tick_driver.h"
 #include "tests/support/ui/ui_app_fixture.h"
 
 namespace battle_mode_tests {
 
-class OptionBlocks final : public SaveBlockAccess {
-public:
-    void passSaveLock() override {}
-    PlayOptions playOptions() const override { return options; }
-    PlaySlotCounters playSlotCounters() const override { return {}; }
-    void storePlaySlotCounters(const PlaySlotCounters&) override {}
-    bool unlockBitSet(std::int32_t) const override { return false; }
-    bool deviceButtonRow(int, std::uint32_t (&)[BUTTON_ROW_WORDS]) const override { return false; }
-    PlayOptions options;
-};
+using OptionBlocks = OptionSaveBlocks;
 
 struct Dialog {
     std::int32_t type;

@@ -17,6 +17,7 @@
 #include "tools/content/transition_content.h"
 #include "tools/content/ui_sheet_content.h"
 #include "tools/content/versus_intro_content.h"
+#include "tools/content/win_quote_content.h"
 
 #ifndef MORVANE_VERSION
 #error "the build passes MORVANE_VERSION, the project's version text"
@@ -51,7 +52,8 @@ constexpr ContentFile CONTENT_FILES[] = {
 
 // The fixed entries, then the character voice banks, the music tracks, the scenes, the shared
 // effect set, the fighters, the UI sheets, the part animations, the transition masks, the
-// button-guide strips, the story window's pictures and the versus intro's.
+// button-guide strips, the story window's pictures, the win-quote documents and the versus
+// intro's.
 std::span<const ContentFile> contentFiles() {
     static const std::vector<ContentFile> files = [] {
         std::vector<ContentFile> all(std::begin(CONTENT_FILES), std::end(CONTENT_FILES));
@@ -65,6 +67,7 @@ std::span<const ContentFile> contentFiles() {
         appendHudIconFiles(all);
         appendTransitionFiles(all);
         appendStoryWindowFiles(all);
+        appendWinQuoteFiles(all);
         appendVersusIntroFiles(all);
         return all;
     }();

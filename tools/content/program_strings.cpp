@@ -7,6 +7,7 @@
 #include "game/app/story_constants.h"
 #include "game/ui/button_guide.h"
 #include "tools/content/story_window_content.h"
+#include "tools/content/win_quote_content.h"
 
 namespace {
 
@@ -77,5 +78,6 @@ std::vector<ProgramString> programStrings() {
     addStoryConstants(list);
     addButtonGuideCaptions(list);
     addStorySampleTexts(list);
+    addWinQuoteStrings(list);
     return list;
 }
