@@ -160,6 +160,21 @@ std::set<std::string> withWinQuotes(std::set<std::string> files) {
     return files;
 }
 
+// A generated RTEX file as a fighter or a screen loads it: decoded straight into the texture's
+// pixels; null when it does not load.
+RRef<RTexture> loadedRtex(const fs::path& file) {
+    const std::string bytes = readBytes(file);
+    RRef<RMemBlock> block =
+        RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, MAIN_HEAP_ID);
+    if (!block)
+        return nullptr;
+    std::memcpy(block->data(), bytes.data(), bytes.size());
+    RRef<RTexture> texture(new RTexture);
+    if (!texture || !texture->loadRtexImage(block, true, TEXTURE_FORMAT_INDEX_OWN, true))
+        return nullptr;
+    return texture;
+}
+
 class ContentGeneratorTest : public ContentFolderTest {
 protected:
     int run(const std::vector<std::string>& arguments) {
@@ -215,14 +230,8 @@ TEST_F(ContentGeneratorTest, ThePartAnimationsBindAndTheCutInPicturesLoad) {
     for (const CutInPicture& picture : cutInPictures()) {
         const std::string name = narrow(picture.path).substr(1);
         SCOPED_TRACE(name);
-        const std::string bytes = readBytes(folder / "out" / name);
-        RRef<RMemBlock> block =
-            RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, MAIN_HEAP_ID);
-        ASSERT_TRUE(block);
-        std::memcpy(block->data(), bytes.data(), bytes.size());
-        RRef<RTexture> texture(new RTexture);
-        // As the fighter loads it: decoded straight into the texture's pixels.
-        ASSERT_TRUE(texture->loadRtexImage(block, true, TEXTURE_FORMAT_INDEX_OWN, true));
+        RRef<RTexture> texture = loadedRtex(folder / "out" / name);
+        ASSERT_TRUE(texture);
         EXPECT_EQ(texture->imageWidth(), CUT_IN_PICTURE_WIDTH);
         EXPECT_EQ(texture->imageHeight(), CUT_IN_PICTURE_HEIGHT);
         // Textures stay listed until released: free each picture's pixels before the next.
@@ -264,13 +273,8 @@ TEST_F(ContentGeneratorTest, TheVersusIntroFileHoldsWhatItsScreenPlays) {
     for (const HudPicture& picture : versusIntroPictures()) {
         const std::string name = narrow(picture.path).substr(1);
         SCOPED_TRACE(name);
-        const std::string data = readBytes(folder / "out" / name);
-        RRef<RMemBlock> block =
-            RMemBlock_heap::create(static_cast<std::uint32_t>(data.size()), 4, MAIN_HEAP_ID);
-        ASSERT_TRUE(block);
-        std::memcpy(block->data(), data.data(), data.size());
-        RRef<RTexture> texture(new RTexture);
-        ASSERT_TRUE(texture->loadRtexImage(block, true, TEXTURE_FORMAT_INDEX_OWN, true));
+        RRef<RTexture> texture = loadedRtex(folder / "out" / name);
+        ASSERT_TRUE(texture);
         EXPECT_EQ(texture->imageWidth(), picture.width);
         texture.reset();
         releaseAllUnusedTextures();
