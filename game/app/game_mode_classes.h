@@ -40,7 +40,8 @@ class LGameMode_title final : public LGameMode {};
 class LGameMode_tat_event final : public LGameMode {};
 class LGameMode_selectChara final : public LGameMode {};
 class LGameMode_selectStage final : public LGameMode {};
-class LGameMode_hariai final : public LGameMode {};
+// Game mode 10 without the match screens' factory, as the battle mode's placeholder is.
+class LGameMode_hariaiPlaceholder final : public LGameMode {};
 class LGameMode_arcadeStgCtrl final : public LGameMode {};
 // Game mode 12 when the program runs without the match screens' factory: the battle mode itself
 // is made by the screens (game/screens), whose factory falls back to this one for every other

@@ -22,7 +22,7 @@ constexpr LGameMode* (*GAME_MODE_CREATORS[GAMEMODE_COUNT])() = {
     &createGameModeOf<LGameMode_tat_event>,
     &createGameModeOf<LGameMode_selectChara>,
     &createGameModeOf<LGameMode_selectStage>,
-    &createGameModeOf<LGameMode_hariai>,
+    &createGameModeOf<LGameMode_hariaiPlaceholder>,
     &createGameModeOf<LGameMode_arcadeStgCtrl>,
     &createGameModeOf<LGameMode_stagePlaceholder>,
     &createGameModeOf<LGameMode_result>,

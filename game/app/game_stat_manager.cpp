@@ -258,7 +258,7 @@ bool GameStatManager::hudSnapshotOfSide(HudSnapshot& record, std::int32_t side) 
 void GameStatManager::resetMatchState() {
     m_match.matchFlag = 0;
     m_match.specialMatchNumber = 0;
-    m_match.word2 = 0;
+    m_match.specialCounter = 0;
     m_match.playCpuDifficulty = 2;
     m_match.cpuLevel = 0;
     m_match.word3 = 0;

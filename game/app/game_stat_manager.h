@@ -73,15 +73,19 @@ struct TrainingState {
 
 // The words of a match that the screens, the fighter creation and the online glue exchange.
 struct MatchState {
+    // Special play (play type 5): set once its first fight has been set up, cleared when the
+    // play ends.
     std::uint8_t matchFlag = 0;
-    std::int32_t specialMatchNumber = 0; // play type 5 and the online versus screen
+    std::int32_t specialMatchNumber = 0; // its row (play type 5 and the online versus screen)
     std::int32_t playCpuDifficulty = 2;  // the CPU difficulty of play type 5
     // The computer opponent's level in this match, 0 to 12: the arcade stage in story play, set
     // by the screen that starts the stage, else 0. Set with the other match words before the
     // battle so that both peers of a net match hold the same; the fighter creation hands it to
     // every fighter, and the battle never reads the arcade stage counter itself.
     std::int32_t cpuLevel = 0;
-    std::int32_t word2 = 0;
+    // Special play's running count of steps fought over all its fights (the status panel shows
+    // it as a time); the versus intro zeroes it when the play begins.
+    std::int32_t specialCounter = 0;
     std::int32_t word3 = 0;
     std::int32_t lockWord = 0; // stored by the lock stage command
     std::int32_t netMatch = 0; // non-zero while an online match runs

@@ -73,7 +73,7 @@ void setBattleCaption(LTextLayer& caption, GameStatManager& state, std::int32_t 
         if (local) {
             caption.setTextFormat(u"ARENA STAGE %d", static_cast<int>(match.specialMatchNumber));
         } else {
-            const std::int32_t t = match.word2;
+            const std::int32_t t = match.specialCounter;
             caption.setTextFormat(
                 u"TIME %02d:%02d:%02d", static_cast<int>(t / STEPS_PER_MINUTE % 60),
                 static_cast<int>(t / STEPS_PER_SECOND % 60),

@@ -87,7 +87,8 @@ public:
     // the four participant slots.
     virtual void dropRoundAssets();
 
-    bool busy() const { return m_busy; }
+    // Virtual so that a screen's tests can hold the loader busy.
+    virtual bool busy() const { return m_busy; }
     bool failed() const { return m_failed; }
     int slotOfAsset(int assetId) const;
     int slotOfPlayer(int kind) const;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -145,6 +146,24 @@ public:
                                    std::int32_t fromFrame);
     RRef<RSprite> createPartSpriteInCurrent(std::string_view name, std::int32_t fromFrame);
 
+    // Where and how the layer would draw a part, without a sprite: what createPartSprite's
+    // sprite holds of its place (position, scale, rotation), its colour and its priority.
+    struct PartPlacement {
+        float x = 0.0f;
+        float y = 0.0f;
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+        float rotation = 0.0f; // radians
+        float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        std::int32_t priority = 0;
+    };
+    // The placement of the named part, found as createPartSprite finds it; none when it would
+    // make no sprite.
+    std::optional<PartPlacement> partPlacement(std::int32_t animation, std::string_view name,
+                                               std::int32_t fromFrame) const;
+    std::optional<PartPlacement> partPlacementInCurrent(std::string_view name,
+                                                        std::int32_t fromFrame) const;
+
     // Added to every part's position before the layer's scale; a change marks a rebuild.
     void setDrawOffset(std::int16_t x, std::int16_t y);
     // Truncated toward zero (and kept within 16 bits).
@@ -209,6 +228,14 @@ private:
     // drawn. Forced builds draw hidden parts and parts without a picture (the white texture).
     bool buildPartSprite(const SsAnimationInfo& animation, const SsDrawRecord& record,
                          RRef<RSprite>& sprite, bool forced);
+    // The place, colour and priority a record gives its part, with the draw mode of its colour
+    // mode (0 keeps the sprite's).
+    PartPlacement placePart(const SsAnimationInfo& animation, const SsDrawRecord& record,
+                            int& drawMode) const;
+    // The first record of the named part in fromFrame (every frame in order when fromFrame is
+    // outside the animation); false when there is none or the layer cannot play the animation.
+    bool findPartRecord(std::int32_t animation, std::string_view name, std::int32_t fromFrame,
+                        SsDrawRecord& out) const;
     RRef<RTexture> pictureOf(std::uint16_t key) const;
     // The part index of the name in the current animation, -1 when none.
     std::int32_t findPart(std::string_view name) const;

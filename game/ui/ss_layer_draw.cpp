@@ -2,6 +2,7 @@
 // and its drawing: the refresh test, the frame build and the dressing of one part sprite from a
 // draw record.
 #include <cmath>
+#include <optional>
 
 #include "engine/render/graphics_system.h"
 #include "game/ui/layer_mapping.h"
@@ -185,18 +186,16 @@ bool LSsLayer::buildPartSprite(const SsAnimationInfo& animation, const SsDrawRec
     out.setScreen(screenOfRenderGroup(renderGroup()));
     if (out.texture() != picture)
         out.setTexture(picture);
-    out.setPriority(entry.priority);
+    int drawMode = 0;
+    const PartPlacement place = placePart(animation, record, drawMode);
+    out.setPriority(place.priority);
     out.setDepthMode(depthMode());
     out.setDrawLayer(drawLayer());
     out.setUvRect(record.cellX, record.cellY, record.cellWidth, record.cellHeight);
-
-    const std::int32_t px = m_drawOffsetX + (m_flipX ? -record.x : record.x);
-    const std::int32_t py = m_drawOffsetY + (m_flipY ? -record.y : record.y);
-    out.setPosition(x() + offsetX() + m_appliedScaleX * static_cast<float>(px),
-                    y() + offsetY() + m_appliedScaleY * static_cast<float>(py));
+    out.setPosition(place.x, place.y);
     out.setDepth(z());
-    out.setScale(record.scaleX * m_appliedScaleX, record.scaleY * m_appliedScaleY);
-    out.setRotation(record.rotation * SS_DEGREES_TO_RADIANS);
+    out.setScale(place.scaleX, place.scaleY);
+    out.setRotation(place.rotation);
 
     if (!record.hasPivotX() && !record.hasPivotY()) {
         out.setFlagBits(R2dRenderObject::FLAG_CENTRED_QUAD, true);
@@ -213,6 +212,25 @@ bool LSsLayer::buildPartSprite(const SsAnimationInfo& animation, const SsDrawRec
                     ((record.flags & ss_format::FLAG_MIRROR_X) != 0) != m_flipX);
     out.setFlagBits(R2dRenderObject::FLAG_MIRROR_V,
                     ((record.flags & ss_format::FLAG_MIRROR_Y) != 0) != m_flipY);
+    if (drawMode != 0)
+        out.setBlendMode(drawMode);
+    out.setColor(place.colour[0], place.colour[1], place.colour[2], place.colour[3]);
+    return true;
+}
+
+LSsLayer::PartPlacement LSsLayer::placePart(const SsAnimationInfo& animation,
+                                            const SsDrawRecord& record, int& drawMode) const {
+    const SsPartInfo part = m_file.part(animation, record.part);
+    const PartOverride& entry = m_partOverrides[record.part];
+    PartPlacement place;
+    place.priority = entry.priority;
+    const std::int32_t px = m_drawOffsetX + (m_flipX ? -record.x : record.x);
+    const std::int32_t py = m_drawOffsetY + (m_flipY ? -record.y : record.y);
+    place.x = x() + offsetX() + m_appliedScaleX * static_cast<float>(px);
+    place.y = y() + offsetY() + m_appliedScaleY * static_cast<float>(py);
+    place.scaleX = record.scaleX * m_appliedScaleX;
+    place.scaleY = record.scaleY * m_appliedScaleY;
+    place.rotation = record.rotation * SS_DEGREES_TO_RADIANS;
 
     float red = 1.0f;
     float green = 1.0f;
@@ -234,25 +252,26 @@ bool LSsLayer::buildPartSprite(const SsAnimationInfo& animation, const SsDrawRec
         green = entry.green;
         blue = entry.blue;
     }
-    if (const int drawMode = drawModeOfColourMode(mode))
-        out.setBlendMode(drawMode);
+    drawMode = drawModeOfColourMode(mode);
     const float* second = color2();
-    out.setColor(red * second[0], green * second[1], blue * second[2],
-                 static_cast<float>(record.alpha) / 255.0f * second[3]);
-    return true;
+    place.colour[0] = red * second[0];
+    place.colour[1] = green * second[1];
+    place.colour[2] = blue * second[2];
+    place.colour[3] = static_cast<float>(record.alpha) / 255.0f * second[3];
+    return place;
 }
 
-RRef<RSprite> LSsLayer::createPartSprite(std::int32_t animation, std::string_view name,
-                                         std::int32_t fromFrame) {
+bool LSsLayer::findPartRecord(std::int32_t animation, std::string_view name,
+                              std::int32_t fromFrame, SsDrawRecord& out) const {
     if (!playable(animation))
-        return nullptr;
+        return false;
     const SsAnimationInfo info = m_file.animation(animation);
     std::int32_t part = -1;
     for (std::int32_t p = 0; p < info.partCount && part < 0; ++p)
         if (m_file.part(info, p).name == name)
             part = p;
     if (part < 0)
-        return nullptr;
+        return false;
     const std::int32_t last = info.frameCount() - 1;
     const bool one = fromFrame >= 0 && fromFrame <= last;
     const std::int32_t first = one ? fromFrame : 0;
@@ -261,18 +280,44 @@ RRef<RSprite> LSsLayer::createPartSprite(std::int32_t animation, std::string_vie
         const SsFrameInfo frame = m_file.frame(info, f);
         for (std::int32_t k = 0; k < frame.entryCount; ++k) {
             const SsDrawRecord record = m_file.record(m_file.drawEntry(frame, k));
-            if (record.part != part)
-                continue;
-            RRef<RSprite> sprite;
-            if (!buildPartSprite(info, record, sprite, true))
-                return nullptr;
-            sprite->setVisible(false);
-            return sprite;
+            if (record.part == part) {
+                out = record;
+                return true;
+            }
         }
     }
-    return nullptr;
+    return false;
+}
+
+RRef<RSprite> LSsLayer::createPartSprite(std::int32_t animation, std::string_view name,
+                                         std::int32_t fromFrame) {
+    SsDrawRecord record;
+    if (!findPartRecord(animation, name, fromFrame, record))
+        return nullptr;
+    RRef<RSprite> sprite;
+    if (!buildPartSprite(m_file.animation(animation), record, sprite, true))
+        return nullptr;
+    sprite->setVisible(false);
+    return sprite;
 }
 
 RRef<RSprite> LSsLayer::createPartSpriteInCurrent(std::string_view name, std::int32_t fromFrame) {
     return createPartSprite(m_currentAnimation, name, fromFrame);
+}
+
+std::optional<LSsLayer::PartPlacement> LSsLayer::partPlacement(std::int32_t animation,
+                                                               std::string_view name,
+                                                               std::int32_t fromFrame) const {
+    SsDrawRecord record;
+    if (!findPartRecord(animation, name, fromFrame, record))
+        return std::nullopt;
+    if ((record.flags & ss_format::FLAG_ALPHA) && record.alpha == 0)
+        return std::nullopt;
+    int drawMode = 0;
+    return placePart(m_file.animation(animation), record, drawMode);
+}
+
+std::optional<LSsLayer::PartPlacement>
+LSsLayer::partPlacementInCurrent(std::string_view name, std::int32_t fromFrame) const {
+    return partPlacement(m_currentAnimation, name, fromFrame);
 }

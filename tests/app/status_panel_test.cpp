@@ -110,7 +110,7 @@ TEST_F(StatusPanel, TheBattleModeLabelsTheSidesByPlayType) {
     };
     state->setArcadeStage(3);
     state->match().specialMatchNumber = 24;
-    state->match().word2 = 3723;
+    state->match().specialCounter = 3723;
     for (std::int32_t local : {0, 1}) {
         state->setLocalSide(local);
         for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <sstream>
 
 #include "engine/media/game_sound.h"
@@ -30,6 +31,7 @@
 #include "tools/content/part_anime_manifest.h"
 #include "tools/content/sound_content.h"
 #include "tools/content/ui_sheet_content.h"
+#include "tools/content/versus_intro_content.h"
 
 namespace {
 
@@ -136,6 +138,17 @@ std::set<std::string> withTransitions(std::set<std::string> files) {
     return files;
 }
 
+// The versus intro's part file, pictures and the count and win-rate fonts.
+std::set<std::string> withVersusIntro(std::set<std::string> files) {
+    files.insert("spec_win/ssdata/vs/vs.bin");
+    for (const HudPicture& picture : versusIntroPictures())
+        files.insert(narrow(picture.path).substr(1));
+    for (const char* stem : {"vs_battle_num", "vs_winrate_num"})
+        for (const char* extension : {".rson", ".png"})
+            files.insert(std::string("spec_win/ui/vs/") + stem + extension);
+    return files;
+}
+
 // The win-quote documents: characters 1..16 in both languages, under both families' names.
 std::set<std::string> withWinQuotes(std::set<std::string> files) {
     for (std::int32_t language = 0; language < WIN_QUOTE_FOLDER_COUNT; ++language)
@@ -145,6 +158,21 @@ std::set<std::string> withWinQuotes(std::set<std::string> files) {
                                     std::u16string(winQuoteFile(family, character)))
                                  .substr(1));
     return files;
+}
+
+// A generated RTEX file as a fighter or a screen loads it: decoded straight into the texture's
+// pixels; null when it does not load.
+RRef<RTexture> loadedRtex(const fs::path& file) {
+    const std::string bytes = readBytes(file);
+    RRef<RMemBlock> block =
+        RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, MAIN_HEAP_ID);
+    if (!block)
+        return nullptr;
+    std::memcpy(block->data(), bytes.data(), bytes.size());
+    RRef<RTexture> texture(new RTexture);
+    if (!texture || !texture->loadRtexImage(block, true, TEXTURE_FORMAT_INDEX_OWN, true))
+        return nullptr;
+    return texture;
 }
 
 class ContentGeneratorTest : public ContentFolderTest {
@@ -162,8 +190,8 @@ TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
     EXPECT_EQ(err.str(), "") << "nothing is printed on success";
     EXPECT_EQ(filesUnder(folder / "out"),
-              withWinQuotes(withTransitions(withPartAnimations(withUiSheets(withFighters(
-                  withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE}))))))))));
+              withVersusIntro(withWinQuotes(withTransitions(withPartAnimations(withUiSheets(
+                  withFighters(withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE})))))))))));
 
     // The generator's heaps are gone; reading back needs heaps of its own.
     SmallHeaps heaps;
@@ -202,17 +230,52 @@ TEST_F(ContentGeneratorTest, ThePartAnimationsBindAndTheCutInPicturesLoad) {
     for (const CutInPicture& picture : cutInPictures()) {
         const std::string name = narrow(picture.path).substr(1);
         SCOPED_TRACE(name);
-        const std::string bytes = readBytes(folder / "out" / name);
-        RRef<RMemBlock> block =
-            RMemBlock_heap::create(static_cast<std::uint32_t>(bytes.size()), 4, MAIN_HEAP_ID);
-        ASSERT_TRUE(block);
-        std::memcpy(block->data(), bytes.data(), bytes.size());
-        RRef<RTexture> texture(new RTexture);
-        // As the fighter loads it: decoded straight into the texture's pixels.
-        ASSERT_TRUE(texture->loadRtexImage(block, true, TEXTURE_FORMAT_INDEX_OWN, true));
+        RRef<RTexture> texture = loadedRtex(folder / "out" / name);
+        ASSERT_TRUE(texture);
         EXPECT_EQ(texture->imageWidth(), CUT_IN_PICTURE_WIDTH);
         EXPECT_EQ(texture->imageHeight(), CUT_IN_PICTURE_HEIGHT);
         // Textures stay listed until released: free each picture's pixels before the next.
+        texture.reset();
+        releaseAllUnusedTextures();
+    }
+}
+
+// The versus intro's file binds, holds every animation its screen plays with the parts it names
+// and picture keys 0 to 9 only, side 0's cut-in ends before the screen's 300-step bound, and
+// its pictures load.
+TEST_F(ContentGeneratorTest, TheVersusIntroFileHoldsWhatItsScreenPlays) {
+    ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
+    SmallHeaps heaps(8 << 20, 4 << 20);
+    const std::string bytes = readBytes(folder / "out" / "spec_win/ssdata/vs/vs.bin");
+    SsDataFile file;
+    std::string failure;
+    ASSERT_TRUE(file.bind(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                          static_cast<std::uint32_t>(bytes.size()), &failure))
+        << failure;
+    ASSERT_EQ(file.animationCount(), 20);
+    std::set<std::string> names;
+    for (std::int32_t a = 0; a < file.animationCount(); ++a) {
+        const SsAnimationInfo animation = file.animation(a);
+        if (a != 5 && a != 13) {
+            EXPECT_GT(animation.frameCount(), 0) << a;
+        }
+        for (std::int32_t p = 0; p < animation.partCount; ++p) {
+            const SsPartInfo part = file.part(animation, p);
+            EXPECT_LE(part.pictureKey, 9) << a;
+            names.insert(std::string(part.name));
+        }
+    }
+    EXPECT_LT(file.animation(10).frameCount(), 300);
+    EXPECT_GE(file.animation(2).frameCount(), 101) << "the prompt runs to frame 100";
+    for (const char* name : {"icon_A", "icon_B", "username_pos", "comment_pos", "mainchrara_lv_0",
+                             "subchrara_lv_0", "battle_1", "battle", "syouritsu"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+    for (const HudPicture& picture : versusIntroPictures()) {
+        const std::string name = narrow(picture.path).substr(1);
+        SCOPED_TRACE(name);
+        RRef<RTexture> texture = loadedRtex(folder / "out" / name);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->imageWidth(), picture.width);
         texture.reset();
         releaseAllUnusedTextures();
     }

@@ -6,47 +6,27 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "game/screens/select_chara_grid.h"
-#include "tests/devtools/script_run.h"
+#include "tests/devtools/select_script_run.h"
 #include "tests/support/small_heaps.h"
 #include "tests/support/ui/screenshot_check.h"
 #include "tools/content/select_screen_manifest.h"
 
 namespace select_shot_tests {
 
-Rgba8 colourOf(std::uint32_t rgba) {
-    return {static_cast<std::uint8_t>(rgba), static_cast<std::uint8_t>(rgba >> 8),
-            static_cast<std::uint8_t>(rgba >> 16), 255};
-}
+using select_script_run::colourOf;
+using select_script_run::runSelectScript;
 
 TEST(SelectShot, TheShotShowsThePortraitTheCursorAndTheBackground) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
     namespace fs = std::filesystem;
-    // The check runs both in the devtools suite and as its own CTest, maybe at once: each run
-    // takes a folder of its own.
-    const fs::path work =
-        fs::temp_directory_path() / ("morvane_select_shot_" + std::to_string(std::random_device{}()));
-    fs::remove_all(work);
-    fs::create_directories(work);
-    std::ifstream committed(script_run::projectRoot() / "tests/flow/select_versus.txt");
-    ASSERT_TRUE(committed) << "the committed select script is missing";
-    const std::string text(std::istreambuf_iterator<char>(committed), {});
-    std::ofstream(work / "select.txt") << text << "at 16.100 +60 shot select\n";
-    // The GL drivers and the desktop bus leak at exit.
-    const std::string command = "cd '" + script_run::projectRoot().string() +
-                                "' && LSAN_OPTIONS=suppressions=tests/lsan.supp '" +
-                                MORVANE_PROGRAM + "' --start-mode 16 --play-type 3 --seed 3" +
-                                " --input-script '" + (work / "select.txt").string() +
-                                "' --shots '" + work.string() + "' > '" +
-                                (work / "out.txt").string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (work / "out.txt");
+    fs::path work;
+    ASSERT_EQ(runSelectScript("morvane_select_shot", "at 16.100 +60 shot select\n", work), 0)
+        << "see " << (work / "out.txt");
 
     SmallHeaps heaps;
     std::string error;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -489,6 +490,68 @@ TEST_F(SsLayerParts, APartSpriteIsFoundAsTheLayerWouldDrawItEvenWhenHidden) {
     // Nothing of them is drawn by the layer.
     updateAllLayers();
     EXPECT_TRUE(probe().drawn().empty());
+}
+
+// The placement query answers, without a sprite, what createPartSprite's sprite holds of its
+// place, colour and priority, whatever moved, scaled, mirrored or tinted the part.
+TEST_F(SsLayerParts, APartsPlacementIsWhatItsPartSpriteHolds) {
+    const RRef<LSsLayer> layer = makeLayer({{with(PLAIN,
+                                                  [](DrawRecord& r) {
+                                                      r.scaleX = 1.5f;
+                                                      r.scaleY = 0.5f;
+                                                      r.rotation = 30.0f;
+                                                      r.alpha = 128;
+                                                      r.colour = 0x336699u;
+                                                  }),
+                                             with(SECOND, [](DrawRecord& r) { r.x = -30; })},
+                                            {with(PLAIN, [](DrawRecord& r) { r.alpha = 0; })}});
+    const struct {
+        const char* name;
+        std::function<void(LSsLayer&)> change;
+    } steps[] = {
+        {"as made", [](LSsLayer&) {}},
+        {"moved and offset",
+         [](LSsLayer& l) {
+             l.setPosition(7.0f, -3.0f);
+             l.setOffset(2.0f, 4.0f);
+             l.setDrawOffset(640, 360);
+         }},
+        {"scaled", [](LSsLayer& l) { l.setScale(2.0f, 0.5f); }},
+        {"mirrored", [](LSsLayer& l) { l.setFlip(true, true); }},
+        {"faded and re-prioritised",
+         [](LSsLayer& l) {
+             l.setColor2(0.5f, 1.0f, 1.0f, 0.25f);
+             l.setPartPriority("plain", 77);
+             l.setPartPriority("second", 511);
+         }},
+        {"tinted", [](LSsLayer& l) { l.setPartColor("second", 0x80FF40FFu); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(*layer);
+        for (const char* name : {"plain", "second"}) {
+            const RRef<RSprite> sprite = layer->createPartSprite(0, name, 0);
+            const std::optional<LSsLayer::PartPlacement> place = layer->partPlacement(0, name, 0);
+            ASSERT_TRUE(sprite);
+            ASSERT_TRUE(place);
+            EXPECT_FLOAT_EQ(place->x, sprite->positionX()) << name;
+            EXPECT_FLOAT_EQ(place->y, sprite->positionY()) << name;
+            EXPECT_FLOAT_EQ(place->scaleX, sprite->scaleX()) << name;
+            EXPECT_FLOAT_EQ(place->scaleY, sprite->scaleY()) << name;
+            EXPECT_FLOAT_EQ(place->rotation, sprite->rotation()) << name;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_FLOAT_EQ(place->colour[k], sprite->vertexColor()[k]) << name << k;
+            EXPECT_EQ(place->priority, sprite->priority()) << name;
+            const auto current = layer->partPlacementInCurrent(name, 0);
+            ASSERT_TRUE(current);
+            EXPECT_FLOAT_EQ(current->x, place->x);
+        }
+    }
+    // No sprite, no placement: an alpha-0 record, an unknown name, an unknown animation.
+    EXPECT_FALSE(layer->createPartSprite(0, "plain", 1));
+    EXPECT_FALSE(layer->partPlacement(0, "plain", 1));
+    EXPECT_FALSE(layer->partPlacement(0, "nowhere", -1));
+    EXPECT_FALSE(layer->partPlacement(5, "plain", -1));
 }
 
 TEST_F(SsLayerParts, FrameTexturesComeFromTheSheetRowOfTheAnimation) {

@@ -16,6 +16,7 @@
 #include "tools/content/story_window_content.h"
 #include "tools/content/transition_content.h"
 #include "tools/content/ui_sheet_content.h"
+#include "tools/content/versus_intro_content.h"
 #include "tools/content/win_quote_content.h"
 
 #ifndef MORVANE_VERSION
@@ -51,7 +52,8 @@ constexpr ContentFile CONTENT_FILES[] = {
 
 // The fixed entries, then the character voice banks, the music tracks, the scenes, the shared
 // effect set, the fighters, the UI sheets, the part animations, the transition masks, the
-// button-guide strips, the story window's pictures and the win-quote documents.
+// button-guide strips, the story window's pictures, the win-quote documents and the versus
+// intro's.
 std::span<const ContentFile> contentFiles() {
     static const std::vector<ContentFile> files = [] {
         std::vector<ContentFile> all(std::begin(CONTENT_FILES), std::end(CONTENT_FILES));
@@ -66,6 +68,7 @@ std::span<const ContentFile> contentFiles() {
         appendTransitionFiles(all);
         appendStoryWindowFiles(all);
         appendWinQuoteFiles(all);
+        appendVersusIntroFiles(all);
         return all;
     }();
     return files;

@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/mem_block.h"
@@ -17,6 +20,19 @@ struct HudPicture {
     std::int32_t width;
     std::int32_t height;
     std::vector<anime_sheet::PageCell> cells; // drawn in order over a transparent page
+};
+
+// A list of pictures with the paths they are named by, kept for the whole run (a picture names
+// its path by pointer).
+struct HudPictureList {
+    std::deque<std::u16string> paths;
+    std::vector<HudPicture> pictures;
+
+    void add(std::u16string path, std::int32_t width, std::int32_t height,
+             std::vector<anime_sheet::PageCell> cells) {
+        paths.push_back(std::move(path));
+        pictures.push_back({paths.back().c_str(), width, height, std::move(cells)});
+    }
 };
 
 // Every HUD picture, in a fixed order.

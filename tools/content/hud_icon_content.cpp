@@ -54,18 +54,7 @@ std::vector<PageCell> nameCells(std::int32_t characterId, const FigureColours& c
     return cells;
 }
 
-// The pictures and the paths they are named by (kept for the whole run: a picture names its
-// path by pointer).
-struct PictureList {
-    std::deque<std::u16string> paths;
-    std::vector<HudPicture> pictures;
-
-    void add(std::u16string path, std::int32_t width, std::int32_t height,
-             std::vector<PageCell> cells) {
-        paths.push_back(std::move(path));
-        pictures.push_back({paths.back().c_str(), width, height, std::move(cells)});
-    }
-};
+using PictureList = HudPictureList;
 
 void addCharacterPictures(PictureList& list) {
     for (std::int32_t id = 1; id <= ROSTER_SIZE; ++id) {

@@ -17,6 +17,8 @@ GameAppFactory uiFactory(const UiAppOptions& options) {
         factory.animeData = options.animeData;
     if (options.uiResourceFile)
         factory.uiResourceFile = options.uiResourceFile;
+    if (options.characterLoader)
+        factory.characterLoader = options.characterLoader;
     return factory;
 }
 

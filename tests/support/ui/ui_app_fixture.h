@@ -23,6 +23,8 @@
 #include "tests/support/recorded_graphics.h"
 #include "tests/support/ui/test_font.h"
 
+class CharacterLoader;
+
 struct UiAppOptions {
     // Installed with setTextFontSource for the text layers' fonts; null installs the fixture's
     // own source over the fonts below (when there are any).
@@ -35,6 +37,8 @@ struct UiAppOptions {
     // file reader of the application's factory; null leaves the standard ones.
     RRef<LAnimeData> (*animeData)() = nullptr;
     RRef<RMemBlock> (*uiResourceFile)(std::u16string_view path) = nullptr;
+    // The application's character loader; null leaves the standard one.
+    RRef<CharacterLoader> (*characterLoader)() = nullptr;
     // Leaves a screen out (its index in FrameDrawPasses) to test a render group without one.
     std::vector<int> missingScreens;
 };
