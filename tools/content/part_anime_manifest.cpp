@@ -7,6 +7,7 @@
 #include "engine/core/format.h"
 #include "game/fighter/super_freeze.h"
 #include "tools/content/select_screen_manifest.h"
+#include "tools/content/title_screen_manifest.h"
 
 namespace {
 
@@ -444,6 +445,7 @@ const std::vector<PartAnimeManifest>& manifests() {
         list.push_back(roundCalls());
         list.push_back(trainingDamage());
         list.push_back(characterSelectManifest());
+        list.push_back(titleScreenManifest());
         std::stable_sort(list.begin(), list.end(),
                          [](const PartAnimeManifest& a, const PartAnimeManifest& b) {
                              return a.tableIndex < b.tableIndex;

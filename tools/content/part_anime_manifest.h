@@ -31,6 +31,9 @@ struct PartAnimeManifest {
     // Every key from 0 to the highest one used, in key order.
     std::vector<PartPicture> pictures;
     ss_writer::File file;
+    // Draws over the page once its cells are filled (lettering); null for plain cells.
+    void (*drawMarks)(std::vector<std::uint8_t>& rgba, std::int32_t width,
+                      std::int32_t height) = nullptr;
 };
 
 // Every manifest, by rising table index.
