@@ -6,23 +6,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
-#include "game/screens/select_chara_grid.h"
-#include "tests/devtools/script_run.h"
+#include "tests/devtools/select_shot_regions.h"
 #include "tests/support/small_heaps.h"
 #include "tests/support/ui/screenshot_check.h"
-#include "tools/content/select_screen_manifest.h"
 
 namespace select_shot_tests {
-
-Rgba8 colourOf(std::uint32_t rgba) {
-    return {static_cast<std::uint8_t>(rgba), static_cast<std::uint8_t>(rgba >> 8),
-            static_cast<std::uint8_t>(rgba >> 16), 255};
-}
 
 TEST(SelectShot, TheShotShowsThePortraitTheCursorAndTheBackground) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
@@ -31,18 +22,11 @@ TEST(SelectShot, TheShotShowsThePortraitTheCursorAndTheBackground) {
     const fs::path work = fs::temp_directory_path() / "morvane_select_shot";
     fs::remove_all(work);
     fs::create_directories(work);
-    std::ifstream committed(script_run::projectRoot() / "tests/flow/select_versus.txt");
-    ASSERT_TRUE(committed) << "the committed select script is missing";
-    const std::string text(std::istreambuf_iterator<char>(committed), {});
-    std::ofstream(work / "select.txt") << text << "at 16.100 +60 shot select\n";
-    // The GL drivers and the desktop bus leak at exit.
-    const std::string command = "cd '" + script_run::projectRoot().string() +
-                                "' && LSAN_OPTIONS=suppressions=tests/lsan.supp '" +
-                                MORVANE_PROGRAM + "' --start-mode 16 --play-type 3 --seed 3" +
-                                " --input-script '" + (work / "select.txt").string() +
-                                "' --shots '" + work.string() + "' > '" +
-                                (work / "out.txt").string() + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (work / "out.txt");
+    ASSERT_EQ(select_shot_regions::runCommittedScript(work, "tests/flow/select_versus.txt",
+                                                      "at 16.100 +60 shot select\n",
+                                                      "--start-mode 16 --play-type 3 --seed 3"),
+              0)
+        << "see " << (work / "out.txt");
 
     SmallHeaps heaps;
     std::string error;
@@ -51,41 +35,7 @@ TEST(SelectShot, TheShotShowsThePortraitTheCursorAndTheBackground) {
     ASSERT_TRUE(shot) << error;
     ASSERT_EQ(shot->width(), 1280);
     ASSERT_EQ(shot->height(), 720);
-    // 60 steps in, side 0 has chosen main Tovan and partner Mireth: its partner cursor rests on
-    // Mireth's cell (0, 2), whose portrait is drawn over the main one.
-    const SelectGridCell& cell = SELECT_GRID_TEMPLATE[0][2];
-    ASSERT_EQ(cell.characterId, 4);
-    const Rgba8 character =
-        colourOf(selectPictureColour(SELECT_KEY_FIRST_CHARACTER + cell.characterId - 1));
-    const int half = static_cast<int>(SELECT_PORTRAIT_SCALE * SELECT_CELL / 2);
-    const int inset = 16;
-    const ColourRegion portrait{"1P portrait",
-                                SELECT_PORTRAIT_CENTRE_X - half + inset,
-                                SELECT_PORTRAIT_CENTRE_Y - half + inset,
-                                2 * (half - inset),
-                                2 * (half - inset),
-                                character,
-                                8};
-    // The 1P cursor frame: the red outline of its 100 x 200 picture, dimmed once decided.
-    const ColourRegion frame{"1P cursor frame left edge",
-                             cell.cursorX,
-                             cell.cursorY + 40,
-                             1,
-                             40,
-                             Rgba8{150, 40, 40, 255},
-                             60};
-    const ColourRegion background{
-        "background", 20, 440, 60, 60, colourOf(selectPictureColour(SELECT_KEY_BACKGROUND)), 8};
-    EXPECT_TRUE(shot->matches({portrait, frame, background}));
-    // The cell's own picture shows in its colour inside the frame.
-    const ColourRegion picture{"Mireth's cell",
-                               cell.cursorX + SELECT_GRID_CELL_OFFSET_X - 24,
-                               cell.cursorY + SELECT_GRID_CELL_OFFSET_Y - 24,
-                               48,
-                               48,
-                               character,
-                               8};
-    EXPECT_TRUE(shot->matches({picture}));
+    EXPECT_TRUE(shot->matches(select_shot_regions::partnerChosenRegions()));
     fs::remove_all(work);
 }
 
