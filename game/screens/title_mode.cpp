@@ -36,6 +36,8 @@ GameStatManager* titleState() {
 } // namespace
 
 LGameMode_title::~LGameMode_title() {
+    if (strips[1])
+        removeLayerBehaviorsOf(strips[1].get());
     for (RRef<LSsLayer>& layer : animations)
         layer.reset();
     for (RRef<LImageLayer>& strip : strips)
