@@ -75,16 +75,7 @@ protected:
     // true when the screen's update answered true.
     bool tick(std::uint32_t b0 = 0, std::uint32_t b1 = 0, std::uint32_t b2 = 0,
               std::uint32_t b3 = 0) {
-        TickInput input;
-        input.buttons[0] = b0;
-        input.buttons[1] = b1;
-        input.buttons[2] = b2;
-        input.buttons[3] = b3;
-        const bool runs = app().subModes().empty();
-        driver->step(input);
-        const bool ended = runs && mode->update();
-        driver->frame();
-        return ended;
+        return driver->stepScreen(*mode, TickInput::held(b0, b1, b2, b3));
     }
     void runToStep(std::int32_t s, int limit = 400) {
         for (int i = 0; i < limit && mode->step != s; ++i)

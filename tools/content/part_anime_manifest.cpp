@@ -470,6 +470,21 @@ std::uint8_t channel(std::uint32_t colour, int shift) {
 
 } // namespace
 
+PartAnimeManifest partAnimeManifestAt(std::int32_t tableIndex, std::int32_t uiAnimeId,
+                                      std::u16string_view stem, std::int32_t pageWidth,
+                                      std::int32_t pageHeight) {
+    PartAnimeManifest manifest;
+    manifest.tableIndex = tableIndex;
+    manifest.uiAnimeId = uiAnimeId;
+    const std::u16string base(stem);
+    manifest.binPath = base + u".bin";
+    manifest.sheetPath = base + u".rson";
+    manifest.pagePath = base + u".png";
+    manifest.pageWidth = pageWidth;
+    manifest.pageHeight = pageHeight;
+    return manifest;
+}
+
 std::span<const PartAnimeManifest> partAnimeManifests() {
     return manifests();
 }

@@ -36,6 +36,12 @@ struct PartAnimeManifest {
                       std::int32_t height) = nullptr;
 };
 
+// An empty manifest of that table entry and sheet row whose .bin, .rson and .png share the stem
+// (a path without its extension), with a page of that size.
+PartAnimeManifest partAnimeManifestAt(std::int32_t tableIndex, std::int32_t uiAnimeId,
+                                      std::u16string_view stem, std::int32_t pageWidth,
+                                      std::int32_t pageHeight);
+
 // Every manifest, by rising table index.
 std::span<const PartAnimeManifest> partAnimeManifests();
 // The manifest of that table entry; null when none is generated.

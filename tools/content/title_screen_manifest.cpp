@@ -146,15 +146,8 @@ void swapRedBlue(std::vector<std::uint8_t>& pixels) {
 using namespace title_content;
 
 PartAnimeManifest titleScreenManifest() {
-    PartAnimeManifest manifest;
-    manifest.tableIndex = 26;
-    manifest.uiAnimeId = 41;
-    const std::u16string base = u"/spec_win/ssdata/title/title";
-    manifest.binPath = base + u".bin";
-    manifest.sheetPath = base + u".rson";
-    manifest.pagePath = base + u".png";
-    manifest.pageWidth = TITLE_PAGE_WIDTH;
-    manifest.pageHeight = TITLE_PAGE_HEIGHT;
+    PartAnimeManifest manifest = partAnimeManifestAt(26, 41, u"/spec_win/ssdata/title/title",
+                                                     TITLE_PAGE_WIDTH, TITLE_PAGE_HEIGHT);
     for (std::uint16_t key = 0; key < std::size(PAGE_CELLS); ++key)
         manifest.pictures.push_back({key, PAGE_CELLS[key]});
     manifest.file.animations = {title_content::background(), title_content::lettering(),
