@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/file_system.h"
+#include "engine/core/utf.h"
 #include "engine/media/game_sound.h"
 #include "engine/media/input_manager.h"
 #include "engine/render/graphics_system.h"
@@ -42,7 +43,7 @@ void LGameMode_boot_logo::start() {
     // Without its picture the logo keeps its timing over the black cover, so the run still
     // reaches the title.
     if (!logoTexture)
-        std::fprintf(stderr, "maker logo: %s missing\n", "/spec_win/rtex/logo_hxt.rtex");
+        std::fprintf(stderr, "maker logo: %s missing\n", utf16ToUtf8(MAKER_LOGO_PATH).c_str());
     for (const RRef<RTexture>& texture : {logoTexture, blackTexture})
         if (texture)
             texture->setFilter(RTexture::FILTER_NEAREST);
