@@ -4,6 +4,8 @@
 // bound, the loaded settings applied, a second entry and the command line's first mode.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -233,6 +235,49 @@ TEST_F(StartupLoaderTest, TheCommandLinesFirstModeComesAfterTheLoadWithTheMenusS
     EXPECT_EQ(state.inputDeviceOfSide(1), INPUT_DEVICE_NONE);
     EXPECT_TRUE(state.isSideJoined(0));
     EXPECT_TRUE(state.isSideJoined(1));
+}
+
+// The load stand-ins make a stored save the live data, and keep the live data when the store
+// is damaged or missing.
+TEST_F(StartupLoaderTest, TheLoadsTakeAStoredSaveAndKeepTheLiveDataOtherwise) {
+    startApp();
+    const auto runLoad = [](LSubMode& load) {
+        for (int i = 0; i < 100; ++i)
+            if (load.update())
+                return true;
+        return false;
+    };
+    // The settings load waits for the trophy statistics.
+    EXPECT_FALSE(LSubMode_saveData_confData::startLoad());
+    initAchievements();
+    app->syncAchievements();
+    ASSERT_TRUE(LSubMode_saveData_confData::startLoad());
+    app->clearSubModes();
+
+    liveSystemConfig().verticalSync = 0;
+    ASSERT_EQ(writeSystemSave(), 0);
+    playData().setUnlockBit(7, true);
+    ASSERT_EQ(writeGameSave(), 0);
+    for (int i = 0; i < 100 && !(isSystemSaveIdle() && isGameSaveIdle()); ++i)
+        app->update(1.0f);
+    liveSystemConfig().verticalSync = 1;
+    playData().setUnlockBit(7, false);
+    LSubMode_saveData_confData settings;
+    ASSERT_TRUE(runLoad(settings));
+    EXPECT_EQ(liveSystemConfig().verticalSync, 0);
+    LSubMode_saveData_playData game;
+    ASSERT_TRUE(runLoad(game));
+    EXPECT_TRUE(playData().unlockBit(7));
+
+    // A damaged settings file: the live settings stay.
+    const std::filesystem::path file =
+        folder / utf16ToUtf8(saveFolder().pathOf(SYSTEM_SAVE_FILE)).substr(1);
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a save";
+    liveSystemConfig().verticalSync = 1;
+    LSubMode_saveData_confData damaged;
+    ASSERT_TRUE(runLoad(damaged));
+    EXPECT_EQ(liveSystemConfig().verticalSync, 1);
 }
 
 // The menu's set-up by play type, which the command line's first mode shares.
