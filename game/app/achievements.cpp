@@ -178,6 +178,12 @@ bool isTrophyUnlocked(std::int32_t n) {
     return liveSystemConfig().trophyBit(n);
 }
 
+bool achievementStatisticsArrived() {
+    kq::platform::RecursiveLock guard(achievementLock());
+    const AchievementState& state = achievementState();
+    return state.initialised && !state.pending;
+}
+
 void unlockTrophyLocal(std::int32_t n) {
     if (!isTrophyIndex(n))
         return;

@@ -49,6 +49,8 @@ void unlockTrophyLocal(std::int32_t n);
 // trophies 2 to 16 and 18 are all unlocked; other ids do nothing.
 void unlockTrophyByStoryCommand(std::int32_t id);
 
+// True once the trophy state is initialised and its statistics request is no longer pending.
+bool achievementStatisticsArrived();
 // The platform's last statistics error (a negative status), 0 when none since initialisation.
 std::int32_t lastAchievementPlatformError();
 // The platform manager while it exists (for tests), else null.

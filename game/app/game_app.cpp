@@ -123,6 +123,11 @@ float GameApp::windowScale() const {
     return windowAdapter ? windowAdapter->scaleX() : 1.0f;
 }
 
+void GameApp::setBorderlessFullScreen() {
+    if (RGraphicApiAdapter* windowAdapter = adapter())
+        windowAdapter->setBorderless();
+}
+
 bool GameApp::isFullScreen() const {
     RGraphicApiAdapter* windowAdapter = adapter();
     return windowAdapter && windowAdapter->isFullScreen();

@@ -123,6 +123,8 @@ public:
     void setWindowedMode(float scale);
     float windowScale() const;
     bool isFullScreen() const;
+    // Borderless full screen on the display the window is on.
+    void setBorderlessFullScreen();
 
     // The application info document's values.
     const std::u16string& versionText() const { return m_version; }

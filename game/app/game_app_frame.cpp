@@ -97,7 +97,7 @@ void GameApp::logicStep() {
         if (isFullScreen())
             setWindowedMode(windowScale());
         else
-            adapter()->setBorderless();
+            setBorderlessFullScreen();
     }
     if (!fullScreenMoviePlaying())
         stepGameLayer();

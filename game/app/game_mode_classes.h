@@ -29,14 +29,15 @@ protected:
 // null while no battle mode runs or it has none.
 RRef<LSsLayer> battleAnnouncementLayer();
 
-// Match screens.
-class LGameMode_init final : public LGameMode {};
+// Match screens. The start-up chain's modes (0, 4, 5, 6) and the main menu (15) are classes of
+// the match screens (game/screens); without their factory these placeholders stand for them.
+class LGameMode_initPlaceholder final : public LGameMode {};
 class LGameMode_title_debug final : public LGameMode {};
 class LGameMode_kvd_testmenu final : public LGameMode {};
 class LGameMode_tesk_accesCode final : public LGameMode {};
-class LGameMode_boot_logo final : public LGameMode {};
-class LGameMode_op_movie final : public LGameMode {};
-class LGameMode_title final : public LGameMode {};
+class LGameMode_boot_logoPlaceholder final : public LGameMode {};
+class LGameMode_op_moviePlaceholder final : public LGameMode {};
+class LGameMode_titlePlaceholder final : public LGameMode {};
 class LGameMode_tat_event final : public LGameMode {};
 class LGameMode_selectChara final : public LGameMode {};
 class LGameMode_selectStage final : public LGameMode {};
@@ -57,7 +58,7 @@ class LGameMode_CS_onlineMode_hariai final : public LGameMode {};
 class LGameMode_CS_onlineMode_result final : public LGameMode {};
 
 // Menus and lobby screens.
-class LGameMode_CS_mainmenu final : public LGameMode {};
+class LGameMode_CS_mainmenuPlaceholder final : public LGameMode {};
 class LGameMode_CS_systemGuide final : public LGameMode {};
 class LGameMode_stm_option final : public LGameMode, public LDialogListener {
 public:

@@ -12,13 +12,13 @@ template <class Mode> LGameMode* createGameModeOf() {
 
 // Indexed by mode id.
 constexpr LGameMode* (*GAME_MODE_CREATORS[GAMEMODE_COUNT])() = {
-    &createGameModeOf<LGameMode_init>,
+    &createGameModeOf<LGameMode_initPlaceholder>,
     &createGameModeOf<LGameMode_title_debug>,
     &createGameModeOf<LGameMode_kvd_testmenu>,
     &createGameModeOf<LGameMode_tesk_accesCode>,
-    &createGameModeOf<LGameMode_boot_logo>,
-    &createGameModeOf<LGameMode_op_movie>,
-    &createGameModeOf<LGameMode_title>,
+    &createGameModeOf<LGameMode_boot_logoPlaceholder>,
+    &createGameModeOf<LGameMode_op_moviePlaceholder>,
+    &createGameModeOf<LGameMode_titlePlaceholder>,
     &createGameModeOf<LGameMode_tat_event>,
     &createGameModeOf<LGameMode_selectChara>,
     &createGameModeOf<LGameMode_selectStage>,
@@ -27,7 +27,7 @@ constexpr LGameMode* (*GAME_MODE_CREATORS[GAMEMODE_COUNT])() = {
     &createGameModeOf<LGameMode_stagePlaceholder>,
     &createGameModeOf<LGameMode_result>,
     &createGameModeOf<LGameMode_gameOver>,
-    &createGameModeOf<LGameMode_CS_mainmenu>,
+    &createGameModeOf<LGameMode_CS_mainmenuPlaceholder>,
     &createGameModeOf<LGameMode_CS_selectCharaPlaceholder>,
     &createGameModeOf<LGameMode_CS_result>,
     &createGameModeOf<LGameMode_CS_systemGuide>,

@@ -40,6 +40,7 @@ void GameStatManager::initialize() {
     m_inputDevices[0] = m_inputDevices[1] = INPUT_DEVICE_NONE;
     m_spareDevices[0] = 0;
     m_spareDevices[1] = INPUT_DEVICE_NONE;
+    m_startingDevice = 0;
     m_unlockCount = 0;
     for (std::int32_t& id : m_unlockIds)
         id = 0;
@@ -150,6 +151,8 @@ PlayerProfile& GameStatManager::profile(int index) {
 }
 
 std::int16_t GameStatManager::inputDeviceOfSide(std::int32_t side) const {
+    if (side == SIDE_NONE)
+        return m_startingDevice;
     side = validSide(side);
     const std::int16_t device = m_inputDevices[side];
     const bool shared = m_inputDevices[0] == m_inputDevices[1] && device >= 0 && device <= 3;
@@ -159,11 +162,14 @@ std::int16_t GameStatManager::inputDeviceOfSide(std::int32_t side) const {
 }
 
 std::int16_t GameStatManager::inputDevice(std::int32_t side) const {
-    return m_inputDevices[validSide(side)];
+    return side == SIDE_NONE ? m_startingDevice : m_inputDevices[validSide(side)];
 }
 
 void GameStatManager::setInputDevice(std::int32_t side, std::int16_t device) {
-    m_inputDevices[validSide(side)] = device;
+    if (side == SIDE_NONE)
+        m_startingDevice = device;
+    else
+        m_inputDevices[validSide(side)] = device;
 }
 
 void GameStatManager::markPlayStart() {

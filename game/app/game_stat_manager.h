@@ -178,7 +178,8 @@ public:
     PlayerProfile& profile(int index);
 
     // When both sides hold the same device, only the local side reports it and the other side
-    // reports 0; a shared "no device" stays no device for both.
+    // reports 0; a shared "no device" stays no device for both. Side index 2 (SIDE_NONE) is the
+    // device that started the game at the title.
     std::int16_t inputDeviceOfSide(std::int32_t side) const;
     std::int16_t inputDevice(std::int32_t side) const;
     void setInputDevice(std::int32_t side, std::int16_t device);
@@ -292,6 +293,7 @@ private:
     PlayerProfile m_profiles[2];
     std::int16_t m_inputDevices[2] = {INPUT_DEVICE_NONE, INPUT_DEVICE_NONE};
     std::int16_t m_spareDevices[2] = {0, INPUT_DEVICE_NONE};
+    std::int16_t m_startingDevice = 0;
     std::uint16_t m_unlockCount = 0;
     std::int32_t m_unlockIds[UNLOCK_QUEUE_CAPACITY] = {};
     std::uint8_t m_sideFlags[2] = {1, 1};

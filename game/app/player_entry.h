@@ -79,6 +79,8 @@ public:
 
 struct PlayerEntry {
     std::uint8_t active = 0;
+    // The input slot the side's player started on (the title's Start); a reset keeps it.
+    std::uint8_t inputDevice = 0;
     std::uint8_t spawnByte = 0;   // passed to the fighter creation
     std::int32_t controlKind = 0; // the main fighter's control kind; partners get 2
     std::int32_t controlWord = 0; // passed by reference to the fighter creation

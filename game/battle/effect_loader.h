@@ -59,11 +59,11 @@ public:
 
     // startLoad of the effect's scene file under the data-root read mode, read as a memfs
     // archive when the path ends in ".rscn".
-    bool loadScene(int id, std::u16string_view path);
+    virtual bool loadScene(int id, std::u16string_view path);
     // The entry back to empty: its request destroyed, its buffer returned to heap 1, its scene
     // taken off its parent with its children unlinked and released, its error 0. Ids outside
     // 0..231 are ignored.
-    void unloadScene(int id);
+    virtual void unloadScene(int id);
 
     // A clone of the built scene of effect id under parent (when given), placed by transform:
     // position its translation, rotation its Euler angles, scale its three column lengths; its

@@ -10,14 +10,13 @@
 #include "engine/core/startup_report.h"
 #include "engine/core/utf.h"
 #include "engine/media/input.h"
-#include "engine/media/input_device.h"
 #include "engine/media/input_manager.h"
 #include "game/app/game_app.h"
-#include "game/app/game_stat_manager.h"
 #include "game/app/mode.h"
 #include "game/devtools/scripted_run.h"
-#include "game/devtools/start_mode.h"
+#include "game/screens/main_menu_stand_in.h"
 #include "game/screens/screen_factory.h"
+#include "game/screens/startup_loader.h"
 
 namespace {
 
@@ -32,6 +31,13 @@ std::uint32_t programSeed = 0;
 
 std::uint32_t programSeedClock() {
     return programSeed;
+}
+
+// While a script runs the physical devices are not read, so only the slots it drives count as
+// having a device.
+const ScriptedRun* programRun = nullptr;
+bool scriptedSlotActive(std::int32_t slot) {
+    return programRun && programRun->drivesSlot(slot);
 }
 
 // The game application with the program's options: prints the start-up report once the game
@@ -52,8 +58,15 @@ public:
     void onInit() override {
         installScreenServices();
         GameApp::onInit();
-        if (run)
+        if (run) {
             run->attach(*this);
+            programRun = &*run;
+            setMenuSlotQuery(&scriptedSlotActive);
+        }
+        // The first mode asked for goes through the loader, so that everything resident is
+        // loaded as in a normal start.
+        if (options.startMode >= 0)
+            LGameMode_init::setStartRequest(options.startMode, options.playType);
         const std::string report = buildStartupReport();
         std::fputs(report.c_str(), stdout);
         // What the application info document said (empty texts when no content was found).
@@ -63,6 +76,9 @@ public:
     }
 
     void onTerm() override {
+        setMenuSlotQuery(nullptr);
+        programRun = nullptr;
+        LGameMode_init::setStartRequest(-1, 0);
         if (run) {
             run->finish(*this);
             if (run->failed()) {
@@ -107,38 +123,11 @@ public:
         if (options.stepLimit > 0 && logicStepCounter() + 1 >= options.stepLimit)
             finish();
         GameApp::logicStep();
-        requestStartMode();
         if (run && run->afterStep(*this))
             finish();
     }
 
 private:
-    // Until the start-up screens exist, mode 0 asks for nothing: the first mode asked for on
-    // the command line is requested once mode 0 runs, with the game state set up for it.
-    void requestStartMode() {
-        if (startModeAsked || options.startMode < 0 || currentModeId() != GAMEMODE_INIT)
-            return;
-        startModeAsked = true;
-        GameStatManager* state = gameStatManagerInPlace();
-        if (!state)
-            return;
-        setUpStartMode(*state, options.playType, slotHasDevice(1));
-        requestMode(options.startMode);
-    }
-
-    // A slot the script drives, or whose input reads a keyboard or a pad. While a script runs
-    // the physical devices are not read, so only the slots it drives count.
-    bool slotHasDevice(std::int32_t slot) const {
-        if (run)
-            return run->drivesSlot(slot);
-        const RInputManager* inputs = inputManager();
-        RInput* input = inputs ? inputs->querySlot(slot) : nullptr;
-        RRef<kq::input::VirtualDevice> device;
-        if (input)
-            input->getVirtualDevice(device);
-        return device && device->pairCount() > 0;
-    }
-
     void finish() {
         requestQuit();
         requestStopStepping();
@@ -146,7 +135,6 @@ private:
 
     const ProgramOptions& options;
     std::optional<ScriptedRun> run;
-    bool startModeAsked = false;
 };
 
 } // namespace

@@ -127,7 +127,8 @@ constexpr std::array OPTIONS{
                       o.seed = static_cast<std::uint32_t>(value);
                       return true;
                   }},
-    ProgramOption{"--start-mode", 1, "ID", "with --play-type: ask for game mode ID first",
+    ProgramOption{"--start-mode", 1, "ID",
+                  "with --play-type: ask for game mode ID once the game has loaded",
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
                       long long value = 0;
                       if (!readNumber(name, a, 0, 49, value))

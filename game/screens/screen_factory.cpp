@@ -3,12 +3,31 @@
 #include "game/app/game_app.h"
 #include "game/app/game_mode_factory.h"
 #include "game/app/message_dialog.h"
+#include "game/screens/attract_scenes_mode.h"
 #include "game/screens/battle_mode.h"
+#include "game/screens/boot_logo_mode.h"
+#include "game/screens/main_menu_stand_in.h"
 #include "game/screens/select_chara_mode.h"
+#include "game/screens/startup_loader.h"
 #include "game/screens/sub_mode_dialog.h"
+#include "game/screens/title_mode.h"
 #include "game/screens/versus_intro_mode.h"
 
 LGameMode* screensGameModeFactory(int operation, std::int32_t id) {
+    if (operation == GAME_MODE_RESET_CLASS && id == GAMEMODE_INIT)
+        LGameMode_init::resetClass();
+    if (operation == GAME_MODE_RESET_CLASS && id == GAMEMODE_OP_MOVIE)
+        LGameMode_op_movie::resetClass();
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_INIT)
+        return new LGameMode_init;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_BOOT_LOGO)
+        return new LGameMode_boot_logo;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_OP_MOVIE)
+        return new LGameMode_op_movie;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_TITLE)
+        return new LGameMode_title;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_CS_MAINMENU)
+        return new LGameMode_CS_mainmenu;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_STAGE)
         return new LGameMode_stage;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_HARIAI)

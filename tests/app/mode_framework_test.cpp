@@ -137,7 +137,7 @@ TEST(ModeInterfaceTest, AGameModeNamesItselfByItsIdsRow) {
         {1 << 30, u"-"},
     };
     // No application runs: the mode scene is not set up.
-    LGameMode_title mode;
+    LGameMode_titlePlaceholder mode;
     EXPECT_EQ(mode.modeId, GAMEMODE_NONE);
     for (const Case& c : cases) {
         mode.modeId = c.id;

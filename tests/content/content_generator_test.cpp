@@ -175,6 +175,12 @@ RRef<RTexture> loadedRtex(const fs::path& file) {
     return texture;
 }
 
+// The start-up screens' own files: the maker logo and the script archives of both languages.
+std::set<std::string> withStartupScreens(std::set<std::string> files) {
+    files.insert({"spec_win/rtex/logo_hxt.rtex", "script_tat/jp.memfs", "script_tat/en.memfs"});
+    return files;
+}
+
 class ContentGeneratorTest : public ContentFolderTest {
 protected:
     int run(const std::vector<std::string>& arguments) {
@@ -190,8 +196,9 @@ TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
     EXPECT_EQ(err.str(), "") << "nothing is printed on success";
     EXPECT_EQ(filesUnder(folder / "out"),
-              withVersusIntro(withWinQuotes(withTransitions(withPartAnimations(withUiSheets(
-                  withFighters(withScenes(withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE})))))))))));
+              withStartupScreens(withVersusIntro(withWinQuotes(withTransitions(withPartAnimations(
+                  withUiSheets(withFighters(withScenes(withMovies(withSounds(
+                      withFonts({APP_INFO, DEFAULT_PROFILE}))))))))))));
 
     // The generator's heaps are gone; reading back needs heaps of its own.
     SmallHeaps heaps;

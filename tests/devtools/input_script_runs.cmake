@@ -6,7 +6,8 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/shots)
 file(WRITE ${WORK}/quits.txt "# the select screen's mode, then out\nat 16 +20 shot select\nat 16 +30 quit\n")
-file(WRITE ${WORK}/never.txt "limit 40\nat 16 +500 quit\n")
+# The first mode asked for comes after the start-up loader (some 250 steps).
+file(WRITE ${WORK}/never.txt "limit 600\nat 16 +500 quit\n")
 file(WRITE ${WORK}/bad.txt "limit 40\nat 16 +5 press 7 decide\n")
 
 function(run_program expected_code)
@@ -33,7 +34,7 @@ elseif(NOT out MATCHES "shot select skipped: no display")
 endif()
 
 run_program(7 --start-mode 16 --play-type 3 --input-script ${WORK}/never.txt)
-if(NOT err MATCHES "did not quit within 40 steps \\(mode 16, step -?[0-9]+\\)")
+if(NOT err MATCHES "did not quit within 600 steps \\(mode 16, step -?[0-9]+\\)")
   message(FATAL_ERROR "the run that missed its quit did not say where it ended:\n${err}")
 endif()
 

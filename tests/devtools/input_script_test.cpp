@@ -11,7 +11,6 @@
 #include "engine/media/default_input.h"
 #include "game/app/game_stat_manager.h"
 #include "game/devtools/input_script.h"
-#include "game/devtools/start_mode.h"
 #include "tests/support/scripted_input.h"
 #include "tests/support/small_heaps.h"
 
@@ -182,33 +181,3 @@ TEST(InputScript, APressIsOneStepAndAHoldOnePressThenHeldSteps) {
 
 } // namespace input_script_tests
 
-namespace start_mode_tests {
-
-// The first mode's game state: side 0 local on slot 0; side 1 on slot 1 only when that slot is
-// in use, joining in versus and training, never in story.
-TEST(StartMode, TheGameIsSetUpAsTheMainMenuSetsItUpForThePlayType) {
-    struct Case {
-        std::int32_t playType;
-        bool secondSlot;
-        std::int16_t secondDevice;
-        bool secondJoined;
-    };
-    SmallHeaps heaps;
-    for (const Case c :
-         {Case{PLAY_TYPE_STORY, true, 1, false}, Case{PLAY_TYPE_VERSUS, true, 1, true},
-          Case{PLAY_TYPE_VERSUS, false, 7, false}, Case{PLAY_TYPE_TRAINING, true, 1, true}}) {
-        GameStatManager state;
-        state.initialize();
-        setUpStartMode(state, c.playType, c.secondSlot);
-        EXPECT_EQ(state.playType(), c.playType);
-        EXPECT_EQ(state.localSide(), 0);
-        EXPECT_EQ(state.inputDeviceOfSide(0), 0);
-        EXPECT_EQ(state.inputDeviceOfSide(1), c.secondDevice) << c.playType;
-        EXPECT_TRUE(state.isSideJoined(0));
-        EXPECT_EQ(state.isSideJoined(1), c.secondJoined) << c.playType << " " << c.secondSlot;
-        EXPECT_TRUE(state.activeEntry(0));
-        EXPECT_TRUE(state.activeEntry(1));
-    }
-}
-
-} // namespace start_mode_tests

@@ -132,16 +132,7 @@ protected:
     // on top, as the application runs it.
     void tick(std::uint32_t b0 = 0, std::uint32_t b1 = 0, std::uint32_t b2 = 0,
               std::uint32_t b3 = 0) {
-        TickInput input;
-        input.buttons[0] = b0;
-        input.buttons[1] = b1;
-        input.buttons[2] = b2;
-        input.buttons[3] = b3;
-        const bool screenRuns = app().subModes().empty();
-        driver->step(input);
-        if (screenRuns)
-            mode->update();
-        driver->frame();
+        driver->stepScreen(*mode, TickInput::held(b0, b1, b2, b3));
     }
     // A press on a slot, its release and the idle updates the states that open a choice take.
     void press(int slot, std::uint32_t buttons) {

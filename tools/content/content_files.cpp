@@ -12,8 +12,10 @@
 #include "tools/content/hud_icon_content.h"
 #include "tools/content/part_anime_content.h"
 #include "tools/content/scene_content.h"
+#include "tools/content/script_content.h"
 #include "tools/content/sound_content.h"
 #include "tools/content/story_window_content.h"
+#include "tools/content/title_screen_manifest.h"
 #include "tools/content/transition_content.h"
 #include "tools/content/ui_sheet_content.h"
 #include "tools/content/versus_intro_content.h"
@@ -46,6 +48,9 @@ constexpr ContentFile CONTENT_FILES[] = {
     {u"/spec_win/adv/sound/voice.memfs", makeVoiceArchive},
     {u"/spec_win/movie/test.webm", makeTestMovie},
     {u"/spec_win/movie/vxcs_endrool.webm", makeEndingMovie},
+    {u"/spec_win/rtex/logo_hxt.rtex", makeMakerLogoPicture},
+    {u"/script_tat/jp.memfs", makeScriptArchive},
+    {u"/script_tat/en.memfs", makeScriptArchive},
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/format.h"
 #include "game/fighter/super_freeze.h"
 #include "tools/content/select_screen_manifest.h"
+#include "tools/content/title_screen_manifest.h"
 
 namespace {
 
@@ -444,6 +445,7 @@ const std::vector<PartAnimeManifest>& manifests() {
         list.push_back(roundCalls());
         list.push_back(trainingDamage());
         list.push_back(characterSelectManifest());
+        list.push_back(titleScreenManifest());
         std::stable_sort(list.begin(), list.end(),
                          [](const PartAnimeManifest& a, const PartAnimeManifest& b) {
                              return a.tableIndex < b.tableIndex;
@@ -467,6 +469,21 @@ std::uint8_t channel(std::uint32_t colour, int shift) {
 }
 
 } // namespace
+
+PartAnimeManifest partAnimeManifestAt(std::int32_t tableIndex, std::int32_t uiAnimeId,
+                                      std::u16string_view stem, std::int32_t pageWidth,
+                                      std::int32_t pageHeight) {
+    PartAnimeManifest manifest;
+    manifest.tableIndex = tableIndex;
+    manifest.uiAnimeId = uiAnimeId;
+    const std::u16string base(stem);
+    manifest.binPath = base + u".bin";
+    manifest.sheetPath = base + u".rson";
+    manifest.pagePath = base + u".png";
+    manifest.pageWidth = pageWidth;
+    manifest.pageHeight = pageHeight;
+    return manifest;
+}
 
 std::span<const PartAnimeManifest> partAnimeManifests() {
     return manifests();

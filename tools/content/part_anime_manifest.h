@@ -31,7 +31,16 @@ struct PartAnimeManifest {
     // Every key from 0 to the highest one used, in key order.
     std::vector<PartPicture> pictures;
     ss_writer::File file;
+    // Draws over the page once its cells are filled (lettering); null for plain cells.
+    void (*drawMarks)(std::vector<std::uint8_t>& rgba, std::int32_t width,
+                      std::int32_t height) = nullptr;
 };
+
+// An empty manifest of that table entry and sheet row whose .bin, .rson and .png share the stem
+// (a path without its extension), with a page of that size.
+PartAnimeManifest partAnimeManifestAt(std::int32_t tableIndex, std::int32_t uiAnimeId,
+                                      std::u16string_view stem, std::int32_t pageWidth,
+                                      std::int32_t pageHeight);
 
 // Every manifest, by rising table index.
 std::span<const PartAnimeManifest> partAnimeManifests();

@@ -30,7 +30,7 @@ enum class Mark : std::uint8_t {
 
 struct CellMark {
     Mark mark = Mark::NONE;
-    std::string_view label; // characters of the alphabet: 0-9 : + / * A-H L T v
+    std::string_view label; // characters of the alphabet: 0-9 : + / * - . A-P R-W Y v
     std::int32_t dx = 0;    // -1, 0 or 1 each
     std::int32_t dy = 0;
 };

@@ -1,10 +1,13 @@
 #include "tools/content/program_strings.h"
 
+#include "engine/core/format.h"
 #include "game/app/controller_captions.h"
 #include "game/app/leaderboard_table.h"
 #include "game/app/rank_tables.h"
 #include "game/app/screen_text_tables.h"
 #include "game/app/story_constants.h"
+#include "game/screens/main_menu_stand_in.h"
+#include "game/screens/title_mode.h"
 #include "game/ui/button_guide.h"
 #include "tools/content/story_window_content.h"
 #include "tools/content/win_quote_content.h"
@@ -68,6 +71,15 @@ void addStorySampleTexts(std::vector<ProgramString>& list) {
         add(list, entry("story sample choice", slot++), choice);
 }
 
+void addStartupScreenTexts(std::vector<ProgramString>& list) {
+    add(list, "title version",
+        formatString(TITLE_VERSION_FORMAT, TITLE_VERSION_MAJOR, TITLE_VERSION_MINOR));
+    add(list, "main menu heading", MAIN_MENU_HEADING);
+    int slot = 0;
+    for (const std::u16string_view caption : MAIN_MENU_CAPTIONS)
+        add(list, entry("main menu caption", slot++), caption);
+}
+
 } // namespace
 
 std::vector<ProgramString> programStrings() {
@@ -79,5 +91,6 @@ std::vector<ProgramString> programStrings() {
     addButtonGuideCaptions(list);
     addStorySampleTexts(list);
     addWinQuoteStrings(list);
+    addStartupScreenTexts(list);
     return list;
 }

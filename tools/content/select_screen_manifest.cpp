@@ -133,15 +133,9 @@ std::uint32_t selectPictureColour(std::uint16_t key) {
 }
 
 PartAnimeManifest characterSelectManifest() {
-    PartAnimeManifest manifest;
-    manifest.tableIndex = 27;
-    manifest.uiAnimeId = 42;
-    const std::u16string base = u"/spec_win/ssdata/charaselect/charaselect";
-    manifest.binPath = base + u".bin";
-    manifest.sheetPath = base + u".rson";
-    manifest.pagePath = base + u".png";
-    manifest.pageWidth = SELECT_PAGE_WIDTH;
-    manifest.pageHeight = SELECT_PAGE_HEIGHT;
+    PartAnimeManifest manifest =
+        partAnimeManifestAt(27, 42, u"/spec_win/ssdata/charaselect/charaselect",
+                            SELECT_PAGE_WIDTH, SELECT_PAGE_HEIGHT);
     for (std::uint16_t key = 0; key <= SELECT_KEY_DIGITS; ++key) {
         const std::int32_t width = key == SELECT_KEY_DIGITS ? 2 * SELECT_CELL : SELECT_CELL;
         const std::uint32_t fill = selectPictureColour(key);

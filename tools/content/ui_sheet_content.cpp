@@ -260,7 +260,8 @@ UiSheetContent partAnimeSheet(const PartAnimeManifest& manifest) {
             101,
             manifest.pageWidth,
             manifest.pageHeight,
-            std::vector<std::vector<PageCell>>(rows, keys)};
+            std::vector<std::vector<PageCell>>(rows, keys),
+            manifest.drawMarks};
 }
 
 // The sheets of their own, then those of the generated part animations.
@@ -353,7 +354,7 @@ void appendAll(std::vector<ContentFile>& files, std::index_sequence<N...>) {
 
 // Sheets of their own and of part animations (one of which, the link cut-in, draws without
 // its sheet).
-constexpr std::size_t SHEET_COUNT = 39;
+constexpr std::size_t SHEET_COUNT = 40;
 
 } // namespace
 

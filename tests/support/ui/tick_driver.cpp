@@ -1,6 +1,7 @@
 #include "tests/support/ui/tick_driver.h"
 
 #include "engine/media/input_manager.h"
+#include "game/app/mode.h"
 
 TickDriver::TickDriver(GameApp& app) : m_app(app) {
     if (!inputManager())
@@ -18,6 +19,14 @@ TickDriver::~TickDriver() {
             manager->setSlot(slot, nullptr);
     }
     m_ownManager.reset();
+}
+
+bool TickDriver::stepScreen(LMode& screen, const TickInput& input) {
+    const bool screenRuns = m_app.subModes().empty();
+    step(input);
+    const bool ended = screenRuns && screen.update();
+    frame();
+    return ended;
 }
 
 void TickDriver::step(const TickInput& input) {

@@ -28,7 +28,19 @@ struct TickInput {
         return input;
     }
     static TickInput pointerUp() { return TickInput{}; }
+    // The held words of slots 0..3.
+    static TickInput held(std::uint32_t b0, std::uint32_t b1 = 0, std::uint32_t b2 = 0,
+                          std::uint32_t b3 = 0) {
+        TickInput input;
+        input.buttons[0] = b0;
+        input.buttons[1] = b1;
+        input.buttons[2] = b2;
+        input.buttons[3] = b3;
+        return input;
+    }
 };
+
+class LMode;
 
 class TickDriver {
 public:
@@ -46,6 +58,10 @@ public:
     void step(const TickInput& input = {});
     // One late update.
     void frame(float frameFactor = 1.0f);
+    // A screen the test made, run as the application runs its current mode: the step, the
+    // screen's update unless a sub-mode is on top, then a frame. True when the update answered
+    // true.
+    bool stepScreen(LMode& screen, const TickInput& input = {});
     // Steps, each followed by a frame: script[i] is step i's input, steps past the script's end
     // take an idle input. steps < 0 runs the script's length.
     void run(const std::vector<TickInput>& script, int steps = -1, float frameFactor = 1.0f);

@@ -1,0 +1,46 @@
+#include "tools/content/script_content.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/utf.h"
+#include "game/screens/attract_scenes_mode.h"
+#include "tools/writers/anime_sheet_writer.h"
+#include "tools/writers/memfs_writer.h"
+
+namespace {
+
+// "/tovan/ac_tovan_ending.txt" -> "Tovan".
+std::string speakerOf(const std::string& path) {
+    const std::size_t start = path.find('/', 0) + 1;
+    std::string name = path.substr(start, path.find('/', start) - start);
+    if (!name.empty())
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+}
+
+std::string endingScene(const std::string& path) {
+    const std::string name = speakerOf(path);
+    return "// " + name + "'s ending.\n"
+           "【" + name + "】The last fight is over, and the road home is long.\n"
+           "【" + name + "】Whatever waits there, I am ready for it now.\n"
+           "The wind carries the sound of the crowd away.\n";
+}
+
+const char CREDITS_SCENE[] = "// The staff credits.\n"
+                             "MORVANE\n"
+                             "Game design, programming, art and sound: the MORVANE team.\n"
+                             "Thank you for playing.\n";
+
+} // namespace
+
+RRef<RMemBlock> makeScriptArchive() {
+    std::vector<MemfsEntry> entries;
+    for (std::int32_t entry = 0; entry < ATTRACT_ENDING_COUNT; ++entry) {
+        const std::u16string path = attractEndingScript(entry);
+        entries.push_back({path, anime_sheet::blockOfText(endingScene(utf16ToUtf8(path)))});
+    }
+    entries.push_back({attractCreditsScript(), anime_sheet::blockOfText(CREDITS_SCENE)});
+    MemfsImage image;
+    return writeMemfsArchive(entries, false, true, image) ? image.archive : nullptr;
+}
