@@ -142,7 +142,10 @@ void garnShotUpdateAlt(LShot* shot) {
             garnDoubleEffect(s, GARN_EFFECT_DOUBLE_IN, s.handle, 0);
         if (s.activeFrames == GARN_DOUBLE_EX_LOOP_AGE)
             garnDoubleEffect(s, GARN_EFFECT_DOUBLE_LOOP, s.handle, 0);
-        garnLateFade(s, schedule.fadeFrom);
+        // Its last flicker's colour stays; only the alpha fades.
+        if (s.activeFrames >= schedule.fadeFrom)
+            s.colour[3] =
+                1.0f - static_cast<float>(s.activeFrames - schedule.fadeFrom) * GARN_DOUBLE_FADE_STEP;
         if (s.activeFrames <= GARN_DOUBLE_FADE_IN_END) {
             const float drift = static_cast<float>(s.activeFrames) * GARN_DOUBLE_EX_DRIFT;
             s.position.x += kindByFacing(garnDoubleFacing(s), drift);
