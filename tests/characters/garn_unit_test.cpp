@@ -228,6 +228,26 @@ TEST_F(GarnStarts, EachStartBindsItsRowAndOnlyTheTurningOnesFaceTheOpponent) {
     }
 }
 
+// Below the super's price the super hook answers false before it reads anything: the matched
+// double quarter circle stays matched; at 1000 the same state starts the tornado super and is
+// taken.
+TEST_F(GarnStarts, TheSuperHookBelowOneThousandReadsNoInput) {
+    LCharacter* garn = makeFighter(0, false);
+    ASSERT_NE(garn, nullptr);
+    garn->actionId = 1;
+    garn->characterMatchState(84).matched = 1;
+    garn->gauge1 = 999;
+    EXPECT_FALSE(garnTrySuper(garn));
+    EXPECT_EQ(garn->characterMatchState(84).matched, 1);
+    EXPECT_EQ(garn->actionId, 1);
+    EXPECT_EQ(garn->gauge1, 999);
+    garn->gauge1 = 1000;
+    EXPECT_TRUE(garnTrySuper(garn));
+    EXPECT_EQ(garn->actionId, 197);
+    EXPECT_EQ(garn->characterMatchState(84).matched, 0);
+    EXPECT_EQ(garn->gauge1, 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The preload.
 
