@@ -50,6 +50,7 @@ struct StepRecord {
     std::int16_t doubleAge = -1;            // activeFrames of his live double (owned slot 0)
     bool tornadoLives = false;              // owned slot 1 holds a live shot
     std::int16_t otherAge = -1;             // activeFrames of the probe's own shot, when live
+    std::int32_t finishMotion = -1;         // the motion of the live finishing shot (30)
     std::int8_t dashDirection = 0;          // the direction byte of a dash
     float velocityX = 0.0f;
 };
@@ -115,6 +116,7 @@ GarnRun playGarn(const Play& play) {
     SoundCallLog sounds;
     std::size_t soundsSeen = 0;
     std::vector<std::int32_t> stops;
+    std::uint32_t finish = 0;
     bool installed = false;
     BattleAppAccess saved;
     const script_run::UnitScriptRun played = script_run::playUnitScript(
@@ -138,6 +140,12 @@ GarnRun playGarn(const Play& play) {
             record.garn = snapOf(garn);
             record.opponent = snapOf(runner.fighter(1 - play.side, true));
             record.spawns.assign(spawns.begin(), spawns.end());
+            for (const RecordedSpawn& spawn : spawns)
+                if (spawn.call == SpawnCall::SHOT && spawn.id == 30)
+                    finish = spawn.handle;
+            if (const LShot* shot = LObject::asShot(objectFromHandle(finish)))
+                if (!shot->isDead())
+                    record.finishMotion = shot->motionId;
             if (garn) {
                 if (const LShot* d = garn->ownedShot(0))
                     record.doubleAge = d->activeFrames;
@@ -790,9 +798,18 @@ TEST(GarnSupers, TheDoubleSuperSummonsItsDoubleBeforeTheFreezeAndItMovesThroughI
     ASSERT_GT(s210, s209);
     EXPECT_EQ(run.at(s210).motionId, 3130);
     EXPECT_GT(run.firstIn(1, s210), s210);
-    // The finish plays motions 3 and 4 and ends itself.
-    const LShot* left = LObject::asShot(objectFromHandle(finish.handle));
-    EXPECT_TRUE(left == nullptr || left->isDead());
+    // The finish plays motions 3 and 4 and then ends itself.
+    std::set<std::int32_t> motions;
+    int gone = -1;
+    for (int i = finished; i < static_cast<int>(run.steps.size()); ++i) {
+        if (run.record(i).finishMotion < 0) {
+            gone = i;
+            break;
+        }
+        motions.insert(run.record(i).finishMotion);
+    }
+    EXPECT_EQ(motions, (std::set<std::int32_t>{3, 4}));
+    EXPECT_GT(gone, finished) << "the finish never ended";
 }
 
 // ---------------------------------------------------------------------------------------------
