@@ -208,13 +208,10 @@ enum class Double : std::uint8_t { GONE, LIVES };
 constexpr int COMMAND_STEP = 60;
 
 PatternLines command(int number, int side = 0) {
-    return commandPattern(number, COMMAND_STEP, side,
-                          side == 0 ? PatternFacing::RIGHT : PatternFacing::LEFT);
+    return script_run::commandForSide(number, COMMAND_STEP, side);
 }
-// The direction held from four steps before the step, with the buttons on it and the next.
 PatternLines withHeld(const std::string& direction, const std::string& buttons) {
-    const int t = COMMAND_STEP + 4;
-    return {during(t - 4, t - 1, direction) + during(t, t + 1, direction + " " + buttons), t + 1};
+    return script_run::heldWithButtons(COMMAND_STEP + 4, direction, buttons);
 }
 
 struct HookCase {
@@ -247,9 +244,7 @@ HookResult playHook(const HookCase& c) {
     play.text = head(c.input.complete + 40, c.side) + c.input.text;
     // A light double summoned at step 20 still lives when the command comes.
     if (c.dbl == Double::LIVES)
-        play.text += commandPattern(16, 20, c.side,
-                                    c.side == 0 ? PatternFacing::RIGHT : PatternFacing::LEFT)
-                         .text;
+        play.text += script_run::commandForSide(16, 20, c.side).text;
     play.probe = [&](const BattleRunner& runner, LCharacter& f, int step) {
         if (step < COMMAND_STEP) {
             f.gauge1 = c.gauge1;
@@ -603,8 +598,7 @@ TEST(GarnRoutines, TheExDoubleStandsBeforeTheOpponentOnTheGroundLine) {
 TEST(GarnRoutines, TheQuarterCircleDoublesStandBehindHimAndEndTheAttackFlag) {
     for (const int side : {0, 1}) {
         for (const int number : {16, 17, 18}) {
-            SCOPED_TRACE("command " + std::to_string(number) + " on side " +
-                         std::to_string(side));
+            SCOPED_TRACE("command " + std::to_string(number) + " on side " + std::to_string(side));
             Play play;
             play.side = side;
             play.text = head(COMMAND_STEP + 40, side) + command(number, side).text;
@@ -893,8 +887,7 @@ TEST(GarnPartnerAttacks, AttackFourPlaysBothMotionsInOneActionWithItsFramesOnce)
     const auto tornadoes = run.spawnsOf(SpawnCall::SHOT, 32);
     ASSERT_EQ(tornadoes.size(), 1u);
     EXPECT_EQ(run.at(tornadoes[0].first - 1).actionFrame, 22);
-    EXPECT_EQ(run.record(tornadoes[0].first).captureStops,
-              (std::vector<std::int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(run.record(tornadoes[0].first).captureStops, (std::vector<std::int32_t>{0, 1, 2, 3}));
     int sounds = 0;
     int shakes = 0;
     for (int i = attack; i <= end + 1; ++i) {

@@ -27,6 +27,7 @@
 #include "game/fighter/movement_support.h"
 #include "tests/battle/shot_test_support.h"
 #include "tests/characters/hook_slot_rows.h"
+#include "tests/characters/partner_entry_cases.h"
 #include "tests/fighter/fighter_spawn_fixture.h"
 #include "tests/support/battle/spawn_recorder.h"
 
@@ -102,11 +103,11 @@ TEST_F(GarnInstaller, TheActionHookRunsHisRoutineForEachOfHisIds) {
         std::uint8_t stepAfter;
     };
     const DispatchCase cases[] = {
-        {38, 1, 0, 0},       {41, 1, 0, 0},       {70, 1, 0, 0},     {71, 1, 0, 0},
-        {72, 1, 0, 0},       {73, crouch, 0, 0},  {74, 1, 0, 0},     {75, 1, 0, 0},
-        {76, crouch, 0, 0},  {77, 1, 0, 0},       {78, 1, 0, 0},     {87, 1, 0, 0},
-        {95, 1, 0, 0},       {197, 197, 0, 1},    {198, 199, 3030, 0}, {199, 1, 0, 0},
-        {208, 208, 0, 1},    {209, 210, 3130, 0}, {210, 1, 0, 0}};
+        {38, 1, 0, 0},      {41, 1, 0, 0},       {70, 1, 0, 0},       {71, 1, 0, 0},
+        {72, 1, 0, 0},      {73, crouch, 0, 0},  {74, 1, 0, 0},       {75, 1, 0, 0},
+        {76, crouch, 0, 0}, {77, 1, 0, 0},       {78, 1, 0, 0},       {87, 1, 0, 0},
+        {95, 1, 0, 0},      {197, 197, 0, 1},    {198, 199, 3030, 0}, {199, 1, 0, 0},
+        {208, 208, 0, 1},   {209, 210, 3130, 0}, {210, 1, 0, 0}};
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.action);
         const auto fighter = bareFighter();
@@ -177,8 +178,8 @@ TEST_F(GarnStarts, EachStartBindsItsRowAndOnlyTheTurningOnesFaceTheOpponent) {
         {"77", &garnStartAction77, 77, 2230, 3, 0x01, 0.0f, true, false, 0},
         {"78", &garnStartAction78, 78, 2110, 1, 0x01, 0.15f, false, false, 0},
         {"87", &garnStartAction87, 87, 2330, 2, 0x01, 0.0f, false, false, 0},
-        {"95 (2310, strength 1)", [](LCharacter& f) { garnStartAction95(f, 2310, 1); }, 95, 2310,
-         1, 0x01, 0.0f, false, false, 0},
+        {"95 (2310, strength 1)", [](LCharacter& f) { garnStartAction95(f, 2310, 1); }, 95, 2310, 1,
+         0x01, 0.0f, false, false, 0},
         {"197", &garnStartAction197, 197, 3010, 3, 0x40, 0.0f, false, true, 1000},
         {"198", &garnStartAction198, 198, 3020, 3, 0x42, 0.0f, false, false, 0},
         {"208", &garnStartAction208, 208, 3110, 3, 0x42, 0.0f, false, true, 1000},
@@ -278,21 +279,10 @@ TEST_F(GarnPreload, AFailedDoubleFailsThePreloadAfterTheFinishLoaded) {
 
 using GarnPartner = ShotTest;
 
-struct EnterCase {
-    std::uint8_t variant;
-    bool callerLeft;
-    bool withCaller;
-    bool withOpponent;
-    Vec3 position;
-    Vec3 velocity;
-    std::uint16_t motion;
-};
-
-// The caller at x 1.0, the opponent at (3.0, 0, 0.5); the partner starts at (7, 0, 0) with the
-// velocity (0.3, 0.3, 0.3) in motion 110.
+// The table of partner_entry_cases.h (where the fighters stand), then variant 0.
 TEST_F(GarnPartner, ThePartnerEntersWhereTheCallsVariantSays) {
-    const Vec3 kept{0.3f, 0.3f, 0.3f};
-    const EnterCase cases[] = {
+    const Vec3 kept = partner_entry_cases::KEPT_VELOCITY;
+    const partner_entry_cases::EnterCase cases[] = {
         // Variant 1: 3.4 behind the aim point 0.8 behind the caller, 2.0 up, in 16 frames.
         {1, false, true, true, {-3.2f, 2.0f, 0.0f}, {0.2125f, -0.125f, 0.0f}, 740},
         {1, true, true, true, {5.2f, 2.0f, 0.0f}, {-0.2125f, -0.125f, 0.0f}, 740},
@@ -307,54 +297,10 @@ TEST_F(GarnPartner, ThePartnerEntersWhereTheCallsVariantSays) {
         {3, true, true, false, {3.5f, 1.8f, 0.0f}, {-0.14f, -0.1f, 0.0f}, 740},
         {3, true, false, true, {-0.5f, 1.8f, 0.5f}, {0.14f, -0.1f, 0.0f}, 740},
     };
-    for (const EnterCase& c : cases) {
-        SCOPED_TRACE("variant " + std::to_string(c.variant) +
-                     (c.callerLeft ? ", left" : ", right") + (c.withCaller ? "" : ", no caller") +
-                     (c.withOpponent ? "" : ", no opponent"));
-        LCharacter* caller = makeFighter(0, c.callerLeft);
-        LCharacter* opponent = makeFighter(1, !c.callerLeft);
-        LCharacter* partner = makeFighter(0, !c.callerLeft);
-        ASSERT_TRUE(caller && opponent && partner);
-        caller->position = Vec3{1.0f, 0.0f, 0.0f};
-        opponent->position = Vec3{3.0f, 0.0f, 0.5f};
-        partner->position = Vec3{7.0f, 0.0f, 0.0f};
-        partner->velocity = kept;
-        partner->motionId = 110;
-        partner->mainFighter = c.withCaller ? caller->handle : 0;
-        partner->partnerTarget = c.withOpponent ? opponent->handle : 0;
-        partner->partnerVariant = c.variant;
-        garnPartnerEnter(partner);
-        EXPECT_NEAR(partner->position.x, c.position.x, 1e-5f);
-        EXPECT_NEAR(partner->position.y, c.position.y, 1e-5f);
-        EXPECT_NEAR(partner->position.z, c.position.z, 1e-5f);
-        EXPECT_NEAR(partner->velocity.x, c.velocity.x, 1e-5f);
-        EXPECT_NEAR(partner->velocity.y, c.velocity.y, 1e-5f);
-        EXPECT_NEAR(partner->velocity.z, c.velocity.z, 1e-5f);
-        EXPECT_EQ(partner->motionId, c.motion);
-        if (c.motion == 740) {
-            const bool left = c.withCaller && c.callerLeft;
-            EXPECT_EQ(partner->facingFlags & 0x1f, left ? 0x1f : 0x00);
-        }
-        objects().destroyAll();
-    }
-    // Variant 0: exactly the default entry.
-    for (const bool left : {false, true}) {
-        LCharacter* caller = makeFighter(0, left);
-        LCharacter* mine = makeFighter(0, !left);
-        LCharacter* theirs = makeFighter(0, !left);
-        for (LCharacter* p : {mine, theirs}) {
-            p->mainFighter = caller->handle;
-            p->partnerVariant = 0;
-        }
-        garnPartnerEnter(mine);
-        LCharacter::defaultPartnerEnter(theirs);
-        EXPECT_FLOAT_EQ(mine->position.x, theirs->position.x);
-        EXPECT_FLOAT_EQ(mine->position.y, theirs->position.y);
-        EXPECT_FLOAT_EQ(mine->velocity.x, theirs->velocity.x);
-        EXPECT_EQ(mine->motionId, theirs->motionId);
-        EXPECT_EQ(mine->facingFlags, theirs->facingFlags);
-        objects().destroyAll();
-    }
+    const auto make = [this](std::uint8_t side, bool left) { return makeFighter(side, left); };
+    const auto clear = [this] { objects().destroyAll(); };
+    partner_entry_cases::expectEntries(cases, &garnPartnerEnter, make, clear);
+    partner_entry_cases::expectVariantZeroIsTheDefault(&garnPartnerEnter, make, clear);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -90,7 +90,11 @@ constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> DARK_DOUBLE_MOTIONS = {
 // viewer tells them apart.
 constexpr PictureSet PICTURE_SETS[] = {
     {21, 6, {Ramp::HALF, Ramp::RISING, Ramp::FULL}, 4, 0, DARK_DOUBLE_MOTIONS},
-    {FIRST_EFFECT_ASSET, 5, {Ramp::HALF, Ramp::RISING, Ramp::FULL}, 4, ICE_BLOCK_LOOPS,
+    {FIRST_EFFECT_ASSET,
+     5,
+     {Ramp::HALF, Ramp::RISING, Ramp::FULL},
+     4,
+     ICE_BLOCK_LOOPS,
      TORNADO_MOTIONS},
     {26, 4, {Ramp::FULL, Ramp::RISING, Ramp::HALF}, 4, FIRST_ANIMES_LOOP, BLADE_MOTIONS},
     {27, 5, {Ramp::FULL, Ramp::HALF, Ramp::RISING}, 4, FIRST_ANIMES_LOOP, BELRIC_DRAGON_MOTIONS},

@@ -7,8 +7,8 @@
 
 #include "engine/media/game_sound.h"
 #include "game/battle/battle_app_access.h"
-#include "game/battle/character_assets.h"
 #include "game/battle/character.h"
+#include "game/battle/character_assets.h"
 #include "game/battle/effect_factory.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/shot.h"
@@ -203,7 +203,8 @@ void garnSlideFrame(LCharacter& fighter, const GarnSlide& slide) {
     if (frame < slide.first || frame > slide.last)
         return;
     if (frame == slide.first) {
-        garnEffect(fighter, GARN_EFFECT_DASH_GROUND, unitPointAhead(fighter, GARN_DASH_GROUND_OFFSET));
+        garnEffect(fighter, GARN_EFFECT_DASH_GROUND,
+                   unitPointAhead(fighter, GARN_DASH_GROUND_OFFSET));
         const Vec3& p = fighter.position;
         garnEffect(fighter, GARN_EFFECT_DASH,
                    Vec3{p.x + fighter.velocity.x + towardFacing(fighter, -GARN_DASH_BEHIND),
@@ -310,11 +311,11 @@ void garnMove95(LCharacter& fighter) {
         if (garnEx(fighter)) {
             if (frame == GARN_SUMMON_EX_FRAME)
                 if (const LCharacter* opponent = liveFighterOf(fighter.opponentHandle))
-                    garnSummon(fighter, GARN_SHOT_DOUBLE_EX,
-                               Vec3{opponent->position.x +
-                                        towardFacing(*opponent, GARN_SUMMON_EX_BESIDE),
-                                    0.0f, 0.0f},
-                               GARN_DOUBLE_SUMMONED);
+                    garnSummon(
+                        fighter, GARN_SHOT_DOUBLE_EX,
+                        Vec3{opponent->position.x + towardFacing(*opponent, GARN_SUMMON_EX_BESIDE),
+                             0.0f, 0.0f},
+                        GARN_DOUBLE_SUMMONED);
         } else if (frame == GARN_SUMMON_FRAME) {
             fighter.counterFlags &= static_cast<std::uint8_t>(~GARN_ATTACKING);
             garnSummon(fighter, GARN_SHOT_DOUBLE_LIGHT + fighter.strengthVariant,

@@ -43,8 +43,7 @@ void garnEnterBesideTarget(LCharacter& partner) {
     const float targetZ = target ? target->position.z : 0.0f;
     const float side = left ? 1.0f : -1.0f;
     partner.motionId = GARN_MOTION_ENTER;
-    partner.position =
-        Vec3{targetX + side * GARN_ENTER_BESIDE, GARN_ENTER_BESIDE_HEIGHT, targetZ};
+    partner.position = Vec3{targetX + side * GARN_ENTER_BESIDE, GARN_ENTER_BESIDE_HEIGHT, targetZ};
     partner.velocity = Vec3{-side * GARN_ENTER_BESIDE_SPEED.x, GARN_ENTER_BESIDE_SPEED.y, 0.0f};
     partner.setFacingAll(left);
 }
@@ -72,8 +71,7 @@ bool garnPartnerAttack2Start(LCharacter* partner) {
     if (!partner)
         return false;
     partner->motionId = GARN_MOTION_PARTNER_2;
-    partner->velocity =
-        Vec3{towardFacing(*partner, GARN_SLIDE_PARTNER_2.speed), 0.0f, 0.0f};
+    partner->velocity = Vec3{towardFacing(*partner, GARN_SLIDE_PARTNER_2.speed), 0.0f, 0.0f};
     setUnitWordFloat(*partner, GARN_BRAKE_WORD,
                      towardFacing(*partner, -GARN_SLIDE_PARTNER_2.brake));
     return true;

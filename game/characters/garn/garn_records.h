@@ -53,15 +53,15 @@ inline constexpr GarnStartRow GARN_START_70{70, 2010, 0, 0.0f, GARN_ATTACKING, f
 inline constexpr GarnStartRow GARN_START_78{78, 2110, 1, 0.15f, GARN_ATTACKING, false, false};
 inline constexpr GarnStartRow GARN_START_87{87, 2330, 2, 0.0f, GARN_ATTACKING, false, false};
 inline constexpr GarnStartRow GARN_START_71{71, 2330, UNIT_EX_VARIANT, 0.0f, 0, false, true};
-inline constexpr GarnStartRow GARN_START_72{72, 2020, GARN_KEEP_VARIANT, 0.0f, GARN_ATTACKING,
+inline constexpr GarnStartRow GARN_START_72{72,   2020, GARN_KEEP_VARIANT, 0.0f, GARN_ATTACKING,
                                             true, false};
-inline constexpr GarnStartRow GARN_START_73{73, 2120, GARN_KEEP_VARIANT, 0.0f, GARN_ATTACKING,
+inline constexpr GarnStartRow GARN_START_73{73,   2120, GARN_KEEP_VARIANT, 0.0f, GARN_ATTACKING,
                                             true, false};
-inline constexpr GarnStartRow GARN_START_74{74, 2220, GARN_KEEP_VARIANT, 0.0f, GARN_ATTACKING,
+inline constexpr GarnStartRow GARN_START_74{74,   2220, GARN_KEEP_VARIANT, 0.0f, GARN_ATTACKING,
                                             true, false};
 inline constexpr GarnStartRow GARN_START_75{75, 2030, GARN_KEEP_VARIANT, 0.0f, 0, true, false};
 inline constexpr GarnStartRow GARN_START_76{76, 2130, GARN_KEEP_VARIANT, 0.0f, 0, true, false};
-inline constexpr GarnStartRow GARN_START_77{77, 2230, GARN_KEEP_VARIANT, 0.0f, GARN_ATTACKING,
+inline constexpr GarnStartRow GARN_START_77{77,   2230, GARN_KEEP_VARIANT, 0.0f, GARN_ATTACKING,
                                             true, false};
 inline constexpr GarnStartRow GARN_START_95{95, 0, 0, 0.0f, GARN_ATTACKING, false, false};
 // The supers' starts: 197 and 208 spend 1000 and turn; 199 and 210 close 198 and 209.

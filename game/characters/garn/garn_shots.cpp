@@ -49,8 +49,8 @@ void garnSetAlpha(LShot& shot, float alpha) {
 void garnFadeOutStep(LShot& shot) {
     const std::int16_t began = shot.spawnerValue16(GARN_DOUBLE_FADE_BEGAN);
     if (shot.activeFrames >= began) {
-        garnSetAlpha(shot, 1.0f - static_cast<float>(shot.activeFrames - began) *
-                                      GARN_DOUBLE_FADE_STEP);
+        garnSetAlpha(shot,
+                     1.0f - static_cast<float>(shot.activeFrames - began) * GARN_DOUBLE_FADE_STEP);
         shot.userWord = GARN_DOUBLE_BLEND_UNCHANGED;
     }
     if (shot.activeFrames >= began + GARN_DOUBLE_FADE_FRAMES)
@@ -75,8 +75,8 @@ void garnFadeIn(LShot& shot) {
 // Its own fade from an age on (the alpha alone).
 void garnLateFade(LShot& shot, std::int16_t from) {
     if (shot.activeFrames >= from)
-        garnSetAlpha(shot, 1.0f - static_cast<float>(shot.activeFrames - from) *
-                                      GARN_DOUBLE_FADE_STEP);
+        garnSetAlpha(shot,
+                     1.0f - static_cast<float>(shot.activeFrames - from) * GARN_DOUBLE_FADE_STEP);
 }
 
 std::uint32_t garnDoubleEffect(const LShot& shot, std::int32_t effectId, std::uint32_t owner,
@@ -110,8 +110,9 @@ void garnShotUpdate(LShot* shot) {
             garnDoubleEffect(s, GARN_EFFECT_DOUBLE_ATTACK, 0, 0);
         garnLateFade(s, schedule.fadeFrom);
         if (s.activeFrames <= GARN_DOUBLE_FADE_IN_END)
-            s.position.x += kindByFacing(facing, GARN_DOUBLE_GLIDE - static_cast<float>(s.activeFrames) *
-                                                                         GARN_DOUBLE_GLIDE_LOSS);
+            s.position.x +=
+                kindByFacing(facing, GARN_DOUBLE_GLIDE - static_cast<float>(s.activeFrames) *
+                                                             GARN_DOUBLE_GLIDE_LOSS);
     } else {
         garnLateFade(s, schedule.fadeFrom);
     }
@@ -144,8 +145,8 @@ void garnShotUpdateAlt(LShot* shot) {
             garnDoubleEffect(s, GARN_EFFECT_DOUBLE_LOOP, s.handle, 0);
         // Its last flicker's colour stays; only the alpha fades.
         if (s.activeFrames >= schedule.fadeFrom)
-            s.colour[3] =
-                1.0f - static_cast<float>(s.activeFrames - schedule.fadeFrom) * GARN_DOUBLE_FADE_STEP;
+            s.colour[3] = 1.0f - static_cast<float>(s.activeFrames - schedule.fadeFrom) *
+                                     GARN_DOUBLE_FADE_STEP;
         if (s.activeFrames <= GARN_DOUBLE_FADE_IN_END) {
             const float drift = static_cast<float>(s.activeFrames) * GARN_DOUBLE_EX_DRIFT;
             s.position.x += kindByFacing(garnDoubleFacing(s), drift);
