@@ -194,6 +194,24 @@ bool hasSound(const StepRecord& record, const std::string& text) {
     return false;
 }
 
+// The voice lines of a step's sound calls ("playCharacterVoice(row,voice,...)"), in order.
+std::vector<int> voicesOf(const StepRecord& record) {
+    std::vector<int> voices;
+    const std::string prefix = "playCharacterVoice(";
+    for (const std::string& call : record.sounds) {
+        const std::size_t comma = call.find(',', prefix.size());
+        if (call.rfind(prefix, 0) == 0 && comma != std::string::npos)
+            voices.push_back(std::stoi(call.substr(comma + 1)));
+    }
+    return voices;
+}
+
+// The glow of the supers: trail 1 in (1, 0, 55/255, 1).
+bool superGlow(const FighterSnap& f) {
+    return f.trailOn != 0 && f.trailColour[0] == 1.0f && f.trailColour[1] == 0.0f &&
+           std::fabs(f.trailColour[2] - 55.0f / 255.0f) < 1e-6f && f.trailColour[3] == 1.0f;
+}
+
 bool isGarnMove(std::uint16_t action) {
     return action == 38 || action == 41 || (action >= 70 && action <= 95) || action == 197 ||
            action == 208;
@@ -708,6 +726,8 @@ TEST(GarnSupers, TheTornadoSuperHoldsItsPoseThenThrowsTheTornado) {
     EXPECT_EQ(sounds, 1);
     const int s199 = run.firstIn(199, s198);
     ASSERT_GT(s199, s198);
+    for (int i = s198; i < s199; ++i)
+        EXPECT_TRUE(superGlow(run.at(i))) << "step " << i;
     EXPECT_EQ(run.at(s199).motionId, 3030);
     EXPECT_GT(run.firstIn(1, s199), s199);
 }
@@ -884,6 +904,12 @@ TEST(GarnPartnerAttacks, AttackFourPlaysBothMotionsInOneActionWithItsFramesOnce)
     ASSERT_FALSE(effects48.empty());
     EXPECT_EQ(effects47[0].first, attack);
     EXPECT_EQ(effects48[0].first, attack);
+    EXPECT_EQ(voicesOf(run.record(attack)), (std::vector<int>{112, 97}));
+    // Its hook glows on every step it runs (not while the pair cut-in holds it).
+    for (int i = attack + 1; i <= end; ++i)
+        if (run.at(i).actionFrame != run.at(i - 1).actionFrame) {
+            EXPECT_TRUE(superGlow(run.at(i))) << "step " << i;
+        }
     const auto tornadoes = run.spawnsOf(SpawnCall::SHOT, 32);
     ASSERT_EQ(tornadoes.size(), 1u);
     EXPECT_EQ(run.at(tornadoes[0].first - 1).actionFrame, 22);
