@@ -18,12 +18,14 @@
 #include "engine/media/sound_call_log.h"
 #include "game/battle/battle_app_access.h"
 #include "game/battle/character.h"
+#include "game/battle/character_assets.h"
 #include "game/battle/object_table.h"
 #include "game/battle/shot.h"
 #include "game/battle/spawn_requests.h"
 #include "game/characters/garn/garn.h"
 #include "game/characters/unit_fields.h"
 #include "game/devtools/battle_runner.h"
+#include "game/fighter/movement_support.h"
 #include "tests/devtools/command_patterns.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
@@ -254,6 +256,8 @@ struct HookResult {
     FighterSnap started;
     std::int32_t gaugeChange = 0;
     bool exSound = false;
+    std::vector<RecordedSpawn> spawns; // those of the start's step but the double's
+    float halfHeight = 0.0f;           // half his body height (the asset record's)
 };
 
 HookResult playHook(const HookCase& c) {
@@ -277,10 +281,15 @@ HookResult playHook(const HookCase& c) {
                     opponent->enterAction279(80);
             }
     };
+    HookResult result;
+    const Probe setUp = play.probe;
+    play.probe = [&](const BattleRunner& runner, LCharacter& f, int step) {
+        setUp(runner, f, step);
+        result.halfHeight = movementRecord(f).height * 0.5f;
+    };
     const GarnRun run = playGarn(play);
     EXPECT_EQ(run.code, 0) << run.error;
     EXPECT_TRUE(run.unlisted.empty());
-    HookResult result;
     if (run.code != 0)
         return result;
     if (c.dbl == Double::LIVES) {
@@ -297,6 +306,10 @@ HookResult playHook(const HookCase& c) {
             result.started = f;
             result.gaugeChange = f.gauge1 - run.at(i - 1).gauge1;
             result.exSound = hasSound(run.record(i), "playSe(119,0)");
+            // Those of his own start (a living double's effects left out).
+            for (const RecordedSpawn& spawn : run.record(i).spawns)
+                if (spawn.id < 104 || spawn.id > 106)
+                    result.spawns.push_back(spawn);
             break;
         }
     }
@@ -388,6 +401,25 @@ TEST(GarnMoveStarts, EachCommandStartsWhatItsGaugeStyleOpponentAndDoubleSay) {
         }
         EXPECT_EQ(r.gaugeChange, c.gaugeChange);
         EXPECT_EQ(r.exSound, c.exSound);
+        // The specials' start effect, 58 at half his height on the ground line whatever his y,
+        // is the start step's only spawn; the normals spawn nothing, nor does the double super
+        // before its opening's end; the tornado super opens on its first step (47, 48 and the
+        // super effect).
+        if (c.action == 197) {
+            ASSERT_GE(r.spawns.size(), 2u);
+            EXPECT_EQ(r.spawns[0].id, 47);
+            EXPECT_EQ(r.spawns[1].id, 48);
+            continue;
+        }
+        const bool special = c.action >= 70 && c.action <= 95;
+        ASSERT_EQ(r.spawns.size(), special ? 1u : 0u);
+        if (special) {
+            const EffectSpawnRequest& effect = r.spawns[0].effect;
+            EXPECT_EQ(r.spawns[0].id, 58);
+            EXPECT_NEAR(effect.position.x, r.started.x, 1e-4f);
+            EXPECT_NEAR(effect.position.y, r.halfHeight, 1e-4f);
+            EXPECT_EQ(effect.facingLeft, r.started.facesLeft() ? 1 : 0);
+        }
     }
 }
 
