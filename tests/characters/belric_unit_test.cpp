@@ -27,14 +27,9 @@ namespace belric_unit_tests {
 namespace {
 
 using hook_slot_rows::actSlot;
+using hook_slot_rows::bareFighter;
 using hook_slot_rows::SlotRow;
 using hook_slot_rows::testSlot;
-
-std::unique_ptr<LCharacter> bareFighter() {
-    auto fighter = std::make_unique<LCharacter>();
-    constructFighterDefaults(*fighter);
-    return fighter;
-}
 
 } // namespace
 

@@ -36,14 +36,9 @@ namespace garn_unit_tests {
 namespace {
 
 using hook_slot_rows::actSlot;
+using hook_slot_rows::bareFighter;
 using hook_slot_rows::SlotRow;
 using hook_slot_rows::testSlot;
-
-std::unique_ptr<LCharacter> bareFighter() {
-    auto fighter = std::make_unique<LCharacter>();
-    constructFighterDefaults(*fighter);
-    return fighter;
-}
 
 } // namespace
 
