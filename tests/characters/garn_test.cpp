@@ -72,6 +72,13 @@ struct GarnRun {
                 return i;
         return -1;
     }
+    // The first step from start on whose action step is the given one.
+    int firstAtStep(std::uint8_t actionStep, int start) const {
+        for (int i = start < 0 ? 0 : start; i < static_cast<int>(steps.size()); ++i)
+            if (at(i).actionStep == actionStep)
+                return i;
+        return -1;
+    }
     // The last step of the action's run that begins at first.
     int lastIn(std::uint16_t action, int first) const {
         int last = first;
@@ -705,12 +712,7 @@ TEST(GarnSupers, TheTornadoSuperHoldsItsPoseThenThrowsTheTornado) {
     EXPECT_EQ(events, 1);
     // The pose: step 1 from the step the opening's motion ended, held at speed 0 while the
     // routine reads action frames 0 to 59.
-    const int pose = [&] {
-        for (int i = s197; i < static_cast<int>(run.steps.size()); ++i)
-            if (run.at(i).actionStep == 1)
-                return i;
-        return -1;
-    }();
+    const int pose = run.firstAtStep(1, s197);
     ASSERT_GT(pose, s197);
     const int s198 = run.firstIn(198, pose);
     ASSERT_GT(s198, pose);
@@ -813,12 +815,7 @@ TEST(GarnSupers, TheDoubleSuperSummonsItsDoubleBeforeTheFreezeAndItMovesThroughI
     EXPECT_NEAR(spawn.shot.position.x, run.at(summoned - 1).x - 0.6f, 1e-4f);
     EXPECT_NEAR(spawn.shot.position.y, run.at(summoned - 1).y + 0.2f, 1e-4f);
     // The freeze: from the step the pose began, the double ages every step, the other shot not.
-    const int pose = [&] {
-        for (int i = s208; i < static_cast<int>(run.steps.size()); ++i)
-            if (run.at(i).actionStep == 1)
-                return i;
-        return -1;
-    }();
+    const int pose = run.firstAtStep(1, s208);
     ASSERT_GT(pose, summoned);
     ASSERT_GE(run.record(pose).otherAge, 0) << "the other shot is gone";
     for (int i = pose + 1; i < pose + 40; ++i) {
