@@ -5,6 +5,7 @@
 #include "game/characters/belric/belric.h"
 #include "game/characters/effects/common_effects.h"
 #include "game/characters/elvarine/elvarine.h"
+#include "game/characters/garn/garn.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/lirae/lirae.h"
@@ -33,6 +34,7 @@ struct CharacterUnitRow {
 constexpr auto CHARACTER_UNIT_ROWS = std::to_array<CharacterUnitRow>({
     {1, &tovanInstallHooks},
     {2, &belricInstallHooks},
+    {3, &garnInstallHooks},
     {5, &oswenInstallHooks},
     {6, &quellinInstallHooks},
     {8, &vaskorInstallHooks},
@@ -51,6 +53,7 @@ constexpr auto CHARACTER_UNIT_ROWS = std::to_array<CharacterUnitRow>({
 constexpr auto SHOT_SPAWNER_FILLERS = std::to_array<ShotSpawnerFiller>({
     &commonFillShotSpawners,
     &snerravelFillShotSpawners,
+    &garnFillShotSpawners,
     &pimsyFillShotSpawners,
     &tovanBelricFillShotSpawners,
     &garnMirethFillShotSpawners,

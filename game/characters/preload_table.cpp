@@ -6,6 +6,8 @@
 #include "game/battle/battle_app_access.h"
 #include "game/battle/character_loader.h"
 #include "game/characters/belric/belric.h"
+#include "game/characters/garn/garn.h"
+#include "game/characters/garn/garn_records.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/pimsy/pimsy.h"
 #include "game/characters/snerravel/snerravel.h"
@@ -14,13 +16,8 @@
 namespace {
 
 constexpr std::int32_t TOVAN_PRELOADS[] = {30, 31};
-constexpr std::int32_t GARN_DORN_PRELOADS[] = {25, 21};
 constexpr std::int32_t MIRETH_PRELOADS[] = {26};
 
-// One entry serves characters 3 and 7.
-bool preloadGarnAndDorn() {
-    return preloadCharacterAssets(GARN_DORN_PRELOADS);
-}
 bool preloadMireth() {
     return preloadCharacterAssets(MIRETH_PRELOADS);
 }
@@ -33,16 +30,16 @@ struct PreloadRow {
     std::span<const std::int32_t> assets;
 };
 
-// Character 10 loads its own set through its unit once that is built; 14's unit loads hers.
+// Garn's entry also serves character 7.
 const std::array<PreloadRow, PRELOAD_TABLE_COUNT> PRELOAD_ROWS = {{
     {&preloadNothing, {}},
     {&tovanPreloadAssets, TOVAN_PRELOADS},
     {&belricPreloadAssets, BELRIC_PRELOAD_ASSETS},
-    {&preloadGarnAndDorn, GARN_DORN_PRELOADS},
+    {&garnPreloadAssets, GARN_PRELOAD_ASSETS},
     {&preloadMireth, MIRETH_PRELOADS},
     {&preloadNothing, {}},
     {&preloadNothing, {}},
-    {&preloadGarnAndDorn, GARN_DORN_PRELOADS},
+    {&garnPreloadAssets, GARN_PRELOAD_ASSETS},
     {&preloadNothing, {}},
     {&pimsyPreloadAssets, pimsyPreloadAssetIds()},
     {&harvoPreloadAssets, HARVO_PRELOAD_ASSETS},

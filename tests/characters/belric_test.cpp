@@ -200,13 +200,10 @@ struct HookCase {
 constexpr int COMMAND_STEP = 60;
 
 PatternLines command(int number, int side = 0) {
-    return commandPattern(number, COMMAND_STEP, side,
-                          side == 0 ? PatternFacing::RIGHT : PatternFacing::LEFT);
+    return script_run::commandForSide(number, COMMAND_STEP, side);
 }
-// The direction held from four steps before the step, with the buttons on it and the next.
 PatternLines withHeld(const std::string& direction, const std::string& buttons) {
-    const int t = COMMAND_STEP + 4;
-    return {during(t - 4, t - 1, direction) + during(t, t + 1, direction + " " + buttons), t + 1};
+    return script_run::heldWithButtons(COMMAND_STEP + 4, direction, buttons);
 }
 
 struct HookResult {

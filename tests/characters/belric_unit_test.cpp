@@ -19,6 +19,7 @@
 #include "game/fighter/cpu_entry.h"
 #include "tests/battle/shot_test_support.h"
 #include "tests/characters/hook_slot_rows.h"
+#include "tests/characters/partner_entry_cases.h"
 #include "tests/support/battle/spawn_recorder.h"
 
 namespace belric_unit_tests {
@@ -26,14 +27,9 @@ namespace belric_unit_tests {
 namespace {
 
 using hook_slot_rows::actSlot;
+using hook_slot_rows::bareFighter;
 using hook_slot_rows::SlotRow;
 using hook_slot_rows::testSlot;
-
-std::unique_ptr<LCharacter> bareFighter() {
-    auto fighter = std::make_unique<LCharacter>();
-    constructFighterDefaults(*fighter);
-    return fighter;
-}
 
 } // namespace
 
@@ -192,21 +188,10 @@ TEST_F(BelricInstaller, OnlyTheStartsOfANewAttackTakeANewSerial) {
 
 using BelricPartner = ShotTest;
 
-struct EnterCase {
-    std::uint8_t variant;
-    bool callerLeft;
-    bool withCaller;
-    bool withOpponent;
-    Vec3 position;
-    Vec3 velocity;
-    std::uint16_t motion;
-};
-
-// The caller at x 1.0, the opponent at (3.0, 0, 0.5); the partner starts at (7, 0, 0) with the
-// velocity (0.3, 0.3, 0.3) in motion 110.
+// The table of partner_entry_cases.h (where the fighters stand), then variant 0.
 TEST_F(BelricPartner, ThePartnerEntersWhereTheCallsVariantSays) {
-    const Vec3 kept{0.3f, 0.3f, 0.3f};
-    const EnterCase cases[] = {
+    const Vec3 kept = partner_entry_cases::KEPT_VELOCITY;
+    const partner_entry_cases::EnterCase cases[] = {
         // Variants 1 and 2: 3.0 from the opponent on the caller's side, toward it.
         {1, false, true, true, {0.0f, 1.8f, 0.5f}, {0.12f, -0.1f, 0.0f}, 740},
         {1, true, true, true, {6.0f, 1.8f, 0.5f}, {-0.12f, -0.1f, 0.0f}, 740},
@@ -221,54 +206,10 @@ TEST_F(BelricPartner, ThePartnerEntersWhereTheCallsVariantSays) {
         // Variant 3 without a caller: nothing moves.
         {3, false, false, true, {7.0f, 0.0f, 0.0f}, kept, 110},
     };
-    for (const EnterCase& c : cases) {
-        SCOPED_TRACE("variant " + std::to_string(c.variant) +
-                     (c.callerLeft ? ", left" : ", right") + (c.withCaller ? "" : ", no caller") +
-                     (c.withOpponent ? "" : ", no opponent"));
-        LCharacter* caller = makeFighter(0, c.callerLeft);
-        LCharacter* opponent = makeFighter(1, !c.callerLeft);
-        LCharacter* partner = makeFighter(0, !c.callerLeft);
-        ASSERT_TRUE(caller && opponent && partner);
-        caller->position = Vec3{1.0f, 0.0f, 0.0f};
-        opponent->position = Vec3{3.0f, 0.0f, 0.5f};
-        partner->position = Vec3{7.0f, 0.0f, 0.0f};
-        partner->velocity = kept;
-        partner->motionId = 110;
-        partner->mainFighter = c.withCaller ? caller->handle : 0;
-        partner->partnerTarget = c.withOpponent ? opponent->handle : 0;
-        partner->partnerVariant = c.variant;
-        belricPartnerEnter(partner);
-        EXPECT_NEAR(partner->position.x, c.position.x, 1e-5f);
-        EXPECT_NEAR(partner->position.y, c.position.y, 1e-5f);
-        EXPECT_NEAR(partner->position.z, c.position.z, 1e-5f);
-        EXPECT_NEAR(partner->velocity.x, c.velocity.x, 1e-5f);
-        EXPECT_NEAR(partner->velocity.y, c.velocity.y, 1e-5f);
-        EXPECT_NEAR(partner->velocity.z, c.velocity.z, 1e-5f);
-        EXPECT_EQ(partner->motionId, c.motion);
-        if (c.motion == 740) {
-            const bool left = c.withCaller && c.callerLeft;
-            EXPECT_EQ(partner->facingFlags & 0x1f, left ? 0x1f : 0x00);
-        }
-        objects().destroyAll();
-    }
-    // Variant 0: exactly the default entry.
-    for (const bool left : {false, true}) {
-        LCharacter* caller = makeFighter(0, left);
-        LCharacter* mine = makeFighter(0, !left);
-        LCharacter* theirs = makeFighter(0, !left);
-        for (LCharacter* p : {mine, theirs}) {
-            p->mainFighter = caller->handle;
-            p->partnerVariant = 0;
-        }
-        belricPartnerEnter(mine);
-        LCharacter::defaultPartnerEnter(theirs);
-        EXPECT_FLOAT_EQ(mine->position.x, theirs->position.x);
-        EXPECT_FLOAT_EQ(mine->position.y, theirs->position.y);
-        EXPECT_FLOAT_EQ(mine->velocity.x, theirs->velocity.x);
-        EXPECT_EQ(mine->motionId, theirs->motionId);
-        EXPECT_EQ(mine->facingFlags, theirs->facingFlags);
-        objects().destroyAll();
-    }
+    const auto make = [this](std::uint8_t side, bool left) { return makeFighter(side, left); };
+    const auto clear = [this] { objects().destroyAll(); };
+    partner_entry_cases::expectEntries(cases, &belricPartnerEnter, make, clear);
+    partner_entry_cases::expectVariantZeroIsTheDefault(&belricPartnerEnter, make, clear);
 }
 
 // Attack 3 slows the opponent for 360 frames at its end only after a body contact in action

@@ -31,13 +31,18 @@ inline SlotRow testSlot(const char* name, FighterTestHook FighterHookBlock::*slo
     return SlotRow{name, nullptr, slot, nullptr, expected};
 }
 
+// A fighter with the constructor's defaults and no installer run.
+inline std::unique_ptr<LCharacter> bareFighter() {
+    auto fighter = std::make_unique<LCharacter>();
+    constructFighterDefaults(*fighter);
+    return fighter;
+}
+
 // Every row holds what it names after install ran on a fresh fighter, and the stage-collision
 // slot keeps its default; answers how many rows name a function.
 inline int expectSlots(const std::vector<SlotRow>& rows, void (*install)(LCharacter&)) {
-    const auto defaults = std::make_unique<LCharacter>();
-    constructFighterDefaults(*defaults);
-    const auto fighter = std::make_unique<LCharacter>();
-    constructFighterDefaults(*fighter);
+    const auto defaults = bareFighter();
+    const auto fighter = bareFighter();
     install(*fighter);
     int written = 0;
     for (const SlotRow& row : rows) {

@@ -34,6 +34,7 @@
 #include "game/characters/belric/belric.h"
 #include "game/characters/character_units.h"
 #include "game/characters/elvarine/elvarine.h"
+#include "game/characters/garn/garn.h"
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/lirae/lirae.h"
@@ -116,6 +117,23 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &belricPartnerAttack3Update},
       {"onPartnerAttack4Start", &belricPartnerAttack4Start},
       {"onPartnerAttack4Update", &belricPartnerAttack4Update}}},
+    {3,
+     &garnInstallHooks,
+     {{"onActionUpdate", &garnActionUpdate},
+      {"onCommandCheck", &garnCommandCheck},
+      {"onTryNeutralMove", &garnTryNeutralMove},
+      {"onTrySpecial", &garnTrySpecial},
+      {"onTrySuper", &garnTrySuper},
+      {"onPartnerEnter", &garnPartnerEnter},
+      {"onPartnerArrive", &vaskorPartnerArrive},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
+      {"onPartnerAttack2Start", &garnPartnerAttack2Start},
+      {"onPartnerAttack2Update", &garnPartnerAttack2Update},
+      {"onPartnerAttack3Start", &snerravelPartnerAttack3Start},
+      {"onPartnerAttack3Update", &tovanPartnerAttack1Update},
+      {"onPartnerAttack4Start", &garnPartnerAttack4Start},
+      {"onPartnerAttack4Update", &garnPartnerAttack4Update}}},
     {5,
      &oswenInstallHooks,
      {{"onActionUpdate", &oswenActionUpdate},

@@ -6,6 +6,7 @@
 
 #include "game/battle/character_assets.h"
 #include "game/battle/rani_loader.h"
+#include "game/battle/rbox_format.h"
 #include "game/battle/rbox_loader.h"
 #include "tests/support/small_heaps.h"
 #include "tools/content/content_files.h"
@@ -57,6 +58,43 @@ TEST(EffectSetContent, TheSharedSetIsListedAtItsAssetPathsAndLoads) {
     EXPECT_EQ(boxes->boxCount(), 2);
     EXPECT_EQ(makeSharedEffectSetAnimation()->size(), makeSharedEffectSetAnimation()->size())
         << "the same bytes on every run";
+}
+
+// The track of the given kind among an anime record's slots, or null.
+const std::uint8_t* trackOfKind(const VOXA_RRboxLoader& boxes, const std::uint8_t* record,
+                                std::uint8_t kind) {
+    for (int slot = 0; slot < 10; ++slot) {
+        const std::uint8_t* track = boxes.animeTrack(record, slot);
+        if (track && rboxTrackKind(track) == kind)
+            return track;
+    }
+    return nullptr;
+}
+
+// Garn's dark double (set 21): its four motions run 78, 78, 142 and 52 frames, and each has
+// no attack box and no attack record before frame 28.
+TEST(EffectSetContent, TheDarkDoubleMotionsAttackFromFrame28) {
+    SmallHeaps heaps;
+    RRef<VOXA_RRaniLoader8888> anime(new VOXA_RRaniLoader8888);
+    ASSERT_TRUE(anime->adoptLoadedData(makePictureSetFile(21, 0)));
+    RRef<VOXA_RRboxLoader> boxes(new VOXA_RRboxLoader);
+    ASSERT_TRUE(boxes->adoptData(makePictureSetFile(21, -1)));
+    const std::uint32_t lengths[] = {78, 78, 142, 52};
+    for (std::uint16_t id = 0; id < 4; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(anime->animeFrameCount(id), lengths[id]);
+        ASSERT_EQ(boxes->animeIdAt(id), id);
+        const std::uint8_t* record = boxes->animeRecordAt(id);
+        ASSERT_TRUE(record);
+        EXPECT_TRUE(trackOfKind(*boxes, record, RBOX_TRACK_HURT_BOXES));
+        for (const std::uint8_t kind : {RBOX_TRACK_ATTACK_BOXES, RBOX_TRACK_ATTACK_RECORD}) {
+            SCOPED_TRACE(kind);
+            const std::uint8_t* track = trackOfKind(*boxes, record, kind);
+            ASSERT_TRUE(track);
+            ASSERT_EQ(rboxTrackKeyCount(track), 2);
+            EXPECT_EQ(boxes->keyDuration(track, 0), 28) << "the empty lead-in";
+        }
+    }
 }
 
 } // namespace effect_set_content_fixtures

@@ -226,4 +226,20 @@ inline PatternLines commandPattern(int number, int step, int side = 0,
     return {};
 }
 
+// The pattern of a command number for a side as it starts a fight facing: side 0 to the right,
+// side 1 to the left.
+inline PatternLines commandForSide(int number, int step, int side) {
+    return commandPattern(number, step, side,
+                          side == 0 ? PatternFacing::RIGHT : PatternFacing::LEFT);
+}
+
+// A simple input: the direction held from four steps before the step on, with the buttons on
+// the step and the next; it reads as complete on the step after those.
+inline PatternLines heldWithButtons(int step, const std::string& direction,
+                                    const std::string& buttons, int side = 0) {
+    return {during(step - 4, step - 1, direction, side) +
+                during(step, step + 1, direction + " " + buttons, side),
+            step + 1};
+}
+
 } // namespace script_run

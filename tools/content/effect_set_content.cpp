@@ -36,6 +36,8 @@ struct AttackingMotion {
     std::uint16_t id = 0;
     int frames = 0;
     bool boxes = true;
+    // The first frame its attack boxes and record show (the hurt box shows from frame 0).
+    std::uint16_t attackFrom = 0;
 };
 
 constexpr int MAX_EXTRA_MOTIONS = 4;
@@ -46,7 +48,7 @@ struct PictureSet {
     std::array<Ramp, 3> glow; // red, green, blue
     int firstFrames = 4;      // the frames of anime 0; each later anime has one more
     std::uint32_t loops = FIRST_ANIMES_LOOP;
-    // Up to three, by rising id; an id of 0 ends the list.
+    // Up to four, by rising id; an entry of no frames is none.
     std::array<AttackingMotion, MAX_EXTRA_MOTIONS> extra = {};
 };
 
@@ -74,12 +76,25 @@ constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> BLADE_MOTIONS = {
     {{10, 30}, {20, 24, false}}};
 constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> ICE_MOTIONS = {
     {{10, 16}, {20, 20}, {30, 40}, {40, 50}}};
+// Garn's dark double (set 21, also drawn from 23): motions 0 and 1 of the quarter circle back
+// (faded out by frame 77), 2 of the second super (faded by 141) and 3 of the EX double (faded
+// by 51), each striking from frame 28. None loops, so that each ends its double.
+constexpr std::uint16_t DARK_DOUBLE_ATTACK_FROM = 28;
+constexpr std::array<AttackingMotion, MAX_EXTRA_MOTIONS> DARK_DOUBLE_MOTIONS = {
+    {{0, 78, true, DARK_DOUBLE_ATTACK_FROM},
+     {1, 78, true, DARK_DOUBLE_ATTACK_FROM},
+     {2, 142, true, DARK_DOUBLE_ATTACK_FROM},
+     {3, 52, true, DARK_DOUBLE_ATTACK_FROM}}};
 
 // The shared set keeps its white-to-blue glow; the others differ in length and colour so that a
 // viewer tells them apart.
 constexpr PictureSet PICTURE_SETS[] = {
-    {21, 6, {Ramp::HALF, Ramp::RISING, Ramp::FULL}},
-    {FIRST_EFFECT_ASSET, 5, {Ramp::HALF, Ramp::RISING, Ramp::FULL}, 4, ICE_BLOCK_LOOPS,
+    {21, 6, {Ramp::HALF, Ramp::RISING, Ramp::FULL}, 4, 0, DARK_DOUBLE_MOTIONS},
+    {FIRST_EFFECT_ASSET,
+     5,
+     {Ramp::HALF, Ramp::RISING, Ramp::FULL},
+     4,
+     ICE_BLOCK_LOOPS,
      TORNADO_MOTIONS},
     {26, 4, {Ramp::FULL, Ramp::RISING, Ramp::HALF}, 4, FIRST_ANIMES_LOOP, BLADE_MOTIONS},
     {27, 5, {Ramp::FULL, Ramp::HALF, Ramp::RISING}, 4, FIRST_ANIMES_LOOP, BELRIC_DRAGON_MOTIONS},
@@ -268,10 +283,24 @@ RRef<RMemBlock> makeBoxes(const PictureSet& set) {
         a.frameCount = static_cast<std::uint16_t>(framesOf(set, anime));
         if (hasBoxes(set, anime))
             a.tracks = {0};
-        if (isAttacking(set, anime))
-            a.tracks.push_back(1);
-        if (isAttacking(set, anime) && extraMotionOf(set, anime))
-            a.tracks.push_back(2);
+        const AttackingMotion* extra = extraMotionOf(set, anime);
+        if (isAttacking(set, anime) && extra && extra->attackFrom > 0) {
+            // An empty lead-in before the attack boxes and the record.
+            RboxPayloadDesc lead;
+            lead.duration = extra->attackFrom;
+            lead.empty = true;
+            d.payloads.push_back(lead);
+            const auto leadPayload = static_cast<std::uint16_t>(d.payloads.size() - 1);
+            d.tracks.push_back(RboxTrackDesc{RBOX_TRACK_ATTACK_BOXES, {leadPayload, 1}});
+            a.tracks.push_back(static_cast<std::uint16_t>(d.tracks.size() - 1));
+            d.tracks.push_back(RboxTrackDesc{RBOX_TRACK_ATTACK_RECORD, {leadPayload, 2}});
+            a.tracks.push_back(static_cast<std::uint16_t>(d.tracks.size() - 1));
+        } else {
+            if (isAttacking(set, anime))
+                a.tracks.push_back(1);
+            if (isAttacking(set, anime) && extra)
+                a.tracks.push_back(2);
+        }
         d.animes.push_back(a);
     }
     return encodeRbox(d);

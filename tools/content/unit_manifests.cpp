@@ -4,6 +4,7 @@
 
 #include "tools/content/belric_manifest.h"
 #include "tools/content/elvarine_manifest.h"
+#include "tools/content/garn_manifest.h"
 #include "tools/content/harvo_manifest.h"
 #include "tools/content/kalvo_manifest.h"
 #include "tools/content/lirae_manifest.h"
@@ -26,6 +27,7 @@ struct UnitManifestRow {
 constexpr auto UNIT_MANIFEST_ROWS = std::to_array<UnitManifestRow>({
     {1, &tovanFighterManifest},
     {2, &belricFighterManifest},
+    {3, &garnFighterManifest},
     {5, &oswenFighterManifest},
     {6, &quellinFighterManifest},
     {8, &vaskorFighterManifest},
