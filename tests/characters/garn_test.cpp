@@ -526,6 +526,7 @@ TEST(GarnRoutines, ADoubleTapInTheExStanceDashesByHisFacing) {
         };
         const GarnRun run = playTwice(play);
         ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_TRUE(run.unlisted.empty());
         const int stance = run.firstIn(71, COMMAND_STEP);
         ASSERT_GT(stance, 0);
         const int dash = run.firstIn(c.action, stance);
@@ -639,6 +640,7 @@ TEST(GarnRoutines, TheExDoubleStandsBeforeTheOpponentOnTheGroundLine) {
         };
         const GarnRun run = playTwice(play);
         ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_TRUE(run.unlisted.empty());
         const auto doubles = run.spawnsOf(SpawnCall::SHOT, 45);
         ASSERT_EQ(doubles.size(), 1u);
         const auto& [step, spawn] = doubles[0];
@@ -661,6 +663,7 @@ TEST(GarnRoutines, TheQuarterCircleDoublesStandBehindHimAndEndTheAttackFlag) {
             play.text = head(COMMAND_STEP + 40, side) + command(number, side).text;
             const GarnRun run = playGarn(play);
             ASSERT_EQ(run.code, 0) << run.error;
+            EXPECT_TRUE(run.unlisted.empty());
             const std::int32_t id = 42 + (number - 16);
             const auto doubles = run.spawnsOf(SpawnCall::SHOT, id);
             ASSERT_EQ(doubles.size(), 1u);
@@ -778,6 +781,7 @@ TEST(GarnSupers, TheTornadoSuperIsRefusedWhileTheTornadoLives) {
     again.text += commandPattern(84, standing + 1).text;
     const GarnRun run = playGarn(again);
     ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_TRUE(run.unlisted.empty());
     EXPECT_EQ(run.firstIn(197, standing), -1);
 }
 
@@ -998,6 +1002,7 @@ TEST(GarnBattle, TheCommittedBattleHashesAlikeWithRenderEveryStep) {
     const script_run::UnitScriptRun rendered =
         script_run::playUnitScript(text, script_run::projectRoot(), options, {});
     ASSERT_EQ(rendered.code, 0) << rendered.error;
+    EXPECT_TRUE(rendered.unlistedMotions.empty());
     EXPECT_FALSE(plain.lines.empty());
     EXPECT_EQ(plain.lines, rendered.lines);
 }

@@ -12,6 +12,7 @@
 
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
+#include "game/battle/effect.h"
 #include "game/battle/fighter_hook_block.h"
 #include "game/battle/object_table.h"
 #include "game/battle/shot.h"
@@ -19,6 +20,7 @@
 #include "game/characters/garn/garn.h"
 #include "game/characters/garn/garn_moves.h"
 #include "game/characters/preload_table.h"
+#include "game/characters/shots/others.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tovan/tovan.h"
 #include "game/characters/vaskor/vaskor.h"
@@ -28,6 +30,7 @@
 #include "tests/battle/shot_test_support.h"
 #include "tests/characters/hook_slot_rows.h"
 #include "tests/characters/partner_entry_cases.h"
+#include "tests/characters/unit_kinds_fixture.h"
 #include "tests/fighter/fighter_spawn_fixture.h"
 #include "tests/support/battle/spawn_recorder.h"
 
@@ -466,6 +469,7 @@ const ScheduleCase SCHEDULE_CASES[] = {
     {"light, hit at 67: its own fade from 67", 42, 1, 67, true, 67, false, 80, 80},
     {"medium, no hit: fades from 67 and ends with its motion", 43, 1, -1, true, 67, false, 77, 77},
     {"heavy, hit at 5", 44, 1, 5, true, 5, true, 15, -1},
+    {"heavy, no hit: fades from 67 and ends with its motion", 44, 1, -1, true, 67, false, 77, 77},
     {"second super's, hit at 39: cancelled", 45, 0, 39, true, 39, true, 49, -1},
     {"second super's, hit from 40: ignored, fades from 132", 45, 0, 40, true, 132, false, 142, 142},
     {"EX, hit at 41: cancelled", 45, 1, 41, true, 41, true, 51, -1},
@@ -552,6 +556,46 @@ TEST_F(GarnDoubleRunner, TheExDoubleFlickersBlueAndSpawnsItsTwoEffects) {
         EXPECT_NEAR(run.at(12).y, 0.5f + drift, 1e-5f);
         objects().destroyAll();
     }
+}
+
+// The EX double's loop effect (106), made by its real spawner: it lives while the double does
+// and goes once the double's motion has ended it.
+class GarnDoubleEffects : public UnitKindsTest {
+protected:
+    GarnDoubleEffects() : UnitKindsTest(&garnFillShotSpawners, &othersFillEffectSpawners) {}
+};
+
+TEST_F(GarnDoubleEffects, TheExDoublesLoopEffectEndsWithTheDouble) {
+    LCharacter* owner = makeFighter(0, false);
+    ASSERT_NE(owner, nullptr);
+    owner->actionId = 1;
+    ShotSpawnRequest request;
+    request.shotId = 45;
+    request.ownerHandle = owner->handle;
+    request.spawnerParam = 1;
+    LShot* shot = shotOf(spawnShot(&request));
+    ASSERT_NE(shot, nullptr);
+    SpawnRecorder spawns;
+    for (int age = 0; age <= 13; ++age) {
+        shot->activeFrames = static_cast<std::int16_t>(age);
+        shot->onMove(shot);
+    }
+    std::uint32_t loopHandle = 0;
+    for (const RecordedSpawn& spawn : spawns.spawns())
+        if (spawn.id == 106)
+            loopHandle = spawn.handle;
+    LEffect* loop = LObject::asEffect(objectFromHandle(loopHandle));
+    ASSERT_NE(loop, nullptr) << "no loop effect at age 13";
+    loop->onMove(loop);
+    EXPECT_NE(loop->lifeState, LObject::LIFE_FINISHED) << "gone while the double lives";
+    shot->activeFrames = 14;
+    shot->frameEvents.endPassed = 1;
+    shot->onMove(shot);
+    EXPECT_EQ(shot->lifeState, LObject::LIFE_FINISHED);
+    step();
+    step();
+    const LEffect* after = LObject::asEffect(objectFromHandle(loopHandle));
+    EXPECT_TRUE(!after || after->isDead()) << "the loop outlived its double";
 }
 
 } // namespace garn_unit_tests
