@@ -296,6 +296,18 @@ void stopBgm(std::uint32_t milliseconds) {
     gameSoundState().bgmId = BGM_NONE;
 }
 
+void pauseBgm() {
+    recordSoundCall("pauseBgm", {});
+    if (RSoundManager* manager = soundManager())
+        manager->pauseBgm();
+}
+
+void resumeBgm() {
+    recordSoundCall("resumeBgm", {});
+    if (RSoundManager* manager = soundManager())
+        manager->resumeBgm();
+}
+
 bool isBgmPlaying() {
     const RSoundChannel* music = soundChannelAt(BGM_CHANNEL);
     return music && music->sound();

@@ -123,6 +123,9 @@ bool isChannelPlayingSe(int index, std::int32_t id);
 bool playBgm(std::int32_t id);
 // Fades channel 0 out over max(ms, 16) ms; no track is current afterwards.
 void stopBgm(std::uint32_t milliseconds);
+// Holds channel 0's track where it is, and lets it go on; the track stays current.
+void pauseBgm();
+void resumeBgm();
 bool isBgmPlaying();
 std::int32_t currentBgmId();
 // Re-applies the current track's volume to channel 0.

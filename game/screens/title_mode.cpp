@@ -4,7 +4,6 @@
 
 #include "engine/media/game_sound.h"
 #include "engine/media/input_manager.h"
-#include "engine/media/sound_manager.h"
 #include "game/app/achievements.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
@@ -102,8 +101,7 @@ void LGameMode_title::buildLayers() {
             continue;
         const TitleStrip& rect = TITLE_STRIPS[i];
         strips[i]->setTextureRect(static_cast<float>(rect.x), static_cast<float>(rect.y), page,
-                                  static_cast<float>(rect.width),
-                                  static_cast<float>(rect.height));
+                                  static_cast<float>(rect.width), static_cast<float>(rect.height));
         strips[i]->setCentered();
         strips[i]->setPosition(TITLE_STRIP_CENTRE_X, TITLE_STRIP_CENTRE_Y);
         strips[i]->setVisible(true);
@@ -123,8 +121,7 @@ void LGameMode_title::buildLayers() {
 void LGameMode_title::title() {
     GameStatManager* state = titleState();
     if (musicResumeCountdown > 0 && --musicResumeCountdown == 0) {
-        if (RSoundManager* sounds = soundManager())
-            sounds->resumeBgm();
+        resumeBgm();
         musicResumed = true;
     }
     if (state)
@@ -177,8 +174,7 @@ bool LGameMode_title::update() {
         break;
     case STEP_MUSIC:
         playBgm(TITLE_BGM);
-        if (RSoundManager* sounds = soundManager())
-            sounds->pauseBgm();
+        pauseBgm();
         app.fadeIn(0, TITLE_FADE_STEPS, 0);
         requestedStep = STEP_SOUND;
         break;

@@ -336,6 +336,14 @@ TEST_F(GameSoundTest, MusicChangesCutTheOldTrackAtOnce) {
     EXPECT_TRUE(playBgm(2));
     EXPECT_EQ(backend.latestVoice(), firstVoice) << "the current track goes on";
 
+    // A held track stays current and goes on where it was held.
+    pauseBgm();
+    EXPECT_TRUE(channels[0].isPaused());
+    EXPECT_EQ(currentBgmId(), 2);
+    resumeBgm();
+    EXPECT_FALSE(channels[0].isPaused());
+    EXPECT_EQ(backend.latestVoice(), firstVoice);
+
     RRef<RSoundData> first(channels[0].sound());
     ASSERT_TRUE(playBgm(3));
     EXPECT_TRUE(backend.voice(firstVoice).destroyed) << "no fade: cut before the new load";

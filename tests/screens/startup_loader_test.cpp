@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/media/input_config.h"
 #include "engine/online/steam_achievement.h"
 #include "game/app/achievements.h"
 #include "game/app/game_stat_manager.h"
@@ -22,6 +23,7 @@
 #include "game/screens/sub_mode_save_data.h"
 #include "platform/online_service.h"
 #include "tests/app/game_app_fixture.h"
+#include "tests/media/input_rig.h"
 
 namespace startup_loader_tests {
 
@@ -76,9 +78,7 @@ protected:
         setAchievementManagerMaker(nullptr);
     }
 
-    LGameMode_init* loader() const {
-        return dynamic_cast<LGameMode_init*>(app->currentMode());
-    }
+    LGameMode_init* loader() const { return dynamic_cast<LGameMode_init*>(app->currentMode()); }
     // Frames until the loader is in step s (at most limit); the loader's step then.
     std::int32_t runToStep(std::int32_t s, int limit = 3000) {
         for (int i = 0; i < limit; ++i) {
@@ -151,7 +151,8 @@ TEST_F(StartupLoaderTest, TheSettingsLoadIsRetriedUntilTheTrophyStatisticsArrive
         SetUp();
         trophyDelay = c.delay;
         startApp();
-        ASSERT_EQ(runToStep(LGameMode_init::STEP_LOAD_SETTINGS), LGameMode_init::STEP_LOAD_SETTINGS);
+        ASSERT_EQ(runToStep(LGameMode_init::STEP_LOAD_SETTINGS),
+                  LGameMode_init::STEP_LOAD_SETTINGS);
         bool pushed = false;
         int steps = 0;
         for (; steps < 2500 && app->currentModeId() == GAMEMODE_INIT; ++steps) {
@@ -181,19 +182,31 @@ TEST_F(StartupLoaderTest, TheLoadedSettingsSetThePacingAndTheWindow) {
     for (const Case c : {Case{0, 0, false, 2, nullptr}, Case{1, 0, false, 1, nullptr},
                          Case{1, 1, false, 1, "setBorderless"},
                          Case{0, 0, true, 2, "setWindowed(1280,720,1,1)"}}) {
-        SCOPED_TRACE(::testing::Message() << int(c.verticalSync) << int(c.fullscreen)
-                                          << c.windowFullScreen);
+        SCOPED_TRACE(::testing::Message()
+                     << int(c.verticalSync) << int(c.fullscreen) << c.windowFullScreen);
         TearDown();
         SetUp();
+        // The inputs over a keyboard, so that the device list the start-up builds has a
+        // device for the saved bindings.
+        InputRig input;
+        input.install();
         RRecordingAdapter adapter;
         startApp(&adapter);
-        ASSERT_EQ(runToStep(LGameMode_init::STEP_LOAD_SETTINGS), LGameMode_init::STEP_LOAD_SETTINGS);
+        ASSERT_EQ(runToStep(LGameMode_init::STEP_LOAD_SETTINGS),
+                  LGameMode_init::STEP_LOAD_SETTINGS);
         liveSystemConfig().verticalSync = c.verticalSync;
         liveSystemConfig().fullscreen = c.fullscreen;
         if (c.windowFullScreen)
             adapter.setFullScreen(1920, 1080);
+        // The first device's saved bindings: its eighth binding on the keyboard's Q.
+        const std::vector<InputDeviceEntry*> devices = copyActiveInputDevices();
+        ASSERT_FALSE(devices.empty());
+        liveSystemConfig().bindingSlotValid[0] = 1;
+        liveSystemConfig().setBindingKeyName(0, 7, "KB_Q");
+        devices[0]->bindings[7] = {};
         adapter.clear();
         ASSERT_TRUE(runToMode(GAMEMODE_BOOT_LOGO, 400));
+        EXPECT_EQ(devices[0]->bindings[7].keyName, "KB_Q") << "the saved bindings are applied";
         EXPECT_EQ(app->framePacing(), c.pacing);
         const int borderless = adapter.count("setBorderless");
         EXPECT_EQ(borderless, c.windowCall && std::string(c.windowCall) == "setBorderless" ? 1 : 0);

@@ -157,16 +157,25 @@ TEST_F(TitleTest, TheMusicIsHeldUntil30StepsIntoTheTitleAfterItsSound) {
     startMode();
     // The update that reaches the title runs its first title update.
     runToStep(LGameMode_title::STEP_TITLE);
-    std::vector<std::string> calls;
-    for (const SoundCall& call : log.calls())
-        calls.push_back(call.text());
-    EXPECT_EQ(calls, (std::vector<std::string>{"playBgm(16)", "playSe(341,0)"}));
+    const auto calls = [this] {
+        std::vector<std::string> texts;
+        for (const SoundCall& call : log.calls())
+            texts.push_back(call.text());
+        return texts;
+    };
+    // The track is started and held at once, then the title's sound plays.
+    EXPECT_EQ(calls(), (std::vector<std::string>{"playBgm(16)", "pauseBgm()", "playSe(341,0)"}));
+    log.clear();
     for (int update = 2; update < LGameMode_title::MUSIC_RESUME_STEPS; ++update) {
         tick();
         EXPECT_FALSE(mode->musicResumed) << update;
     }
+    EXPECT_TRUE(calls().empty());
     tick();
     EXPECT_TRUE(mode->musicResumed);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"resumeBgm()"}));
+    tick();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"resumeBgm()"})) << "resumed once";
 }
 
 TEST_F(TitleTest, TheFirstSlotPressingStartOrDecideBecomesSide0sDevice) {
@@ -174,8 +183,8 @@ TEST_F(TitleTest, TheFirstSlotPressingStartOrDecideBecomesSide0sDevice) {
         std::uint32_t words[4];
         std::int16_t device;
     };
-    for (const Case c : {Case{{0, 0, START, 0}, 2}, Case{{0, DECIDE, 0, START}, 1},
-                         Case{{START, 0, 0, 0}, 0}}) {
+    for (const Case c :
+         {Case{{0, 0, START, 0}, 2}, Case{{0, DECIDE, 0, START}, 1}, Case{{START, 0, 0, 0}, 0}}) {
         SCOPED_TRACE(c.device);
         startMode();
         runToStep(LGameMode_title::STEP_TITLE);
