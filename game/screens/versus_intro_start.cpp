@@ -62,8 +62,10 @@ constexpr std::array<Row, SPECIAL_PLAY_ROW_COUNT> makeTable(std::index_sequence<
 constexpr std::array<Row, SPECIAL_PLAY_ROW_COUNT> SPECIAL_PLAY_TABLE =
     makeTable(std::make_index_sequence<SPECIAL_PLAY_ROW_COUNT>{});
 
-static_assert(SPECIAL_PLAY_TABLE[28].opponents[15] == 12 && SPECIAL_PLAY_TABLE[28].opponents[3] == 15);
-static_assert(SPECIAL_PLAY_TABLE[29].opponents[16] == 15 && SPECIAL_PLAY_TABLE[29].opponents[1] == 16);
+static_assert(SPECIAL_PLAY_TABLE[28].opponents[15] == 12 &&
+              SPECIAL_PLAY_TABLE[28].opponents[3] == 15);
+static_assert(SPECIAL_PLAY_TABLE[29].opponents[16] == 15 &&
+              SPECIAL_PLAY_TABLE[29].opponents[1] == 16);
 static_assert(SPECIAL_PLAY_TABLE[30].colour == 6 && SPECIAL_PLAY_TABLE[30].opponents[9] == 9);
 
 std::uint32_t introDraw() {

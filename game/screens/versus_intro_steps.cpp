@@ -204,7 +204,7 @@ void LGameMode_hariai::startIntroAnimations() {
         int layer;
         std::int32_t animation;
     };
-    const Play plays[] = {{1, 10}, {2, 11}, {11, 8}, {12, 9}, {7, computerSide0 ? 6 : 7},
+    const Play plays[] = {{1, 10}, {2, 11}, {11, 8},  {12, 9},  {7, computerSide0 ? 6 : 7},
                           {3, 18}, {4, 19}, {13, 16}, {14, 17}, {10, computerSide1 ? 14 : 15}};
     for (const Play& play : plays)
         layers[play.layer]->playFromStart(play.animation, LSsLayer::END_HOLD);
@@ -230,8 +230,8 @@ void LGameMode_hariai::placeTexts() {
     }
     for (int i = 0; i < 4; ++i)
         if (countTexts[i])
-            placeText(*countTexts[i], *layers[PLATE_LAYERS[i / 2]], i % 2 == 0 ? "battle_1" : "battle",
-                      TextKind::COUNT);
+            placeText(*countTexts[i], *layers[PLATE_LAYERS[i / 2]],
+                      i % 2 == 0 ? "battle_1" : "battle", TextKind::COUNT);
     for (int i = 0; i < 4; ++i)
         if (levelTexts[i])
             placeText(*levelTexts[i], *layers[PLATE_LAYERS[i / 2]],
@@ -242,8 +242,8 @@ void LGameMode_hariai::placeText(LLayer& text, LSsLayer& plate, std::string_view
                                  TextKind kind) {
     if (kind != TextKind::NAME)
         plate.setPartVisible(placeholder, 1);
-    const std::optional<LSsLayer::PartPlacement> part = plate.partPlacementInCurrent(
-        placeholder, static_cast<std::int32_t>(plate.currentFrame()));
+    const std::optional<LSsLayer::PartPlacement> part =
+        plate.partPlacementInCurrent(placeholder, static_cast<std::int32_t>(plate.currentFrame()));
     if (!part) {
         if (text.isVisible())
             text.setVisible(false);

@@ -8,16 +8,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/random.h"
-#include "engine/render/texture.h"
 #include "engine/media/sound_call_log.h"
+#include "engine/render/texture.h"
 #include "game/app/gallery_unlock_table.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
@@ -173,14 +173,50 @@ TEST_F(VersusIntroTest, EachPlayTypeLeavesWhenItsSidesAreReady) {
         {"story, loader busy", PLAY_TYPE_STORY, 7, {}, 130, 131, 0, 0, 0, 0, 0},
         {"training", PLAY_TYPE_TRAINING, 0, {{95, 0, Mode::KEY_Y}}, 0, 91, 0, 0, 0, 0, 0},
         {"versus, Y on side 0", PLAY_TYPE_VERSUS, 7, {{95, 0, Mode::KEY_Y}}, 0, 95, 2, 1, 1, 0, 2},
-        {"versus, X on side 0", PLAY_TYPE_VERSUS, 7, {{120, 0, Mode::KEY_X}}, 0, 120, 1, 1, 0, 0, 2},
+        {"versus, X on side 0",
+         PLAY_TYPE_VERSUS,
+         7,
+         {{120, 0, Mode::KEY_X}},
+         0,
+         120,
+         1,
+         1,
+         0,
+         0,
+         2},
         {"versus, a press before 91 counts for nothing",
-         PLAY_TYPE_VERSUS, 7, {{50, 0, Mode::KEY_Y}, {100, 0, Mode::KEY_X}}, 0, 100, 1, 1, 0, 0, 2},
+         PLAY_TYPE_VERSUS,
+         7,
+         {{50, 0, Mode::KEY_Y}, {100, 0, Mode::KEY_X}},
+         0,
+         100,
+         1,
+         1,
+         0,
+         0,
+         2},
         {"versus, Y then X on side 0, X on side 1",
-         PLAY_TYPE_VERSUS, 1, {{95, 0, Mode::KEY_Y}, {96, 0, Mode::KEY_X}, {97, 1, Mode::KEY_X}},
-         0, 97, 2, 1, 1, 0, 2},
+         PLAY_TYPE_VERSUS,
+         1,
+         {{95, 0, Mode::KEY_Y}, {96, 0, Mode::KEY_X}, {97, 1, Mode::KEY_X}},
+         0,
+         97,
+         2,
+         1,
+         1,
+         0,
+         2},
         {"versus, both ready while the loader is busy",
-         PLAY_TYPE_VERSUS, 7, {{95, 0, Mode::KEY_X}}, 150, 151, 1, 1, 0, 0, 2},
+         PLAY_TYPE_VERSUS,
+         7,
+         {{95, 0, Mode::KEY_X}},
+         150,
+         151,
+         1,
+         1,
+         0,
+         0,
+         2},
         {"versus without presses", PLAY_TYPE_VERSUS, 1, {}, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -205,8 +241,7 @@ TEST_F(VersusIntroTest, EachPlayTypeLeavesWhenItsSidesAreReady) {
                 }
             }
             if (c.playType == PLAY_TYPE_VERSUS && !c.presses.empty() && c.presses[0].at >= 91 &&
-                k == c.presses[0].at &&
-                c.presses[0].buttons == Mode::KEY_Y) {
+                k == c.presses[0].at && c.presses[0].buttons == Mode::KEY_Y) {
                 EXPECT_EQ(state().entry(0).orderFlag, 1) << "the flag is set at once";
             }
         }
@@ -243,8 +278,8 @@ TEST_F(VersusIntroTest, ALongCutInLeavesAfter300Updates) {
 }
 
 TEST_F(VersusIntroTest, ThePromptResumesAt90AndStopsOnceAllAreReady) {
-    for (const std::int32_t playType : {PLAY_TYPE_VERSUS, PLAY_TYPE_TRAINING, PLAY_TYPE_STORY,
-                                        PLAY_TYPE_SPECIAL}) {
+    for (const std::int32_t playType :
+         {PLAY_TYPE_VERSUS, PLAY_TYPE_TRAINING, PLAY_TYPE_STORY, PLAY_TYPE_SPECIAL}) {
         SCOPED_TRACE(playType);
         setUpPlay(playType, Side{0}, Side{1, 3, 5});
         state().match().matchFlag = 0;
@@ -398,8 +433,8 @@ TEST_F(VersusIntroTest, SpecialPlayRowsChooseTheComputersPartner) {
     for (const Case& c : cases) {
         std::set<std::int32_t> partners;
         for (std::uint32_t seed = 1; seed <= 60; ++seed) {
-            SCOPED_TRACE(testing::Message() << "row " << c.row << " main " << int(c.main)
-                                            << " seed " << seed);
+            SCOPED_TRACE(testing::Message()
+                         << "row " << c.row << " main " << int(c.main) << " seed " << seed);
             firstGlobalRandom().seed(seed, seed * 7 + 3, seed * 13 + 5, seed * 31 + 7);
             setUpPlay(PLAY_TYPE_SPECIAL, Side{0, c.main, c.partner, c.colour, 0}, Side{7});
             state().match().matchFlag = 1;
@@ -521,7 +556,8 @@ TEST_F(VersusIntroTest, TextsSitOnTheirPlaceholdersOfThePlateFrame) {
     EXPECT_FALSE(battles.isVisible()) << "not in this frame";
 
     plate.showFrame(4, VS_PLACEHOLDER_FIRST_FRAME + 2);
-    const std::optional<LSsLayer::PartPlacement> part = plate.partPlacementInCurrent("battle_1", VS_PLACEHOLDER_FIRST_FRAME + 2);
+    const std::optional<LSsLayer::PartPlacement> part =
+        plate.partPlacementInCurrent("battle_1", VS_PLACEHOLDER_FIRST_FRAME + 2);
     ASSERT_TRUE(part);
     mode->placeText(battles, plate, "battle_1", Mode::TextKind::COUNT);
     EXPECT_TRUE(battles.isVisible());
@@ -554,7 +590,8 @@ TEST_F(VersusIntroTest, TextsSitOnTheirPlaceholdersOfThePlateFrame) {
     EXPECT_EQ(name.priority(), 131);
     EXPECT_FLOAT_EQ(name.scaleX(), 1.0f);
     mode->placeText(level, plate, "mainchrara_lv_0", Mode::TextKind::LEVEL);
-    const auto levelPart = plate.partPlacementInCurrent("mainchrara_lv_0", VS_PLACEHOLDER_FIRST_FRAME + 2);
+    const auto levelPart =
+        plate.partPlacementInCurrent("mainchrara_lv_0", VS_PLACEHOLDER_FIRST_FRAME + 2);
     ASSERT_TRUE(levelPart);
     EXPECT_FLOAT_EQ(level.x(), levelPart->x - level.measuredWidth() / 2 + 4);
     EXPECT_FLOAT_EQ(level.scaleX(), 0.8f) << "a level keeps its own scale";
@@ -585,10 +622,11 @@ TEST_F(VersusIntroTest, CharacterPicturesComeByShortCodeAndColourAndProfilesAreE
         std::uint16_t key;
         std::int32_t width; // 0: no picture (side 1's files are missing)
     };
-    for (const Key k : {Key{1, Mode::KEY_CUT_IN, VS_CUT_IN_WIDTH}, Key{2, Mode::KEY_PARTNER_ICON, 128},
-                        Key{11, Mode::KEY_MAIN_NAME, 256}, Key{12, Mode::KEY_PARTNER_NAME, 256},
-                        Key{3, Mode::KEY_CUT_IN, 0}, Key{4, Mode::KEY_PARTNER_ICON, 0},
-                        Key{13, Mode::KEY_MAIN_NAME, 0}, Key{14, Mode::KEY_PARTNER_NAME, 0}}) {
+    for (const Key k :
+         {Key{1, Mode::KEY_CUT_IN, VS_CUT_IN_WIDTH}, Key{2, Mode::KEY_PARTNER_ICON, 128},
+          Key{11, Mode::KEY_MAIN_NAME, 256}, Key{12, Mode::KEY_PARTNER_NAME, 256},
+          Key{3, Mode::KEY_CUT_IN, 0}, Key{4, Mode::KEY_PARTNER_ICON, 0},
+          Key{13, Mode::KEY_MAIN_NAME, 0}, Key{14, Mode::KEY_PARTNER_NAME, 0}}) {
         const RRef<RTexture> image = mode->layer(k.layer)->partImage(k.key);
         EXPECT_EQ(image ? image->imageWidth() : 0, k.width) << k.layer;
     }
