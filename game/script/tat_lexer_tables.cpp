@@ -309,7 +309,7 @@ struct KindName {
     std::int32_t kind;
     const char* name;
 };
-// By kind; where keywords share a kind, the row's first name.
+// By kind, one name each.
 constexpr KindName kindNames[] = {
     {TOKEN_EOF, "TOKEN_EOF"},
     {TOKEN_NEWLINE, "TOKEN_NEWLINE"},

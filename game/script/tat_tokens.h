@@ -127,5 +127,5 @@ constexpr std::uint8_t TAT_TOKENIZER_STATEMENTS = 0;
 constexpr std::uint8_t TAT_TOKENIZER_TAGS = 1;
 
 // The name of a kind as the tools print it ("TOKEN_TEXT"); "TOKEN_?" for a number no kind has.
-// Where several kinds could print, the first spelling of the keyword table's row is meant.
+// Keywords that share a kind print its one name ("elsif" is TOKEN_ELSEIF).
 const char* tatTokenKindName(std::int32_t kind);
