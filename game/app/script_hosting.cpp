@@ -10,6 +10,7 @@
 #include "game/app/script_globals.h"
 #include "game/app/story_constants.h"
 #include "game/app/tat_services.h"
+#include "game/script/tat_encode_stream.h"
 #include "game/script/tat_vm.h"
 #include "game/script/tat_vm_host.h"
 #include "game/ui/adv_message_window.h"
@@ -31,6 +32,15 @@ public:
 };
 
 StoryWindowWaitIcon storyWindowWaitIcon;
+
+// Story sources come from the mounted script archive; without one, from the file system.
+RRef<RMemBlock> readScriptSource(std::u16string_view path) {
+    RRef<RMemBlock> archive;
+    if (const GameApp* app = GameApp::instance())
+        app->scriptArchive(archive);
+    return loadFileToMemBlock(path, MAIN_HEAP_ID, SCRIPT_ARCHIVE_ALIGNMENT, FILE_MODE_READ_DATA,
+                              archive, nullptr);
+}
 } // namespace
 
 static_assert(GameApp::STORY_CONSTANT_COUNT == STORY_CONSTANTS);
@@ -46,6 +56,7 @@ bool GameApp::initScriptSystem() {
                           ? loadFileToMemBlock(archivePath, MAIN_HEAP_ID, SCRIPT_ARCHIVE_ALIGNMENT,
                                                FILE_MODE_READ_DATA, nullptr, nullptr)
                           : nullptr;
+    setTatSourceReader(&readScriptSource);
 
     // A second call replaces the machine; the old one is released as at shutdown.
     if (m_scriptVM)
@@ -73,6 +84,7 @@ void GameApp::tickScriptVM() {
 
 void GameApp::releaseScriptSystem() {
     recordCall("GameApp::releaseScriptSystem");
+    setTatSourceReader(nullptr);
     if (!m_scriptVM)
         return;
     m_scriptVM->Release();

@@ -13,10 +13,11 @@
 #include "engine/core/file_loader.h"
 #include "engine/core/utf.h"
 #include "game/app/script_globals.h"
+#include "game/app/script_vm_factory.h"
 #include "game/app/story_constants.h"
 #include "game/app/story_window_host.h"
-#include "game/app/script_vm_factory.h"
 #include "game/app/tat_services.h"
+#include "game/script/tat_encode_stream.h"
 #include "game/script/tat_message.h"
 #include "game/script/tat_vm.h"
 #include "game/script/tat_vm_host.h"
@@ -79,8 +80,8 @@ protected:
         std::ofstream(native, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     }
     // A memfs archive of one entry, as the project's archive writer packs it.
-    static std::string archiveOf(const std::u16string& entryPath) {
-        const std::string text = "script";
+    static std::string archiveOf(const std::u16string& entryPath,
+                                 const std::string& text = "script") {
         RRef<RMemBlock> payload = RMemBlock_heap::create(std::uint32_t(text.size()), 4, 0);
         EXPECT_TRUE(payload);
         std::memcpy(payload->data(), text.data(), text.size());
@@ -153,6 +154,35 @@ TEST_F(ScriptHosting, DataRootTwoIsReadFirstAndAMissingArchiveMountsNothing) {
     putFile("script_tat/none.memfs", archiveOf(u"/none.txt"));
     EXPECT_TRUE(app->initScriptSystem());
     EXPECT_FALSE(archive());
+}
+
+// The characters a source stream reads from the path, through the reader installed now.
+std::string readThroughSourceReader(std::u16string_view path) {
+    TatEncodeStream stream;
+    if (!stream.open(path))
+        return "<not opened>";
+    std::string text;
+    for (int c; (c = stream.getChar()) != TAT_END_OF_INPUT;)
+        text.push_back(static_cast<char>(c));
+    return text;
+}
+
+TEST_F(ScriptHosting, ScriptSourcesAreReadFromTheMountedArchiveElseFromTheDataRoot) {
+    putFile("script_tat/en.memfs", archiveOf(u"/story/a.txt", "from the archive"));
+    putFile("story/a.txt", "from the data root");
+    startApp();
+    ASSERT_TRUE(archive());
+    EXPECT_EQ(readThroughSourceReader(u"/story/a.txt"), "from the archive");
+    EXPECT_EQ(readThroughSourceReader(u"/story/b.txt"), "<not opened>")
+        << "with an archive, only the archive is read";
+
+    std::filesystem::remove(folder / "fsroot" / "script_tat" / "en.memfs");
+    EXPECT_TRUE(app->initScriptSystem());
+    ASSERT_FALSE(archive());
+    EXPECT_EQ(readThroughSourceReader(u"/story/a.txt"), "from the data root");
+
+    app->releaseScriptSystem();
+    EXPECT_EQ(tatSourceReader(), &readTatSourceFromFileSystem);
 }
 
 TEST_F(ScriptHosting, WithAnArchiveAnyScriptIsTakenAsItIs) {

@@ -117,4 +117,43 @@ TEST(KqtoolTatRun, ListPrintsTheDisassembly) {
     EXPECT_NE(run.out.find("# label \"done\"\n"), std::string::npos) << run.out;
 }
 
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(KqtoolTatTokens, TheExampleScriptListsAsCommittedWithItsErrorOnStandardError) {
+    const std::string example = std::string(KQTOOL_EXAMPLES_DIR) + "/top.txt";
+    const TatRun run = runTat({"tat", "tokens", example});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, fileText(std::string(KQTOOL_EXAMPLES_DIR) + "/top.tokens"));
+    EXPECT_EQ(run.err, example + "(7) エラー：扱えない文字 'Nope' が使われています\n");
+}
+
+TEST(KqtoolTatTokens, StatementsAreListedWithTheirKinds) {
+    const std::string path = writeListing("st.txt", "x=0x1F/**/\"a\\tb\"\r\n");
+    const TatRun run = runTat({"tat", "tokens", path, "--statements"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "1 TOKEN_IDENTIFIER \"x\"\n"
+                       "1 TOKEN_ASSIGN \"=\"\n"
+                       "1 TOKEN_HEX \"0x1F\"\n"
+                       "1 TOKEN_STRING \"a\\tb\"\n"
+                       "1 TOKEN_NEWLINE \"\\n\"\n"
+                       "2 TOKEN_EOF \"\\uFFFF\"\n");
+    EXPECT_EQ(run.err, path + "(1) エラー：扱えない文字 '\r' が使われています\n");
+    std::filesystem::remove(path);
+}
+
+TEST(KqtoolTatTokens, AMissingFileOrBadArgumentsExitWith2) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"tat", "tokens"},
+          {"tat", "tokens", "/no/such/script.txt"},
+          {"tat", "tokens", std::string(KQTOOL_EXAMPLES_DIR) + "/top.txt", "--tags"}}) {
+        const TatRun run = runTat(arguments);
+        EXPECT_EQ(run.code, 2) << arguments.back();
+        EXPECT_TRUE(run.out.empty()) << arguments.back();
+        EXPECT_FALSE(run.err.empty()) << arguments.back();
+    }
+}
+
 } // namespace

@@ -9,19 +9,25 @@
 #include <sstream>
 
 #include "engine/core/format.h"
+#include "engine/core/heap_table.h"
 #include "engine/core/utf.h"
+#include "game/script/tat_diagnostics.h"
 #include "game/script/tat_disassembler.h"
+#include "game/script/tat_encode_stream.h"
+#include "game/script/tat_lexer.h"
 #include "game/script/tat_message.h"
 #include "game/script/tat_name_table.h"
 #include "game/script/tat_value.h"
 #include "game/script/tat_vm.h"
+#include "tools/kqtool/kqtool.h"
 #include "tools/writers/tat_assembler.h"
 
 const char* const TAT_USAGE =
     "       kqtool tat word WORD...    (script value words, decimal or 0x hex, explained)\n"
     "       kqtool tat hash NAME...    (a script name's hash and table bucket)\n"
     "       kqtool tat run LISTING [--frames N]  (assembles a listing and runs its main)\n"
-    "       kqtool tat run --list LISTING        (the listing's assembled code, disassembled)\n";
+    "       kqtool tat run --list LISTING        (the listing's assembled code, disassembled)\n"
+    "       kqtool tat tokens FILE [--statements] (a story script's tokens, one a line)\n";
 
 namespace {
 
@@ -213,14 +219,113 @@ int runListing(const std::vector<std::string>& arguments, std::ostream& out, std
     return machine.state == TATVM_IDLE ? 0 : 1;
 }
 
+// ---- tat tokens ----
+
+// The largest source listed; the game's own scripts are far smaller.
+constexpr std::uint64_t MAX_SOURCE_BYTES = std::uint64_t{256} << 20;
+
+// The one source a listing reads, whatever path the lexer asks for.
+RRef<RMemBlock> listedSource;
+RRef<RMemBlock> readListedSource(std::u16string_view) {
+    return listedSource;
+}
+
+// Quoted, with line ends, tabs, quotes and backslashes escaped and every other control unit,
+// surrogate half and the end marker U+FFFF as \uXXXX.
+std::string quotedTokenText(std::u16string_view text) {
+    std::string out = "\"";
+    for (const char16_t unit : text) {
+        switch (unit) {
+        case u'\n':
+            out += "\\n";
+            continue;
+        case u'\r':
+            out += "\\r";
+            continue;
+        case u'\t':
+            out += "\\t";
+            continue;
+        case u'"':
+            out += "\\\"";
+            continue;
+        case u'\\':
+            out += "\\\\";
+            continue;
+        default:
+            break;
+        }
+        if (unit < 0x20 || unit == 0x7F || (unit >= 0xD800 && unit <= 0xDFFF) || unit == 0xFFFF)
+            out += utf16ToUtf8(formatString(u"\\u%04X", unsigned(unit)));
+        else
+            out += utf16ToUtf8(std::u16string_view(&unit, 1));
+    }
+    return out + "\"";
+}
+
+int listTokens(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    const char* const usage = "usage: kqtool tat tokens FILE [--statements]\n";
+    bool statements = false;
+    bool stray = false;
+    std::string path;
+    for (std::size_t i = 2; i < arguments.size(); ++i) {
+        if (arguments[i] == "--statements")
+            statements = true;
+        else if (path.empty() && !arguments[i].empty() && arguments[i][0] != '-')
+            path = arguments[i];
+        else
+            stray = true;
+    }
+    if (stray || path.empty()) {
+        err << usage;
+        return 2;
+    }
+    std::string problem;
+    listedSource = readHostInput(path, 4, MAIN_HEAP_ID, MAX_SOURCE_BYTES, problem);
+    if (!listedSource) {
+        err << "kqtool tat tokens: " << problem << "\n";
+        return 2;
+    }
+    setTatSourceReader(&readListedSource);
+    setTatDiagnosticSink([&err](std::string_view text) { err << text; });
+    resetTatErrorCount();
+    TatEncodeStream stream;
+    stream.open(utf8ToUtf16(path));
+    TatLexer lexer;
+    lexer.reset();
+    lexer.source = &stream;
+    lexer.installTatKeywords();
+    lexer.installTatCommandNames();
+    lexer.tokenizerKind = statements ? TAT_TOKENIZER_STATEMENTS : TAT_TOKENIZER_TAGS;
+    for (;;) {
+        const std::int32_t line = lexer.line;
+        try {
+            lexer.next(false);
+        } catch (const tss_fatal_parse_error&) {
+            // Where a compile gives up; the listing goes on to the end.
+            continue;
+        }
+        out << line << ' ' << tatTokenKindName(lexer.tokenKind) << ' '
+            << quotedTokenText(lexer.tokenTextView()) << '\n';
+        if (lexer.tokenKind == TOKEN_EOF)
+            break;
+    }
+    setTatDiagnosticSink(nullptr);
+    setTatSourceReader(nullptr);
+    resetTatErrorCount();
+    listedSource = nullptr;
+    return 0;
+}
+
 } // namespace
 
 int runTatCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     const std::string what = arguments.size() > 1 ? arguments[1] : "";
     if (what == "run")
         return runListing(arguments, out, err);
+    if (what == "tokens")
+        return listTokens(arguments, out, err);
     if (arguments.size() < 3 || (what != "word" && what != "hash")) {
-        err << "usage: kqtool tat word|hash|run ...\n" << TAT_USAGE;
+        err << "usage: kqtool tat word|hash|run|tokens ...\n" << TAT_USAGE;
         return 2;
     }
     if (what == "hash") {
