@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "game/script/tat_message.h"
 #include "game/script/tat_opcodes.h"
@@ -24,6 +25,8 @@ constexpr char16_t OUTSIDE_CODE[] =
     u"TatVM::interpret() - エラー：%s のオフセット 0x%06X はコードの外です\n";
 constexpr char16_t OVER_BUDGET[] =
     u"TatVM::interpret() - エラー：%s のオフセット 0x%06X で命令数の上限 %u を超えました\n";
+// The arguments of a native call moved as one fixed block.
+constexpr std::int32_t SHORT_MOVE_WORDS = 8;
 constexpr char16_t NO_CODE[] = u"TatVM::interpret() - エラー：実行するコードがありません\n";
 
 } // namespace
@@ -415,7 +418,18 @@ op_call:
         // leaveFunction would, while nothing but the native itself changes the machine.
         const std::int32_t frameAt = sp - 1 - a;
         const TatDataBuffer* callerCode = vm.m_currentCode;
-        std::copy_backward(w + frameAt, w + sp - 1, w + sp + 3);
+        // The arguments move up over the header's four words. A story command's few (eight at
+        // most) move as one block of eight words through registers, without a library call:
+        // what the block takes along from above them lands above the native's top, in words
+        // nothing reads.
+        if (a > SHORT_MOVE_WORDS ||
+            frameAt + TAT_FRAME_HEADER_WORDS + SHORT_MOVE_WORDS > capacity) {
+            std::copy_backward(w + frameAt, w + sp - 1, w + sp + 3);
+        } else if (a > 0) {
+            TatValue moved[SHORT_MOVE_WORDS];
+            std::memcpy(moved, w + frameAt, sizeof moved);
+            std::memcpy(w + frameAt + TAT_FRAME_HEADER_WORDS, moved, sizeof moved);
+        }
         w[frameAt] = static_cast<TatValue>(base);
         w[frameAt + 1] = static_cast<TatValue>(pc);
         w[frameAt + 2] = (std::uint32_t(b) << 24) | std::uint32_t(a);

@@ -411,10 +411,6 @@ void TatVM::setTop(std::int32_t count) {
     m_stack->top = count - 1;
 }
 
-std::int32_t TatVM::valueCount() const {
-    return m_stack ? m_stack->top + 1 : 0;
-}
-
 TatValue TatVM::peekTop() const {
     return value(-1);
 }

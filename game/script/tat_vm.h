@@ -225,7 +225,8 @@ public:
     void setValue(std::int32_t position, TatValue word);
     // The frame then holds exactly n values, new ones null.
     void setTop(std::int32_t count);
-    std::int32_t valueCount() const;
+    // Inline: story commands read it for every argument they walk.
+    std::int32_t valueCount() const { return m_stack ? m_stack->top + 1 : 0; }
     TatValue peekTop() const;
     // Past the stack's last word nothing is written and the stack fault is raised.
     void push(TatValue word);

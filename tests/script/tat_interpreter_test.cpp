@@ -147,6 +147,33 @@ TEST(TatInterpreter, ANativeCallBuildsTheFrameOfTheExampleAndTakesItDown) {
     EXPECT_EQ(run.lastSnap(), std::vector<TatValue>{I(100)}) << "main holds only x";
 }
 
+// Few arguments move into the native's frame as one block, many (or near the stack's end) one
+// by one; either way the native reads them in order and main keeps what lay below them.
+TEST(TatInterpreter, ANativeReadsItsArgumentsInOrderHoweverManyThereAre) {
+    struct Case {
+        int locals;
+        int argc;
+    };
+    for (const Case c :
+         {Case{0, 1}, Case{0, 8}, Case{0, 9}, Case{0, 20}, Case{TAT_STACK_WORDS - 12, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.locals << " locals, " << c.argc << " arguments");
+        std::string pushes;
+        std::vector<TatValue> expected;
+        for (int i = 1; i <= c.argc; ++i) {
+            pushes += "PUSH_INT " + std::to_string(i) + "\n";
+            expected.push_back(I(i));
+        }
+        Machine run;
+        ASSERT_TRUE(run.start(".function main 0 " + std::to_string(c.locals) + "\n" + pushes +
+                              call("args", c.argc, 0) + "PUSH_STRING \"back\"\n" + call("mark", 1) +
+                              "RET\n"));
+        EXPECT_EQ(run.argsBase, 2 * TAT_FRAME_HEADER_WORDS + c.locals);
+        EXPECT_EQ(run.argsValues, expected);
+        EXPECT_EQ(run.events, (std::vector<Event>{{0, u"back"}}));
+        EXPECT_TRUE(run.messages.empty());
+    }
+}
+
 TEST(TatInterpreter, CallResultsAreKeptPaddedOrDropped) {
     struct Case {
         const char* name;
