@@ -32,6 +32,18 @@ constexpr char16_t NO_CODE[] = u"TatVM::interpret() - エラー：実行する�
 } // namespace
 
 struct TatInterpreter {
+    // RESOLVE's cached answer for a name word: the bound function, or 0 when the name is no
+    // string, is not cached under the current generation, or is unbound (the full lookup
+    // reports that).
+    [[gnu::always_inline]] static TatValue cachedBinding(const TatVM& vm, TatValue name) {
+        if (tatTag(name) != TAT_STRING || tatScriptIndex(name) >= vm.m_resolveCache.size())
+            return 0;
+        const TatVM::ResolveCache& cache = vm.m_resolveCache[tatScriptIndex(name)];
+        if (cache.generation != vm.m_nameGeneration || tatEntryIndex(name) >= cache.words.size())
+            return 0;
+        const TatValue word = cache.words[tatEntryIndex(name)];
+        return word == TAT_NULL_VALUE ? 0 : word;
+    }
     static bool validCallee(const TatVM& vm, TatValue callee) {
         if (tatTag(callee) != TAT_FUNCTION)
             return false;
@@ -291,7 +303,19 @@ op_push_fixed:
     TAT_NEXT();
 op_push_string:
     TAT_INDEX(a, image->stringCount());
-    TAT_PUSH(tatReference(TAT_STRING, std::uint32_t(vm.m_currentScript), std::uint32_t(a)));
+    right = tatReference(TAT_STRING, std::uint32_t(vm.m_currentScript), std::uint32_t(a));
+    // A name that RESOLVE binds next, as every story command is emitted: a bound name's cached
+    // answer goes on the stack at once, exactly as the two instructions would leave it, with
+    // one dispatch for both. Anything else (no room, no budget left, a name not yet bound)
+    // takes the two steps.
+    if (pc < size && code[pc] == OP_RESOLVE && budget != 0 && sp < capacity &&
+        (left = cachedBinding(vm, right)) != 0) {
+        --budget;
+        at = pc++;
+        TAT_PUSH(left);
+        TAT_NEXT();
+    }
+    TAT_PUSH(right);
     TAT_NEXT();
 op_push_function:
     TAT_INDEX(a, image->functionCount());
@@ -380,17 +404,8 @@ op_resolve:
     TAT_NEED(1);
     right = w[sp - 1];
     // The cached answer of a bound name, else the full lookup (which reports unbound names).
-    if (tatTag(right) == TAT_STRING && tatScriptIndex(right) < vm.m_resolveCache.size()) {
-        const TatVM::ResolveCache& cache = vm.m_resolveCache[tatScriptIndex(right)];
-        if (cache.generation == vm.m_nameGeneration && tatEntryIndex(right) < cache.words.size()) {
-            left = cache.words[tatEntryIndex(right)];
-            if (left != 0 && left != TAT_NULL_VALUE) {
-                w[sp - 1] = left;
-                TAT_NEXT();
-            }
-        }
-    }
-    w[sp - 1] = vm.opResolve(right);
+    left = cachedBinding(vm, right);
+    w[sp - 1] = left != 0 ? left : vm.opResolve(right);
     TAT_NEXT();
 
 op_call:

@@ -414,6 +414,32 @@ TEST(TatInterpreter, ALoopWithoutAWaitSpendsItsBudgetAndStops) {
     EXPECT_EQ(run.vm.valueCount(), 0);
 }
 
+// A story command's name and its RESOLVE may run as one step once the name is bound, but the
+// budget still counts both: a budget that ends between them stops at the RESOLVE.
+TEST(TatInterpreter, TheBudgetCountsANamesResolveApart) {
+    struct Case {
+        std::uint32_t budget;
+        const char16_t* offset;
+        std::size_t marks;
+    };
+    // main's code at 6: ENTER, then each turn PUSH_STRING "x" (at 9), PUSH_STRING "mark",
+    // RESOLVE (at 19), CALL 1 0 (at 20) and JMP; from the second turn on "mark" is bound.
+    for (const Case c : {Case{1 + 2, u"0x000013", 0}, Case{1 + 5 + 2, u"0x000013", 1},
+                         Case{1 + 5 + 3, u"0x000014", 1}, Case{1 + 5 + 5, u"0x000009", 2}}) {
+        SCOPED_TRACE(c.budget);
+        Machine run;
+        run.vm.setInstructionBudget(c.budget);
+        ASSERT_TRUE(run.start(".function main 0 0\nlo: PUSH_STRING \"x\"\n" + call("mark", 1) +
+                              "JMP lo\n"));
+        EXPECT_EQ(run.messages.back(), u"TatVM::interpret() - エラー：t.txt のオフセット " +
+                                           std::u16string(c.offset) + u" で命令数の上限 " +
+                                           utf8ToUtf16(std::to_string(c.budget)) +
+                                           u" を超えました\n");
+        EXPECT_EQ(run.events.size(), c.marks);
+        EXPECT_EQ(run.vm.state, TATVM_IDLE);
+    }
+}
+
 TEST(TatInterpreter, UndefinedOpcodesReportAndReturn) {
     for (const int opcode : {18, 28, 52, 255}) {
         SCOPED_TRACE(opcode);
