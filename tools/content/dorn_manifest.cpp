@@ -3,11 +3,15 @@
 // dive, landing and rise, the three supers' stages, the partner attacks and the partner entry.
 // Each motion runs longer than the highest frame its routine acts on (the forward attack its hop
 // to action frame 33, the chain hits their steps, the supers their strikes after the held
-// poses); every attack carries its box and record, and the reflects' attacks take shots over.
+// poses); every attack carries its box and record, and the reflects' attacks take shots over. His
+// chains open the attack buttons on contact: the chain hits from their attack on, the common
+// normals (taken from the common manifest) beside their own contact cancels.
 // His special-start flash sits at half his height or above his feet, so no motion needs a
 // locator box.
 #include "tools/content/dorn_manifest.h"
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "tools/content/unit_manifest_kit.h"
@@ -16,6 +20,24 @@ namespace {
 
 // The reflects: the back special plain and EX, and the second partner attack.
 constexpr std::uint16_t DORN_REFLECTING_MOTIONS[] = {2210, 2240, 7210};
+// His chains: on contact the three attack buttons (beside the specials and supers) may start
+// the next hit, from the common normals and the crouching attacks on, through the chain hits
+// (at the third the hook takes buttons 1 and 2 and starts nothing).
+constexpr std::uint16_t DORN_CHAIN_CANCEL = 0x6700;
+constexpr std::uint16_t DORN_CHAIN_ATTACK_BITS = 0x0700;
+constexpr std::uint16_t DORN_CHAINED_COMMON_MOTIONS[] = {1010, 1020, 1030};
+// The common fall, taken as it stands (the partner entry and the fall after the rise set it).
+constexpr std::uint16_t DORN_COMMON_MOTIONS[] = {740};
+// The rising follow-ups: once their hit cancels open (a body contact), the specials and the
+// supers (the buffered air super among them) may start.
+constexpr std::uint16_t DORN_RISE_CANCEL = 0x6000;
+constexpr std::uint16_t DORN_RISE_MOTIONS[] = {2140, 2160};
+constexpr std::uint16_t DORN_CHAIN_MOTIONS[] = {1110, 1120, 2010, 2020, 2030, 2040, 2050,
+                                                2060, 2310, 2320, 2330, 2340, 2350, 2360};
+
+bool dornListed(std::span<const std::uint16_t> ids, std::uint16_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 // The chain hits' motions below level 4 and at level 4 (300 higher), with their lengths and
 // attacks.
@@ -60,8 +82,6 @@ std::vector<UnitMotionRow> dornMotionRows() {
     constexpr std::uint8_t lowLayer = UNIT_LAYER_LOW;
     // clang-format off
     std::vector<UnitMotionRow> rows = {
-        // The partner entry's glide and the fall after the rising follow-up.
-        {740, 8, false, true, P::FALL, S::AIR, {}},
         // The crouching attacks (the third steps on action frames 1 to 8).
         {1110, 12, true, false, P::CROUCH_ATTACK, S::CROUCH, {{3, 4, low, lowLayer, medium}}},
         {1120, 14, true, false, P::CROUCH_ATTACK, S::CROUCH, {{4, 5, low, lowLayer, medium}}},
@@ -111,6 +131,35 @@ FighterManifest dornManifest() {
     FighterManifest manifest = unitManifestOf(
         dornMotionRows(), {49}, {24, 47, 48, 58, 59, 171, 172, 175, 176, 177, 178}, {25, 21});
     unitMakeReflecting(manifest, DORN_REFLECTING_MOTIONS);
+    // His chain hits and rises open their cancels from their attack's first frame.
+    for (ManifestMotion& motion : manifest.motions) {
+        const bool chain = dornListed(DORN_CHAIN_MOTIONS, motion.id);
+        if (!chain && !dornListed(DORN_RISE_MOTIONS, motion.id))
+            continue;
+        for (const ManifestAttackKey& attack : motion.attacks)
+            if (attack.record.hitKind != 0) {
+                ManifestEvent cancel;
+                cancel.startFrame = attack.startFrame;
+                cancel.kind = ManifestEventKind::CANCEL_MASK;
+                cancel.cancelMask = chain ? DORN_CHAIN_CANCEL : DORN_RISE_CANCEL;
+                motion.events.push_back(cancel);
+                break;
+            }
+    }
+    // The common normals with the attack buttons added to their contact cancels, and the fall.
+    for (const ManifestMotion& common : commonFighterManifest().motions) {
+        if (dornListed(DORN_COMMON_MOTIONS, common.id)) {
+            manifest.motions.push_back(common);
+        } else if (dornListed(DORN_CHAINED_COMMON_MOTIONS, common.id)) {
+            ManifestMotion motion = common;
+            for (ManifestEvent& event : motion.events)
+                if (event.kind == ManifestEventKind::CANCEL_MASK && event.cancelMask != 0)
+                    event.cancelMask |= DORN_CHAIN_ATTACK_BITS;
+            manifest.motions.push_back(motion);
+        }
+    }
+    std::sort(manifest.motions.begin(), manifest.motions.end(),
+              [](const ManifestMotion& a, const ManifestMotion& b) { return a.id < b.id; });
     return manifest;
 }
 
