@@ -15,6 +15,7 @@
 #include "game/battle/effect.h"
 #include "game/battle/fighter_hook_block.h"
 #include "game/battle/object_table.h"
+#include "game/battle/spawn_requests.h"
 #include "game/characters/belric/belric.h"
 #include "game/characters/dorn/dorn.h"
 #include "game/characters/dorn/dorn_moves.h"
@@ -775,6 +776,158 @@ TEST_F(DornHooks, TheSpecialsFlashAtHalfHisHeightOrAboveHimInTheAir) {
         EXPECT_FLOAT_EQ(flash.effect.position.z, 0.25f);
         EXPECT_EQ(flash.effect.ownerHandle, 0u);
         EXPECT_FLOAT_EQ(dorn->velocity.x, 0.0f);
+        objects().destroyAll();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The routines step by step.
+
+using DornRoutines = DornLevel;
+
+// The dive lands into 89 only on the step the stage collision reports ground.
+TEST_F(DornRoutines, TheDiveLandsOnlyWhenTheStageCollisionReportsGround) {
+    LCharacter* dorn = makeDorn();
+    ASSERT_NE(dorn, nullptr);
+    dorn->actionId = 88;
+    dorn->motionId = 2120;
+    dorn->actionFrame = 11;
+    dorn->position.y = 0.5f;
+    int steps = 0;
+    while (dorn->actionId == 88 && steps < 10) {
+        const float y = dorn->position.y;
+        dornMove88(*dorn);
+        ++steps;
+        if (dorn->actionId == 88) {
+            EXPECT_NEAR(dorn->position.y, y - 0.15f, 1e-5f);
+            EXPECT_GT(dorn->position.y, 0.0f);
+        }
+    }
+    EXPECT_EQ(dorn->actionId, 89);
+    EXPECT_EQ(dorn->motionId, 2130);
+    EXPECT_EQ(steps, 4);
+}
+
+// The rise clears the hit-cancel bit each step until a body contact, then keeps it set to the
+// end; the contact handle is taken.
+TEST_F(DornRoutines, TheRiseOpensHitCancelsOnlyFromABodyContact) {
+    LCharacter* dorn = makeDorn();
+    ASSERT_NE(dorn, nullptr);
+    dorn->actionId = 90;
+    dorn->motionId = 2140;
+    dorn->position.y = 0.2f;
+    setDornWork(*dorn, 1, 1); // a contact in the dive does not open them
+    for (std::int16_t f = 0; f < 10; ++f) {
+        SCOPED_TRACE(f);
+        dorn->actionFrame = f;
+        dorn->hitStateFlags |= LCharacter::HIT_STATE_CONTACT;
+        if (f == 4)
+            dorn->damagedTarget = other();
+        dornMove90(*dorn);
+        EXPECT_EQ((dorn->hitStateFlags & LCharacter::HIT_STATE_CONTACT) != 0, f >= 4);
+        EXPECT_EQ(dorn->damagedTarget, 0u);
+        EXPECT_EQ(dorn->chainCount(), 1);
+    }
+    // At its end he faces the opponent and falls with a recovery of 14.
+    dorn->frameEvents.endPassed = 1;
+    dornMove90(*dorn);
+    EXPECT_EQ(dorn->actionId, 18);
+    EXPECT_EQ(dorn->motionId, 740);
+}
+
+// The slam: the held fighter is the opponent once work slot 1 is set, whatever touched first;
+// a touched main fighter is taken hold of, a touched partner is not; at the ground the effect
+// sits at him against a side limit, 0.8 ahead elsewhere, and he lands a step later.
+TEST_F(DornRoutines, TheSlamHoldsTheOpponentAndPlacesItsEffectByTheWall) {
+    struct SlamCase {
+        const char* name;
+        std::int16_t held; // work slot 1 before
+        bool touchesMain;  // damagedTarget the main opponent (else a partner)
+        float x;           // where he starts the step
+        bool heldAfter;    // the opponent placed by him
+        bool atWall;
+    };
+    const SlamCase cases[] = {
+        {"already holding: the opponent, though a partner touched", 1, false, 0.0f, true, false},
+        {"a main fighter touched: held", 0, true, 0.0f, true, false},
+        {"a partner touched: nothing held", 0, false, 0.0f, false, false},
+        {"against the side limit: the effect at him", 1, false, 2.2f, true, true},
+    };
+    for (const SlamCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* dorn = makeDorn();
+        ASSERT_NE(dorn, nullptr);
+        LCharacter* opponent = LObject::asCharacter(objectFromHandle(other()));
+        LCharacter* partner = makeFighter(1, true);
+        opponent->fighterFlags |= LCharacter::FIGHTER_REGISTERED_PLAYER;
+        partner->fighterFlags |= LCharacter::FIGHTER_REGISTERED_PARTNER;
+        opponent->position = Vec3{5.0f, 0.0f, 0.0f};
+        dorn->opponentHandle = opponent->handle;
+        dorn->actionId = 212;
+        dorn->motionId = 3150;
+        dorn->actionFrame = 3;
+        dorn->position = Vec3{c.x, 0.5f, 0.0f};
+        setDornWork(*dorn, 1, c.held);
+        setDornWork(*dorn, 2, 0);
+        dorn->damagedTarget = c.touchesMain ? opponent->handle : partner->handle;
+        SpawnRecorder spawns;
+        spawns.makesNothing = true;
+        SoundCallLog sounds;
+        dornMove212(*dorn);
+        const bool held = opponent->position.x != 5.0f;
+        EXPECT_EQ(held, c.heldAfter);
+        if (held) {
+            EXPECT_NEAR(opponent->position.x, c.x + 1.0f + 0.3f, 1e-5f);
+            EXPECT_NEAR(opponent->position.y, 0.5f - 0.8f - 0.3f, 1e-5f);
+        }
+        ASSERT_EQ(spawns.spawns().size(), 1u) << "no slam on the ground";
+        const RecordedSpawn& slam = spawns.spawns()[0];
+        EXPECT_EQ(slam.id, 171);
+        EXPECT_NEAR(slam.effect.position.x, dorn->position.x + (c.atWall ? 0.0f : 0.8f), 1e-5f);
+        EXPECT_EQ(slam.effect.ownerHandle, dorn->handle);
+        EXPECT_TRUE(playedSound(sounds, "playSe(194,0)"));
+        EXPECT_EQ(dornWork(*dorn, 2), 1);
+        dornMove212(*dorn);
+        EXPECT_EQ(dorn->actionId, 213);
+        EXPECT_EQ(dorn->motionId, 3160);
+        objects().destroyAll();
+    }
+}
+
+// The second partner attack reflects as the special does: on each report one blade from before
+// his chest at 0.1, effect 59 before his feet, sound 96, the report cleared; nothing without one.
+TEST_F(DornRoutines, ThePartnersReflectAnswersEachReport) {
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "facing left" : "facing right");
+        LCharacter* partner = makeFighter(0, left);
+        ASSERT_NE(partner, nullptr);
+        partner->position = Vec3{1.0f, 0.0f, 0.0f};
+        partner->actionId = 308;
+        SpawnRecorder spawns;
+        spawns.makesNothing = true;
+        SoundCallLog sounds;
+        dornPartnerAttack2Update(partner);
+        EXPECT_TRUE(spawns.spawns().empty());
+        partner->eventFlags |= LCharacter::EVENT_REFLECTED_SHOT;
+        dornPartnerAttack2Update(partner);
+        EXPECT_EQ(partner->eventFlags & LCharacter::EVENT_REFLECTED_SHOT, 0);
+        ASSERT_EQ(spawns.spawns().size(), 2u);
+        const float sign = left ? -1.0f : 1.0f;
+        EXPECT_EQ(spawns.spawns()[0].id, 59);
+        EXPECT_NEAR(spawns.spawns()[0].effect.position.x, 1.0f + sign * 0.6f, 1e-5f);
+        EXPECT_NEAR(spawns.spawns()[0].effect.position.y, -0.1f, 1e-5f);
+        const ShotSpawnRequest& blade = spawns.spawns()[1].shot;
+        EXPECT_EQ(spawns.spawns()[1].id, 49);
+        EXPECT_NEAR(blade.position.x, 1.0f + sign * 0.66f, 1e-5f);
+        EXPECT_NEAR(blade.position.y, 0.9f, 1e-5f);
+        EXPECT_FLOAT_EQ(blade.speed, 0.1f);
+        EXPECT_FLOAT_EQ(blade.maxSpeed, 0.1f);
+        EXPECT_EQ(blade.facingLeft, left ? 1 : 0);
+        // The blade's record: its box authored facing right, mirrored by the facing.
+        EXPECT_EQ(blade.attack.damage, 1800);
+        EXPECT_NEAR(blade.boxes[0].centre[0], left ? 0.6f : -0.6f, 1e-6f);
+        EXPECT_EQ(blade.reflectable, 1);
+        EXPECT_TRUE(playedSound(sounds, "playSe(96,0)"));
         objects().destroyAll();
     }
 }

@@ -14,6 +14,7 @@
 
 #include "engine/core/utf.h"
 #include "game/battle/character.h"
+#include "game/battle/battle_app_access.h"
 #include "game/battle/character_loader.h"
 #include "game/battle/effect.h"
 #include "game/battle/effect_factory.h"
