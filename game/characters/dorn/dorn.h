@@ -30,7 +30,8 @@ bool dornTrySuper(LCharacter* fighter);
 // level's aura is spawned unless it lives, the others faded, with sound 89.
 void dornRaisePowerLevel(LCharacter& fighter);
 // The decay the action hook runs first: the level-4 glow; the countdown (counting on at 0
-// through a super, wrapping to 255); at 0 outside a super the live auras step the level down.
+// through a super, wrapping to 255); at 0 outside a super the live auras step the level down (at
+// level 0 they fade: a round start clears the level, not the effects).
 void dornDecayPowerLevel(LCharacter& fighter);
 
 // The partner hooks (attack 1 is the shared still start of motion 7110 with the leave at its

@@ -51,7 +51,7 @@ LEffect* dornAura(const LCharacter& fighter, int slot) {
     return LEffect::asEffect(objectFromHandle(fighter.auraEffects[slot]));
 }
 
-// Every live aura but the one of keptSlot fades at once.
+// Every live aura but the one of keptSlot (-1: none kept) fades at once.
 void dornFadeOtherAuras(LCharacter& fighter, int keptSlot) {
     for (int slot = 0; slot < LCharacter::AURA_EFFECT_COUNT; ++slot)
         if (slot != keptSlot && dornAuraLives(fighter, slot))
@@ -222,6 +222,12 @@ void dornDecayPowerLevel(LCharacter& fighter) {
         fighter.actionId >= DORN_SUPER_ACTION_FIRST && fighter.actionId <= DORN_SUPER_ACTION_LAST;
     if (fighter.levelCountdown >= 1 || inSuper) {
         --fighter.levelCountdown;
+        return;
+    }
+    // At level 0 no aura belongs: one a round start left (it clears the level, not the effects)
+    // fades rather than bringing its level back.
+    if (fighter.powerLevel() == 0) {
+        dornFadeOtherAuras(fighter, -1);
         return;
     }
     if (dornAuraLives(fighter, 0)) {
