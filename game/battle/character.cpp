@@ -87,3 +87,10 @@ bool LCharacter::isInDownState() const {
         return actionId >= FIRST_DOWN_RANGE_ACTION && actionId <= LAST_DOWN_RANGE_ACTION;
     }
 }
+
+void LCharacter::resetRoundUnitState() {
+    chainCount() = 0;
+    powerLevel() = 0;
+    levelCountdown = 0;
+    airSuperBuffered() = 0;
+}

@@ -42,6 +42,8 @@ public:
     static constexpr int OWNED_SHOT_COUNT = 16;
     static constexpr int OWNED_EFFECT_LIST_COUNT = 8;
     static constexpr int NOTICE_BYTE_COUNT = 8;
+    // Character 7's aura effects, one slot per power level 1 to 4.
+    static constexpr int AURA_EFFECT_COUNT = 4;
     // assetSlot of a fighter of kind 3 and before spawning.
     static constexpr std::uint8_t ASSET_SLOT_OTHER = 4;
     // inputSlot: no input at all.
@@ -442,11 +444,32 @@ public:
     std::int32_t actionMark() const { return actionWords[5]; }
     std::int32_t& unitScratch(int k) { return actionWords[3 + k]; }
     std::int32_t unitScratch(int k) const { return actionWords[3 + k]; }
-    // Character 7's two chain-step bytes, unit bytes 0 and 1: the first is not 0 while a chain of
-    // normals runs, the second is the chain's step. Its unit keeps them; the computer opponent
-    // reads them here, so both agree on their place. beginAction clears them.
+    // Character 7's two chain-step bytes, unit bytes 0 and 1: the chain count and the
+    // crouch-chain mark below. Its unit keeps them; the computer opponent reads them here, so
+    // both agree on their place. beginAction clears them.
     std::uint8_t& chainStepByte(int k) { return unitBytes[k]; }
     std::uint8_t chainStepByte(int k) const { return unitBytes[k]; }
+    // Character 7's per-character state, kept in the unit bytes so that every reader (his unit,
+    // the damage code, the movement, the computer opponent) sees one copy. beginAction clears
+    // bytes 0 to 3 (the chain pair, then the raised mark with the buffered air super) and keeps
+    // the power level (byte 4); levelCountdown and auraEffects are fields of their own.
+    // chainCount: the place of the current normal in a chain (0 to 3; in the air the air
+    // specials used); crouchChainTaken: a crouching attack was chained from a crouching attack;
+    // levelRaised: the level was raised in the current action; airSuperBuffered: buttons 1, 2
+    // and 3 were pressed in action 90; powerLevel: 0 to 4.
+    std::uint8_t& chainCount() { return unitBytes[0]; }
+    std::uint8_t chainCount() const { return unitBytes[0]; }
+    std::uint8_t& crouchChainTaken() { return unitBytes[1]; }
+    std::uint8_t crouchChainTaken() const { return unitBytes[1]; }
+    std::uint8_t& levelRaised() { return unitBytes[2]; }
+    std::uint8_t levelRaised() const { return unitBytes[2]; }
+    std::uint8_t& airSuperBuffered() { return unitBytes[3]; }
+    std::uint8_t airSuperBuffered() const { return unitBytes[3]; }
+    std::uint8_t& powerLevel() { return unitBytes[4]; }
+    std::uint8_t powerLevel() const { return unitBytes[4]; }
+    // What a round start clears of the per-character state: character 7's chain count, power
+    // level, level countdown and buffered air super. Fields only: no effect is touched.
+    void resetRoundUnitState();
 
     // A common match state (0 to 10) and a per-character one (0 to 92; a higher index
     // addresses state 92, the super input).
@@ -574,6 +597,10 @@ public:
     std::uint32_t ownedShots[OWNED_SHOT_COUNT] = {};
     std::uint32_t ownedEffectList[OWNED_EFFECT_LIST_COUNT] = {};
     std::uint32_t auraHandle = 0;
+    // Character 7's aura effects by power level 1 to 4 (slot 0 level 1). No common code fades
+    // them, unlike ownedEffectList's, whose effects the hit reactions fade; 0 or a handle that no
+    // longer resolves to a live effect means none.
+    std::uint32_t auraEffects[AURA_EFFECT_COUNT] = {};
     // The sound channel a move's looped sound plays on (what playSe answered, -1 none). It is
     // the sound side's, not the battle's: which channel a sound gets depends on what still plays
     // on the audio thread, so it stays out of the state hash and no battle logic reads it; only
@@ -653,7 +680,10 @@ public:
     std::uint16_t attackSerial = 0;
 
     // The collision pass's share of the fighter. Flag bits are named where the pass uses them.
-    // hitStateFlags bits.
+    // hitStateFlags bits: the hit-cancel bit (0x01, which ControlSummary::contact reports: the
+    // hit-cancel bits of the step's cancel mask may start moves), the burst's hit (0x02).
+    static constexpr std::uint8_t HIT_STATE_CONTACT = 0x01;
+    static constexpr std::uint8_t HIT_STATE_BURST_HIT = 0x02;
     static constexpr std::uint8_t HIT_STATE_SPECIAL_LANDED = 0x04;
     static constexpr std::uint8_t HIT_STATE_TOOK_FINISHER = 0x08; // took a hitType 2 hit
     static constexpr std::uint8_t HIT_STATE_TAKES_DAMAGE = 0x10;

@@ -286,6 +286,7 @@ void recordHashOwnedHandles(StateHasher& h, const LCharacter& fighter) {
     h.add(fighter.speedBuffFlags);
     h.addPacked(fighter.ownedShots);
     h.addPacked(fighter.ownedEffectList);
+    h.addPacked(fighter.auraEffects);
     for (const std::uint32_t handle :
          {fighter.auraHandle, fighter.chargeEffect, fighter.escapeEffect, fighter.moveEffect,
           fighter.heldBy, fighter.partnerTarget, fighter.grabTarget, fighter.wallPushTarget,

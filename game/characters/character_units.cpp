@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/characters/belric/belric.h"
+#include "game/characters/dorn/dorn.h"
 #include "game/characters/effects/common_effects.h"
 #include "game/characters/elvarine/elvarine.h"
 #include "game/characters/garn/garn.h"
@@ -37,6 +38,7 @@ constexpr auto CHARACTER_UNIT_ROWS = std::to_array<CharacterUnitRow>({
     {3, &garnInstallHooks},
     {5, &oswenInstallHooks},
     {6, &quellinInstallHooks},
+    {7, &dornInstallHooks},
     {8, &vaskorInstallHooks},
     {9, &pimsyInstallHooks},
     {10, &harvoInstallHooks},

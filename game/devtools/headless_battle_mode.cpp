@@ -85,16 +85,22 @@ void HeadlessBattleMode::restartRound() {
     ++m_roundNumber;
 }
 
-// What a battle mode resets when a later round's fighters exist: the fighters are new, so what
-// is left is the camera's event (on side 0's fighter, no offset, zoom 1, both timers 1) and the
-// fighters turned to each other.
+// What a battle mode resets when a later round's fighters exist: the per-character round state
+// of every fighter (new fighters hold none yet, so it changes nothing here), the camera's event
+// (on side 0's fighter, no offset, zoom 1, both timers 1) and the fighters turned to each other.
 void HeadlessBattleMode::resetLaterRound(std::uint32_t sideZeroFighter) {
     GameApp* app = GameApp::instance();
     if (!app)
         return;
+    const RRef<ObjectManager> objects = app->objectManager();
+    if (objects)
+        for (const auto& handles : {objects->playerHandles(), objects->partnerHandles()})
+            for (const std::uint32_t handle : handles)
+                if (LCharacter* fighter = LObject::asCharacter(objectFromHandle(handle)))
+                    fighter->resetRoundUnitState();
     if (const RRef<EventCamera> camera = app->eventCamera())
         camera->startEvent(sideZeroFighter, Vec3{0.0f, 0.0f, 0.0f}, 1, 1, 1.0f);
-    if (const RRef<ObjectManager> objects = app->objectManager())
+    if (objects)
         objects->refaceFighters();
 }
 

@@ -20,8 +20,6 @@ constexpr MoveStartBits START_ATTACK_2{0x02, 0x200};
 constexpr MoveStartBits START_ATTACK_3{0x04, 0x400};
 constexpr std::uint16_t START_GRAB_BIT = 0x80;
 constexpr std::uint16_t GUARD_STUN_MASK = 0x10;
-constexpr std::uint8_t HIT_STATE_CONTACT = 0x01;
-constexpr std::uint8_t HIT_STATE_BURST_HIT = 0x02;
 constexpr std::uint16_t GAUGE_BURST_ACTION = 69;
 constexpr std::uint16_t GUARD_STUN_ACTION = 269;
 constexpr float DUMMY_RANDOM_GUARD_CHANCE = 0.5f;
@@ -36,7 +34,8 @@ bool neutralMoveState(const LCharacter& fighter) {
     return startInRange(action, 1, 3) || startInRange(action, 5, 8) || action == 12 ||
            action == 13 || startInRange(action, 256, 261) || action == 274 || action == 276 ||
            startInRange(motion, 521, 540) || motion == 640 ||
-           (action == GAUGE_BURST_ACTION && (fighter.hitStateFlags & HIT_STATE_BURST_HIT));
+           (action == GAUGE_BURST_ACTION &&
+            (fighter.hitStateFlags & LCharacter::HIT_STATE_BURST_HIT));
 }
 
 // One slot with cancel bits: tried when its always bit is set, or its contact bit with contact;

@@ -33,12 +33,13 @@ float buffedSpeed(const LCharacter& fighter, float speed) {
     return speed;
 }
 
-std::uint8_t characterSevenState(const LCharacter&) {
-    return 0;
+std::uint8_t characterSevenPowerLevel(const LCharacter& fighter) {
+    return fighter.characterId() == FIXED_SPEED_CHARACTER ? fighter.powerLevel() : 0;
 }
 
-std::uint8_t characterSevenPowerLevel(const LCharacter&) {
-    return 0;
+// The state his unit keeps is the power level itself, so levels 0 to 4 never fix the speeds.
+std::uint8_t characterSevenState(const LCharacter& fighter) {
+    return characterSevenPowerLevel(fighter);
 }
 
 bool usesFixedMovementSpeeds(const LCharacter& fighter) {

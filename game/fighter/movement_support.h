@@ -15,10 +15,11 @@ const CharacterAssetRecord& movementRecord(const LCharacter& fighter);
 // speed × 1.5 while the fast buff (speedBuffFlags 0x10) runs, else × 0.5 while the slow one
 // (0x20) runs.
 float buffedSpeed(const LCharacter& fighter, float speed);
-// The state value of character 7's unit that the movement reads; 0 until that unit keeps one.
+// The state value of character 7's unit that the movement reads: his power level (0 for any
+// other character).
 std::uint8_t characterSevenState(const LCharacter& fighter);
-// Character 7's power level (0 to 5) that scales the damage of its hits; 0 until its unit
-// keeps one.
+// Character 7's power level (0 to 4, LCharacter::powerLevel) that scales the damage of his hits;
+// 0 for any other character.
 std::uint8_t characterSevenPowerLevel(const LCharacter& fighter);
 // Character 7 in its unit's state 5, in which several movement speeds are fixed values.
 bool usesFixedMovementSpeeds(const LCharacter& fighter);

@@ -130,9 +130,12 @@ void LGameMode_stage::resetRoundState() {
             fighter->position.z = record.start[2];
         }
         fighter->clearOwnedEffects();
+        fighter->resetRoundUnitState();
     }
     for (const std::uint32_t handle : objects->partnerHandles()) {
         LCharacter* partner = LObject::asCharacter(objectFromHandle(handle));
+        if (partner)
+            partner->resetRoundUnitState();
         if (!partner || partner->side > 1)
             continue;
         partner->position = Vec3{PARTNER_START_X[partner->side], 0.0f, 0.0f};

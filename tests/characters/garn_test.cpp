@@ -21,6 +21,7 @@
 #include "game/battle/character_assets.h"
 #include "game/battle/object_table.h"
 #include "game/battle/shot.h"
+#include "game/battle/shot_factory.h"
 #include "game/battle/spawn_requests.h"
 #include "game/characters/garn/garn.h"
 #include "game/characters/unit_fields.h"

@@ -33,6 +33,7 @@
 #include "game/battle/shot_factory.h"
 #include "game/characters/belric/belric.h"
 #include "game/characters/character_units.h"
+#include "game/characters/dorn/dorn.h"
 #include "game/characters/elvarine/elvarine.h"
 #include "game/characters/garn/garn.h"
 #include "game/characters/harvo/harvo.h"
@@ -171,6 +172,27 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &quellinPartnerAttack3Update},
       {"onPartnerAttack4Start", &quellinPartnerAttack4Start},
       {"onPartnerAttack4Update", &quellinPartnerAttack4Update}}},
+    {7,
+     &dornInstallHooks,
+     {{"onActionUpdate", &dornActionUpdate},
+      {"onCommandCheck", &dornCommandCheck},
+      {"onTryAttack1", &dornTryAttack1},
+      {"onTryAttack2", &dornTryAttack2},
+      {"onTryAttack3", &dornTryAttack3},
+      {"onTryAttack4", &dornTryAttack4},
+      {"onTryNeutralMove", &dornTryNeutralMove},
+      {"onTrySpecial", &dornTrySpecial},
+      {"onTrySuper", &dornTrySuper},
+      {"onPartnerEnter", &dornPartnerEnter},
+      {"onPartnerArrive", &dornPartnerArrive},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
+      {"onPartnerAttack2Start", &dornPartnerAttack2Start},
+      {"onPartnerAttack2Update", &dornPartnerAttack2Update},
+      {"onPartnerAttack3Start", &dornPartnerAttack3Start},
+      {"onPartnerAttack3Update", &dornPartnerAttack3Update},
+      {"onPartnerAttack4Start", &belricPartnerAttack4Start},
+      {"onPartnerAttack4Update", &dornPartnerAttack4Update}}},
     {8,
      &vaskorInstallHooks,
      {{"onActionUpdate", &vaskorActionUpdate},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/utf.h"
+#include "game/battle/battle_app_access.h"
 #include "game/battle/character.h"
 #include "game/battle/character_loader.h"
 #include "game/battle/effect.h"

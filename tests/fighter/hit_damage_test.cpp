@@ -137,6 +137,30 @@ TEST_F(HitDamageTest, AComboHitScalesByItsScaleAndSpecialMovesBelow40TakeFourTen
     }
 }
 
+// Character 7's power level (kept by his unit in LCharacter::powerLevel) multiplies both damage
+// values, truncated; the same byte of another character scales nothing.
+TEST_F(HitDamageTest, CharacterSevensPowerLevelMultipliesBothDamageValues) {
+    const struct {
+        std::int32_t character;
+        std::uint8_t level;
+        Damages scaled;
+    } cases[] = {
+        {7, 0, {1000, 500}},
+        {7, 1, {1040, 520}},
+        {7, 4, {1160, 580}},
+        {3, 4, {1000, 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "character " << c.character << " at level " << int{c.level});
+        attacker->setCharacterId(c.character);
+        attacker->powerLevel() = c.level;
+        startCombo(90);
+        laterHit(100, 4, 100, 4);
+        EXPECT_EQ(compute(1000, 500), c.scaled);
+    }
+}
+
 TEST_F(HitDamageTest, ANewMoveTakesTheNextScaleWithItsFloorsAndTheCharacterCaps) {
     const struct {
         std::int32_t character;

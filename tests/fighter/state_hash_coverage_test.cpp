@@ -156,6 +156,8 @@ const Case CASES[] = {
     {Owner::MAIN0, "combo", "the combo damage", [](HashBattle& b) { b.main0->comboDamage = 40; }},
     {Owner::MAIN0, "owned handles", "owned shot 15",
      [](HashBattle& b) { b.main0->ownedShots[15] = 9; }},
+    {Owner::MAIN0, "owned handles", "the level-4 aura",
+     [](HashBattle& b) { b.main0->auraEffects[3] = 9; }},
     {Owner::MAIN0, "CpuAiState", "the gap", [](HashBattle& b) { b.main0->cpuState.gap += 0.5f; }},
     {Owner::MAIN0, "strike", "the strike's x", [](HashBattle& b) { b.main0->strikeX = 1.5f; }},
     {Owner::MAIN0, "follower", "the follower's handle",

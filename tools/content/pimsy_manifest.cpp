@@ -23,7 +23,6 @@ constexpr std::uint8_t PIMSY_GROUND_THROW_CLASS = 0x10;
 constexpr UnitHoldPoint PIMSY_HOLD{5010, 1.2f, 0.0f};
 // The reflector's motions: their attack takes shots over (attribute 5).
 constexpr std::uint16_t PIMSY_REFLECTING_MOTIONS[] = {2110, 2120, 2130, 2140, 7210};
-constexpr std::uint8_t PIMSY_REFLECTING_ATTRIBUTE = 5;
 
 // The special starts' locator point: ahead of her at chest height.
 constexpr ManifestBox PIMSY_SPECIAL_LOCATOR{0.8f, 0.6f, 0.05f, 0.05f};
@@ -120,12 +119,7 @@ FighterManifest pimsyManifest() {
                       motion.id) != std::end(PIMSY_SPECIAL_STARTS))
             for (ManifestKey& key : motion.keys)
                 key.locatorA.push_back(PIMSY_SPECIAL_LOCATOR);
-    for (ManifestMotion& motion : manifest.motions)
-        if (std::find(std::begin(PIMSY_REFLECTING_MOTIONS), std::end(PIMSY_REFLECTING_MOTIONS),
-                      motion.id) != std::end(PIMSY_REFLECTING_MOTIONS))
-            for (ManifestAttackKey& attack : motion.attacks)
-                if (attack.record.hitKind != 0)
-                    attack.record.hitAttribute = PIMSY_REFLECTING_ATTRIBUTE;
+    unitMakeReflecting(manifest, PIMSY_REFLECTING_MOTIONS);
     return manifest;
 }
 

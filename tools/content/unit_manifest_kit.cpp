@@ -137,3 +137,11 @@ FighterManifest unitManifestOf(std::span<const UnitMotionRow> rows,
     manifest.preloadAssets = std::move(preloadAssets);
     return manifest;
 }
+
+void unitMakeReflecting(FighterManifest& manifest, std::span<const std::uint16_t> motionIds) {
+    for (ManifestMotion& motion : manifest.motions)
+        if (std::find(motionIds.begin(), motionIds.end(), motion.id) != motionIds.end())
+            for (ManifestAttackKey& attack : motion.attacks)
+                if (attack.record.hitKind != 0)
+                    attack.record.hitAttribute = UNIT_REFLECTING_ATTRIBUTE;
+}

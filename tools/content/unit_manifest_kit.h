@@ -106,6 +106,10 @@ AttackRecord unitThrowRecord(std::uint8_t layers, const UnitHitStrength& strengt
 ManifestKey unitBodyKey(const UnitBodies& bodies, UnitBodyStance stance, std::uint16_t startFrame,
                         bool guards = false);
 ManifestMotion unitMotion(const UnitMotionRow& row, const UnitBodies& bodies = UNIT_DEFAULT_BODIES);
+// The attribute of an attack that takes over opposing shots (a reflect).
+constexpr std::uint8_t UNIT_REFLECTING_ATTRIBUTE = 5;
+// Every attack record of the listed motions (those with a hit kind) made a reflecting one.
+void unitMakeReflecting(FighterManifest& manifest, std::span<const std::uint16_t> motionIds);
 // The motions of the rows sorted by id, with the unit's shots, effects and preloads.
 FighterManifest unitManifestOf(std::span<const UnitMotionRow> rows,
                                std::vector<std::int32_t> shotIds,

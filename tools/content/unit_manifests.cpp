@@ -3,6 +3,7 @@
 #include <array>
 
 #include "tools/content/belric_manifest.h"
+#include "tools/content/dorn_manifest.h"
 #include "tools/content/elvarine_manifest.h"
 #include "tools/content/garn_manifest.h"
 #include "tools/content/harvo_manifest.h"
@@ -30,6 +31,7 @@ constexpr auto UNIT_MANIFEST_ROWS = std::to_array<UnitManifestRow>({
     {3, &garnFighterManifest},
     {5, &oswenFighterManifest},
     {6, &quellinFighterManifest},
+    {7, &dornFighterManifest},
     {8, &vaskorFighterManifest},
     {9, &pimsyFighterManifest},
     {10, &harvoFighterManifest},
