@@ -130,6 +130,8 @@ void LGameMode_stage::resetRoundState() {
             fighter->position.z = record.start[2];
         }
         fighter->clearOwnedEffects();
+        fighter->introStep = 0;
+        fighter->introFrame = 0;
     }
     for (const std::uint32_t handle : objects->partnerHandles()) {
         LCharacter* partner = LObject::asCharacter(objectFromHandle(handle));

@@ -162,7 +162,7 @@ TEST(CommonFighterManifest, ValidationRefusesWhatCannotBeWritten) {
         const char* message;
     } cases[] = {
         {"ids out of order", [](FighterManifest& m) { m.motions[1].id = 100; }, "ids do not rise"},
-        {"an id beyond the anime table", [](FighterManifest& m) { m.motions[1].id = 7351; },
+        {"an id beyond the anime table", [](FighterManifest& m) { m.motions[1].id = MANIFEST_ANIME_TABLE_COUNT; },
          "beyond the anime table"},
         {"no frames", [](FighterManifest& m) { m.motions[0].frames = 0; }, "not 1 to 32767"},
         {"a first key after frame 0",
@@ -425,7 +425,7 @@ TEST_F(GeneratedFighters, EveryCharacterLoadsInEveryColourAndDecodesToItsManifes
             EXPECT_FLOAT_EQ(anime->pixelScale(), body.height / 50.0f);
             const std::uint16_t animeCount =
                 readLe16(data + readLe32(data + RANI_HEADER_ANIME_TABLE));
-            EXPECT_GE(animeCount, 7351);
+            EXPECT_GE(animeCount, MANIFEST_ANIME_TABLE_COUNT);
             EXPECT_GT(animeCount, highest);
             EXPECT_EQ(anime->animeFrameCount(100), 0) << "an id no motion uses";
 
