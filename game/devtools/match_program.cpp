@@ -49,6 +49,7 @@ void fillGameState(GameStatManager& state, const BattleScript& script) {
     state.setPlayType(script.playType);
     state.setLocalSide(0);
     state.match().selectedStage = script.stage;
+    state.setArcadeStage(script.arcadeStage);
     for (int side = 0; side < 2; ++side) {
         const BattleScriptSide& s = script.sides[side];
         state.resetSide(side);

@@ -2,9 +2,12 @@
 #include "game/dialogue/intro_machine.h"
 
 #include "game/battle/character.h"
+#include "game/dialogue/intro_observer.h"
 #include "game/dialogue/intro_voices.h"
 
 namespace {
+
+IntroSayObserver* sayObserver = nullptr;
 
 // Calls visit(fighter) for every fighter the speaker names in this call.
 template <class Visit>
@@ -71,6 +74,10 @@ void applyPose(LCharacter& fighter, const IntroPose& pose) {
 
 } // namespace
 
+void setIntroSayObserver(IntroSayObserver* observer) {
+    sayObserver = observer;
+}
+
 void introSetStep(IntroContext& context, std::uint8_t step) {
     context.state().introStep = step;
 }
@@ -86,6 +93,8 @@ void introSay(IntroContext& context, const IntroLine& line) {
                                       : fighter.characterId();
         context.voices->say(bank, line.bankLine, fighter.handle);
         applyPose(fighter, line.pose);
+        if (sayObserver)
+            sayObserver->lineSaid(fighter, bank, line.bankLine, line.pose);
     });
     if (line.hasSecondPose)
         introPose(context, line.secondSpeaker, line.secondPose);
