@@ -302,6 +302,7 @@ int runMatchProgram(const BattleScript& script, const std::string& screenshotPat
     config.hooks.createApplication = &createMatchProgramApp;
     if (!screenshotPath.empty())
         config.adapter = windowAdapterFactory(true);
+    config.audio = options.audio;
     const int code = runProgram(0, nullptr, config);
     theMatchRun = nullptr;
     if (code != PROGRAM_EXIT_OK) {
