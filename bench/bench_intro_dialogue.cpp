@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "bench/bench_heaps.h"
@@ -258,14 +259,15 @@ constexpr TenRow TEN_ROWS[] = {
     {14, 15, &handSnerravelMavik},
 };
 
-// Runs the ten rows to their end, each call followed by introFrame + 1 as the update does.
+// Runs the ten rows to their end, each call followed by introFrame + 1 as the update does;
+// step(i, context) runs one call of row i, found before the run as the update finds it.
 template <class Step> std::uint64_t runTen(IntroBench& bench, IntroContext& context, Step step) {
     std::uint64_t calls = 0;
-    for (const TenRow& row : TEN_ROWS) {
-        bench.match(row.leader, row.opponent, PLAY_TYPE_VERSUS, 0);
+    for (std::size_t i = 0; i < std::size(TEN_ROWS); ++i) {
+        bench.match(TEN_ROWS[i].leader, TEN_ROWS[i].opponent, PLAY_TYPE_VERSUS, 0);
         bool done = false;
         while (!done) {
-            done = step(row, context);
+            done = step(i, context);
             ++context.state().introFrame;
             ++calls;
         }
@@ -286,10 +288,13 @@ IntroContext benchContext(IntroBench& bench) {
 void BM_IntroTenRowsFromData(benchmark::State& state) {
     IntroBench bench;
     IntroContext context = benchContext(bench);
+    const IntroPairScript* scripts[std::size(TEN_ROWS)];
+    for (std::size_t i = 0; i < std::size(TEN_ROWS); ++i)
+        scripts[i] = &introPairRow(TEN_ROWS[i].leader, TEN_ROWS[i].opponent)->script;
     std::uint64_t calls = 0;
     for (auto _ : state)
-        calls += runTen(bench, context, [](const TenRow& row, IntroContext& c) {
-            return runIntroPairScript(c, introPairRow(row.leader, row.opponent)->script);
+        calls += runTen(bench, context, [&scripts](std::size_t i, IntroContext& c) {
+            return runIntroPairScript(c, *scripts[i]);
         });
     state.counters["ns_per_call"] = benchmark::Counter(
         static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -301,8 +306,8 @@ void BM_IntroTenRowsHandCoded(benchmark::State& state) {
     IntroContext context = benchContext(bench);
     std::uint64_t calls = 0;
     for (auto _ : state)
-        calls +=
-            runTen(bench, context, [](const TenRow& row, IntroContext& c) { return row.hand(c); });
+        calls += runTen(bench, context,
+                        [](std::size_t i, IntroContext& c) { return TEN_ROWS[i].hand(c); });
     state.counters["ns_per_call"] = benchmark::Counter(
         static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

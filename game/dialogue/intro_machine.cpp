@@ -119,29 +119,20 @@ void introTalkPoseAll(IntroContext& context) {
 bool introStandardStep(IntroContext& context, const IntroScript& script, int k) {
     if (k < 0 || k >= script.count)
         return false;
-    const IntroLine& line = script.lines[static_cast<std::size_t>(k)];
-    const std::uint8_t next = k + 1 < script.count ? introSayStep(k + 1) : INTRO_FINISHED_STEP;
-    LCharacter& state = context.state();
-    if (state.introStep == introSayStep(k)) {
-        introSay(context, line);
-        state.introStep = introWaitStep(k);
-    } else if (state.introStep == introWaitStep(k)) {
-        if (introLineEnded(context, line)) {
-            introEndLine(context, line);
-            state.introStep = line.noPause ? next : introPauseStep(k);
-        }
-    } else if (state.introStep == introPauseStep(k)) {
-        if (state.introFrame > INTRO_STANDARD_PAUSE)
-            state.introStep = next;
-    } else {
-        return false;
-    }
-    return true;
+    const int remainder = context.state().introStep - 20 * k;
+    return remainder >= 0 && remainder < 20 && introLineStep(context, script, k, remainder);
 }
 
-bool runIntroPairScript(IntroContext& context, const IntroPairScript& script) {
-    if (script.special)
-        return script.special(context, script.lines);
-    introStandardStep(context, script.lines, context.state().introStep / 20);
-    return context.state().introStep > 99;
+void introSayStepOf(IntroContext& context, const IntroScript& script, int k) {
+    introSay(context, script.lines[static_cast<std::size_t>(k)]);
+    context.state().introStep = introWaitStep(k);
+}
+
+void introWaitStepOf(IntroContext& context, const IntroScript& script, int k) {
+    const IntroLine& line = script.lines[static_cast<std::size_t>(k)];
+    if (introLineEnded(context, line)) {
+        introEndLine(context, line);
+        context.state().introStep =
+            line.noPause ? introStepAfterLine(script, k) : introPauseStep(k);
+    }
 }

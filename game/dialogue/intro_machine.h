@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "game/battle/character.h"
 #include "game/dialogue/intro_script.h"
 #include "game/dialogue/intro_tables.h"
 
 class IntroVoices;
-class LCharacter;
 
 // What one call of a script works on: the two player fighters (entry 0 holds the script's
 // state and is never null here), which sides a person plays, the leader's id and the clock.
@@ -50,13 +50,49 @@ void introPose(IntroContext& context, const IntroSpeaker& speaker, const IntroPo
 void introTalkPoseAll(IntroContext& context);
 void introSetStep(IntroContext& context, std::uint8_t step);
 
+// The line after line k: its say step, or the end after the last line.
+inline std::uint8_t introStepAfterLine(const IntroScript& script, int k) {
+    return k + 1 < script.count ? introSayStep(k + 1) : INTRO_FINISHED_STEP;
+}
+// Line k's say step, and its wait step (the end of its voice: the end motion, introFrame 0, then
+// its pause or, without one, the next line).
+void introSayStepOf(IntroContext& context, const IntroScript& script, int k);
+void introWaitStepOf(IntroContext& context, const IntroScript& script, int k);
+
+// Line k's step of the pattern at remainder (0 say, 10 wait, 15 pause); false for another. The
+// pause, which most calls run, stays inline.
+inline bool introLineStep(IntroContext& context, const IntroScript& script, int k, int remainder) {
+    switch (remainder) {
+    case 0:
+        introSayStepOf(context, script, k);
+        return true;
+    case 10:
+        introWaitStepOf(context, script, k);
+        return true;
+    case 15:
+        if (context.state().introFrame > INTRO_STANDARD_PAUSE)
+            context.state().introStep = introStepAfterLine(script, k);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Runs one call of line k's say, wait or pause step under the standard pattern when introStep
 // is one of them; the line after it is line k + 1 (step 100 after the last). False when
 // introStep is none of line k's steps.
 bool introStandardStep(IntroContext& context, const IntroScript& script, int k);
+
 // One call of a script: its special steps, else the standard pattern over all its lines. True
 // when introStep is above 99 afterwards.
-bool runIntroPairScript(IntroContext& context, const IntroPairScript& script);
+inline bool runIntroPairScript(IntroContext& context, const IntroPairScript& script) {
+    if (script.special)
+        return script.special(context, script.lines);
+    const std::uint8_t step = context.state().introStep;
+    if (step < 20 * script.lines.count)
+        introLineStep(context, script.lines, step / 20, step % 20);
+    return context.state().introStep > 99;
+}
 
 // The hand-coded rows.
 bool introPair4And4(IntroContext& context, const IntroScript& lines);

@@ -34,32 +34,39 @@ void talkPose(IntroContext& context, std::uint8_t id) {
     introPose(context, IntroSpeaker{IntroSpeakerKind::CHARACTER, id}, IntroPose{});
 }
 
-} // namespace
-
-// 4-4: the pause after the second line waits for introFrame above 30, puts both fighters into
-// the talk pose; finished 45 calls later.
-bool introPair4And4(IntroContext& context, const IntroScript& lines) {
+// The pattern of two lines whose pause after the second one (introFrame above pause) puts both
+// fighters into the talk pose; the dialogue ends once introFrame is above end after that.
+bool bothTalkThenFinish(IntroContext& context, const IntroScript& lines, std::int16_t pause,
+                        std::int16_t end) {
     const std::uint8_t step = context.state().introStep;
     if (step == introPauseStep(1))
-        talkPoseAllAfter(context, 30, 40);
+        talkPoseAllAfter(context, pause, 40);
     else if (step == 40)
-        finishAfter(context, 44);
+        finishAfter(context, end);
     else
         introStandardStep(context, lines, step / 20);
     return finished(context);
 }
 
+// The say step of line k that also zeroes introFrame: what follows counts from the say.
+void sayCountingFromHere(IntroContext& context, const IntroScript& lines, int k) {
+    introSay(context, lines.lines[static_cast<std::size_t>(k)]);
+    context.state().introFrame = 0;
+    introSetStep(context, introWaitStep(k));
+}
+
+} // namespace
+
+// 4-4: the pause after the second line waits for introFrame above 30, puts both fighters into
+// the talk pose; finished 45 calls later.
+bool introPair4And4(IntroContext& context, const IntroScript& lines) {
+    return bothTalkThenFinish(context, lines, 30, 44);
+}
+
 // 4-7: the standard pause after the second line puts both fighters into the talk pose; finished
 // 71 calls later.
 bool introPair4And7(IntroContext& context, const IntroScript& lines) {
-    const std::uint8_t step = context.state().introStep;
-    if (step == introPauseStep(1))
-        talkPoseAllAfter(context, INTRO_STANDARD_PAUSE, 40);
-    else if (step == 40)
-        finishAfter(context, 70);
-    else
-        introStandardStep(context, lines, step / 20);
-    return finished(context);
+    return bothTalkThenFinish(context, lines, INTRO_STANDARD_PAUSE, 70);
 }
 
 // 5-10: after line 125 the script waits for key 5 to start speaking (or for 30 calls since the
@@ -68,9 +75,7 @@ bool introPair5And10(IntroContext& context, const IntroScript& lines) {
     LCharacter& state = context.state();
     const std::uint8_t step = state.introStep;
     if (step == introSayStep(1)) {
-        introSay(context, lines.lines[1]);
-        state.introFrame = 0;
-        introSetStep(context, introWaitStep(1));
+        sayCountingFromHere(context, lines, 1);
     } else if (step == introWaitStep(1)) {
         if (!introLineEnded(context, lines.lines[1]) || state.introFrame >= START_WAIT_LIMIT) {
             state.introFrame = 0;
@@ -91,9 +96,7 @@ bool introPair9And11Led11(IntroContext& context, const IntroScript& lines) {
     LCharacter& state = context.state();
     const std::uint8_t step = state.introStep;
     if (step == introSayStep(1)) {
-        introSay(context, lines.lines[1]);
-        state.introFrame = 0;
-        introSetStep(context, introWaitStep(1));
+        sayCountingFromHere(context, lines, 1);
     } else if (step == introWaitStep(1)) {
         if (state.introFrame > 98) {
             talkPose(context, 9);

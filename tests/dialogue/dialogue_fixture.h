@@ -18,6 +18,7 @@
 #include "game/dialogue/intro_units.h"
 #include "game/dialogue/intro_voices.h"
 #include "tests/support/battle/battle_app_fixture.h"
+#include "tests/support/battle/player_fighter.h"
 
 namespace dialogue_tests {
 
@@ -102,16 +103,9 @@ protected:
     }
 
     LCharacter* addFighter(int side, std::int32_t id) {
-        const std::uint32_t handle = objects().create(OBJTYPE_CHARACTER, "f", nullptr, nullptr,
-                                                      nullptr, nullptr, nullptr, nullptr, nullptr);
-        LCharacter* fighter = LObject::asCharacter(objectFromHandle(handle));
-        EXPECT_NE(fighter, nullptr);
-        fighter->fighterKind = LCharacter::KIND_MAIN;
-        fighter->side = static_cast<std::uint8_t>(side);
+        LCharacter* fighter = addPlayerFighter(objects(), side);
         fighter->setCharacterId(id);
-        fighter->actionId = 1;
         fighter->motionId = 6010;
-        objects().registerPlayer(fighter);
         return fighter;
     }
 
