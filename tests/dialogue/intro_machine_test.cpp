@@ -175,6 +175,23 @@ TEST_F(IntroMachine, TimingCasesFallOnTheirCalls) {
     }
 }
 
+// 9-14: "14 59 + 9/319:7540" puts fighter 9 into motion 7540 with action 319 in 14's say call.
+TEST_F(IntroMachine, ASecondFighterTakesItsPoseInTheSameSay) {
+    setUpMatch(9, 14);
+    const IntroUnit* unit = introUnit(9);
+    int call = 0;
+    while (voices.said.size() < 2 && call < 100) {
+        unit->update(false);
+        ++call;
+    }
+    ASSERT_EQ(voices.said.size(), 2u);
+    EXPECT_EQ(voices.said[1].bank, 14);
+    EXPECT_EQ(voices.said[1].call, call);
+    EXPECT_EQ(fighters[0]->actionId, 319);
+    EXPECT_EQ(fighters[0]->motionId, 7540);
+    EXPECT_EQ(fighters[1]->actionId, TALK_ACTION);
+}
+
 // The calls of a hand-coded row at which something observable happens.
 class SpecialRows : public DialogueTest {
 protected:
