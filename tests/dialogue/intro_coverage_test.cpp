@@ -1,7 +1,7 @@
 // The walk over both tables: every ordered pair of ids 1..16 and every story row from both
 // sides, with lines of 0 and of 7 calls, each run to its end; what it says must be in the
-// generated voice bank of the bank's character, what it sets in that fighter's generated
-// motions, and every row of both tables must be reached.
+// generated voice bank of the bank's character, every motion a fighter is in after a call in
+// that fighter's generated .rani, and every row of both tables must be reached.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/media/sound_bank.h"
+#include "game/battle/rani_loader.h"
 #include "game/dialogue/intro_tables.h"
 #include "tests/dialogue/dialogue_fixture.h"
 #include "tools/content/fighter_content.h"
@@ -32,11 +33,13 @@ std::map<std::int32_t, RRef<RMemBlock>> generatedBanks() {
     return made;
 }
 
-std::set<std::uint16_t> generatedMotions(std::int32_t id) {
-    std::set<std::uint16_t> motions;
-    for (const ManifestMotion& motion : fighterManifestOf(id).motions)
-        motions.insert(motion.id);
-    return motions;
+// The character's generated animation (colour 0), as the content generator writes it.
+RRef<VOXA_RRaniLoader8888> generatedAnime(std::int32_t id) {
+    RRef<VOXA_RRaniLoader8888> anime(new VOXA_RRaniLoader8888);
+    const RRef<RMemBlock> file = makeFighterFile(id, 0);
+    if (!file || !anime->adoptLoadedData(file))
+        return nullptr;
+    return anime;
 }
 
 class IntroCoverage : public DialogueTest {
@@ -44,18 +47,21 @@ protected:
     void afterCall() override {
         if (const IntroPairScript* script = introLastScript())
             reached.insert(script);
-        for (const LCharacter* fighter : fighters)
-            if (!m_motions[fighter->characterId()].count(fighter->motionId))
+        for (const LCharacter* fighter : fighters) {
+            const RRef<VOXA_RRaniLoader8888>& anime = animes[fighter->characterId()];
+            if (!anime || anime->animeFrameCount(fighter->motionId) == 0)
                 failures.push_back(m_name + ": fighter " + std::to_string(fighter->characterId()) +
-                                   " in motion " + std::to_string(fighter->motionId));
+                                   " in motion " + std::to_string(fighter->motionId) +
+                                   ", which its generated .rani lacks");
+        }
     }
 
     // One run of the match as set up: it ends in time and says only generated lines.
     void walk(const std::string& name, int n) {
         m_name = name + ", lines of " + std::to_string(n);
         for (const LCharacter* fighter : fighters)
-            if (!m_motions.count(fighter->characterId()))
-                m_motions[fighter->characterId()] = generatedMotions(fighter->characterId());
+            if (!animes.count(fighter->characterId()))
+                animes[fighter->characterId()] = generatedAnime(fighter->characterId());
         introUnit(leaderId())->start();
         afterCall(); // the opening motions
         voices.steps = n;
@@ -70,12 +76,12 @@ protected:
     }
 
     std::map<std::int32_t, RRef<RMemBlock>> banks;
+    std::map<std::int32_t, RRef<VOXA_RRaniLoader8888>> animes;
     std::set<const IntroPairScript*> reached;
     std::vector<std::string> failures;
 
 private:
     std::string m_name;
-    std::map<std::int32_t, std::set<std::uint16_t>> m_motions;
 };
 
 TEST_F(IntroCoverage, EveryPairAndStoryRowEndsAndSaysWhatIsGenerated) {
@@ -103,7 +109,12 @@ TEST_F(IntroCoverage, EveryPairAndStoryRowEndsAndSaysWhatIsGenerated) {
             walk(name + " from side 1", n);
         }
     }
+    // The check has teeth: Pimsy's opening motion is hers alone.
+    ASSERT_TRUE(animes[9] && animes[2]);
+    EXPECT_GT(animes[9]->animeFrameCount(7530), 0);
+    EXPECT_EQ(animes[2]->animeFrameCount(7530), 0);
     banks.clear();
+    animes.clear();
     for (const std::string& failure : failures)
         ADD_FAILURE() << failure;
     int pairRows = 0;
