@@ -16,6 +16,7 @@
 #include "game/battle/character.h"
 #include "game/devtools/battle_script.h"
 #include "game/devtools/match_program.h"
+#include "game/dialogue/intro_observer.h"
 #include "game/dialogue/intro_voices.h"
 #include "game/screens/battle_mode.h"
 #include "platform/audio_backend.h"
@@ -36,11 +37,34 @@ constexpr int FIGHT_STEPS_KEPT = 30;
 
 enum class Sound { DUMMY_DEVICE, NONE };
 
+// One line said: the world steps when the step that said it ended, the line, and its length
+// in steps as the voice clock reads it from the loaded bank.
+struct SaidInMatch {
+    std::int32_t worldSteps = 0;
+    std::int32_t bank = 0;
+    std::int32_t line = 0;
+    std::int64_t steps = 0;
+};
+
+class SaidRecorder final : public IntroSayObserver {
+public:
+    SaidRecorder() { setIntroSayObserver(this); }
+    ~SaidRecorder() override { setIntroSayObserver(nullptr); }
+    SaidRecorder(const SaidRecorder&) = delete;
+    SaidRecorder& operator=(const SaidRecorder&) = delete;
+    void lineSaid(const LCharacter&, std::int32_t bank, std::int32_t line,
+                  const IntroPose&) override {
+        said.push_back({-1, bank, line, voiceLineSteps(bank, line)});
+    }
+    std::vector<SaidInMatch> said;
+};
+
 struct IntroRun {
     std::vector<std::pair<std::int32_t, std::uint64_t>> lines; // (world step, hash)
     std::int32_t fightWorldStep = -1;
     std::int32_t dialogueEndWorldStep = -1;
     bool voiceSounded = false; // a channel played one of the dialogue's lines
+    std::vector<SaidInMatch> said;
 };
 
 struct RunSetup {
@@ -67,6 +91,7 @@ IntroRun playMatch(const RunSetup& setup) {
         audio = kq::platform::createFAudioBackend();
     }
     ScriptedInput pad;
+    SaidRecorder recorder;
     IntroRun run;
     MatchRunOptions options;
     options.audio = audio.get();
@@ -84,6 +109,9 @@ IntroRun playMatch(const RunSetup& setup) {
         // What the next poll of the pad reads: A down on the cut's step only.
         pad.next.buttons = line.worldStep + 1 == setup.cutAtWorldStep ? 0x2 : 0;
         run.voiceSounded |= isVoicePlaying(13) || isVoicePlaying(10);
+        for (SaidInMatch& said : recorder.said)
+            if (said.worldSteps < 0)
+                said.worldSteps = mode.worldSteps;
         if (run.dialogueEndWorldStep < 0 && mode.step == 10 && mode.requestedStep != 10)
             run.dialogueEndWorldStep = line.worldStep;
         if (run.fightWorldStep < 0 && line.modeStep == FIGHT_STEP)
@@ -105,6 +133,7 @@ IntroRun playMatch(const RunSetup& setup) {
     if (person && inputManager())
         inputManager()->setSlot(0, nullptr);
     EXPECT_EQ(code, 0) << error;
+    run.said = recorder.said;
     return run;
 }
 
@@ -120,6 +149,18 @@ TEST(MatchDialogue, TheDialogueEndsOnTheSameStepWithSoundOrWithout) {
     EXPECT_EQ(first.lines, second.lines);
     EXPECT_EQ(first.lines, silent.lines);
     EXPECT_EQ(first.dialogueEndWorldStep, silent.dialogueEndWorldStep);
+    // The lines fall where the clock puts them for the generated lengths: each 13 steps after
+    // the previous one's end (the call that finds it ended, the pause), the end 12 after the
+    // last one's.
+    ASSERT_EQ(first.said.size(), 3u);
+    const std::int64_t lengths[] = {24, 42, 42}; // 0.4 s, 0.7 s, 0.7 s
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(first.said[k].steps, lengths[k]) << k;
+    for (std::size_t k = 1; k < 3; ++k)
+        EXPECT_EQ(first.said[k].worldSteps,
+                  first.said[k - 1].worldSteps + first.said[k - 1].steps + 13)
+            << k;
+    EXPECT_EQ(first.dialogueEndWorldStep + 1, first.said[2].worldSteps + first.said[2].steps + 12);
 }
 
 TEST(MatchDialogue, AButtonCutsTheDialogueOnTheSameStepWithSoundOrWithout) {
