@@ -1,10 +1,11 @@
 // Fuzzes the sound containers: every reader parseSoundData reaches (RIFF WAVE, ATRAC9, XWMA with
 // its WMA decode, VAG, CWAV, HCA), and the tools' conversion of wide and extensible WAVE
-// encodings, then checks that what the record describes lies inside its blocks and that a
-// playable loop lies inside the data.
+// encodings, then checks that what the record describes lies inside its blocks, that a
+// playable loop lies inside the data and that the length read from it stays within its bytes.
 #include <cstdint>
 #include <cstring>
 
+#include "engine/media/game_sound.h"
 #include "engine/media/sound_data.h"
 #include "fuzz/fuzz_heaps.h"
 
@@ -23,6 +24,10 @@ void checkRecord(const SoundSourceInfo& record, const RRef<RMemBlock>& file) {
         (record.formatCode == SOUND_FORMAT_PCM16 || record.formatCode == SOUND_FORMAT_PCM8 ||
          record.formatCode == SOUND_FORMAT_MS_ADPCM) &&
         (record.loopStart < 0 || record.loopStart >= record.loopEnd))
+        __builtin_trap();
+    // At most two frames a byte (4-bit ADPCM) plus a block's two header samples.
+    const std::uint64_t frames = soundDataFrames(record);
+    if (frames > 2ull * record.data->size() + 2 || soundLengthSteps(record) < 0)
         __builtin_trap();
 }
 

@@ -152,6 +152,13 @@ void playCharacterVoice(std::int32_t row, std::int32_t voiceId, const RRef<RMemB
 void playCharacterVoiceByRow(std::int32_t row, std::int32_t voiceId, std::uint32_t owner);
 // Whether the first voice slot of key is still playing.
 bool isVoicePlaying(std::int32_t key);
+// The length of member line of the voice bank of key in logic steps of 16683.33341076427 us:
+// ceil(frames x 60000 / (1001 x rate)) of the member's sample frames as its sound data reads
+// them. 0 when the bank, the member or a usable header is missing. It reads the member, never a
+// channel, so it answers alike while sound is silenced and whatever the audio device does.
+std::int64_t voiceLineSteps(std::int32_t key, std::int32_t line);
+// The same for a sound a caller parsed.
+std::int64_t soundLengthSteps(const SoundSourceInfo& record);
 // Fade every channel playing a matching slot's sound over 16 ms.
 void stopVoicesByKey(std::int32_t key);
 void stopVoicesOfOwner(std::uint32_t owner);

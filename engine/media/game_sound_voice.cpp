@@ -2,6 +2,7 @@
 // voice slots, the profile's variant choice, and the story-scene voice on channel 1.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/heap_table.h"
 #include "engine/core/path.h"
@@ -145,6 +146,28 @@ void playVoice(std::int32_t key, std::int32_t line, std::uint32_t owner) {
         return;
     if (const RRef<RSoundData> sound = loadVoiceSound(key, nullptr, line, 0, line, owner))
         manager->play(channel, sound, false, voicePlayVolume());
+}
+
+std::int64_t soundLengthSteps(const SoundSourceInfo& record) {
+    const std::uint64_t frames = soundDataFrames(record);
+    if (frames == 0 || record.sampleRate <= 0)
+        return 0;
+    // frames < 2^32 (a block's bytes) and 60000 < 2^16: the product fits in 64 bits.
+    const std::uint64_t numerator = frames * 60000u;
+    const std::uint64_t denominator = 1001u * static_cast<std::uint64_t>(record.sampleRate);
+    return static_cast<std::int64_t>((numerator + denominator - 1) / denominator);
+}
+
+std::int64_t voiceLineSteps(std::int32_t key, std::int32_t line) {
+    const RRef<RMemBlock> member = bankMember(voiceBankFor(key, nullptr), line);
+    if (!member || member->size() == 0)
+        return 0;
+    // A voice member carries no name: an Ogg stream is known by its first page.
+    const bool ogg = member->size() >= 4 && std::memcmp(member->data(), "OggS", 4) == 0;
+    SoundSourceInfo record;
+    if (!parseSoundData(member, record, ogg ? SOUND_FORMAT_OGG_VORBIS : 0))
+        return 0;
+    return soundLengthSteps(record);
 }
 
 void playCharacterVoice(std::int32_t row, std::int32_t voiceId, const RRef<RMemBlock>& bank,

@@ -99,6 +99,12 @@ bool parseSoundData(const RRef<RMemBlock>& block, SoundSourceInfo& record, std::
 bool parseSoundDataForConversion(const RRef<RMemBlock>& block, SoundSourceInfo& record,
                                  std::int32_t hint, std::u16string* message = nullptr);
 
+// The sample-frame count of a record parseSoundData filled: PCM data bytes over the block
+// size, MS ADPCM by whole and partial blocks, decoded PCM (Ogg Vorbis, XWMA, converted WAVE) by
+// its 16-bit frames; 0 for a record without usable data or "fmt " chunk and for the kinds whose
+// length is not read here (CWAV, HCA, VAG, ATRAC9).
+std::uint64_t soundDataFrames(const SoundSourceInfo& record);
+
 // A chunk of a RIFF file: its body and the body's size, cut at the walk's end.
 struct RiffChunk {
     const std::uint8_t* body = nullptr;

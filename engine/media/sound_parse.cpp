@@ -596,6 +596,31 @@ bool parseSoundData(const RRef<RMemBlock>& block, SoundSourceInfo& record, std::
     return false;
 }
 
+std::uint64_t soundDataFrames(const SoundSourceInfo& record) {
+    if (!record.data || record.channels == 0)
+        return 0;
+    const std::uint32_t size = record.data->size();
+    if (record.kind == SOUND_KIND_DECODED_PCM16)
+        return size / (2u * record.channels);
+    if (record.kind != SOUND_KIND_RIFF_FORMAT || !record.file)
+        return 0;
+    if (record.formatCode != SOUND_FORMAT_PCM16 && record.formatCode != SOUND_FORMAT_PCM8 &&
+        record.formatCode != SOUND_FORMAT_MS_ADPCM)
+        return 0;
+    const std::uint8_t* start = record.file->data();
+    const auto fmt = findRiffChunk(start, start + record.file->size(), "fmt ");
+    if (!fmt || fmt->size < FMT_BASE_SIZE)
+        return 0;
+    const FmtFields f = readFmtFields(*fmt);
+    // parseSoundData checked these; a record made elsewhere may not have been.
+    if (f.channels == 0 || f.blockAlign == 0 ||
+        (f.tag == RIFF_TAG_MS_ADPCM && f.blockAlign < 8u * f.channels))
+        return 0;
+    if (f.tag != RIFF_TAG_PCM && f.tag != RIFF_TAG_MS_ADPCM)
+        return 0;
+    return dataFrames(f, size);
+}
+
 bool parseSoundDataForConversion(const RRef<RMemBlock>& block, SoundSourceInfo& record,
                                  std::int32_t hint, std::u16string* message) {
     kq::platform::RecursiveLock guard(soundDataLock());

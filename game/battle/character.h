@@ -643,6 +643,11 @@ public:
     std::uint8_t cpuLevel = 0;
     // The follower of kind 3 (character 22 for character 9).
     std::uint32_t followerHandle = 0;
+    // The pre-fight dialogue's progress, kept in side 0's fighter only: the step of the running
+    // script (0 not begun, 100 and above finished) and the calls counted in that step. Nothing
+    // of the fighter itself reads or writes them; the battle mode's per-round reset zeroes them.
+    std::uint8_t introStep = 0;
+    std::int16_t introFrame = 0;
 
     // 0 logs the held inputs, 1 logs them padded to 5 characters, other values log nothing.
     std::uint8_t inputLogMode = 0;

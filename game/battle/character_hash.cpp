@@ -341,4 +341,7 @@ void hashFighterState(const LCharacter& fighter, StateHasher& h) {
     // hashed as an object of its own and reported as "follower".
     h.beginGroup(id, kind, "follower");
     h.add(fighter.followerHandle);
+    h.beginGroup(id, kind, "pre-fight dialogue");
+    h.add(fighter.introStep);
+    h.add(fighter.introFrame);
 }

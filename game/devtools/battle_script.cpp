@@ -62,6 +62,7 @@ private:
     BattleScript m_script;
     std::int32_t m_line = 0;
     bool m_seenOptions = false;
+    bool m_seenArcade = false;
     std::string m_error;
     bool m_seenSeed = false;
     bool m_seenStage = false;
@@ -333,7 +334,8 @@ bool ScriptParser::statement(const std::vector<std::string_view>& words) {
             !number(words[1], 1, SCRIPT_MAX_ROUNDS, "the number of rounds", value))
             return false;
         m_script.rounds = static_cast<std::int32_t>(value);
-    } else if (m_use == BattleScriptUse::MATCH && (keyword == "options" || keyword == "player")) {
+    } else if (m_use == BattleScriptUse::MATCH &&
+               (keyword == "options" || keyword == "player" || keyword == "arcade")) {
         return matchStatement(words);
     } else if (keyword == "cpu") {
         return computer(words);
@@ -359,6 +361,13 @@ bool ScriptParser::matchStatement(const std::vector<std::string_view>& words) {
         if (!number(words[2], 0, 2, "the round-time option", value))
             return false;
         m_script.roundTimeOption = static_cast<std::int32_t>(value);
+        return true;
+    }
+    if (words[0] == "arcade") {
+        if (!once(m_seenArcade, words[0]) || !expectCount(words, 2) ||
+            !number(words[1], 0, SCRIPT_LAST_ARCADE_STAGE, "the arcade stage", value))
+            return false;
+        m_script.arcadeStage = static_cast<std::int32_t>(value);
         return true;
     }
     std::int32_t side = 0;

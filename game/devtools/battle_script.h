@@ -44,6 +44,8 @@
 //                              the play (default: the system settings')
 //   player SIDE                side 0 or 1 plays on the keyboard or a pad (only in a window);
 //                              may be given once per side
+//   arcade N                   the arcade stage counter, 0 to 12, of story play (play 2),
+//                              which chooses a story stage's pre-fight dialogue (default 0)
 //
 // and there 'cpu' needs no 'play 5' or 'play 4': a cpu side is a side without an input device,
 // which the match's control rules give to the computer.
@@ -84,6 +86,7 @@ constexpr std::int32_t SCRIPT_LAST_CPU_DIFFICULTY = 4;
 constexpr std::int32_t SCRIPT_LAST_CPU_LEVEL = 9;
 constexpr std::int32_t SCRIPT_LAST_BATTLE_KIND = 3;
 constexpr std::int32_t SCRIPT_MAX_ROUNDS = 9;
+constexpr std::int32_t SCRIPT_LAST_ARCADE_STAGE = 12;
 // The play type whose match holds its own computer difficulty and battle kind.
 constexpr std::int32_t SCRIPT_SPECIAL_PLAY = 5;
 
@@ -155,6 +158,7 @@ struct BattleScript {
     // A match script's play options and the sides on a device (a window's own input).
     std::optional<std::int32_t> roundsOption;
     std::optional<std::int32_t> roundTimeOption;
+    std::int32_t arcadeStage = 0;
     bool player[2] = {};
 
     // The held word of side 0 or 1 on step (0 for a step outside 0..steps-1 or another side).

@@ -49,6 +49,7 @@ void fillGameState(GameStatManager& state, const BattleScript& script) {
     state.setPlayType(script.playType);
     state.setLocalSide(0);
     state.match().selectedStage = script.stage;
+    state.setArcadeStage(script.arcadeStage);
     for (int side = 0; side < 2; ++side) {
         const BattleScriptSide& s = script.sides[side];
         state.resetSide(side);
@@ -301,6 +302,7 @@ int runMatchProgram(const BattleScript& script, const std::string& screenshotPat
     config.hooks.createApplication = &createMatchProgramApp;
     if (!screenshotPath.empty())
         config.adapter = windowAdapterFactory(true);
+    config.audio = options.audio;
     const int code = runProgram(0, nullptr, config);
     theMatchRun = nullptr;
     if (code != PROGRAM_EXIT_OK) {

@@ -58,6 +58,9 @@ enum class MatchPacing {
     TWO_STEPS_A_FRAME, // as a 30-frame-per-second display: two steps a frame, no waiting
 };
 
+namespace kq::platform {
+class AudioBackend;
+}
 class GameApp;
 struct GameAppFactory;
 class LGameMode_stage;
@@ -84,6 +87,8 @@ struct MatchRunOptions {
     // places of this step reported) while the match goes on; -1 saves the last frame. onStep
     // may set it to the step it is called for.
     std::int32_t screenshotStep = -1;
+    // The sound output the program opens (null: none, the match runs without sound).
+    kq::platform::AudioBackend* audio = nullptr;
 };
 
 // Plays the script; afterStep sees every line. With a screenshot path the match is drawn in a

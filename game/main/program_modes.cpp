@@ -11,6 +11,7 @@
 #include "game/devtools/battle_program.h"
 #include "game/devtools/battle_script.h"
 #include "game/devtools/battle_trace.h"
+#include "game/devtools/intro_log.h"
 #include "game/devtools/match_program.h"
 #include "game/devtools/soak_program.h"
 #include "platform/native_file.h"
@@ -104,6 +105,15 @@ int runMatchScriptFile(const ProgramOptions& options) {
     if (options.unpaced)
         run.pacing = MatchPacing::UNPACED;
     run.screenshotStep = options.screenshotStep;
+    std::optional<MatchIntroLog> introLog;
+    if (options.introLog) {
+        introLog.emplace();
+        run.onStep = [&introLog](LGameMode_stage& mode, const MatchStepLine&) {
+            for (const std::string& line : introLog->takeLines(mode))
+                std::puts(line.c_str());
+            return true;
+        };
+    }
     MatchRunResult result;
     const int code = runMatchProgram(
         *script, screenshotPath,

@@ -95,6 +95,12 @@ constexpr std::array OPTIONS{
                       o.unpaced = true;
                       return true;
                   }},
+    ProgramOption{"--intro-log", 0, "",
+                  "with --match: a line per line the pre-fight dialogue says, one at its end",
+                  [](ProgramOptions& o, const char*, std::span<char* const>) {
+                      o.introLog = true;
+                      return true;
+                  }},
     ProgramOption{"--screenshot-step", 1, "S",
                   "with --match --screenshot: save the frame drawn after step S instead",
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
@@ -209,6 +215,8 @@ bool checkCombination(const ProgramOptions& options) {
         return refuse("--shots goes with --input-script");
     if (options.unpaced && options.matchScriptPath.empty())
         return refuse("--unpaced goes with --match");
+    if (options.introLog && options.matchScriptPath.empty())
+        return refuse("--intro-log goes with --match");
     if (options.screenshotStep >= 0 &&
         (options.matchScriptPath.empty() || options.screenshotPath.empty()))
         return refuse("--screenshot-step goes with --match and --screenshot");

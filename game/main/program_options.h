@@ -16,6 +16,7 @@ struct ProgramOptions {
     std::string battleScriptPath; // a battle script to play instead of the game
     std::string matchScriptPath;  // a match script to play through the battle mode
     bool trace = false;           // with the battle: its trace lines after every hash line
+    bool introLog = false;        // with the match: the first round's dialogue, line by line
     bool unpaced = false;         // with the match: one logic step a frame, no waiting
     int screenshotStep = -1;      // with the match's screenshot: the step whose frame is saved
     // A soak mode instead of the game: its two arguments.

@@ -14,6 +14,7 @@
 #include "game/battle/object_table.h"
 #include "game/battle/stage_bounds.h"
 #include "game/battle/state_hasher.h"
+#include "game/dialogue/intro_voices.h"
 #include "game/netplay/net_play_session.h"
 
 namespace {
@@ -161,6 +162,7 @@ void LGameMode_stage::start() {
     firstFrame = 2;
     waitFrames = 0;
     setRunningBattleMode(this);
+    resetIntroDialogue();
 
     stageId = s ? s->match().selectedStage : 0;
     roundState = ROUND_NONE;
@@ -314,4 +316,5 @@ void LGameMode_stage::hashModeInto(StateHasher& hasher) const {
     hasher.add(returnFrames);
     hasher.add(targetTimeScale);
     hasher.add(currentTimeScale);
+    hashIntroDialogue(hasher);
 }

@@ -131,6 +131,8 @@ void LGameMode_stage::resetRoundState() {
         }
         fighter->clearOwnedEffects();
         fighter->resetRoundUnitState();
+        fighter->introStep = 0;
+        fighter->introFrame = 0;
     }
     for (const std::uint32_t handle : objects->partnerHandles()) {
         LCharacter* partner = LObject::asCharacter(objectFromHandle(handle));

@@ -48,6 +48,8 @@ constexpr std::int32_t FIRST_ROUND_CALL = 10;
 constexpr std::int32_t FIGHT_CALL = 21;
 constexpr std::int32_t TIME_OVER_RESULT_FRAMES = 90;
 constexpr std::uint16_t STANDING_ACTION = 1;
+// The stance every player fighter opens in before the dialogue's start sets its own motions.
+constexpr std::uint16_t OPENING_STANCE = 6010;
 constexpr std::uint16_t FIRST_ATTACK_ACTION = 30;
 constexpr std::uint16_t LAST_ATTACK_ACTION = 255;
 constexpr std::int32_t ONLINE_TOP_MODE = 26;
@@ -330,6 +332,7 @@ void LGameMode_stage::stepSetUpRound() {
         resetRoundState();
     }
     if (anyPlayer() && firstRound && !skipIntro) {
+        forEachPlayer([](LCharacter& fighter) { fighter.motionId = OPENING_STANCE; });
         bool leaderIsSecond = false;
         if (const LCharacter* leader = dialogueLeader(leaderIsSecond))
             if (const PrefightIntroStart start = prefightIntroStart(leader->characterId()))

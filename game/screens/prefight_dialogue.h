@@ -1,6 +1,6 @@
-// The pre-fight dialogue table: per character id 1..16 the start and the update of the dialogue
-// that character leads. The dialogue units register their pair; until one does, its start does
-// nothing and its update answers true at once (no dialogue).
+// The battle mode's pre-fight dialogue table: per character id 1..16 the start and the update of
+// the dialogue that character leads. It starts out filled with the dialogue units of
+// game/dialogue; tests may register a pair of their own in a unit's place.
 #pragma once
 
 #include <cstdint>
@@ -17,43 +17,9 @@ struct PrefightDialoguePair {
 constexpr std::int32_t PREFIGHT_FIRST_CHARACTER = 1;
 constexpr std::int32_t PREFIGHT_LAST_CHARACTER = 16;
 
-// Registers (or, with an empty pair, removes) the dialogue of a character 1..16; other ids are
-// ignored.
+// Registers the dialogue of a character 1..16 in place of its unit; an empty pair puts the
+// unit back. Other ids are ignored.
 void registerPrefightDialogue(std::int32_t characterId, const PrefightDialoguePair& pair);
 // The table's operations of a character 1..16, null for any other id.
 PrefightIntroStart prefightIntroStart(std::int32_t characterId);
 PrefightIntroUpdate prefightIntroUpdate(std::int32_t characterId);
-
-void tovanIntroStart();
-void belricIntroStart();
-void garnIntroStart();
-void mirethIntroStart();
-void oswenIntroStart();
-void quellinIntroStart();
-void dornIntroStart();
-void vaskorIntroStart();
-void pimsyIntroStart();
-void harvoIntroStart();
-void elvarineIntroStart();
-void tobrelIntroStart();
-void yessaIntroStart();
-void snerravelIntroStart();
-void mavikIntroStart();
-void liraeIntroStart();
-
-bool tovanIntroUpdate(bool leaderIsSecond);
-bool belricIntroUpdate(bool leaderIsSecond);
-bool garnIntroUpdate(bool leaderIsSecond);
-bool mirethIntroUpdate(bool leaderIsSecond);
-bool oswenIntroUpdate(bool leaderIsSecond);
-bool quellinIntroUpdate(bool leaderIsSecond);
-bool dornIntroUpdate(bool leaderIsSecond);
-bool vaskorIntroUpdate(bool leaderIsSecond);
-bool pimsyIntroUpdate(bool leaderIsSecond);
-bool harvoIntroUpdate(bool leaderIsSecond);
-bool elvarineIntroUpdate(bool leaderIsSecond);
-bool tobrelIntroUpdate(bool leaderIsSecond);
-bool yessaIntroUpdate(bool leaderIsSecond);
-bool snerravelIntroUpdate(bool leaderIsSecond);
-bool mavikIntroUpdate(bool leaderIsSecond);
-bool liraeIntroUpdate(bool leaderIsSecond);

@@ -86,8 +86,8 @@ constexpr CommonMotion COMMON_MOTIONS[] = {
     {4220, 0},  {4230, 0},  {4310, 16}, {4320, 11}, {4340, 0}, {4420, 11}, {4440, 0}, {5010, 0},
     {5020, 0},  {5110, 0},  {5120, 0},  {5210, 0},  {5220, 0}, {5310, 0},  {5320, 0}, {5510, 0},
     {5610, 0},  {5650, 0},  {5710, 0},  {5720, 0},  {5810, 0}, {5820, 0},  {5830, 0}, {5840, 0},
-    {5850, 0},  {5860, 0},  {5870, 0},  {5880, 0},  {5910, 0}, {6020, 0},  {6110, 0}, {6120, 0},
-    {6210, 0},  {6310, 0},  {6410, 0},  {7030, 0},
+    {5850, 0},  {5860, 0},  {5870, 0},  {5880, 0},  {5910, 0}, {6010, 0},  {6020, 0}, {6110, 0},
+    {6120, 0},  {6210, 0},  {6310, 0},  {6410, 0},  {7030, 0},
 };
 
 TEST(CommonFighterManifest, HoldsEveryCommonMotionLongEnoughForItsHandler) {
@@ -162,7 +162,8 @@ TEST(CommonFighterManifest, ValidationRefusesWhatCannotBeWritten) {
         const char* message;
     } cases[] = {
         {"ids out of order", [](FighterManifest& m) { m.motions[1].id = 100; }, "ids do not rise"},
-        {"an id beyond the anime table", [](FighterManifest& m) { m.motions[1].id = 7351; },
+        {"an id beyond the anime table",
+         [](FighterManifest& m) { m.motions[1].id = MANIFEST_ANIME_TABLE_COUNT; },
          "beyond the anime table"},
         {"no frames", [](FighterManifest& m) { m.motions[0].frames = 0; }, "not 1 to 32767"},
         {"a first key after frame 0",
@@ -425,7 +426,7 @@ TEST_F(GeneratedFighters, EveryCharacterLoadsInEveryColourAndDecodesToItsManifes
             EXPECT_FLOAT_EQ(anime->pixelScale(), body.height / 50.0f);
             const std::uint16_t animeCount =
                 readLe16(data + readLe32(data + RANI_HEADER_ANIME_TABLE));
-            EXPECT_GE(animeCount, 7351);
+            EXPECT_GE(animeCount, MANIFEST_ANIME_TABLE_COUNT);
             EXPECT_GT(animeCount, highest);
             EXPECT_EQ(anime->animeFrameCount(100), 0) << "an id no motion uses";
 

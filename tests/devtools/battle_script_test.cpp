@@ -221,14 +221,16 @@ TEST(BattleScript, ComputerSidesKindRoundsAndRecorder) {
 
 } // namespace battle_script_tests
 
-// A match script adds its rounds and time options and the sides on a pad; it plays no input
-// lines, which it refuses rather than ignore, and neither of its statements is a battle's.
+// A match script adds its rounds and time options, the arcade stage and the sides on a pad; it
+// plays no input lines, which it refuses rather than ignore, and none of its statements is a
+// battle's.
 TEST(BattleScript, AMatchReadsItsOptionsAndPadSidesAndRefusesInputLines) {
     const std::string head = "seed 7\nstage 1\nmain 0 5\nmain 1 8\nsteps 10\n"; // lines 1 to 5
     std::string error;
-    const std::optional<BattleScript> match =
-        parseBattleScript(head + "options 2 1\nplayer 1\n", error, BattleScriptUse::MATCH);
+    const std::optional<BattleScript> match = parseBattleScript(
+        head + "options 2 1\nplayer 1\narcade 12\n", error, BattleScriptUse::MATCH);
     ASSERT_TRUE(match) << error;
+    EXPECT_EQ(match->arcadeStage, 12);
     EXPECT_EQ(match->roundsOption, 2);
     EXPECT_EQ(match->roundTimeOption, 1);
     EXPECT_FALSE(match->player[0]);
@@ -247,6 +249,10 @@ TEST(BattleScript, AMatchReadsItsOptionsAndPadSidesAndRefusesInputLines) {
         {"player twice", head + "player 0\nplayer 0\n", BattleScriptUse::MATCH, 7, "given twice"},
         {"options in a battle", head + "options 1 1\n", BattleScriptUse::BATTLE, 6,
          "unknown statement 'options'"},
+        {"arcade stage 13", head + "arcade 13\n", BattleScriptUse::MATCH, 6, "the arcade stage"},
+        {"arcade twice", head + "arcade 1\narcade 2\n", BattleScriptUse::MATCH, 7, "arcade"},
+        {"arcade in a battle", head + "arcade 1\n", BattleScriptUse::BATTLE, 6,
+         "unknown statement 'arcade'"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(parseBattleScript(c.script, error, c.use)) << c.name;

@@ -51,6 +51,21 @@ std::string firstRoundText(int roundsOption) {
 const std::string FIRST_ROUND = firstRoundText(0);
 const std::string TWO_WINS = firstRoundText(1);
 
+// While it lives, every leader has nothing to say: the drawn runs check the HUD at steps their
+// fights were tuned for, which the pre-fight dialogue's length would move.
+struct QuietDialogue {
+    QuietDialogue() {
+        for (std::int32_t id = PREFIGHT_FIRST_CHARACTER; id <= PREFIGHT_LAST_CHARACTER; ++id)
+            registerPrefightDialogue(id, PrefightDialoguePair{[] {}, [](bool) { return true; }});
+    }
+    ~QuietDialogue() {
+        for (std::int32_t id = PREFIGHT_FIRST_CHARACTER; id <= PREFIGHT_LAST_CHARACTER; ++id)
+            registerPrefightDialogue(id, {});
+    }
+    QuietDialogue(const QuietDialogue&) = delete;
+    QuietDialogue& operator=(const QuietDialogue&) = delete;
+};
+
 BattleScript matchScript(const std::string& text) {
     std::string error;
     const std::optional<BattleScript> script =
@@ -678,6 +693,7 @@ void expectClockDigits(const Screenshot& screenshot, std::int32_t timer) {
 TEST(MatchDrawnHud, TheHudDrawsTheFightersGaugesAndTheClockOfTheLastStep) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
+    const QuietDialogue quiet;
     const std::filesystem::path shotPath =
         std::filesystem::temp_directory_path() / "morvane_match_hud_shot.png";
     BattleScript script = matchScript(FIRST_ROUND);
@@ -854,6 +870,7 @@ namespace match_mode_tests {
 TEST(WholeMatchDrawn, SavesTheFrameOfItsScreenshotStepAndPlaysOn) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display";
+    const QuietDialogue quiet;
     const BattleScript script = committedScript("whole_match.match");
     const std::filesystem::path shotPath =
         std::filesystem::temp_directory_path() / "morvane_whole_match_shot.png";

@@ -34,11 +34,16 @@ foreach(rule IN LISTS MORVANE_GAME_LAYERING)
   list(GET parts 1 prefixes)
   check(${SOURCE_DIR}/game/${folder} "${prefixes}" pass)
 endforeach()
-# The application is held below the screens, the tools and the program, every library below the
-# program.
-list(FIND MORVANE_GAME_LAYERING "app=game/screens/,game/devtools/,game/main/" app_rule)
+# The application is held below the screens, the pre-fight dialogue, the tools and the program,
+# the dialogue below the screens, every library below the program.
+list(FIND MORVANE_GAME_LAYERING "app=game/screens/,game/dialogue/,game/devtools/,game/main/"
+     app_rule)
 if(app_rule EQUAL -1)
-  message(FATAL_ERROR "the rules no longer keep game/app below game/screens, game/devtools and game/main")
+  message(FATAL_ERROR "the rules no longer keep game/app below game/screens, game/dialogue, game/devtools and game/main")
+endif()
+list(FIND MORVANE_GAME_LAYERING "dialogue=game/screens/,game/devtools/,game/main/" dialogue_rule)
+if(dialogue_rule EQUAL -1)
+  message(FATAL_ERROR "the rules no longer keep game/dialogue below game/screens")
 endif()
 file(GLOB libraries LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/game ${SOURCE_DIR}/game/*)
 foreach(library IN LISTS libraries)

@@ -407,6 +407,48 @@ TEST_F(GameSoundTest, VoicesNeverStealAndAnOwnersEarlierLineFades) {
         << "member 0 is empty and key 7 has no bank";
 }
 
+// A line's length in logic steps comes from its bank member's frames, never from a channel.
+TEST_F(GameSoundTest, AVoiceLinesLengthInStepsComesFromItsData) {
+    const auto wave = [](std::uint32_t rate, std::uint32_t frames, std::uint16_t channels = 1) {
+        WaveFormat format;
+        format.sampleRate = rate;
+        format.channels = channels;
+        return waveFile(format, pcm16Bytes(std::vector<std::int16_t>(frames * channels, 100)));
+    };
+    // Member 1: 0.4 s at 11025 Hz; 2: one frame; 3: no frames; 4: empty; 5: 1 s stereo at
+    // 22050 Hz; 6: not a sound.
+    std::vector<SoundBytes> members = {SoundBytes{},   wave(11025, 4410), wave(11025, 1),
+                                       wave(11025, 0), SoundBytes{},      wave(22050, 22050, 2),
+                                       SoundBytes{'x'}};
+    fakeGame.characterBank = soundBlock(soundBankFile(members));
+    struct Case {
+        const char* name;
+        std::int32_t key;
+        std::int32_t line;
+        std::int64_t steps;
+    };
+    const Case cases[] = {
+        {"0.4 s at 11025 Hz", CHARACTER_ROW, 1, 24},
+        {"one frame", CHARACTER_ROW, 2, 1},
+        {"no frames", CHARACTER_ROW, 3, 0},
+        {"an empty member", CHARACTER_ROW, 4, 0},
+        {"one second, stereo", CHARACTER_ROW, 5, 60},
+        {"no sound header", CHARACTER_ROW, 6, 0},
+        {"a member past the bank", CHARACTER_ROW, 40, 0},
+        {"a key without a bank", 7, 1, 0},
+    };
+    for (const bool silenced : {false, true}) {
+        fakeGame.attractMode = silenced;
+        fakeGame.attractSoundOn = !silenced;
+        ASSERT_EQ(isSoundSilenced(), silenced);
+        for (const Case& c : cases)
+            EXPECT_EQ(voiceLineSteps(c.key, c.line), c.steps)
+                << c.name << ", silenced " << silenced;
+    }
+    EXPECT_EQ(manager->countFreeChannels(VOICE_CHANNEL_FIRST, VOICE_CHANNEL_COUNT), 4)
+        << "nothing was played";
+}
+
 TEST_F(GameSoundTest, ACharacterLineIsDrawnEvenlyFromItsList) {
     fakeGame.characterBank = soundBlock(taggedBank(characterVoiceBankLines(1) + 1, 1));
     struct Case {

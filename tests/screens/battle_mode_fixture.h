@@ -25,6 +25,7 @@
 #include "game/netplay/net_play_session.h"
 #include "game/netplay/net_play_status.h"
 #include "game/screens/battle_mode.h"
+#include "tests/support/battle/player_fighter.h"
 #include "tests/support/option_save_blocks.h"
 #include "tests/support/ui/tick_driver.h"
 #include "tests/support/ui/ui_app_fixture.h"
@@ -86,19 +87,12 @@ protected:
 
     // A main fighter of the side, registered and held by the side's entry.
     LCharacter* addFighter(int side, std::int16_t hp = 10000) {
-        const std::uint32_t handle = objects().create(OBJTYPE_CHARACTER, "f", nullptr, nullptr,
-                                                      nullptr, nullptr, nullptr, nullptr, nullptr);
-        LCharacter* fighter = LObject::asCharacter(objectFromHandle(handle));
-        EXPECT_NE(fighter, nullptr);
-        fighter->fighterKind = LCharacter::KIND_MAIN;
-        fighter->side = static_cast<std::uint8_t>(side);
+        LCharacter* fighter = addPlayerFighter(objects(), side);
         fighter->hpMax = 10000;
         fighter->hp = hp;
         fighter->hpRecoverLimit = hp;
-        fighter->actionId = 1;
-        objects().registerPlayer(fighter);
         PlayerEntry& entry = state().entry(side);
-        entry.fighterHandles[entry.mainSlot()] = handle;
+        entry.fighterHandles[entry.mainSlot()] = fighter->handle;
         return fighter;
     }
 

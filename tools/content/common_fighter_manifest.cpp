@@ -161,7 +161,9 @@ constexpr PlainRow PLAIN_ROWS[] = {
     {5870, 40, MOTION_ONCE, Pose::LYING, CommonBody::NONE, 0, 0, 0},
     {5880, 16, MOTION_ONCE, Pose::GET_UP, CommonBody::NONE, 0, 0, 0},
     {5910, 20, MOTION_ONCE, Pose::GET_UP, CommonBody::NONE, 0, 0, 0},
-    // Talk, intro, dialogue, appeal, the gauge attack and the partner's exit jump.
+    // The opening stance, talk, intro, dialogue, appeal, the gauge attack and the partner's exit
+    // jump.
+    {6010, 60, MOTION_ONCE, Pose::STAND, CommonBody::STANDING, BOX_H | BOX_P, 0, 0},
     {6020, 60, MOTION_ONCE, Pose::APPEAL, CommonBody::STANDING, BOX_H | BOX_P, 0, 0},
     {6110, 90, MOTION_ONCE, Pose::APPEAL, CommonBody::STANDING, BOX_H | BOX_P, 0, 0},
     {6120, 60, MOTION_ONCE, Pose::STAND, CommonBody::STANDING, BOX_H | BOX_P, 0, 0},

@@ -90,7 +90,7 @@ struct FighterManifest {
 };
 
 // Every anime table is at least this long, and longer than the highest motion id.
-constexpr std::uint16_t MANIFEST_ANIME_TABLE_COUNT = 7351;
+constexpr std::uint16_t MANIFEST_ANIME_TABLE_COUNT = 7600;
 
 // The motions every fighter has.
 const FighterManifest& commonFighterManifest();

@@ -104,6 +104,17 @@ std::vector<UnitMotionRow> pimsyMotionRows() {
         {7110, 24, true, false, P::DASH, S::STAND, {{8, 6, near, mid, heavy}}},
         {7210, 48, true, false, P::DASH, S::STAND, {{24, 10, body, mid, heavy}}},
         {7310, 24, true, false, P::APPEAL, S::STAND, {}},
+        // The pre-fight dialogue's motions: its poses, its opening stance (7530) and the motions
+        // its scripts end in.
+        {7510, 60, true, false, P::APPEAL, S::STAND, {}},
+        {7520, 60, true, false, P::APPEAL, S::STAND, {}},
+        {7530, 60, true, false, P::STAND, S::STAND, {}},
+        {7540, 60, true, false, P::APPEAL, S::STAND, {}},
+        {7550, 60, true, false, P::APPEAL, S::STAND, {}},
+        {7560, 60, true, false, P::APPEAL, S::STAND, {}},
+        {7570, 60, true, false, P::APPEAL, S::STAND, {}},
+        {7580, 60, true, false, P::APPEAL, S::STAND, {}},
+        {7590, 60, true, false, P::APPEAL, S::STAND, {}},
     };
     // clang-format on
 }

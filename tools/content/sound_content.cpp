@@ -7,6 +7,7 @@
 
 #include "engine/media/game_sound.h"
 #include "game/battle/character_assets.h"
+#include "game/dialogue/intro_tables.h"
 #include "tools/writers/memfs_writer.h"
 #include "tools/writers/sound_bank_writer.h"
 #include "tools/writers/sound_writer.h"
@@ -42,7 +43,15 @@ constexpr const char16_t* CHARACTER_VOICE_BANK_PATHS[] = {
 // table: its bank is the empty member 0 alone.
 constexpr int FOLLOWER_VOICE_ASSET = 22;
 constexpr std::uint32_t VOICE_LINE_RATE = 11025;
-constexpr std::uint32_t VOICE_LINE_FRAMES = VOICE_LINE_RATE / 12; // about 80 ms
+constexpr std::uint32_t VOICE_LINE_FRAMES = VOICE_LINE_RATE / 12;             // about 80 ms
+constexpr std::uint32_t DIALOGUE_LINE_FRAMES_BASE = VOICE_LINE_RATE * 2 / 5;  // 0.4 s
+constexpr std::uint32_t DIALOGUE_LINE_FRAMES_STEP = VOICE_LINE_RATE * 3 / 10; // 0.3 s
+
+// A pre-fight dialogue line lasts 0.4 s + (line mod 4) x 0.3 s.
+std::uint32_t dialogueLineFrames(std::int32_t line) {
+    return DIALOGUE_LINE_FRAMES_BASE +
+           DIALOGUE_LINE_FRAMES_STEP * static_cast<std::uint32_t>(line % 4);
+}
 
 constexpr const char16_t* SCENE_VOICE_NAMES[] = {
     u"/adv/scene_001.wav",
@@ -107,8 +116,9 @@ template <std::int32_t ROW> RRef<RMemBlock> makeMusicTrackOfRow() {
     return makeMusicTrack(ROW);
 }
 
-// Every line the voice table names for the row, as short tones in the row's own register;
-// member 0 stays empty, as lines are numbered from 1.
+// Every line the voice table or a pre-fight dialogue row names for the row, as tones in the
+// row's own register; member 0 stays empty, as lines are numbered from 1. The dialogue's lines
+// last as long as their number says, so that the dialogue's timing shows in a run.
 RRef<RMemBlock> makeCharacterVoiceBank(std::int32_t row) {
     constexpr std::size_t PITCHES = 24; // lines repeat a small set of tones
     std::vector<SoundBytes> tones(PITCHES);
@@ -116,9 +126,18 @@ RRef<RMemBlock> makeCharacterVoiceBank(std::int32_t row) {
         tones[pitch] = monoWave(decayingTone(160.0 + 12.0 * row + 9.0 * double(pitch),
                                              VOICE_LINE_FRAMES, VOICE_LINE_RATE),
                                 VOICE_LINE_RATE);
-    std::vector<SoundBytes> members(std::size_t{characterVoiceBankLines(row)} + 1);
-    for (std::size_t line = 1; line < members.size(); ++line)
-        members[line] = tones[line % PITCHES];
+    const std::size_t lines =
+        std::max<std::size_t>(characterVoiceBankLines(row), introHighestLine(row));
+    std::vector<SoundBytes> members(lines + 1);
+    for (std::size_t line = 1; line < members.size(); ++line) {
+        const auto number = static_cast<std::int32_t>(line);
+        members[line] =
+            introSaysLine(row, number)
+                ? monoWave(decayingTone(160.0 + 12.0 * row + 9.0 * double(line % PITCHES),
+                                        dialogueLineFrames(number), VOICE_LINE_RATE),
+                           VOICE_LINE_RATE)
+                : tones[line % PITCHES];
+    }
     return soundBlock(soundBankFile(members));
 }
 

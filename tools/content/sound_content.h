@@ -24,8 +24,9 @@ RRef<RMemBlock> makeCommonSoundBank();
 RRef<RMemBlock> makeVoiceArchive();
 // "/spec_win/sound/VO_<NAME>.rarc" of character row 1 to 16; null for other rows.
 const char16_t* characterVoiceBankPath(std::int32_t row);
-// The character voice banks (the lines the characters' voice table names, so table and banks
-// agree) and the follower character's bank, then one file per music-table row with a path: a loop
+// The character voice banks (the lines the characters' voice table and the pre-fight dialogue's
+// rows name, so table, dialogue and banks agree; a dialogue line lasts 0.4 s + (line mod 4) x
+// 0.3 s) and the follower character's bank, then one file per music-table row with a path: a loop
 // of whole waves, or for a track that plays once, a phrase that fades out. Each track stays far
 // below the music heap's 4.5 MiB.
 void appendSoundFiles(std::vector<ContentFile>& files);

@@ -68,6 +68,8 @@ std::vector<UnitMotionRow> tobrelMotionRows() {
         {7110, 30, false, false, P::STAND_ATTACK, S::STAND, {{8, 5, near, mid, heavy}}},
         {7210, 30, false, false, P::STAND_ATTACK, S::STAND, {{8, 5, wide, mid, heavy}}},
         {7310, 30, false, false, P::STAND_ATTACK, S::STAND, {{10, 5, wide, mid, heavy}}},
+        // The pre-fight dialogue's motion.
+        {7510, 60, true, false, P::APPEAL, S::STAND, {}},
     };
     // clang-format on
 }

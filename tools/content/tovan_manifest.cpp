@@ -79,6 +79,8 @@ std::vector<UnitMotionRow> tovanMotionRows() {
         {7110, 30, false, false, P::STAND_ATTACK, S::STAND, {{8, 5, near, mid, heavy}}},
         {7210, 30, true, false, P::STAND_ATTACK, S::STAND, {}},
         {7310, 24, true, false, P::AIR_ATTACK, S::AIR, {{6, 10, body, mid, heavy}}},
+        // The pre-fight dialogue's motion.
+        {7510, 60, true, false, P::APPEAL, S::STAND, {}},
     };
     // clang-format on
 }

@@ -16,6 +16,7 @@
 #include "tools/content/tobrel_manifest.h"
 #include "tools/content/tovan_manifest.h"
 #include "tools/content/vaskor_manifest.h"
+#include "tools/content/yessa_manifest.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ constexpr auto UNIT_MANIFEST_ROWS = std::to_array<UnitManifestRow>({
     {10, &harvoFighterManifest},
     {11, &elvarineFighterManifest},
     {12, &tobrelFighterManifest},
+    {13, &yessaFighterManifest},
     {14, &snerravelFighterManifest},
     {16, &liraeFighterManifest},
     {22, &kalvoFighterManifest},
