@@ -360,7 +360,7 @@ void drawGameOverLettering(std::vector<std::uint8_t>& pixels, std::int32_t width
     picture_cells::Canvas canvas{pixels, width, height};
     const PageCell& cell = GAME_OVER_CELLS[1];
     constexpr std::string_view WORDS = "GAME OVER";
-    constexpr std::int32_t SCALE = 10;
+    constexpr std::int32_t SCALE = 9;
     picture_cells::drawLabel(canvas,
                              cell.x + (cell.width - picture_cells::labelWidth(WORDS, SCALE)) / 2,
                              cell.y + (cell.height - picture_cells::labelHeight(SCALE)) / 2, SCALE,
