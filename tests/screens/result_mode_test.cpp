@@ -194,19 +194,23 @@ TEST_F(ResultModeTest, EachResultKindRunsItsStepsAndLeavesForItsMode) {
         Match match;
         Steps steps;
         std::int32_t next;
-        std::int32_t entered; // both profiles' entered state afterwards, -1 unchecked
+        std::int32_t entered;  // both profiles' entered state afterwards, -1 unchecked
+        std::int32_t playType; // the play type afterwards
     } cases[] = {
-        {"versus, mode 13: the winner plays on", GAMEMODE_RESULT, versus, winner13,
-         GAMEMODE_ARCADE_STGCTRL, -1},
-        {"versus, mode 17", GAMEMODE_CS_RESULT, versus, winner17, GAMEMODE_CS_SELECT_CHARA, -1},
-        {"story win, mode 17", GAMEMODE_CS_RESULT, storyWin, winner17, GAMEMODE_ARCADE_STGCTRL, -1},
+        {"versus, mode 13: the winner plays on in story play", GAMEMODE_RESULT, versus, winner13,
+         GAMEMODE_ARCADE_STGCTRL, -1, PLAY_TYPE_STORY},
+        {"versus, mode 17", GAMEMODE_CS_RESULT, versus, winner17, GAMEMODE_CS_SELECT_CHARA, -1,
+         PLAY_TYPE_VERSUS},
+        {"story win, mode 17", GAMEMODE_CS_RESULT, storyWin, winner17, GAMEMODE_ARCADE_STGCTRL, -1,
+         PLAY_TYPE_STORY},
         {"story defeat, time up, mode 13", GAMEMODE_RESULT, storyLoss, continue13,
-         GAMEMODE_GAMEOVER, 3},
+         GAMEMODE_GAMEOVER, 3, PLAY_TYPE_STORY},
         {"story defeat, time up, mode 17", GAMEMODE_CS_RESULT, storyLoss, continue17,
-         GAMEMODE_GAMEOVER, 3},
+         GAMEMODE_GAMEOVER, 3, PLAY_TYPE_STORY},
         {"story defeat, continue off", GAMEMODE_CS_RESULT, storyLossNoContinue, winner17,
-         GAMEMODE_GAMEOVER, 3},
-        {"training", GAMEMODE_CS_RESULT, training, noWinner, GAMEMODE_CS_SELECT_CHARA, -1},
+         GAMEMODE_GAMEOVER, 3, PLAY_TYPE_STORY},
+        {"training", GAMEMODE_CS_RESULT, training, noWinner, GAMEMODE_CS_SELECT_CHARA, -1,
+         PLAY_TYPE_TRAINING},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +219,7 @@ TEST_F(ResultModeTest, EachResultKindRunsItsStepsAndLeavesForItsMode) {
         EXPECT_EQ(app().pendingModeId(), c.next);
         for (int side = 0; side < 2 && c.entered >= 0; ++side)
             EXPECT_EQ(state().profileOfSide(side).entryState(), c.entered);
+        EXPECT_EQ(state().playType(), c.playType);
         mode->finish();
     }
 }
