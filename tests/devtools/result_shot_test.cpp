@@ -23,6 +23,7 @@ namespace result_shot_tests {
 
 namespace fs = std::filesystem;
 using select_script_run::colourOf;
+using select_script_run::readShot;
 
 // The side that wins the loop's match (the computer: the player stands still) and its main
 // character, two cells left of Tovan's start cell (the grid wraps), in its first colour.
@@ -53,17 +54,6 @@ int runInFolder(const std::string& stem, const std::string& arguments, fs::path&
 std::string traceOf(const fs::path& work) {
     std::ifstream out(work / "out.txt");
     return std::string(std::istreambuf_iterator<char>(out), {});
-}
-
-std::optional<Screenshot> readShot(const fs::path& path) {
-    std::string error;
-    std::optional<Screenshot> shot = Screenshot::readFile(path.string(), error);
-    EXPECT_TRUE(shot) << path << ": " << error;
-    if (shot) {
-        EXPECT_EQ(shot->width(), 1280);
-        EXPECT_EQ(shot->height(), 720);
-    }
-    return shot;
 }
 
 // The winner page 150 steps into its step 8: the torso block of the winner picture (inset, above

@@ -68,10 +68,7 @@ protected:
         return -1;
     }
     bool logged(const char* name, std::int64_t argument) const {
-        for (const SoundCall& call : log.calls())
-            if (call.name == name && !call.arguments.empty() && call.arguments[0] == argument)
-                return true;
-        return false;
+        return log.count(name, argument) > 0;
     }
 
     std::optional<SheetDataRoot> files;

@@ -8,6 +8,7 @@
 
 #include "game/app/screen_text_tables.h"
 #include "tools/content/fighter_content.h"
+#include "tools/content/page_cells.h"
 #include "tools/content/picture_cells.h"
 #include "tools/content/ui_sheet_content.h"
 
@@ -16,6 +17,9 @@ namespace result_content {
 
 using anime_sheet::PageCell;
 using anime_sheet::rgba;
+using page_cells::opaque;
+using page_cells::shaded;
+using page_cells::solid;
 using ss_writer::DrawRecord;
 
 constexpr std::int32_t ROSTER_SIZE = 16;
@@ -102,19 +106,8 @@ void drawResultLettering(std::vector<std::uint8_t>& pixels, std::int32_t width,
 
 DrawRecord at(std::uint16_t part, std::uint16_t key, float x, float y, float scaleX = 1.0f,
               float scaleY = 1.0f, std::uint16_t alpha = 255) {
-    const PageCell& cell = PAGE_CELLS[key];
-    DrawRecord r;
-    r.part = part;
-    r.cellX = static_cast<std::uint16_t>(cell.x);
-    r.cellY = static_cast<std::uint16_t>(cell.y);
-    r.cellWidth = static_cast<std::uint16_t>(cell.width);
-    r.cellHeight = static_cast<std::uint16_t>(cell.height);
-    r.x = static_cast<std::int16_t>(x);
-    r.y = static_cast<std::int16_t>(y);
-    r.scaleX = scaleX;
-    r.scaleY = scaleY;
-    r.alpha = alpha;
-    return r;
+    return cellRecord(part, PAGE_CELLS[key], static_cast<std::int32_t>(x),
+                      static_cast<std::int32_t>(y), scaleX, scaleY, alpha);
 }
 
 // A placed part of an animation: its name, key, screen position and scale; the layer's draw
@@ -371,18 +364,8 @@ ss_writer::File buildGameOverFile() {
     ss_writer::File file;
     const auto record = [](std::uint16_t part, std::uint16_t key, float y, float scaleX,
                            float scaleY, std::uint16_t alpha) {
-        const PageCell& cell = GAME_OVER_CELLS[key];
-        DrawRecord r;
-        r.part = part;
-        r.cellX = static_cast<std::uint16_t>(cell.x);
-        r.cellY = static_cast<std::uint16_t>(cell.y);
-        r.cellWidth = static_cast<std::uint16_t>(cell.width);
-        r.cellHeight = static_cast<std::uint16_t>(cell.height);
-        r.y = static_cast<std::int16_t>(y);
-        r.scaleX = scaleX;
-        r.scaleY = scaleY;
-        r.alpha = alpha;
-        return r;
+        return cellRecord(part, GAME_OVER_CELLS[key], 0, static_cast<std::int32_t>(y), scaleX,
+                          scaleY, alpha);
     };
     ss_writer::Animation backdrop;
     backdrop.framesPerSecond = 60;
@@ -403,21 +386,6 @@ ss_writer::File buildGameOverFile() {
 }
 
 // The pictures.
-
-std::uint32_t opaque(const FigureRgb& c) {
-    return rgba(c[0], c[1], c[2]);
-}
-
-std::uint32_t shaded(std::uint32_t colour, int numerator, int denominator) {
-    std::uint32_t out = colour & 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8)
-        out |= (((colour >> shift) & 0xFF) * numerator / denominator) << shift;
-    return out;
-}
-
-PageCell solid(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t fill) {
-    return {x, y, w, h, fill, fill};
-}
 
 // A standing figure on a panel of the darker body colour: the torso in the body colour under
 // the head.
