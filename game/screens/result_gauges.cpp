@@ -141,6 +141,7 @@ void followText(ResultGaugeHost& host, LAnimeTextLayer* text, std::int32_t layer
     const float w = text->measuredWidth();
     const float x = align == Align::RIGHT ? part->x - gap - w : part->x - w / 2.0f;
     text->setPosition(x, part->y - text->measuredHeight() / 2.0f);
+    text->setColor2(part->colour[0], part->colour[1], part->colour[2], part->colour[3]);
     text->setVisible(true);
 }
 

@@ -181,6 +181,7 @@ TEST_F(ResultGaugesTest, TheBuildSitsOnTheSheetsPartsAndSetsTheCounters) {
     EXPECT_EQ(g.counterTexts[1]->text(), u"000007");
     EXPECT_EQ(g.counterTexts[2]->text(), u"58");
     EXPECT_TRUE(g.counterTexts[2]->isVisible()); // side 1 reads "syouritu_number_1"
+    EXPECT_FLOAT_EQ(g.counterTexts[2]->color2()[3], 0.75f);
     EXPECT_EQ(g.levelTexts[0]->text(), u": 01");
 }
 
