@@ -1,6 +1,7 @@
 #include "tools/content/result_screen_content.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <string>
 #include <string_view>
@@ -499,9 +500,16 @@ const std::vector<UiSheetContent>& fonts() {
 template <std::size_t N> RRef<RMemBlock> makePictureAt() {
     return makeHudPicture(pictureList().pictures[N]);
 }
+// The makers as a table: a list this long is past what a fold expression may expand to.
+using PictureMaker = RRef<RMemBlock> (*)();
 template <std::size_t... N>
-void appendPictures(std::vector<ContentFile>& files, std::index_sequence<N...>) {
-    (files.push_back({pictureList().pictures[N].path, &makePictureAt<N>}), ...);
+constexpr std::array<PictureMaker, sizeof...(N)> pictureMakers(std::index_sequence<N...>) {
+    return {&makePictureAt<N>...};
+}
+void appendPictures(std::vector<ContentFile>& files) {
+    static constexpr auto makers = pictureMakers(std::make_index_sequence<PICTURE_COUNT>{});
+    for (std::size_t n = 0; n < makers.size(); ++n)
+        files.push_back({pictureList().pictures[n].path, makers[n]});
 }
 template <std::size_t N> RRef<RMemBlock> makeFontDocument() {
     return makeUiSheetDocument(fonts()[N]);
@@ -544,7 +552,7 @@ std::span<const HudPicture> resultScreenPictures() {
 
 void appendResultScreenFiles(std::vector<ContentFile>& files) {
     assert(rc::pictureList().pictures.size() == rc::PICTURE_COUNT && "every picture has its maker");
-    rc::appendPictures(files, std::make_index_sequence<rc::PICTURE_COUNT>{});
+    rc::appendPictures(files);
     files.push_back({rc::fonts()[0].sheetPath, &rc::makeFontDocument<0>});
     files.push_back({rc::fonts()[0].pagePath, &rc::makeFontPage<0>});
     files.push_back({rc::fonts()[1].sheetPath, &rc::makeFontDocument<1>});
