@@ -18,9 +18,12 @@
 
 #include "bench/bench_heaps.h"
 #include "engine/render/graphics_system.h"
+#include "game/screens/result_gauges.h"
+#include "game/screens/result_records.h"
 #include "game/ui/anime_text_layer.h"
 #include "game/ui/behavior_passes.h"
 #include "game/ui/ss_layer.h"
+#include "tools/content/result_screen_content.h"
 #include "tools/content/versus_intro_content.h"
 #include "tools/writers/ss_data_writer.h"
 
@@ -85,7 +88,8 @@ public:
                 continue;
             }
             text.rebuildGlyphs();
-            text.setPosition(part->x - text.measuredWidth() / 2, part->y - text.measuredHeight() / 2);
+            text.setPosition(part->x - text.measuredWidth() / 2,
+                             part->y - text.measuredHeight() / 2);
             text.setScale(part->scaleX, part->scaleY);
             text.setColor(part->colour[0], part->colour[1], part->colour[2], part->colour[3]);
             if (part->priority != 511)
@@ -145,5 +149,110 @@ void BM_VersusIntroTextsByPlacement(benchmark::State& state) {
     runIntroTexts<&byPlacement>(state);
 }
 BENCHMARK(BM_VersusIntroTextsByPlacement)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// One second-page update of the result screen for both sides: animateExpGauges at a frame of
+// the count, which looks up the 11 parts of a side (the three bars, the two level texts, the
+// three point labels and the three counters) on the generator's result sheet, with the panel
+// layers showing their loaded animations at frame 30; the count and the refresh run too, so
+// the figure is a whole update's, and the two runs differ only in how a part is looked up.
+// BM_ResultGaugesBySprite answers the host's query with createPartSpriteInCurrent,
+// BM_ResultGaugesByPlacement with the placement query. Time per iteration in microseconds.
+namespace {
+
+constexpr std::int32_t RESULT_SHEET_LAYERS = 29;
+constexpr std::int32_t RESULT_PAGE_FRAME = 30;
+// The loaded animations of layers 8 .. 13 (side 0) and 18 .. 23 (side 1).
+constexpr std::int32_t RESULT_PANEL_ANIMATIONS[2][6] = {{17, 23, 21, 22, 27, 28},
+                                                        {18, 26, 24, 25, 29, 30}};
+
+template <auto Query> class ResultGaugeBenchHost final : public ResultGaugeHost {
+public:
+    explicit ResultGaugeBenchHost(std::vector<RRef<LSsLayer>>& layers) : m_layers(layers) {}
+    std::optional<LSsLayer::PartPlacement> partAt(std::int32_t layer,
+                                                  std::string_view name) override {
+        LSsLayer& sheet = *m_layers[std::size_t(layer)];
+        ++lookups;
+        return Query(sheet, name, static_cast<std::int32_t>(sheet.currentFrame()));
+    }
+    void setPartPriority(std::int32_t layer, std::string_view name,
+                         std::int32_t priority) override {
+        m_layers[std::size_t(layer)]->setPartPriority(name, priority);
+    }
+    void setEmblem(std::int32_t, RRef<RTexture>) override {}
+    void playLevelUp(std::int32_t, float, float, bool) override {}
+    RRef<LAnimeData> uiAnime(std::int32_t) override { return nullptr; }
+    RRef<RTexture> picture(std::u16string_view) override { return nullptr; }
+
+    int lookups = 0;
+
+private:
+    std::vector<RRef<LSsLayer>>& m_layers;
+};
+
+template <auto Query> void runResultGauges(benchmark::State& state) {
+    BenchHeaps heaps(64 << 20, 16 << 20);
+    resetLayerList();
+    auto graphics = std::make_unique<RGraphicsSystem>();
+    graphics->initResources(nullptr);
+    {
+        const RRef<RMemBlock> file = ss_writer::writeSsData(resultScreenManifest().file).bytes;
+        std::vector<RRef<LSsLayer>> layers;
+        for (int n = 0; n < RESULT_SHEET_LAYERS; ++n) {
+            layers.emplace_back(new LSsLayer(INTRO_NO_SCREEN_GROUP, 109, nullptr, file));
+            layers.back()->setDrawOffset(640, 360);
+        }
+        for (int side = 0; side < 2; ++side)
+            for (int k = 0; k < 6; ++k)
+                layers[std::size_t(8 + 10 * side + k)]->showFrame(RESULT_PANEL_ANIMATIONS[side][k],
+                                                                  RESULT_PAGE_FRAME);
+        ResultSideRecord record;
+        record.loadedFlag = 1;
+        record.rankId = 4;
+        record.pointsBefore = 5000;
+        record.pointsAfter = 6200;
+        record.mainExpAfter = 90000;
+        record.partnerExpAfter = 40000;
+        record.mainLevel = record.partnerLevel = 1;
+        ResultGaugeBenchHost<Query> host(layers);
+        ResultSideGauges gauges[2];
+        for (int side = 0; side < 2; ++side)
+            animateExpGauges(host, record, gauges[side], 0, side);
+        std::int32_t frame = RESULT_COUNT_FIRST_FRAME;
+        host.lookups = 0;
+        int updates = 0;
+        for (auto _ : state) {
+            for (int side = 0; side < 2; ++side)
+                animateExpGauges(host, record, gauges[side], frame, side);
+            // The count ends after 60 frames; start it over so that every update refreshes.
+            if (++frame == RESULT_COUNT_FIRST_FRAME + 59) {
+                frame = RESULT_COUNT_FIRST_FRAME;
+                const int counted = host.lookups;
+                for (int side = 0; side < 2; ++side) {
+                    gauges[side] = ResultSideGauges();
+                    animateExpGauges(host, record, gauges[side], 0, side);
+                }
+                host.lookups = counted;
+            }
+            ++updates;
+        }
+        if (updates > 0 && host.lookups != 22 * updates)
+            state.SkipWithError("an update did not look up its 22 parts");
+        state.counters["lookups"] = 22;
+    }
+    resetLayerList();
+    graphics->releaseResources();
+}
+
+void BM_ResultGaugesBySprite(benchmark::State& state) {
+    runResultGauges<&bySprite>(state);
+}
+BENCHMARK(BM_ResultGaugesBySprite)->Unit(benchmark::kMicrosecond);
+
+void BM_ResultGaugesByPlacement(benchmark::State& state) {
+    runResultGauges<&byPlacement>(state);
+}
+BENCHMARK(BM_ResultGaugesByPlacement)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -45,6 +45,15 @@ std::vector<SoundCall> SoundCallLog::calls() const {
     return m_calls;
 }
 
+int SoundCallLog::count(std::string_view name, std::int64_t firstArgument) const {
+    std::lock_guard guard(m_lock);
+    int n = 0;
+    for (const SoundCall& call : m_calls)
+        if (call.name == name && !call.arguments.empty() && call.arguments[0] == firstArgument)
+            ++n;
+    return n;
+}
+
 void SoundCallLog::clear() {
     std::lock_guard guard(m_lock);
     m_calls.clear();

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SoundCall {
@@ -31,6 +32,8 @@ public:
     // False for a log made while another one records.
     bool isRecording() const;
     std::vector<SoundCall> calls() const;
+    // How many recorded calls have the name and the first argument.
+    int count(std::string_view name, std::int64_t firstArgument) const;
     void clear();
     void append(SoundCall call);
 

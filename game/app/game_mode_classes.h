@@ -48,11 +48,12 @@ class LGameMode_arcadeStgCtrl final : public LGameMode {};
 // is made by the screens (game/screens), whose factory falls back to this one for every other
 // id. The placeholder ends as soon as a mode change is asked.
 class LGameMode_stagePlaceholder final : public LGameMode {};
-class LGameMode_result final : public LGameMode {};
-class LGameMode_gameOver final : public LGameMode {};
+// Game modes 13, 14 and 17 without the match screens' factory, as the battle mode's placeholder is.
+class LGameMode_resultPlaceholder final : public LGameMode {};
+class LGameMode_gameOverPlaceholder final : public LGameMode {};
 // Game mode 16 without the match screens' factory, as the battle mode's placeholder is.
 class LGameMode_CS_selectCharaPlaceholder final : public LGameMode {};
-class LGameMode_CS_result final : public LGameMode {};
+class LGameMode_CS_resultPlaceholder final : public LGameMode {};
 class LGameMode_CS_onlineMode_selectChara final : public LGameMode {};
 class LGameMode_CS_onlineMode_hariai final : public LGameMode {};
 class LGameMode_CS_onlineMode_result final : public LGameMode {};

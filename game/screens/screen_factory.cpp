@@ -6,7 +6,9 @@
 #include "game/screens/attract_scenes_mode.h"
 #include "game/screens/battle_mode.h"
 #include "game/screens/boot_logo_mode.h"
+#include "game/screens/game_over_mode.h"
 #include "game/screens/main_menu_stand_in.h"
+#include "game/screens/result_mode.h"
 #include "game/screens/select_chara_mode.h"
 #include "game/screens/startup_loader.h"
 #include "game/screens/sub_mode_dialog.h"
@@ -34,6 +36,12 @@ LGameMode* screensGameModeFactory(int operation, std::int32_t id) {
         return new LGameMode_hariai;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_CS_SELECT_CHARA)
         return new LGameMode_CS_selectChara;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_RESULT)
+        return new LGameMode_result;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_GAMEOVER)
+        return new LGameMode_gameOver;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_CS_RESULT)
+        return new LGameMode_CS_result;
     return gameModeFactory(operation, id);
 }
 

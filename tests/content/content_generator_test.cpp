@@ -26,9 +26,10 @@
 #include "tools/content/content_generator.h"
 #include "tools/content/hud_content.h"
 #include "tools/content/hud_icon_content.h"
-#include "tools/content/scene_content.h"
 #include "tools/content/part_anime_content.h"
 #include "tools/content/part_anime_manifest.h"
+#include "tools/content/result_screen_content.h"
+#include "tools/content/scene_content.h"
 #include "tools/content/sound_content.h"
 #include "tools/content/ui_sheet_content.h"
 #include "tools/content/versus_intro_content.h"
@@ -63,9 +64,10 @@ std::set<std::string> withSounds(std::set<std::string> files) {
 
 // The generated stage and effect scenes.
 std::set<std::string> withScenes(std::set<std::string> files) {
-    files.insert({"spec_win/map/m0100.rscn", "spec_win/map/m0100.anime.json",
-                  "spec_win/map/m0100_bg.bin", "spec_win/effect/eff_dash_ashi.rscn",
-                  "spec_win/effect/eff_finish_akebono.rscn"});
+    files.insert(
+        {"spec_win/map/m0100.rscn", "spec_win/map/m0100.anime.json", "spec_win/map/m0100_bg.bin",
+         "spec_win/effect/eff_dash_ashi.rscn", "spec_win/effect/eff_finish_akebono.rscn",
+         "spec_win/effect/screen_levelup_player.rscn", "spec_win/effect/screen_levelup.rscn"});
     for (const std::u16string& path : screenEffectScenePaths())
         files.insert(narrow(path).substr(1));
     for (const std::int32_t id : arrowEffectSceneIds())
@@ -132,7 +134,8 @@ std::set<std::string> withPartAnimations(std::set<std::string> files) {
 std::set<std::string> withTransitions(std::set<std::string> files) {
     for (std::int32_t type = 3; type < SCREEN_TRANSITION_TYPES; ++type)
         files.insert(narrow(screenTransitionMaskPath(type)).substr(1));
-    files.insert({"spec_win/ui/button_guide_long.rtex", "spec_win/ui/botton_contlole_minigide.rtex"});
+    files.insert(
+        {"spec_win/ui/button_guide_long.rtex", "spec_win/ui/botton_contlole_minigide.rtex"});
     files.insert({"spec_win/adv/parts/message_window_namever.rtex",
                   "spec_win/adv/parts/pageicon.rtex", "spec_win/adv/parts/waiticon.rtex"});
     return files;
@@ -146,6 +149,16 @@ std::set<std::string> withVersusIntro(std::set<std::string> files) {
     for (const char* stem : {"vs_battle_num", "vs_winrate_num"})
         for (const char* extension : {".rson", ".png"})
             files.insert(std::string("spec_win/ui/vs/") + stem + extension);
+    return files;
+}
+
+// The result screens' pictures and the sprite fonts of their point labels.
+std::set<std::string> withResultScreens(std::set<std::string> files) {
+    for (const HudPicture& picture : resultScreenPictures())
+        files.insert(narrow(picture.path).substr(1));
+    for (const char* stem : {"result_user_exp_number", "result_chara_exp_number"})
+        for (const char* extension : {".rson", ".png"})
+            files.insert(std::string("spec_win/ui/result/") + stem + extension);
     return files;
 }
 
@@ -196,9 +209,9 @@ TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
     EXPECT_EQ(err.str(), "") << "nothing is printed on success";
     EXPECT_EQ(filesUnder(folder / "out"),
-              withStartupScreens(withVersusIntro(withWinQuotes(withTransitions(withPartAnimations(
-                  withUiSheets(withFighters(withScenes(withMovies(withSounds(
-                      withFonts({APP_INFO, DEFAULT_PROFILE}))))))))))));
+              withResultScreens(withStartupScreens(withVersusIntro(withWinQuotes(
+                  withTransitions(withPartAnimations(withUiSheets(withFighters(withScenes(
+                      withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE})))))))))))));
 
     // The generator's heaps are gone; reading back needs heaps of its own.
     SmallHeaps heaps;

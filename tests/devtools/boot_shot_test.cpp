@@ -18,17 +18,7 @@
 namespace boot_shot_tests {
 
 using select_script_run::colourOf;
-
-std::optional<Screenshot> readShot(const std::filesystem::path& path) {
-    std::string error;
-    std::optional<Screenshot> shot = Screenshot::readFile(path.string(), error);
-    EXPECT_TRUE(shot) << path << ": " << error;
-    if (shot) {
-        EXPECT_EQ(shot->width(), 1280);
-        EXPECT_EQ(shot->height(), 720);
-    }
-    return shot;
-}
+using select_script_run::readShot;
 
 TEST(BootShot, TheLogoTheTitleTheSelectAndTheFaceOffShowTheirPictures) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +54,19 @@ inline int runFlowScript(const std::string& stem, const char* committedScript,
                                 (work / "script.txt").string() + "' --shots '" + work.string() +
                                 "' > '" + (work / "out.txt").string() + "' 2>&1";
     return std::system(command.c_str());
+}
+
+// A shot of the run, read with the engine's reader (heaps must exist); a test failure when it
+// does not decode or is not of the layout's size.
+inline std::optional<Screenshot> readShot(const std::filesystem::path& path) {
+    std::string error;
+    std::optional<Screenshot> shot = Screenshot::readFile(path.string(), error);
+    EXPECT_TRUE(shot) << path << ": " << error;
+    if (shot) {
+        EXPECT_EQ(shot->width(), 1280);
+        EXPECT_EQ(shot->height(), 720);
+    }
+    return shot;
 }
 
 // tests/flow/select_versus.txt with `--start-mode 16 --play-type 3 --seed 3`.

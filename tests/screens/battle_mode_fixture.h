@@ -131,12 +131,7 @@ protected:
     }
     // How often the net error sound was played.
     static int errorSoundsIn(const SoundCallLog& sounds) {
-        int count = 0;
-        for (const SoundCall& call : sounds.calls())
-            if (call.name == "playSe" && !call.arguments.empty() &&
-                call.arguments[0] == NET_ERROR_SE)
-                ++count;
-        return count;
+        return sounds.count("playSe", NET_ERROR_SE);
     }
 
     std::vector<std::int32_t> queuedMessages() const {

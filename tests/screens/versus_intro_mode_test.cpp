@@ -135,13 +135,7 @@ protected:
             tick();
         ASSERT_EQ(mode->step, 25);
     }
-    int playSeCount(std::int64_t id) const {
-        int n = 0;
-        for (const SoundCall& call : log.calls())
-            if (call.name == "playSe" && call.arguments[0] == id)
-                ++n;
-        return n;
-    }
+    int playSeCount(std::int64_t id) const { return log.count("playSe", id); }
 
     std::optional<SheetDataRoot> files;
     std::unique_ptr<TickDriver> driver;

@@ -4,7 +4,6 @@
 // read back and found by their colours at the rectangles the layout rules give.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -70,7 +69,7 @@ TEST(GeneratedSheets, EverySheetTheApplicationPinsIsGeneratedAndLoadsWithItsPage
     EXPECT_EQ(pinned, 14);
     // Besides those: the fonts' picture-glyph sheets 1 and 2, the level digits 8 and the sheets
     // of the generated part animations.
-    EXPECT_EQ(uiSheetContents().size(), 40u);
+    EXPECT_EQ(uiSheetContents().size(), 42u);
     for (const std::int32_t id : {1, 2, 8}) {
         SCOPED_TRACE(id);
         const UiSheetContent* content = uiSheetContent(id);

@@ -12,6 +12,7 @@
 #include "tools/content/hud_icon_content.h"
 #include "tools/content/part_anime_content.h"
 #include "tools/content/scene_content.h"
+#include "tools/content/result_screen_content.h"
 #include "tools/content/script_content.h"
 #include "tools/content/sound_content.h"
 #include "tools/content/story_window_content.h"
@@ -74,6 +75,7 @@ std::span<const ContentFile> contentFiles() {
         appendStoryWindowFiles(all);
         appendWinQuoteFiles(all);
         appendVersusIntroFiles(all);
+        appendResultScreenFiles(all);
         return all;
     }();
     return files;

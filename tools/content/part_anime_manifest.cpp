@@ -6,6 +6,7 @@
 
 #include "engine/core/format.h"
 #include "game/fighter/super_freeze.h"
+#include "tools/content/result_screen_content.h"
 #include "tools/content/select_screen_manifest.h"
 #include "tools/content/title_screen_manifest.h"
 
@@ -243,15 +244,7 @@ PartAnimeManifest hudManifest(std::int32_t tableIndex, std::int32_t uiAnimeId,
 
 DrawRecord hudRecord(std::uint16_t part, const anime_sheet::PageCell& cell, std::int16_t x,
                      std::int16_t y) {
-    DrawRecord record;
-    record.part = part;
-    record.cellX = static_cast<std::uint16_t>(cell.x);
-    record.cellY = static_cast<std::uint16_t>(cell.y);
-    record.cellWidth = static_cast<std::uint16_t>(cell.width);
-    record.cellHeight = static_cast<std::uint16_t>(cell.height);
-    record.x = x;
-    record.y = y;
-    return record;
+    return cellRecord(part, cell, x, y);
 }
 
 // The combo frame (animation 0): a plate behind the counter, drawn right of the centre (side 1
@@ -446,6 +439,8 @@ const std::vector<PartAnimeManifest>& manifests() {
         list.push_back(trainingDamage());
         list.push_back(characterSelectManifest());
         list.push_back(titleScreenManifest());
+        list.push_back(resultScreenManifest());
+        list.push_back(gameOverManifest());
         std::stable_sort(list.begin(), list.end(),
                          [](const PartAnimeManifest& a, const PartAnimeManifest& b) {
                              return a.tableIndex < b.tableIndex;
@@ -469,6 +464,22 @@ std::uint8_t channel(std::uint32_t colour, int shift) {
 }
 
 } // namespace
+
+DrawRecord cellRecord(std::uint16_t part, const anime_sheet::PageCell& cell, std::int32_t x,
+                      std::int32_t y, float scaleX, float scaleY, std::uint16_t alpha) {
+    DrawRecord record;
+    record.part = part;
+    record.cellX = static_cast<std::uint16_t>(cell.x);
+    record.cellY = static_cast<std::uint16_t>(cell.y);
+    record.cellWidth = static_cast<std::uint16_t>(cell.width);
+    record.cellHeight = static_cast<std::uint16_t>(cell.height);
+    record.x = static_cast<std::int16_t>(x);
+    record.y = static_cast<std::int16_t>(y);
+    record.scaleX = scaleX;
+    record.scaleY = scaleY;
+    record.alpha = alpha;
+    return record;
+}
 
 PartAnimeManifest partAnimeManifestAt(std::int32_t tableIndex, std::int32_t uiAnimeId,
                                       std::u16string_view stem, std::int32_t pageWidth,

@@ -42,6 +42,11 @@ PartAnimeManifest partAnimeManifestAt(std::int32_t tableIndex, std::int32_t uiAn
                                       std::u16string_view stem, std::int32_t pageWidth,
                                       std::int32_t pageHeight);
 
+// A record of the part drawing the page cell at (x, y) from the layer's origin.
+ss_writer::DrawRecord cellRecord(std::uint16_t part, const anime_sheet::PageCell& cell,
+                                 std::int32_t x, std::int32_t y, float scaleX = 1.0f,
+                                 float scaleY = 1.0f, std::uint16_t alpha = 255);
+
 // Every manifest, by rising table index.
 std::span<const PartAnimeManifest> partAnimeManifests();
 // The manifest of that table entry; null when none is generated.

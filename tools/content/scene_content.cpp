@@ -257,8 +257,8 @@ RRef<RMemBlock> makeStageAnime() {
     RVariant dust = animeEntry(u"dust", DUST_FRAMES);
     RVariant srt = linearTrack();
     srt.set(u"x", frameValues(DUST_FRAMES, [](int f) {
-        return 0.5f * std::sin(f * 6.2831853f / float(DUST_FRAMES));
-    }));
+                return 0.5f * std::sin(f * 6.2831853f / float(DUST_FRAMES));
+            }));
     srt.set(u"y", frameValues(DUST_FRAMES, [](int) { return 0.5f; }));
     dust.set(u"srtAnime", srt);
 
@@ -382,6 +382,15 @@ RRef<RMemBlock> makeFinishEffectScene() {
     return makeGlowScene({u"burst", 255, 210, 90, 24, 0.3f, 0.4f, 50, 0.02f});
 }
 
+// The result screens' level-ups: a golden burst beside the rank emblem for the player, a
+// cyan one beside a character's gauge.
+RRef<RMemBlock> makePlayerLevelUpScene() {
+    return makeGlowScene({u"levelup", 255, 220, 90, 16, 0.2f, 0.5f, 40, 0.02f});
+}
+RRef<RMemBlock> makeCharacterLevelUpScene() {
+    return makeGlowScene({u"levelup", 120, 230, 255, 12, 0.15f, 0.5f, 40, 0.02f});
+}
+
 } // namespace
 
 std::vector<std::int32_t> arrowEffectSceneIds() {
@@ -396,6 +405,8 @@ void appendSceneFiles(std::vector<ContentFile>& files) {
     appendArrowEffects(files,
                        std::make_index_sequence<LAST_ARROW_EFFECT - FIRST_ARROW_EFFECT + 1>{});
     files.push_back({u"/spec_win/effect/eff_finish_akebono.rscn", makeFinishEffectScene});
+    files.push_back({u"/spec_win/effect/screen_levelup_player.rscn", makePlayerLevelUpScene});
+    files.push_back({u"/spec_win/effect/screen_levelup.rscn", makeCharacterLevelUpScene});
     files.push_back({u"/spec_win/map/m0100.rscn", makeStageScene});
     files.push_back({u"/spec_win/map/m0100.anime.json", makeStageAnime});
     files.push_back({u"/spec_win/map/m0100_bg.bin", makeStageBackgroundIndex});

@@ -23,10 +23,11 @@ constexpr double TWO_PI = 6.283185307179586;
 
 // The select screens add decide, back, move and refused (3 to 6), the opening (336) and the
 // characters' name calls (349 to 363, 369); the title its sound (341) and Start (2).
-constexpr std::int32_t SOUND_EFFECT_IDS[] = {1,   2,   3,   4,   5,   6,   18,  19,  20,  319, 320,
-                                             321, 322, 323, 324, 325, 326, 327, 328, 329, 330, 331,
-                                             332, 333, 336, 339, 341, 349, 350, 351, 352, 353, 354,
-                                             355, 356, 357, 358, 359, 360, 361, 362, 363, 368, 369};
+// The result screens add the countdown's tick and time-up (8, 9), game over its sound (343).
+constexpr std::int32_t SOUND_EFFECT_IDS[] = {
+    1,   2,   3,   4,   5,   6,   8,   9,   18,  19,  20,  319, 320, 321, 322, 323,
+    324, 325, 326, 327, 328, 329, 330, 331, 332, 333, 336, 339, 341, 343, 349, 350,
+    351, 352, 353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 368, 369};
 
 // The voice banks of the sixteen playable characters, by character row 1 to 16.
 constexpr const char16_t* CHARACTER_VOICE_BANK_PATHS[] = {

@@ -70,19 +70,7 @@ void drawTitleLettering(std::vector<std::uint8_t>& pixels, std::int32_t width,
 
 DrawRecord recordOf(std::uint16_t part, std::uint16_t key, std::int32_t x, std::int32_t y,
                     float scaleX = 1.0f, float scaleY = 1.0f, std::uint16_t alpha = 255) {
-    const PageCell& cell = PAGE_CELLS[key];
-    DrawRecord record;
-    record.part = part;
-    record.cellX = static_cast<std::uint16_t>(cell.x);
-    record.cellY = static_cast<std::uint16_t>(cell.y);
-    record.cellWidth = static_cast<std::uint16_t>(cell.width);
-    record.cellHeight = static_cast<std::uint16_t>(cell.height);
-    record.x = static_cast<std::int16_t>(x);
-    record.y = static_cast<std::int16_t>(y);
-    record.scaleX = scaleX;
-    record.scaleY = scaleY;
-    record.alpha = alpha;
-    return record;
+    return cellRecord(part, PAGE_CELLS[key], x, y, scaleX, scaleY, alpha);
 }
 
 float eased(std::int32_t frame, std::int32_t frames) {

@@ -8,6 +8,7 @@
 
 #include "game/app/screen_text_tables.h"
 #include "tools/content/fighter_content.h"
+#include "tools/content/page_cells.h"
 #include "tools/content/part_anime_content.h"
 #include "tools/content/ui_sheet_content.h"
 
@@ -15,6 +16,9 @@ namespace versus_intro_content {
 
 using anime_sheet::PageCell;
 using anime_sheet::rgba;
+using page_cells::opaque;
+using page_cells::shaded;
+using page_cells::solid;
 using ss_writer::DrawRecord;
 
 constexpr std::int32_t ROSTER_SIZE = 16;
@@ -40,21 +44,6 @@ constexpr std::uint16_t KEY_ICON = 9;
 constexpr std::int32_t ICON_SIZE = 128;
 constexpr std::int32_t PLATE_WIDTH = 256;
 constexpr std::int32_t PLATE_HEIGHT = 48;
-
-PageCell solid(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t fill) {
-    return {x, y, w, h, fill, fill};
-}
-
-std::uint32_t opaque(const FigureRgb& c) {
-    return rgba(c[0], c[1], c[2]);
-}
-
-std::uint32_t shaded(std::uint32_t colour, int numerator, int denominator) {
-    std::uint32_t out = colour & 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8)
-        out |= (((colour >> shift) & 0xFF) * numerator / denominator) << shift;
-    return out;
-}
 
 // A cut-in: a panel in the darker body colour with the character's bust, the head in the skin
 // colour over the torso in the body colour.
