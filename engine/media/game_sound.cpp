@@ -288,6 +288,7 @@ bool playBgm(std::int32_t id) {
 }
 
 void stopBgm(std::uint32_t milliseconds) {
+    recordSoundCall("stopBgm", {milliseconds});
     if (RSoundManager* manager = soundManager()) {
         kq::platform::RecursiveLock guard(manager->lock());
         if (RSoundChannel* music = manager->channel(BGM_CHANNEL))

@@ -1,8 +1,7 @@
 // A record of the game's sound calls (playSe, playSeOnVoiceChannels, playBgm, pauseBgm,
-// resumeBgm, stopSe, stopSeChannel, playVoice, playCharacterVoice, stopVoicesByKey) with their
-// arguments in call
-// order, for tests of the code that makes them: no bank, channel or device is needed. Costs one
-// atomic load per call while nothing records.
+// resumeBgm, stopBgm, stopSe, stopSeChannel, playVoice, playCharacterVoice, stopVoicesByKey)
+// with their arguments in call order, for tests of the code that makes them: no bank, channel or
+// device is needed. Costs one atomic load per call while nothing records.
 #pragma once
 
 #include <cstdint>

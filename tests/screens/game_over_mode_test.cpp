@@ -106,6 +106,7 @@ constexpr int RUN_UPDATES = 30 + 480 + 1 + 30 + 1;
 TEST_F(GameOverTest, TheRunLasts30And480And30Steps) {
     startMode();
     EXPECT_EQ(runToMenu(), RUN_UPDATES);
+    EXPECT_TRUE(logged("stopBgm", Mode::END_MUSIC_FADE_MS)) << "the music stops over 450 ms";
 }
 
 TEST_F(GameOverTest, WithoutItsSheetTheRunKeepsItsTiming) {
@@ -121,10 +122,12 @@ TEST_F(GameOverTest, StartOnTheFirstActiveInputSkipsAtOnce) {
     tick();
     tick(0, Mode::START_MASK);
     EXPECT_NE(app().pendingModeId(), GAMEMODE_CS_MAINMENU);
+    EXPECT_FALSE(logged("stopBgm", Mode::SKIP_MUSIC_FADE_MS));
     EXPECT_TRUE(tick(Mode::START_MASK));
     EXPECT_EQ(app().pendingModeId(), GAMEMODE_CS_MAINMENU);
     EXPECT_TRUE(app().isFadedOut(0, 0));
     EXPECT_FALSE(app().isFading(0, 0));
+    EXPECT_TRUE(logged("stopBgm", Mode::SKIP_MUSIC_FADE_MS)) << "the music stops over 33 ms";
 }
 
 } // namespace game_over_tests

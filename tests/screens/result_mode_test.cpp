@@ -264,6 +264,11 @@ TEST_F(ResultModeTest, SkipsAreTakenFromTheirCountOnTheRightDevices) {
         {"second page after versus, first active slot", GAMEMODE_RESULT, PLAY_TYPE_VERSUS, 10, 120,
          0, true},
         {"second page after versus, slot 1", GAMEMODE_RESULT, PLAY_TYPE_VERSUS, 10, 120, 1, false},
+        // Ranked and casual play skip on the first active slot only.
+        {"winner page, ranked, first active slot", GAMEMODE_CS_RESULT, PLAY_TYPE_RANKED, 8, 180, 0,
+         true},
+        {"winner page, casual, another slot", GAMEMODE_CS_RESULT, PLAY_TYPE_CASUAL, 8, 180, 1,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
