@@ -1,0 +1,57 @@
+// The story-script compiler's back end: the statements of the tag syntax (commands, message
+// text, speaker lines, labels) read from the encode context's lexer and written as byte code
+// into its output buffer. Commands compile to calls by name, bound by the machine at run time;
+// message text and speaker lines are rewritten into the commands GuideMess and NameMess.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "game/script/tat_constant.h"
+#include "game/script/tat_encode_context.h"
+
+// A statement's items: the parsed list in source order, then the output list the folder
+// builds (postfix order, so its back works as an operand stack).
+using TatItemList = std::deque<TatConstant>;
+
+class TatParser {
+public:
+    // OP_CALL counts arguments in one byte, so a command takes at most this many.
+    static constexpr std::int32_t MAX_ARGUMENTS = 255;
+
+    // Compiles the statement at the current token and reads past it; false at the end of input.
+    static bool compileStatement(TatEncodeContext& context);
+    // A command whose name is the current token; code only while no error has been reported.
+    static void compileCommand(TatEncodeContext& context);
+    // Appends the arguments' items; their number. The current token afterwards ends the list.
+    static std::int32_t parseArgumentList(TatEncodeContext& context, TatItemList& items);
+    static void parseArgument(TatEncodeContext& context, TatItemList& items);
+    // After "[": pushes the label's name and places the tag label after the push.
+    static void compileLabel(TatEncodeContext& context);
+    // Message text becomes the tokens of <GuideMess text>.
+    static void rewriteGuideMess(TatEncodeContext& context);
+    // 【speaker】text becomes the tokens of <NameMess speaker,text>.
+    static void rewriteSpeaker(TatEncodeContext& context);
+    // Joins the text at the current token with the text and WinRubi tags that follow; the
+    // joined text is then the current token. False when the current token is no text.
+    static bool mergeMessageText(TatEncodeContext& context);
+    // A WinRubi tag becomes text (its first argument and the text after it), to be read next.
+    // False, with nothing read, when the current token is not that command.
+    static bool expandWinRubi(TatEncodeContext& context);
+
+    static void beginFunction(TatEncodeContext& context, TatFunctionRecord& function);
+    static void emitPrologue(TatEncodeContext& context, TatFunctionRecord& function);
+    static void endFunction(TatEncodeContext& context);
+    static void finishScript(TatEncodeContext& context);
+
+    // Moves the front item of parsed to the back of output, replacing an operator and its
+    // constant operands by the result.
+    static void foldItem(TatEncodeContext& context, TatItemList& parsed, TatItemList& output);
+    // Emits and removes the front item of output; resultCount is a call's result count.
+    static void emitItem(TatEncodeContext& context, TatItemList& output,
+                         std::vector<std::int32_t>& pendingJumps, std::int32_t resultCount);
+    // Folds (when asked) and emits a statement's items: each with result count 1, the last
+    // (the statement's call) with 0.
+    static void emitStatement(TatEncodeContext& context, TatItemList& parsed, bool fold = true);
+};
