@@ -9,11 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include "fuzz/fuzz_harness.h"
-#include "fuzz/fuzz_heaps.h"
+#include "fuzz/fuzz_tat_source.h"
 #include "game/script/tat_compiler.h"
-#include "game/script/tat_diagnostics.h"
-#include "game/script/tat_encode_stream.h"
 #include "game/script/tat_lexer.h"
 #include "game/script/tat_message.h"
 #include "game/script/tat_vm.h"
@@ -22,12 +19,6 @@ namespace {
 
 constexpr std::int32_t FRAMES = 64;
 constexpr std::uint32_t BUDGET = 100000;
-
-RRef<RMemBlock> fuzzSource;
-
-FUZZ_HARNESS_CODE RRef<RMemBlock> readFuzzSource(std::u16string_view) {
-    return fuzzSource;
-}
 
 FUZZ_HARNESS_CODE void check(bool condition) {
     if (!condition)
@@ -63,16 +54,12 @@ void run(std::unique_ptr<TatScriptRecord> record) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ensureFuzzHeaps();
-    static const bool installed = [] {
-        setTatSourceReader(&readFuzzSource);
-        setTatDiagnosticSink([](std::string_view) {});
+    static const bool quiet = [] {
         setTatMessageObserver([](std::u16string_view) {});
         return true;
     }();
-    (void)installed;
-    fuzzSource = fuzzInputBlock(data, size, 4);
-    if (!fuzzSource)
+    (void)quiet;
+    if (!fuzz_tat::holdFuzzSource(data, size))
         return 0;
     auto record = std::make_unique<TatScriptRecord>();
     TatCompiler compiler;
@@ -85,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         check(record->image == nullptr);
     }
-    fuzzSource = nullptr;
+    fuzz_tat::releaseFuzzSource();
     return 0;
 }

@@ -93,7 +93,9 @@ bool writeTatImage(TatScriptRecord& record, TatEncodeContext& context,
         for (const TatConstant& element : array)
             values.push_back(element.toValue(context));
     }
-    sections.strings = context.strings;
+    // The image is the strings' last use.
+    sections.strings = std::move(context.strings);
+    context.strings.clear();
     for (const std::unique_ptr<TatFunctionRecord>& function : context.functions)
         sections.functions.push_back({std::uint32_t(function->name),
                                       std::uint32_t(function->codeOffset),

@@ -17,7 +17,8 @@ using TatCompileClock = DateTime (*)();
 
 // Lays a compiled context's sections out as the record's header and image (strings in index
 // order, constant arrays as value words, every function record with main first, the global
-// names, the tag labels), then closes the context's source. Whether the record has an image.
+// names, the tag labels), then closes the context's source. The context's strings move into the
+// image. Whether the record has an image.
 bool writeTatImage(TatScriptRecord& record, TatEncodeContext& context,
                    std::u16string_view sourceName, const DateTime& compiledAt);
 

@@ -187,8 +187,15 @@ std::int32_t TatEncodeContext::addString(std::u16string_view text) {
 }
 
 std::int32_t TatEncodeContext::stringIndex(std::u16string_view text) {
-    const std::int32_t found = findString(text);
-    return found >= 0 ? found : addString(text);
+    if (const TatNameEntry* entry = stringTable.find(text))
+        return entry->value;
+    // Absent: addString's own presence test would look again.
+    const std::int32_t n = count32(strings.size());
+    if (n >= limits.strings)
+        failLimit(ERROR_TOO_MANY_STRINGS, n);
+    stringTable.insert(text, n);
+    strings.emplace_back(text);
+    return n;
 }
 
 std::int32_t TatEncodeContext::findGlobal(std::u16string_view name) const {

@@ -237,21 +237,26 @@ bool TatParser::compileStatement(TatEncodeContext& context) {
 
 void TatParser::compileCommand(TatEncodeContext& context) {
     TatLexer& lexer = *context.lexer;
-    const std::u16string name = lexer.tokenText();
-    if (context.findFunction(name) == -1 && context.constants.find(name)) {
+    std::u16string name = lexer.tokenText();
+    const std::int32_t function = context.findFunction(name);
+    if (function == -1 && context.constants.find(name)) {
         reportTatError(ERROR_CONSTANT_AS_COMMAND, &lexer, std::u16string_view(name));
         lexer.skipToLineEnd();
         return;
     }
     lexer.next(true);
-    TatItemList parsed;
+    // One command is compiled at a time, so its list is kept for the next one's items.
+    static thread_local TatItemList parsed;
+    parsed.clear();
     const std::int32_t count = parseArgumentList(context, parsed);
-    if (!context.isKnownName(name))
+    // A name findFunction knows is known; only a new one needs the other tables.
+    if (function == -1 && !context.isKnownName(name))
         context.addForwardName(name);
-    parsed.push_back(TatConstant::string(name, ITEM_NAME));
+    parsed.push_back(TatConstant::string(std::move(name), ITEM_NAME));
     parsed.push_back(TatConstant::integer(count, ITEM_CALL));
     if (tatErrorCount() == 0)
         emitStatement(context, parsed);
+    parsed.clear();
 }
 
 std::int32_t TatParser::parseArgumentList(TatEncodeContext& context, TatItemList& items) {
@@ -559,15 +564,17 @@ void TatParser::emitItem(TatEncodeContext& context, TatItemList& output,
 }
 
 void TatParser::emitStatement(TatEncodeContext& context, TatItemList& parsed, bool fold) {
-    TatItemList output;
+    static thread_local TatItemList output;
+    static thread_local std::vector<std::int32_t> pendingJumps;
+    output.clear();
+    pendingJumps.clear();
     if (fold) {
         while (!parsed.empty())
             foldItem(context, parsed, output);
     } else {
-        output = std::move(parsed);
-        parsed.clear();
+        std::swap(output, parsed);
     }
-    std::vector<std::int32_t> pendingJumps;
+    parsed.clear();
     while (!output.empty())
         emitItem(context, output, pendingJumps, output.size() == 1 ? 0 : 1);
 }

@@ -4,16 +4,55 @@
 // message text and speaker lines are rewritten into the commands GuideMess and NameMess.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "game/script/tat_constant.h"
 #include "game/script/tat_encode_context.h"
 
 // A statement's items: the parsed list in source order, then the output list the folder
-// builds (postfix order, so its back works as an operand stack).
-using TatItemList = std::deque<TatConstant>;
+// builds (postfix order, so its back works as an operand stack). Items are taken from the
+// front and the back and appended at the back; the storage is one vector, so a list that is
+// cleared and filled again for each statement allocates nothing once it has grown.
+class TatItemList {
+public:
+    using iterator = std::vector<TatConstant>::iterator;
+    using const_iterator = std::vector<TatConstant>::const_iterator;
+
+    TatItemList() = default;
+    template <typename It> TatItemList(It first, It last) : m_items(first, last) {}
+
+    bool empty() const { return m_front == m_items.size(); }
+    std::size_t size() const { return m_items.size() - m_front; }
+    TatConstant& front() { return m_items[m_front]; }
+    TatConstant& back() { return m_items.back(); }
+    // The item at a position counted from the front.
+    TatConstant& operator[](std::size_t at) { return m_items[m_front + at]; }
+    void push_back(TatConstant item) { m_items.push_back(std::move(item)); }
+    void pop_back() {
+        m_items.pop_back();
+        if (empty())
+            clear();
+    }
+    void pop_front() {
+        ++m_front;
+        if (empty())
+            clear();
+    }
+    void clear() {
+        m_items.clear();
+        m_front = 0;
+    }
+    iterator begin() { return m_items.begin() + static_cast<std::ptrdiff_t>(m_front); }
+    iterator end() { return m_items.end(); }
+    const_iterator begin() const { return m_items.begin() + static_cast<std::ptrdiff_t>(m_front); }
+    const_iterator end() const { return m_items.end(); }
+
+private:
+    std::vector<TatConstant> m_items;
+    std::size_t m_front = 0;
+};
 
 class TatParser {
 public:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/script/tat_compiler.h"
+#include "tests/script/tat_fixtures.h"
 #include "tests/script/tat_sources.h"
 
 namespace tat_test {
@@ -55,21 +56,9 @@ inline std::string hexOf(const std::uint8_t* bytes, std::size_t size) {
 inline std::string codeHex(const TatScriptRecord& record) {
     return hexOf(record.code.data(), record.code.size());
 }
-// Hexadecimal text in any grouping, blanks ignored, normalised as hexOf writes it.
-inline std::string normalHex(const std::string& text) {
-    std::vector<std::uint8_t> bytes;
-    int high = -1;
-    for (const char c : text) {
-        const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (v < 0)
-            continue;
-        if (high < 0) {
-            high = v;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high << 4 | v));
-            high = -1;
-        }
-    }
+// Hexadecimal text in any grouping, normalised as hexOf writes it.
+inline std::string normalHex(std::string_view text) {
+    const std::vector<std::uint8_t> bytes = fromHex(text);
     return hexOf(bytes.data(), bytes.size());
 }
 

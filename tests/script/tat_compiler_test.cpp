@@ -75,26 +75,9 @@ TEST(TatCompilerGolden, OneCommandGivesTheLayoutGolden) {
     const Compiled c = compileHeld(held, "<KW>", u"/script/kw.txt");
     ASSERT_TRUE(c.ok) << c.printed;
     EXPECT_EQ(codeHex(*c.record), normalHex("2E 00000000 00000000 0E 00000001 2B 2C 0000 2D"));
-    const std::string golden =
-        normalHex("C1ABDEC0 4B555620 64000000 BC000000"          // magic, tag, version, header size
-                  "02000000 00000000 01000000 00000000 00000000" // counts
-                  "BC000000 CC000000 CC000000 D8000000 D8000000" // tables
-                  "E0000000 F0000000 F0000000 13000000"          // pools, code, code length
-                  "00000000 00000000 00000000 00000000"          // reserved
-                  "6B007700 2E007400 78007400"                   // "kw.txt"
-                  "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000"
-                  "00000000 00000000 00000000 00000000"
-                  "32003000 32003400 2E003000 31002E00 30003200" // "2024.01.02 03:04"
-                  "20003000 33003A00 30003400 0000"
-                  "0000"
-                  "00000000 00000000 02000000 04000000" // string entries
-                  "00000000 00000000 13000000"          // main
-                  "00000000 00000000"                   // padding
-                  "0000 4B00 5700 0000"                 // "", "KW"
-                  "00000000 00000000");                 // padding
     const std::vector<std::uint8_t> bytes = tatImageBytes(*c.record);
     ASSERT_EQ(bytes.size(), 240u);
-    EXPECT_EQ(tat_test::hexOf(bytes.data(), bytes.size()), golden);
+    EXPECT_EQ(bytes, tat_test::kwGoldenImage("2024.01.02 03:04"));
 }
 
 TEST(TatCompilerGolden, TheTopExample) {
