@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -452,6 +453,41 @@ TEST_F(TatEncodeContextTest, EachTableReportsItsLimit) {
         EXPECT_THROW(row.add(3), tss_encode_error);
         EXPECT_EQ(held.printed, errorLine("", 1, row.code, u"3") + "\n");
     }
+}
+
+// ---- items ----
+
+TEST_F(TatEncodeContextTest, ItemsPackAndPrintAsScriptValues) {
+    context.addString(u"x");
+    struct Row {
+        TatConstant item;
+        TatValue value;
+        std::u16string text;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Row> rows = {
+        {TatConstant::of(ITEM_NULL), TAT_NULL_VALUE, u"null"},
+        {TatConstant::of(ITEM_TRUE), TAT_TRUE_VALUE, u"true"},
+        {TatConstant::of(ITEM_FALSE), TAT_FALSE_VALUE, u"false"},
+        {TatConstant::string(u"x"), (1u << 12) | 0xFF9u, u"x"},
+        {TatConstant::string(u"new"), (2u << 12) | 0xFF9u, u"new"},
+        {TatConstant::integer(-2), tatInt(-2), u"-2"},
+        {TatConstant::real(1.5), tatFixed(6144), u"1.5"},
+        {TatConstant::real(-0.25), tatFixed(-1024), u"-0.25"},
+        // Beyond 16.12's range the number saturates; NaN is 0.
+        {TatConstant::real(524288.0), tatFixed(std::numeric_limits<std::int32_t>::max()),
+         u"524288"},
+        {TatConstant::real(-1e12), tatFixed(std::numeric_limits<std::int32_t>::min()), u"-1e+12"},
+        {TatConstant::real(nan), TAT_FIXED_ZERO, u"nan"},
+        {TatConstant::integer(3, ITEM_ARRAY), (3u << 12) | 0xFFDu, u"array"},
+        {TatConstant::integer(4, ITEM_CALL), TAT_NULL_VALUE, u"4"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(utf16ToUtf8(row.text));
+        EXPECT_EQ(row.item.toValue(context), row.value);
+        EXPECT_EQ(row.item.toText(), row.text);
+    }
+    EXPECT_EQ(context.strings.size(), 3u) << "packing a new string adds it";
 }
 
 } // namespace
