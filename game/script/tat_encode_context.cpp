@@ -187,15 +187,19 @@ std::int32_t TatEncodeContext::addString(std::u16string_view text) {
 }
 
 std::int32_t TatEncodeContext::stringIndex(std::u16string_view text) {
-    if (const TatNameEntry* entry = stringTable.find(text))
-        return entry->value;
-    // Absent: addString's own presence test would look again.
     const std::int32_t n = count32(strings.size());
-    if (n >= limits.strings)
+    if (n < limits.strings) {
+        bool inserted = false;
+        const TatNameEntry* entry = stringTable.findOrInsert(text, n, inserted);
+        if (inserted)
+            strings.emplace_back(text);
+        return entry->value;
+    }
+    // At the limit only a present text has an index.
+    const std::int32_t found = findString(text);
+    if (found < 0)
         failLimit(ERROR_TOO_MANY_STRINGS, n);
-    stringTable.insert(text, n);
-    strings.emplace_back(text);
-    return n;
+    return found;
 }
 
 std::int32_t TatEncodeContext::findGlobal(std::u16string_view name) const {

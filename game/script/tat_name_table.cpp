@@ -1,6 +1,7 @@
 #include "game/script/tat_name_table.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -86,6 +87,31 @@ void TatNameTable::grow() {
     }
 }
 
+TatNameEntry* TatNameTable::findOrInsert(std::u16string_view name, std::int32_t value,
+                                         bool& inserted) {
+    if ((m_names + 1) * 2 > m_slots.size())
+        grow();
+    const std::uint64_t hash = strongHash(name);
+    const std::size_t i = slotOf(name, hash);
+    inserted = m_slots[i].newest == nullptr;
+    return inserted ? insertAt(i, hash, name, value) : m_slots[i].newest;
+}
+
+TatNameEntry* TatNameTable::insertAt(std::size_t i, std::uint64_t hash, std::u16string_view name,
+                                     std::int32_t value) {
+    TatNameEntry* entry = newEntry(name, value);
+    TatNameEntry*& head = m_buckets[tatNameHash(name)];
+    entry->next = head;
+    if (head)
+        head->previous = entry;
+    head = entry;
+    m_slots[i].hash = hash;
+    m_slots[i].newest = entry;
+    ++m_names;
+    ++m_count;
+    return entry;
+}
+
 TatNameEntry* TatNameTable::insert(std::u16string_view name, std::int32_t value) {
     if ((m_names + 1) * 2 > m_slots.size())
         grow();
@@ -147,13 +173,17 @@ void TatNameTable::remove(std::u16string_view name) {
 }
 
 void TatNameTable::clear() {
-    for (TatNameEntry*& head : m_buckets) {
-        while (head) {
-            TatNameEntry* next = head->next;
-            deleteEntry(head);
-            head = next;
+    // Every entry hangs from its name's slot, newest first. The slots lie side by side, so the
+    // entries' addresses are known ahead and freeing them does not wait on one bucket link
+    // after another.
+    for (Slot& slot : m_slots) {
+        for (TatNameEntry* e = slot.newest; e;) {
+            TatNameEntry* older = e->older;
+            deleteEntry(e);
+            e = older;
         }
     }
+    std::fill(std::begin(m_buckets), std::end(m_buckets), nullptr);
     m_slots.clear();
     m_names = 0;
     m_count = 0;

@@ -39,6 +39,9 @@ public:
     TatNameEntry* find(std::u16string_view name) const;
     // Adds an entry without looking for the name first; it stays at this address until removed.
     TatNameEntry* insert(std::u16string_view name, std::int32_t value);
+    // The newest entry of the name; when there is none, a new entry with the value, and
+    // inserted set. One hash of the name for both.
+    TatNameEntry* findOrInsert(std::u16string_view name, std::int32_t value, bool& inserted);
     // Frees the name's newest entry, if any, uncovering the older one.
     void remove(std::u16string_view name);
     void clear();
@@ -60,6 +63,9 @@ private:
         TatNameEntry* newest = nullptr;
     };
     std::size_t slotOf(std::u16string_view name, std::uint64_t hash) const;
+    // Links a new entry into its bucket and the free slot at index i, which holds no name.
+    TatNameEntry* insertAt(std::size_t i, std::uint64_t hash, std::u16string_view name,
+                           std::int32_t value);
     void grow();
     void eraseSlot(std::size_t slot);
 
