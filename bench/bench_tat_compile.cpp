@@ -6,7 +6,8 @@
 // BM_TatCompileArguments: 1 MB of commands whose arguments are about 10^5 distinct strings
 // (argument 1) or repeat 50 strings (argument 0), the same width either way (the target: the
 // distinct row at most 1.5 times the repeating row's time per byte, so the string table's
-// lookups do not become list walks).
+// lookups do not become list walks). BM_TatCompileEmpty: the empty source, a compile's fixed
+// cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -79,6 +80,11 @@ std::string argumentSource(bool distinct) {
     return text;
 }
 
+// The fixed cost of a compile: the tables installed, the context made and freed, the image.
+void BM_TatCompileEmpty(benchmark::State& state) {
+    compileEach(state, std::string());
+}
+
 void BM_TatCompileArguments(benchmark::State& state) {
     compileEach(state, argumentSource(state.range(0) != 0));
 }
@@ -90,4 +96,5 @@ BENCHMARK(BM_TatCompile)
     ->Arg(200 << 10)
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TatCompileEmpty)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TatCompileArguments)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

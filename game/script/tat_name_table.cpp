@@ -1,6 +1,7 @@
 #include "game/script/tat_name_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -8,13 +9,24 @@ namespace {
 
 constexpr std::size_t FIRST_SLOTS = 64;
 
-// FNV-1a over the units, finished with a 64-bit mix so that the low bits pick slots well.
+// A multiply-mix over four units at a time (message texts make long names), the length and a
+// short tail folded in, finished with a 64-bit mix so that the low bits pick slots well. Only
+// the index's slots depend on it; the buckets keep their own shift-xor.
 std::uint64_t strongHash(std::u16string_view name) {
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (const char16_t c : name) {
-        h ^= static_cast<std::uint64_t>(c);
-        h *= 0x100000001B3ull;
+    constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = 0xCBF29CE484222325ull ^ (name.size() * K);
+    const char16_t* p = name.data();
+    std::size_t n = name.size();
+    for (; n >= 4; n -= 4, p += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        h = (h ^ word) * K;
+        h ^= h >> 29;
     }
+    std::uint64_t tail = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        tail |= static_cast<std::uint64_t>(p[i]) << (16 * i);
+    h = (h ^ tail) * K;
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
