@@ -1,5 +1,7 @@
 #include "game/script/tat_encode_context.h"
 
+#include <utility>
+
 #include "engine/core/format.h"
 #include "game/script/tat_diagnostics.h"
 
@@ -187,16 +189,25 @@ std::int32_t TatEncodeContext::addString(std::u16string_view text) {
 }
 
 std::int32_t TatEncodeContext::stringIndex(std::u16string_view text) {
+    return internString(text, text);
+}
+
+std::int32_t TatEncodeContext::adoptString(std::u16string&& text) {
+    return internString(text, std::move(text));
+}
+
+template <typename Text>
+std::int32_t TatEncodeContext::internString(std::u16string_view name, Text&& text) {
     const std::int32_t n = count32(strings.size());
     if (n < limits.strings) {
         bool inserted = false;
-        const TatNameEntry* entry = stringTable.findOrInsert(text, n, inserted);
+        const TatNameEntry* entry = stringTable.findOrInsert(name, n, inserted);
         if (inserted)
-            strings.emplace_back(text);
+            strings.emplace_back(std::forward<Text>(text));
         return entry->value;
     }
     // At the limit only a present text has an index.
-    const std::int32_t found = findString(text);
+    const std::int32_t found = findString(name);
     if (found < 0)
         failLimit(ERROR_TOO_MANY_STRINGS, n);
     return found;

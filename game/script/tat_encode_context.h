@@ -123,6 +123,8 @@ public:
     // The new index, or -1 when the text is present.
     std::int32_t addString(std::u16string_view text);
     std::int32_t stringIndex(std::u16string_view text);
+    // stringIndex, keeping the text itself when it is new.
+    std::int32_t adoptString(std::u16string&& text);
     std::int32_t findGlobal(std::u16string_view name) const;
     // The index of a declared function, FORWARD_FUNCTION for a forward name, else -1.
     std::int32_t findFunction(std::u16string_view name) const;
@@ -162,4 +164,8 @@ public:
 
     // Reports the limit error with the count's decimal text and throws tss_encode_error.
     [[noreturn]] void failLimit(std::int32_t code, std::int32_t count) const;
+
+private:
+    // stringIndex of name, a new string taken from text (a view or the string itself).
+    template <typename Text> std::int32_t internString(std::u16string_view name, Text&& text);
 };

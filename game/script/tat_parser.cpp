@@ -50,7 +50,7 @@ void patchU32BE(TatDataBuffer& buffer, std::int32_t at, std::uint32_t word) {
 }
 
 void pushBackCurrent(TatLexer& lexer) {
-    lexer.pushBack(lexer.tokenText(), lexer.tokenKind);
+    lexer.pushBack(lexer.takeTokenText(), lexer.tokenKind);
 }
 
 // After a WinRubi command word: its first argument, with everything up to the tag's ">"
@@ -237,7 +237,7 @@ bool TatParser::compileStatement(TatEncodeContext& context) {
 
 void TatParser::compileCommand(TatEncodeContext& context) {
     TatLexer& lexer = *context.lexer;
-    std::u16string name = lexer.tokenText();
+    std::u16string name = lexer.takeTokenText();
     const std::int32_t function = context.findFunction(name);
     if (function == -1 && context.constants.find(name)) {
         reportTatError(ERROR_CONSTANT_AS_COMMAND, &lexer, std::u16string_view(name));
@@ -288,7 +288,7 @@ void TatParser::parseArgument(TatEncodeContext& context, TatItemList& items) {
     switch (lexer.tokenKind) {
     case TOKEN_WORD:
     case TOKEN_STRING:
-        items.push_back(TatConstant::string(lexer.tokenText()));
+        items.push_back(TatConstant::string(lexer.takeTokenText()));
         break;
     case TOKEN_EOF:
         reportTatError(ERROR_END_IN_ARGUMENTS, &lexer);
@@ -318,7 +318,7 @@ void TatParser::parseArgument(TatEncodeContext& context, TatItemList& items) {
         items.push_back(TatConstant::real(parseFloat(lexer.tokenTextView())));
         break;
     case TOKEN_IDENTIFIER: {
-        const std::u16string name = lexer.tokenText();
+        const std::u16string name = lexer.takeTokenText();
         lexer.next(true);
         if (const TatConstant* constant = context.constants.find(name)) {
             items.push_back(*constant);
@@ -347,7 +347,7 @@ void TatParser::compileLabel(TatEncodeContext& context) {
     TatLexer& lexer = *context.lexer;
     TatDataBuffer& code = *context.output;
     lexer.next(true);
-    const std::u16string name = lexer.tokenText();
+    const std::u16string name = lexer.takeTokenText();
     if (name.empty()) {
         code.writeOpcode(OP_PUSH_EMPTY_STRING);
         return;
@@ -362,7 +362,7 @@ void TatParser::compileLabel(TatEncodeContext& context) {
 void TatParser::rewriteGuideMess(TatEncodeContext& context) {
     TatLexer& lexer = *context.lexer;
     mergeMessageText(context);
-    std::u16string text = lexer.tokenText();
+    std::u16string text = lexer.takeTokenText();
     lexer.pushBack(u">", TOKEN_TAG_CLOSE);
     lexer.pushBack(std::move(text), TOKEN_WORD);
     lexer.pushBack(u" ", TOKEN_BLANK);
@@ -373,7 +373,7 @@ void TatParser::rewriteGuideMess(TatEncodeContext& context) {
 void TatParser::rewriteSpeaker(TatEncodeContext& context) {
     TatLexer& lexer = *context.lexer;
     lexer.next(false);
-    std::u16string speaker = lexer.tokenText();
+    std::u16string speaker = lexer.takeTokenText();
     // The closing bracket, whatever it is.
     lexer.next(false);
     do
@@ -381,7 +381,7 @@ void TatParser::rewriteSpeaker(TatEncodeContext& context) {
     while (lexer.tokenKind == TOKEN_NEWLINE || lexer.tokenKind == TOKEN_BLANK);
     std::u16string text;
     if (mergeMessageText(context))
-        text = lexer.tokenText();
+        text = lexer.takeTokenText();
     else
         pushBackCurrent(lexer);
     lexer.pushBack(u">", TOKEN_TAG_CLOSE);
@@ -397,7 +397,7 @@ bool TatParser::mergeMessageText(TatEncodeContext& context) {
     TatLexer& lexer = *context.lexer;
     if (lexer.tokenKind != TOKEN_TEXT)
         return false;
-    std::u16string joined = lexer.tokenText();
+    std::u16string joined = lexer.takeTokenText();
     joinText(lexer, joined);
     lexer.pushBack(std::move(joined), TOKEN_TEXT);
     lexer.next(true);
@@ -411,7 +411,7 @@ bool TatParser::expandWinRubi(TatEncodeContext& context) {
     std::u16string ruby = readRuby(lexer);
     lexer.next(true);
     if (lexer.tokenKind == TOKEN_TEXT) {
-        std::u16string joined = lexer.tokenText();
+        std::u16string joined = lexer.takeTokenText();
         joinText(lexer, joined);
         ruby += joined;
     } else {
@@ -483,7 +483,7 @@ void TatParser::emitItem(TatEncodeContext& context, TatItemList& output,
                          std::vector<std::int32_t>& pendingJumps, std::int32_t resultCount) {
     if (output.empty())
         return;
-    const TatConstant item = std::move(output.front());
+    TatConstant item = std::move(output.front());
     output.pop_front();
     TatDataBuffer& code = *context.output;
     switch (item.kind) {
@@ -500,7 +500,7 @@ void TatParser::emitItem(TatEncodeContext& context, TatItemList& output,
         if (item.text.empty())
             code.writeOpcode(OP_PUSH_EMPTY_STRING);
         else
-            emitU32(code, OP_PUSH_STRING, std::uint32_t(context.stringIndex(item.text)));
+            emitU32(code, OP_PUSH_STRING, std::uint32_t(context.adoptString(std::move(item.text))));
         break;
     case ITEM_INTEGER:
         if (item.integerValue() == 0)
