@@ -401,4 +401,19 @@ TEST(TatCompiledRun, LabelsRunToTheEndOrStopAtTheStackGuard) {
     ASSERT_FALSE(machine.messages.empty());
 }
 
+TEST(TatCompiledRun, TheLargestCommandPassesAllItsArguments) {
+    std::string source = "<SoundPlay ";
+    for (int i = 0; i < TatParser::MAX_ARGUMENTS; ++i)
+        source += (i ? "," : "") + std::to_string(i);
+    calls.clear();
+    tat_test::Machine machine;
+    machine.vm.registerNative(u"SoundPlay", &soundPlay);
+    compileAndRun(machine, source + ">");
+    EXPECT_EQ(machine.vm.state, TATVM_IDLE);
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].arguments.size(), 255u);
+    EXPECT_EQ(calls[0].arguments.back(), u"254");
+    EXPECT_TRUE(machine.messages.empty());
+}
+
 } // namespace
