@@ -117,25 +117,7 @@ TatNameEntry* TatNameTable::insertAt(std::size_t i, std::uint64_t hash, std::u16
     if (head)
         head->previous = entry;
     head = entry;
-    m_slots[i].hash = hash;
-    m_slots[i].newest = entry;
-    ++m_names;
-    ++m_count;
-    return entry;
-}
-
-TatNameEntry* TatNameTable::insert(std::u16string_view name, std::int32_t value) {
-    if ((m_names + 1) * 2 > m_slots.size())
-        grow();
-    TatNameEntry* entry = newEntry(name, value);
-    TatNameEntry*& head = m_buckets[tatNameHash(name)];
-    entry->next = head;
-    if (head)
-        head->previous = entry;
-    head = entry;
-
-    const std::uint64_t hash = strongHash(name);
-    Slot& slot = m_slots[slotOf(name, hash)];
+    Slot& slot = m_slots[i];
     if (!slot.newest) {
         slot.hash = hash;
         ++m_names;
@@ -144,6 +126,13 @@ TatNameEntry* TatNameTable::insert(std::u16string_view name, std::int32_t value)
     slot.newest = entry;
     ++m_count;
     return entry;
+}
+
+TatNameEntry* TatNameTable::insert(std::u16string_view name, std::int32_t value) {
+    if ((m_names + 1) * 2 > m_slots.size())
+        grow();
+    const std::uint64_t hash = strongHash(name);
+    return insertAt(slotOf(name, hash), hash, name, value);
 }
 
 // Backward-shift deletion keeps every probe run unbroken without tombstones.

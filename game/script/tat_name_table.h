@@ -63,7 +63,8 @@ private:
         TatNameEntry* newest = nullptr;
     };
     std::size_t slotOf(std::u16string_view name, std::uint64_t hash) const;
-    // Links a new entry into its bucket and the free slot at index i, which holds no name.
+    // Links a new entry into its bucket and, as the newest of its name, into slot i (the
+    // name's slot, or the free one it takes).
     TatNameEntry* insertAt(std::size_t i, std::uint64_t hash, std::u16string_view name,
                            std::int32_t value);
     void grow();
