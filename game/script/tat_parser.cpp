@@ -1,5 +1,6 @@
 #include "game/script/tat_parser.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -235,6 +236,46 @@ bool TatParser::compileStatement(TatEncodeContext& context) {
     return true;
 }
 
+namespace {
+
+// One command is compiled at a time, so its list is kept for the next one's items.
+TatItemList& commandItems() {
+    static thread_local TatItemList items;
+    return items;
+}
+
+// A command's end, once its arguments are parsed: a new name becomes a forward name, the name
+// and the call are appended, and the items are emitted while no error has been reported.
+// function is findFunction of the name, looked up before the arguments.
+void finishCommand(TatEncodeContext& context, std::u16string name, std::int32_t function,
+                   TatItemList& parsed, std::int32_t count) {
+    // A name findFunction knows is known; only a new one needs the other tables.
+    if (function == -1 && !context.isKnownName(name))
+        context.addForwardName(name);
+    parsed.push_back(TatConstant::string(std::move(name), ITEM_NAME));
+    parsed.push_back(TatConstant::integer(count, ITEM_CALL));
+    if (tatErrorCount() == 0)
+        TatParser::emitStatement(context, parsed);
+    parsed.clear();
+}
+
+// The tag <name texts...> that message text or a speaker line stands for, compiled from its
+// parts exactly as compileCommand compiles the tag's tokens, without pushing them back and
+// reading them again. Only a constant of the name would make the two differ (the tag is then
+// an error that skips the rest of the line), so the caller pushes the tokens back then.
+void compileRewrittenTag(TatEncodeContext& context, std::u16string name,
+                         std::initializer_list<std::u16string*> texts) {
+    const std::int32_t function = context.findFunction(name);
+    TatItemList& parsed = commandItems();
+    parsed.clear();
+    for (std::u16string* text : texts)
+        parsed.push_back(TatConstant::string(std::move(*text)));
+    finishCommand(context, std::move(name), function, parsed,
+                  static_cast<std::int32_t>(texts.size()));
+}
+
+} // namespace
+
 void TatParser::compileCommand(TatEncodeContext& context) {
     TatLexer& lexer = *context.lexer;
     std::u16string name = lexer.takeTokenText();
@@ -245,18 +286,10 @@ void TatParser::compileCommand(TatEncodeContext& context) {
         return;
     }
     lexer.next(true);
-    // One command is compiled at a time, so its list is kept for the next one's items.
-    static thread_local TatItemList parsed;
+    TatItemList& parsed = commandItems();
     parsed.clear();
     const std::int32_t count = parseArgumentList(context, parsed);
-    // A name findFunction knows is known; only a new one needs the other tables.
-    if (function == -1 && !context.isKnownName(name))
-        context.addForwardName(name);
-    parsed.push_back(TatConstant::string(std::move(name), ITEM_NAME));
-    parsed.push_back(TatConstant::integer(count, ITEM_CALL));
-    if (tatErrorCount() == 0)
-        emitStatement(context, parsed);
-    parsed.clear();
+    finishCommand(context, std::move(name), function, parsed, count);
 }
 
 std::int32_t TatParser::parseArgumentList(TatEncodeContext& context, TatItemList& items) {
@@ -363,6 +396,10 @@ void TatParser::rewriteGuideMess(TatEncodeContext& context) {
     TatLexer& lexer = *context.lexer;
     mergeMessageText(context);
     std::u16string text = lexer.takeTokenText();
+    if (context.constants.count() == 0) {
+        compileRewrittenTag(context, u"GuideMess", {&text});
+        return;
+    }
     lexer.pushBack(u">", TOKEN_TAG_CLOSE);
     lexer.pushBack(std::move(text), TOKEN_WORD);
     lexer.pushBack(u" ", TOKEN_BLANK);
@@ -384,6 +421,10 @@ void TatParser::rewriteSpeaker(TatEncodeContext& context) {
         text = lexer.takeTokenText();
     else
         pushBackCurrent(lexer);
+    if (context.constants.count() == 0) {
+        compileRewrittenTag(context, u"NameMess", {&speaker, &text});
+        return;
+    }
     lexer.pushBack(u">", TOKEN_TAG_CLOSE);
     lexer.pushBack(std::move(text), TOKEN_WORD);
     lexer.pushBack(u",", TOKEN_COMMA);

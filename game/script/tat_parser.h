@@ -68,9 +68,9 @@ public:
     static void parseArgument(TatEncodeContext& context, TatItemList& items);
     // After "[": pushes the label's name and places the tag label after the push.
     static void compileLabel(TatEncodeContext& context);
-    // Message text becomes the tokens of <GuideMess text>.
+    // Message text compiles as the tag <GuideMess text> would.
     static void rewriteGuideMess(TatEncodeContext& context);
-    // 【speaker】text becomes the tokens of <NameMess speaker,text>.
+    // 【speaker】text compiles as the tag <NameMess speaker,text> would.
     static void rewriteSpeaker(TatEncodeContext& context);
     // Joins the text at the current token with the text and WinRubi tags that follow; the
     // joined text is then the current token. False when the current token is no text.

@@ -261,6 +261,31 @@ TEST(TatCompilerStatements, ACommandTakesAtMost255Arguments) {
     }
 }
 
+// With a named constant the rewritten tags go back through the lexer as tokens; the code is
+// the same as when they are compiled from their parts.
+TEST(TatCompilerStatements, RewrittenTagsCompileAlikeEitherWay) {
+    const std::string source = "[s]\n【A】b, c\n\n【】x<KW>text<WinRubi r>y\n【B】\n";
+    HeldSources held;
+    const Compiled direct = compileHeld(held, source);
+    ASSERT_TRUE(direct.ok) << direct.printed;
+
+    TatDataBuffer code;
+    TatEncodeContext context;
+    context.start(code);
+    ASSERT_TRUE(context.openSource(tat_test::SOURCE_PATH));
+    context.lexer->installTatKeywords();
+    context.lexer->installTatCommandNames();
+    context.constants.add(u"Other", TatConstant::integer(1));
+    TatParser::beginFunction(context, *context.functionAt(context.addFunction(u"")));
+    context.lexer->next(true);
+    while (TatParser::compileStatement(context)) {
+    }
+    TatParser::finishScript(context);
+    EXPECT_EQ(tat_test::hexOf(code.data(), code.size()), codeHex(*direct.record));
+    EXPECT_EQ(context.strings, imageStrings(*direct.record));
+    EXPECT_EQ(tatErrorCount(), 0);
+}
+
 // ---- the driver ----
 
 std::string lines(const std::string& line, int count) {
