@@ -5,6 +5,13 @@
 #include <iterator>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#define TAT_NAME_TABLE_ASAN 1
+#else
+#define TAT_NAME_TABLE_ASAN 0
+#endif
+
 namespace {
 
 constexpr std::size_t FIRST_SLOTS = 64;
@@ -33,21 +40,25 @@ std::uint64_t strongHash(std::u16string_view name) {
     return h;
 }
 
-// An entry and its name's units (and a zero unit) in one block, so a lookup touches one place.
-TatNameEntry* newEntry(std::u16string_view name, std::int32_t value) {
-    void* block = ::operator new(sizeof(TatNameEntry) + (name.size() + 1) * sizeof(char16_t));
-    auto* entry = new (block) TatNameEntry;
-    auto* units = reinterpret_cast<char16_t*>(entry + 1);
-    std::copy(name.begin(), name.end(), units);
-    units[name.size()] = 0;
-    entry->name = std::u16string_view(units, name.size());
-    entry->value = value;
-    return entry;
+constexpr std::size_t ENTRY_ALIGN = 16;
+constexpr std::size_t FIRST_BLOCK = 4096;
+constexpr std::size_t LARGEST_BLOCK = 256 * 1024;
+
+std::size_t entryBytes(std::size_t units) {
+    const std::size_t bytes = sizeof(TatNameEntry) + (units + 1) * sizeof(char16_t);
+    return (bytes + ENTRY_ALIGN - 1) / ENTRY_ALIGN * ENTRY_ALIGN;
 }
 
-void deleteEntry(TatNameEntry* entry) {
-    entry->~TatNameEntry();
-    ::operator delete(entry);
+// A removed entry's room is poisoned while it waits, so a stale use is still caught.
+void poison([[maybe_unused]] void* place, [[maybe_unused]] std::size_t bytes) {
+#if TAT_NAME_TABLE_ASAN
+    ASAN_POISON_MEMORY_REGION(place, bytes);
+#endif
+}
+void unpoison([[maybe_unused]] void* place, [[maybe_unused]] std::size_t bytes) {
+#if TAT_NAME_TABLE_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(place, bytes);
+#endif
 }
 
 } // namespace
@@ -68,6 +79,51 @@ std::int32_t tatNameHash(std::u16string_view name) {
 
 TatNameTable::~TatNameTable() {
     clear();
+}
+
+TatNameEntry* TatNameTable::newEntry(std::u16string_view name, std::int32_t value) {
+    const std::size_t bytes = entryBytes(name.size());
+    const std::size_t sizeClass = bytes / ENTRY_ALIGN;
+    void* place = nullptr;
+    if (sizeClass > ENTRY_CLASSES) {
+        place = ::operator new(bytes);
+        m_largeEntries.push_back(static_cast<TatNameEntry*>(place));
+    } else if (TatNameEntry* reused = m_freeEntries[sizeClass]) {
+        unpoison(reused, bytes);
+        m_freeEntries[sizeClass] = reused->next;
+        place = reused;
+    } else {
+        if (m_blocks.empty() || m_blocks.back().size - m_blockUsed < bytes) {
+            const std::size_t size =
+                m_blocks.empty() ? FIRST_BLOCK : std::min(m_blocks.back().size * 2, LARGEST_BLOCK);
+            m_blocks.push_back({std::make_unique<std::uint8_t[]>(size), size});
+            m_blockUsed = 0;
+        }
+        place = m_blocks.back().bytes.get() + m_blockUsed;
+        m_blockUsed += bytes;
+    }
+    auto* entry = new (place) TatNameEntry;
+    auto* units = reinterpret_cast<char16_t*>(entry + 1);
+    std::copy(name.begin(), name.end(), units);
+    units[name.size()] = 0;
+    entry->name = std::u16string_view(units, name.size());
+    entry->value = value;
+    return entry;
+}
+
+void TatNameTable::deleteEntry(TatNameEntry* entry) {
+    const std::size_t bytes = entryBytes(entry->name.size());
+    const std::size_t sizeClass = bytes / ENTRY_ALIGN;
+    entry->~TatNameEntry();
+    if (sizeClass > ENTRY_CLASSES) {
+        m_largeEntries.erase(std::find(m_largeEntries.begin(), m_largeEntries.end(), entry));
+        ::operator delete(entry);
+        return;
+    }
+    auto* room = new (entry) TatNameEntry;
+    room->next = m_freeEntries[sizeClass];
+    m_freeEntries[sizeClass] = room;
+    poison(room, bytes);
 }
 
 std::size_t TatNameTable::slotOf(std::u16string_view name, std::uint64_t hash) const {
@@ -174,16 +230,17 @@ void TatNameTable::remove(std::u16string_view name) {
 }
 
 void TatNameTable::clear() {
-    // Every entry hangs from its name's slot, newest first. The slots lie side by side, so the
-    // entries' addresses are known ahead and freeing them does not wait on one bucket link
-    // after another.
-    for (Slot& slot : m_slots) {
-        for (TatNameEntry* e = slot.newest; e;) {
-            TatNameEntry* older = e->older;
-            deleteEntry(e);
-            e = older;
-        }
+    // The small entries go with their blocks; only the large ones are freed one by one.
+    for (TatNameEntry* entry : m_largeEntries) {
+        entry->~TatNameEntry();
+        ::operator delete(entry);
     }
+    m_largeEntries.clear();
+    for (Block& block : m_blocks)
+        unpoison(block.bytes.get(), block.size);
+    m_blocks.clear();
+    m_blockUsed = 0;
+    std::fill(std::begin(m_freeEntries), std::end(m_freeEntries), nullptr);
     std::fill(std::begin(m_buckets), std::end(m_buckets), nullptr);
     m_slots.clear();
     m_names = 0;

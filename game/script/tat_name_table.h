@@ -69,9 +69,28 @@ private:
                            std::int32_t value);
     void grow();
     void eraseSlot(std::size_t slot);
+    // An entry and its name's units (and a zero unit) in one place, so a lookup touches one
+    // place. Entries of up to ENTRY_CLASSES * 16 bytes are cut from blocks the table keeps (a
+    // table of many names then costs a few allocations, and clearing it frees the blocks at
+    // once); a removed entry's room goes on the free list of its size for the next entry of
+    // that size. Larger entries have allocations of their own.
+    TatNameEntry* newEntry(std::u16string_view name, std::int32_t value);
+    void deleteEntry(TatNameEntry* entry);
+
+    static constexpr std::size_t ENTRY_CLASSES = 64;
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t size = 0;
+    };
 
     std::int32_t m_count = 0;
     TatNameEntry* m_buckets[TAT_NAME_BUCKETS] = {};
+    std::vector<Block> m_blocks;
+    // Bytes taken from the newest block.
+    std::size_t m_blockUsed = 0;
+    // Per size class (16 bytes a class), the removed entries' rooms, linked through next.
+    TatNameEntry* m_freeEntries[ENTRY_CLASSES + 1] = {};
+    std::vector<TatNameEntry*> m_largeEntries;
     // Open addressing with linear probing, one slot a distinct name; a power of two in size.
     std::vector<Slot> m_slots;
     std::size_t m_names = 0;
