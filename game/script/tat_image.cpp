@@ -1,6 +1,7 @@
 #include "game/script/tat_image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -340,9 +341,14 @@ bool layoutTatImage(TatScriptRecord& record, const TatImageSections& s,
         put(h.stringTable + 8 * i, poolOffset);
         put(h.stringTable + 8 * i + 4, count32(2 * text.size()));
         std::uint8_t* out = data + (h.stringPool - TAT_IMAGE_HEADER_SIZE) + poolOffset;
-        for (std::size_t u = 0; u < text.size(); ++u) {
-            out[2 * u] = static_cast<std::uint8_t>(text[u]);
-            out[2 * u + 1] = static_cast<std::uint8_t>(text[u] >> 8);
+        // The pool's units are little-endian, as this host's are; elsewhere byte by byte.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, text.data(), 2 * text.size());
+        } else {
+            for (std::size_t u = 0; u < text.size(); ++u) {
+                out[2 * u] = static_cast<std::uint8_t>(text[u]);
+                out[2 * u + 1] = static_cast<std::uint8_t>(text[u] >> 8);
+            }
         }
         poolOffset += count32(2 * (text.size() + 1));
     }
