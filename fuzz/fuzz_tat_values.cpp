@@ -84,9 +84,10 @@ FUZZ_HARNESS_CODE std::int32_t referenceRead(std::u16string_view text, std::uint
 
 void values(const std::uint8_t* data, std::size_t size) {
     using Op = TatValue (*)(TatValue, TatValue);
-    static const Op ops[] = {
-        TatVM::opAdd,    TatVM::opSub,   TatVM::opMul,    TatVM::opDiv,       TatVM::opMod,
-        TatVM::opBitAnd, TatVM::opBitOr, TatVM::opBitXor, TatVM::opShiftLeft, TatVM::opShiftRight};
+    static const Op ops[] = {TatVM::opAdd,    TatVM::opSub,       TatVM::opMul,
+                             TatVM::opDiv,    TatVM::opMod,       TatVM::opBitAnd,
+                             TatVM::opBitOr,  TatVM::opBitXor,    TatVM::opShiftLeft,
+                             TatVM::opShiftRight};
     TatVM& vm = machine();
     for (std::size_t at = 0; at + 8 <= size; at += 8) {
         const TatValue l = word32(data + at);
@@ -155,15 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     switch (data[0] % 3) {
-    case 0:
-        values(data + 1, size - 1);
-        break;
-    case 1:
-        texts(data + 1, size - 1);
-        break;
-    default:
-        names(data + 1, size - 1);
-        break;
+    case 0: values(data + 1, size - 1); break;
+    case 1: texts(data + 1, size - 1); break;
+    default: names(data + 1, size - 1); break;
     }
     return 0;
 }

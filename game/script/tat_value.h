@@ -81,23 +81,17 @@ constexpr bool tatIsTrue(TatValue word) {
 // An integer's payload, a fixed number's integer part rounded down, else 0.
 constexpr std::int32_t tatToInt(TatValue word) {
     switch (tatTag(word)) {
-    case TAT_INT:
-        return tatPayload(word);
-    case TAT_FIXED:
-        return static_cast<std::int32_t>(word) >> 16;
-    default:
-        return 0;
+    case TAT_INT: return tatPayload(word);
+    case TAT_FIXED: return static_cast<std::int32_t>(word) >> 16;
+    default: return 0;
     }
 }
 // The raw 16.12 number: a fixed number's payload, an integer's payload times 4096, else 0.
 constexpr std::int32_t tatToFixed(TatValue word) {
     switch (tatTag(word)) {
-    case TAT_FIXED:
-        return tatPayload(word);
-    case TAT_INT:
-        return static_cast<std::int32_t>((word & ~0xFu) << 8);
-    default:
-        return 0;
+    case TAT_FIXED: return tatPayload(word);
+    case TAT_INT: return static_cast<std::int32_t>((word & ~0xFu) << 8);
+    default: return 0;
     }
 }
 

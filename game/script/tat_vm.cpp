@@ -131,6 +131,7 @@ void TatVM::clearWait() {
     m_waitFrames = 0;
 }
 
+
 // ---- control ----
 
 void TatVM::bindNative(std::size_t index) {
@@ -164,6 +165,7 @@ std::int32_t TatVM::loadScript(std::u16string_view path) {
         return record->id;
     return -1;
 }
+
 
 void TatVM::unloadScripts() {
     ++m_nameGeneration;
@@ -241,8 +243,7 @@ std::int32_t TatVM::compare(TatValue a, TatValue b) const {
     }
     switch (tag) {
     case TAT_INT:
-    case TAT_FIXED:
-        return sign(std::int64_t(tatPayload(a)) - tatPayload(b));
+    case TAT_FIXED: return sign(std::int64_t(tatPayload(a)) - tatPayload(b));
     case TAT_STRING: {
         const std::u16string_view x = *stringText(a);
         const std::u16string_view y = *stringText(b);
@@ -250,25 +251,23 @@ std::int32_t TatVM::compare(TatValue a, TatValue b) const {
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
     case TAT_FUNCTION:
-    case TAT_ARRAY:
-        return -2;
-    default:
-        return 0;
+    case TAT_ARRAY: return -2;
+    default: return 0;
     }
 }
 
 TatValue TatVM::opAdd(TatValue l, TatValue r) {
     if (fixedCase(l, r))
-        return tatFixed(
-            static_cast<std::int32_t>(std::uint32_t(tatToFixed(l)) + std::uint32_t(tatToFixed(r))));
+        return tatFixed(static_cast<std::int32_t>(std::uint32_t(tatToFixed(l)) +
+                                                  std::uint32_t(tatToFixed(r))));
     return tatInt(
         static_cast<std::int32_t>(std::uint32_t(intOperand(l)) + std::uint32_t(intOperand(r))));
 }
 
 TatValue TatVM::opSub(TatValue l, TatValue r) {
     if (fixedCase(l, r))
-        return tatFixed(
-            static_cast<std::int32_t>(std::uint32_t(tatToFixed(l)) - std::uint32_t(tatToFixed(r))));
+        return tatFixed(static_cast<std::int32_t>(std::uint32_t(tatToFixed(l)) -
+                                                  std::uint32_t(tatToFixed(r))));
     return tatInt(
         static_cast<std::int32_t>(std::uint32_t(intOperand(l)) - std::uint32_t(intOperand(r))));
 }
@@ -343,16 +342,11 @@ std::u16string TatVM::printValue(TatValue word) const {
     const std::uint32_t scriptIndex = tatScriptIndex(word);
     const std::uint32_t entry = tatEntryIndex(word);
     switch (tag) {
-    case TAT_POINTER:
-        return formatTatString(u"<pointer:0x%08X>", word);
-    case TAT_NULL:
-        return u"null";
-    case TAT_TRUE:
-        return u"true";
-    case TAT_FALSE:
-        return u"false";
-    case TAT_INT:
-        return tatIntToText(tatPayload(word));
+    case TAT_POINTER: return formatTatString(u"<pointer:0x%08X>", word);
+    case TAT_NULL: return u"null";
+    case TAT_TRUE: return u"true";
+    case TAT_FALSE: return u"false";
+    case TAT_INT: return tatIntToText(tatPayload(word));
     case TAT_FIXED: {
         const float value = static_cast<float>(tatPayload(word)) * (1.0f / 4096);
         return formatTatString(u"%.3f", static_cast<double>(value));
@@ -378,8 +372,7 @@ std::u16string TatVM::printValue(TatValue word) const {
                                    std::u16string(record->header.name()).c_str());
         return formatTatString(u"<function:%s>", std::u16string(*name).c_str());
     }
-    default:
-        return formatTatString(u"<array:%d#%d>", int(scriptIndex), int(entry));
+    default: return formatTatString(u"<array:%d#%d>", int(scriptIndex), int(entry));
     }
 }
 
@@ -565,7 +558,8 @@ void TatVM::resume() {
         state = TATVM_RUNNING;
 }
 
-void TatVM::setChoice(std::int32_t key, std::u16string_view scriptPath, std::u16string_view label) {
+void TatVM::setChoice(std::int32_t key, std::u16string_view scriptPath,
+                      std::u16string_view label) {
     for (TatChoice& choice : m_choices) {
         if (choice.key == key) {
             choice.scriptPath.assign(scriptPath);
