@@ -1,5 +1,6 @@
 #include "game/script/tat_parser.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -524,8 +525,8 @@ void TatParser::emitItem(TatEncodeContext& context, TatItemList& output,
                          std::vector<std::int32_t>& pendingJumps, std::int32_t resultCount) {
     if (output.empty())
         return;
-    TatConstant item = std::move(output.front());
-    output.pop_front();
+    // Taken from the list once emitted; a new string's text moves into the strings meanwhile.
+    TatConstant& item = output.front();
     TatDataBuffer& code = *context.output;
     switch (item.kind) {
     case ITEM_NULL:
@@ -602,6 +603,7 @@ void TatParser::emitItem(TatEncodeContext& context, TatItemList& output,
     default:
         break;
     }
+    output.pop_front();
 }
 
 void TatParser::emitStatement(TatEncodeContext& context, TatItemList& parsed, bool fold) {
@@ -609,7 +611,11 @@ void TatParser::emitStatement(TatEncodeContext& context, TatItemList& parsed, bo
     static thread_local std::vector<std::int32_t> pendingJumps;
     output.clear();
     pendingJumps.clear();
-    if (fold) {
+    // Only operator items fold; a list without them, as every tag gives, is its own output.
+    const bool operators = std::any_of(parsed.begin(), parsed.end(), [](const TatConstant& item) {
+        return item.kind == ITEM_UNARY || item.kind == ITEM_BINARY;
+    });
+    if (fold && operators) {
         while (!parsed.empty())
             foldItem(context, parsed, output);
     } else {
