@@ -7,19 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "fuzz/fuzz_harness.h"
-#include "fuzz/fuzz_heaps.h"
-#include "game/script/tat_diagnostics.h"
-#include "game/script/tat_encode_stream.h"
+#include "fuzz/fuzz_tat_source.h"
 #include "game/script/tat_lexer.h"
 
 namespace {
-
-RRef<RMemBlock> fuzzSource;
-
-FUZZ_HARNESS_CODE RRef<RMemBlock> readFuzzSource(std::u16string_view) {
-    return fuzzSource;
-}
 
 FUZZ_HARNESS_CODE void check(bool condition) {
     if (!condition)
@@ -67,18 +58,10 @@ void lexToTheEnd(std::uint8_t tokenizer, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ensureFuzzHeaps();
-    static const bool installed = [] {
-        setTatSourceReader(&readFuzzSource);
-        setTatDiagnosticSink([](std::string_view) {});
-        return true;
-    }();
-    (void)installed;
-    fuzzSource = fuzzInputBlock(data, size, 4);
-    if (!fuzzSource)
+    if (!fuzz_tat::holdFuzzSource(data, size))
         return 0;
     lexToTheEnd(TAT_TOKENIZER_TAGS, size);
     lexToTheEnd(TAT_TOKENIZER_STATEMENTS, size);
-    fuzzSource = nullptr;
+    fuzz_tat::releaseFuzzSource();
     return 0;
 }

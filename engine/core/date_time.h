@@ -22,3 +22,8 @@ constexpr std::uint64_t packDateTime(const DateTime& t) {
         std::uint32_t(t.hour) << 16 | std::uint32_t(t.minute) << 8 | t.second;
     return std::uint64_t(date) << 32 | time;
 }
+
+// The system's local time, each part saturated into its field (all zero when the system cannot
+// tell the time). Timestamps that players see and the compile time of story scripts read it,
+// never game logic.
+DateTime systemLocalTime();

@@ -2,10 +2,7 @@
 // tests. Only timestamps and the daily bonus read it, never battle logic.
 #pragma once
 
+// systemLocalTime, the default clock, is declared there.
 #include "engine/core/date_time.h"
 
 using ProfileClock = DateTime (*)();
-
-// The system's local time, each part saturated into its field (all zero when the system cannot
-// tell the time).
-DateTime systemLocalTime();

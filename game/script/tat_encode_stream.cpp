@@ -98,6 +98,9 @@ bool TatEncodeStream::isEof() const {
 }
 
 int TatEncodeStream::getChar() {
+    // The common case, the steps below in short: nothing pushed back and an ASCII byte next.
+    if (m_started && m_pushedBack.empty() && m_end - m_cursor > 1 && m_cursor[1] < 0x80)
+        return *++m_cursor;
     if (!m_pushedBack.empty()) {
         const int character = m_pushedBack.back();
         m_pushedBack.pop_back();

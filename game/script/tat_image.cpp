@@ -1,6 +1,7 @@
 #include "game/script/tat_image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -26,8 +27,7 @@ std::size_t roundUp(std::size_t n, std::size_t step) {
 
 // A table of count entries of width bytes at an image offset lies inside a block of size bytes
 // (which starts at image offset 188).
-bool tableInside(std::uint32_t offset, std::uint32_t count, std::uint32_t width,
-                 std::size_t size) {
+bool tableInside(std::uint32_t offset, std::uint32_t count, std::uint32_t width, std::size_t size) {
     if (offset < TAT_IMAGE_HEADER_SIZE)
         return false;
     const std::uint64_t start = offset - TAT_IMAGE_HEADER_SIZE;
@@ -57,7 +57,10 @@ bool TatDataBuffer::room(std::size_t width) {
     const std::size_t needed = m_cursor + width;
     if (needed <= m_capacity)
         return true;
-    return reserve(std::max(needed, m_capacity * 2));
+    if (reserve(std::max(needed, m_capacity * 2)))
+        return true;
+    m_writeFailed = true;
+    return false;
 }
 
 void TatDataBuffer::writeBytes(const void* bytes, std::size_t count) {
@@ -95,6 +98,7 @@ void TatDataBuffer::clear() {
     m_cursor = 0;
     m_capacity = 0;
     m_lastOpcode = TAT_NO_OPCODE;
+    m_writeFailed = false;
 }
 
 // ---- TatImageHeader ----
@@ -103,10 +107,10 @@ void TatImageHeader::write(std::uint8_t* out) const {
     std::memset(out, 0, TAT_IMAGE_HEADER_SIZE);
     putLE(out + 0, magic);
     std::memcpy(out + 4, tag, 4);
-    const std::uint32_t words[] = {version,       headerSize,  stringCount,   arrayCount,
-                                   functionCount, globalCount, labelCount,    stringTable,
+    const std::uint32_t words[] = {version,       headerSize,    stringCount, arrayCount,
+                                   functionCount, globalCount,   labelCount,  stringTable,
                                    arrayTable,    functionTable, globalTable, labelTable,
-                                   stringPool,    arrayPool,   codeOffset,    codeLength};
+                                   stringPool,    arrayPool,     codeOffset,  codeLength};
     for (std::size_t i = 0; i < std::size(words); ++i)
         putLE(out + 8 + 4 * i, words[i]);
     std::memcpy(out + 72, reserved, 16);
@@ -126,10 +130,10 @@ bool TatImageHeader::read(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* in = bytes.data();
     magic = getLE(in);
     std::memcpy(tag, in + 4, 4);
-    std::uint32_t* words[] = {&version,       &headerSize,  &stringCount,   &arrayCount,
-                              &functionCount, &globalCount, &labelCount,    &stringTable,
+    std::uint32_t* words[] = {&version,       &headerSize,    &stringCount, &arrayCount,
+                              &functionCount, &globalCount,   &labelCount,  &stringTable,
                               &arrayTable,    &functionTable, &globalTable, &labelTable,
-                              &stringPool,    &arrayPool,   &codeOffset,    &codeLength};
+                              &stringPool,    &arrayPool,     &codeOffset,  &codeLength};
     for (std::size_t i = 0; i < std::size(words); ++i)
         *words[i] = getLE(in + 8 + 4 * i);
     std::memcpy(reserved, in + 72, 16);
@@ -207,8 +211,7 @@ bool TatImage::bind(const TatImageHeader& h, std::span<const std::uint8_t> bytes
     const std::size_t functionTable = h.functionTable - TAT_IMAGE_HEADER_SIZE;
     for (std::uint32_t i = 0; i < h.functionCount; ++i) {
         const std::size_t e = functionTable + 12 * i;
-        if (word(e) >= h.stringCount ||
-            std::uint64_t(word(e + 4)) + word(e + 8) > codeLength)
+        if (word(e) >= h.stringCount || std::uint64_t(word(e + 4)) + word(e + 8) > codeLength)
             return false;
     }
     const std::size_t globalTable = h.globalTable - TAT_IMAGE_HEADER_SIZE;
@@ -338,9 +341,14 @@ bool layoutTatImage(TatScriptRecord& record, const TatImageSections& s,
         put(h.stringTable + 8 * i, poolOffset);
         put(h.stringTable + 8 * i + 4, count32(2 * text.size()));
         std::uint8_t* out = data + (h.stringPool - TAT_IMAGE_HEADER_SIZE) + poolOffset;
-        for (std::size_t u = 0; u < text.size(); ++u) {
-            out[2 * u] = static_cast<std::uint8_t>(text[u]);
-            out[2 * u + 1] = static_cast<std::uint8_t>(text[u] >> 8);
+        // The pool's units are little-endian, as this host's are; elsewhere byte by byte.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, text.data(), 2 * text.size());
+        } else {
+            for (std::size_t u = 0; u < text.size(); ++u) {
+                out[2 * u] = static_cast<std::uint8_t>(text[u]);
+                out[2 * u + 1] = static_cast<std::uint8_t>(text[u] >> 8);
+            }
         }
         poolOffset += count32(2 * (text.size() + 1));
     }

@@ -71,6 +71,10 @@ public:
     std::size_t capacity() const { return m_capacity; }
     const std::uint8_t* data() const { return m_block.get(); }
     std::int32_t lastOpcode() const { return m_lastOpcode; }
+    // After a function's closing return, so that the next function gets its own.
+    void forgetLastOpcode() { m_lastOpcode = TAT_NO_OPCODE; }
+    // Whether a write was dropped because the block could not grow: the code is incomplete.
+    bool writeFailed() const { return m_writeFailed; }
     // Back to the empty state: no block, offsets 0, no last opcode.
     void clear();
 
@@ -83,6 +87,7 @@ private:
     std::size_t m_cursor = 0;
     std::size_t m_capacity = 0;
     std::int32_t m_lastOpcode = TAT_NO_OPCODE;
+    bool m_writeFailed = false;
 };
 
 constexpr std::uint32_t TAT_IMAGE_MAGIC = 0xC0DEABC1;

@@ -30,11 +30,11 @@ bool endsArgument(int c) {
 } // namespace
 
 bool TatMacroTable::add(std::u16string_view name, std::u16string_view replacement) {
-    if (m_names.find(name))
-        return false;
-    m_names.insert(name, static_cast<std::int32_t>(m_replacements.size()));
-    m_replacements.emplace_back(replacement);
-    return true;
+    bool inserted = false;
+    m_names.findOrInsert(name, static_cast<std::int32_t>(m_replacements.size()), inserted);
+    if (inserted)
+        m_replacements.emplace_back(replacement);
+    return inserted;
 }
 
 const std::u16string* TatMacroTable::find(std::u16string_view name) const {
@@ -104,19 +104,17 @@ std::u16string_view TatLexer::sourceName() const {
 }
 
 void TatLexer::installTatKeywords() {
-    for (const TatKeywordRow& row : tatKeywordRows) {
-        if (!m_keywords.find(row.name))
-            m_keywords.insert(row.name, row.kind);
-    }
+    bool inserted = false;
+    for (const TatKeywordRow& row : tatKeywordRows)
+        m_keywords.findOrInsert(row.name, row.kind, inserted);
     for (const TatMacroRow& row : tatMacroRows)
         addMacro(row.name, row.replacement);
 }
 
 void TatLexer::installTatCommandNames() {
-    for (const char16_t* name : tatCommandNameRows) {
-        if (!m_commandNames.find(name))
-            m_commandNames.insert(name, TOKEN_COMMAND);
-    }
+    bool inserted = false;
+    for (const char16_t* name : tatCommandNameRows)
+        m_commandNames.findOrInsert(name, TOKEN_COMMAND, inserted);
 }
 
 void TatLexer::addMacro(std::u16string_view name, std::u16string_view replacement) {

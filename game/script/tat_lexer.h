@@ -51,6 +51,13 @@ public:
     // Reads while the current token is a line end.
     void skipLineEnds();
     std::u16string tokenText() const { return m_text; }
+    // The current token's text moved out, for a reader that keeps it: the token keeps its kind
+    // and has empty text until the next read.
+    std::u16string takeTokenText() {
+        std::u16string text = std::move(m_text);
+        m_text.clear();
+        return text;
+    }
     const std::u16string& tokenTextView() const { return m_text; }
     std::uint8_t tagMode() const { return m_tagMode; }
 

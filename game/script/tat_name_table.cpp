@@ -1,40 +1,64 @@
 #include "game/script/tat_name_table.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#define TAT_NAME_TABLE_ASAN 1
+#else
+#define TAT_NAME_TABLE_ASAN 0
+#endif
 
 namespace {
 
 constexpr std::size_t FIRST_SLOTS = 64;
 
-// FNV-1a over the units, finished with a 64-bit mix so that the low bits pick slots well.
+// A multiply-mix over four units at a time (message texts make long names), the length and a
+// short tail folded in, finished with a 64-bit mix so that the low bits pick slots well. Only
+// the index's slots depend on it; the buckets keep their own shift-xor.
 std::uint64_t strongHash(std::u16string_view name) {
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (const char16_t c : name) {
-        h ^= static_cast<std::uint64_t>(c);
-        h *= 0x100000001B3ull;
+    constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = 0xCBF29CE484222325ull ^ (name.size() * K);
+    const char16_t* p = name.data();
+    std::size_t n = name.size();
+    for (; n >= 4; n -= 4, p += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        h = (h ^ word) * K;
+        h ^= h >> 29;
     }
+    std::uint64_t tail = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        tail |= static_cast<std::uint64_t>(p[i]) << (16 * i);
+    h = (h ^ tail) * K;
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
     return h;
 }
 
-// An entry and its name's units (and a zero unit) in one block, so a lookup touches one place.
-TatNameEntry* newEntry(std::u16string_view name, std::int32_t value) {
-    void* block = ::operator new(sizeof(TatNameEntry) + (name.size() + 1) * sizeof(char16_t));
-    auto* entry = new (block) TatNameEntry;
-    auto* units = reinterpret_cast<char16_t*>(entry + 1);
-    std::copy(name.begin(), name.end(), units);
-    units[name.size()] = 0;
-    entry->name = std::u16string_view(units, name.size());
-    entry->value = value;
-    return entry;
+constexpr std::size_t ENTRY_ALIGN = 16;
+constexpr std::size_t FIRST_BLOCK = 4096;
+constexpr std::size_t LARGEST_BLOCK = 256 * 1024;
+
+std::size_t entryBytes(std::size_t units) {
+    const std::size_t bytes = sizeof(TatNameEntry) + (units + 1) * sizeof(char16_t);
+    return (bytes + ENTRY_ALIGN - 1) / ENTRY_ALIGN * ENTRY_ALIGN;
 }
 
-void deleteEntry(TatNameEntry* entry) {
-    entry->~TatNameEntry();
-    ::operator delete(entry);
+// A removed entry's room is poisoned while it waits, so a stale use is still caught.
+void poison([[maybe_unused]] void* place, [[maybe_unused]] std::size_t bytes) {
+#if TAT_NAME_TABLE_ASAN
+    ASAN_POISON_MEMORY_REGION(place, bytes);
+#endif
+}
+void unpoison([[maybe_unused]] void* place, [[maybe_unused]] std::size_t bytes) {
+#if TAT_NAME_TABLE_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(place, bytes);
+#endif
 }
 
 } // namespace
@@ -55,6 +79,51 @@ std::int32_t tatNameHash(std::u16string_view name) {
 
 TatNameTable::~TatNameTable() {
     clear();
+}
+
+TatNameEntry* TatNameTable::newEntry(std::u16string_view name, std::int32_t value) {
+    const std::size_t bytes = entryBytes(name.size());
+    const std::size_t sizeClass = bytes / ENTRY_ALIGN;
+    void* place = nullptr;
+    if (sizeClass > ENTRY_CLASSES) {
+        place = ::operator new(bytes);
+        m_largeEntries.push_back(static_cast<TatNameEntry*>(place));
+    } else if (TatNameEntry* reused = m_freeEntries[sizeClass]) {
+        unpoison(reused, bytes);
+        m_freeEntries[sizeClass] = reused->next;
+        place = reused;
+    } else {
+        if (m_blocks.empty() || m_blocks.back().size - m_blockUsed < bytes) {
+            const std::size_t size =
+                m_blocks.empty() ? FIRST_BLOCK : std::min(m_blocks.back().size * 2, LARGEST_BLOCK);
+            m_blocks.push_back({std::make_unique<std::uint8_t[]>(size), size});
+            m_blockUsed = 0;
+        }
+        place = m_blocks.back().bytes.get() + m_blockUsed;
+        m_blockUsed += bytes;
+    }
+    auto* entry = new (place) TatNameEntry;
+    auto* units = reinterpret_cast<char16_t*>(entry + 1);
+    std::copy(name.begin(), name.end(), units);
+    units[name.size()] = 0;
+    entry->name = std::u16string_view(units, name.size());
+    entry->value = value;
+    return entry;
+}
+
+void TatNameTable::deleteEntry(TatNameEntry* entry) {
+    const std::size_t bytes = entryBytes(entry->name.size());
+    const std::size_t sizeClass = bytes / ENTRY_ALIGN;
+    entry->~TatNameEntry();
+    if (sizeClass > ENTRY_CLASSES) {
+        m_largeEntries.erase(std::find(m_largeEntries.begin(), m_largeEntries.end(), entry));
+        ::operator delete(entry);
+        return;
+    }
+    auto* room = new (entry) TatNameEntry;
+    room->next = m_freeEntries[sizeClass];
+    m_freeEntries[sizeClass] = room;
+    poison(room, bytes);
 }
 
 std::size_t TatNameTable::slotOf(std::u16string_view name, std::uint64_t hash) const {
@@ -86,18 +155,25 @@ void TatNameTable::grow() {
     }
 }
 
-TatNameEntry* TatNameTable::insert(std::u16string_view name, std::int32_t value) {
+TatNameEntry* TatNameTable::findOrInsert(std::u16string_view name, std::int32_t value,
+                                         bool& inserted) {
     if ((m_names + 1) * 2 > m_slots.size())
         grow();
+    const std::uint64_t hash = strongHash(name);
+    const std::size_t i = slotOf(name, hash);
+    inserted = m_slots[i].newest == nullptr;
+    return inserted ? insertAt(i, hash, name, value) : m_slots[i].newest;
+}
+
+TatNameEntry* TatNameTable::insertAt(std::size_t i, std::uint64_t hash, std::u16string_view name,
+                                     std::int32_t value) {
     TatNameEntry* entry = newEntry(name, value);
     TatNameEntry*& head = m_buckets[tatNameHash(name)];
     entry->next = head;
     if (head)
         head->previous = entry;
     head = entry;
-
-    const std::uint64_t hash = strongHash(name);
-    Slot& slot = m_slots[slotOf(name, hash)];
+    Slot& slot = m_slots[i];
     if (!slot.newest) {
         slot.hash = hash;
         ++m_names;
@@ -106,6 +182,13 @@ TatNameEntry* TatNameTable::insert(std::u16string_view name, std::int32_t value)
     slot.newest = entry;
     ++m_count;
     return entry;
+}
+
+TatNameEntry* TatNameTable::insert(std::u16string_view name, std::int32_t value) {
+    if ((m_names + 1) * 2 > m_slots.size())
+        grow();
+    const std::uint64_t hash = strongHash(name);
+    return insertAt(slotOf(name, hash), hash, name, value);
 }
 
 // Backward-shift deletion keeps every probe run unbroken without tombstones.
@@ -147,13 +230,18 @@ void TatNameTable::remove(std::u16string_view name) {
 }
 
 void TatNameTable::clear() {
-    for (TatNameEntry*& head : m_buckets) {
-        while (head) {
-            TatNameEntry* next = head->next;
-            deleteEntry(head);
-            head = next;
-        }
+    // The small entries go with their blocks; only the large ones are freed one by one.
+    for (TatNameEntry* entry : m_largeEntries) {
+        entry->~TatNameEntry();
+        ::operator delete(entry);
     }
+    m_largeEntries.clear();
+    for (Block& block : m_blocks)
+        unpoison(block.bytes.get(), block.size);
+    m_blocks.clear();
+    m_blockUsed = 0;
+    std::fill(std::begin(m_freeEntries), std::end(m_freeEntries), nullptr);
+    std::fill(std::begin(m_buckets), std::end(m_buckets), nullptr);
     m_slots.clear();
     m_names = 0;
     m_count = 0;

@@ -7,26 +7,11 @@
 #include <vector>
 
 #include "game/script/tat_image.h"
+#include "tests/script/tat_fixtures.h"
 
 namespace {
 
-std::vector<std::uint8_t> fromHex(const char* hex) {
-    std::vector<std::uint8_t> bytes;
-    int high = -1;
-    for (const char* p = hex; *p; ++p) {
-        const char c = *p;
-        const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (v < 0)
-            continue;
-        if (high < 0) {
-            high = v;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high << 4 | v));
-            high = -1;
-        }
-    }
-    return bytes;
-}
+using tat_test::fromHex;
 
 std::vector<std::uint8_t> bytesOf(const TatDataBuffer& b) {
     return std::vector<std::uint8_t>(b.data(), b.data() + b.size());
@@ -89,7 +74,8 @@ TEST(TatDataBuffer, AWriteThatOutgrowsTheBlockAtLeastDoublesIt) {
 // The script of one command KW without arguments.
 void kwScript(TatScriptRecord& record) {
     record.sourcePath = u"/script/kw.txt";
-    const std::vector<std::uint8_t> code = fromHex("2E 00000000 00000000 0E 00000001 2B 2C 0000 2D");
+    const std::vector<std::uint8_t> code =
+        fromHex("2E 00000000 00000000 0E 00000001 2B 2C 0000 2D");
     record.code.writeBytes(code.data(), code.size());
 }
 
@@ -103,25 +89,9 @@ TatImageSections kwSections() {
 TEST(TatImageLayout, TheKwScriptGivesTheGoldenImage) {
     TatScriptRecord record;
     kwScript(record);
-    ASSERT_TRUE(layoutTatImage(record, kwSections(), record.sourcePath,
-                               DateTime{2024, 5, 6, 7, 8, 59}));
-    const std::vector<std::uint8_t> golden = fromHex(
-        "C1ABDEC0 4B555620 64000000 BC000000"          // magic, tag, version, header size
-        "02000000 00000000 01000000 00000000 00000000" // counts
-        "BC000000 CC000000 CC000000 D8000000 D8000000" // tables
-        "E0000000 F0000000 F0000000 13000000"          // pools, code, code length
-        "00000000 00000000 00000000 00000000"          // reserved
-        "6B007700 2E007400 78007400"                   // "kw.txt"
-        "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000"
-        "00000000 00000000 00000000 00000000"
-        "32003000 32003400 2E003000 35002E00 30003600" // "2024.05.06 07:08"
-        "20003000 37003A00 30003800 0000"
-        "0000"
-        "00000000 00000000 02000000 04000000"          // string entries
-        "00000000 00000000 13000000"                   // main
-        "00000000 00000000"                            // padding
-        "0000 4B00 5700 0000"                          // "", "KW"
-        "00000000 00000000");                          // padding
+    ASSERT_TRUE(
+        layoutTatImage(record, kwSections(), record.sourcePath, DateTime{2024, 5, 6, 7, 8, 59}));
+    const std::vector<std::uint8_t> golden = tat_test::kwGoldenImage("2024.05.06 07:08");
     ASSERT_EQ(golden.size(), 240u);
     EXPECT_EQ(tatImageBytes(record), golden);
 
@@ -148,11 +118,12 @@ TEST(TatImageLayout, ArraysGlobalsLabelsAndALongNameAreLaidOutAndReadBack) {
     s.globalNames = {1};
     s.labels = {{2, 12}};
     const std::u16string name32(32, u'n');
-    ASSERT_TRUE(layoutTatImage(record, s, u"/deep/" + name32 + u"", DateTime{2025, 12, 31, 23, 59, 0}));
+    ASSERT_TRUE(
+        layoutTatImage(record, s, u"/deep/" + name32 + u"", DateTime{2025, 12, 31, 23, 59, 0}));
     EXPECT_EQ(record.header.name(), name32) << "32 units fill the field with no terminator";
     EXPECT_EQ(std::u16string_view(record.header.compileTime), u"2025.12.31 23:59");
-    for (const std::uint32_t offset : {record.header.stringPool, record.header.arrayPool,
-                                       record.header.codeOffset})
+    for (const std::uint32_t offset :
+         {record.header.stringPool, record.header.arrayPool, record.header.codeOffset})
         EXPECT_EQ(offset % 16, 0u);
     const TatImage& image = *record.image;
     EXPECT_EQ(image.arrayCount(0), 2u);
@@ -181,9 +152,9 @@ TEST(TatImageBind, RefusesWhatTheMachineCouldNotIndex) {
         std::size_t at;
         std::uint32_t value;
     } cases[] = {
-        {"a table past the block", 44, 236},          // function table
-        {"a table before the block", 36, 100},        // string table
-        {"too many entries", 16, 1000},                // string count
+        {"a table past the block", 44, 236},            // function table
+        {"a table before the block", 36, 100},          // string table
+        {"too many entries", 16, 1000},                 // string count
         {"a string without its zero unit", 188 + 8, 0}, // "KW" read from the pool's start
         {"a string past the pool", 188 + 8, 100},
         {"an odd string length", 188 + 12, 3},
@@ -203,7 +174,8 @@ TEST(TatImageBind, RefusesWhatTheMachineCouldNotIndex) {
     kwScript(record);
     ASSERT_TRUE(bindTatImageBytes(record, good));
     EXPECT_EQ(record.image->string(1), std::u16string_view(u"KW"));
-    EXPECT_FALSE(bindTatImageBytes(record, std::vector<std::uint8_t>(good.begin(), good.begin() + 100)))
+    EXPECT_FALSE(
+        bindTatImageBytes(record, std::vector<std::uint8_t>(good.begin(), good.begin() + 100)))
         << "shorter than a header";
 }
 

@@ -63,8 +63,8 @@ TEST(TatNameTable, TheNewestEntryAnswersHeadsItsBucketAndRemovalUncoversTheOlder
     EXPECT_EQ(table.find(u"other"), nullptr);
 }
 
-// Names from a small alphabet so that many collide in buckets and repeat; inserts, removes
-// and lookups interleaved, checked against a multimap of the newest-first values.
+// Names from a small alphabet so that many collide in buckets and repeat; inserts, removes,
+// lookups and find-or-inserts interleaved, checked against a multimap of the newest-first values.
 TEST(TatNameTable, AgreesWithAModelOverAHundredThousandOperations) {
     std::mt19937 random(107);
     std::unordered_map<std::u16string, std::vector<std::int32_t>> model;
@@ -79,10 +79,20 @@ TEST(TatNameTable, AgreesWithAModelOverAHundredThousandOperations) {
     for (std::int32_t step = 0; step < 100000; ++step) {
         const std::u16string n = name();
         const unsigned what = random() % 10;
-        if (what < 5) {
+        if (what < 4) {
             table.insert(n, step);
             model[n].push_back(step);
             ++modelCount;
+        } else if (what < 5) {
+            bool inserted = false;
+            const TatNameEntry* e = table.findOrInsert(n, step, inserted);
+            std::vector<std::int32_t>& values = model[n];
+            ASSERT_EQ(inserted, values.empty()) << step;
+            if (inserted) {
+                values.push_back(step);
+                ++modelCount;
+            }
+            ASSERT_EQ(e->value, values.back()) << step;
         } else if (what < 8) {
             table.remove(n);
             auto it = model.find(n);

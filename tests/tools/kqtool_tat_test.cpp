@@ -156,4 +156,88 @@ TEST(KqtoolTatTokens, AMissingFileOrBadArgumentsExitWith2) {
     }
 }
 
+// A fresh folder for one test's files.
+std::filesystem::path freshFolder(const std::string& name) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("kqtool_tat_" + std::to_string(std::random_device{}()) + name);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+std::string writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+TEST(KqtoolTatCompile, TheTopExampleListsAsCommitted) {
+    const std::filesystem::path folder = freshFolder("top");
+    const std::string path =
+        writeFile(folder / "top.txt", "[top]\n【Guard】Hello<SoundPlay se01, 2>");
+    const TatRun run = runTat({"tat", "compile", path, "--time", "2024.01.02 03:04"});
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, fileText(std::string(KQTOOL_EXAMPLES_DIR) + "/top_example.compile"));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(KqtoolTatCompile, ErrorsExitWith1AndSayWhereTheCodeStops) {
+    const std::filesystem::path folder = freshFolder("errors");
+    const std::string path = writeFile(folder / "foo.txt", "<Foo a>\n<KW>");
+    const TatRun run = runTat({"tat", "compile", path});
+    EXPECT_EQ(run.code, 1);
+    const std::string tail = "errors 2\ncode stops at line 1\n";
+    ASSERT_GE(run.out.size(), tail.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
+    EXPECT_NE(run.err.find("foo.txt(1) エラー：扱えない文字 'Foo' が使われています\n"),
+              std::string::npos)
+        << run.err;
+
+    // A lone continuation byte: the game reads its low seven bits, here a "<".
+    const std::string bad = writeFile(folder / "bad.txt", "ab\xBC"
+                                                          "cd");
+    const TatRun warned = runTat({"tat", "compile", bad});
+    EXPECT_EQ(warned.err.find("warning: ill-formed UTF-8 at byte 2: the game reads U+003C\n"), 0u)
+        << warned.err;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(KqtoolTatCompile, AnArchiveListsEachScript) {
+    const std::filesystem::path folder = freshFolder("archive");
+    writeFile(folder / "src" / "script" / "a.txt", "<KW>");
+    writeFile(folder / "src" / "script" / "b.txt", "<Foo a>\n\n<KW>");
+    writeFile(folder / "src" / "c.bin", "x");
+    const std::string archive = (folder / "s.memfs").string();
+    ASSERT_EQ(runTat({"pack", (folder / "src").string(), archive}).code, 0);
+    const TatRun all = runTat({"tat", "compile", "--archive", archive, "--all"});
+    EXPECT_EQ(all.code, 1);
+    EXPECT_EQ(all.out, "/script/a.txt strings 2 code 19 errors 0\n"
+                       "/script/b.txt strings 1 code 10 errors 2 line 1\n");
+    const TatRun one = runTat(
+        {"tat", "compile", "--archive", archive, "/script/a.txt", "--time", "2024.01.02 03:04"});
+    EXPECT_EQ(one.code, 0) << one.err;
+    EXPECT_NE(one.out.find("sourceName \"a.txt\"\n"), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("00000F: CALL 0 0\n"), std::string::npos) << one.out;
+    const TatRun missing = runTat({"tat", "compile", "--archive", archive, "/script/none.txt"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "エラー：ファイル\"/script/none.txt\" が開けません\n");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(KqtoolTatCompile, BadArgumentsExitWith2) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"tat", "compile"},
+          {"tat", "compile", "/no/such/script.txt"},
+          {"tat", "compile", "a.txt", "--time", "2024-01-02 03:04"},
+          {"tat", "compile", "a.txt", "--time", "2024.13.02 03:04"},
+          {"tat", "compile", "--all"},
+          {"tat", "compile", "--archive", "/no/such.memfs", "--all"}}) {
+        const TatRun run = runTat(arguments);
+        EXPECT_EQ(run.code, 2) << arguments.back();
+        EXPECT_TRUE(run.out.empty()) << arguments.back();
+        EXPECT_FALSE(run.err.empty()) << arguments.back();
+    }
+}
+
 } // namespace

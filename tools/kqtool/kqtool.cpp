@@ -118,12 +118,7 @@ int pack(const fs::path& folder, const fs::path& output, bool body, bool compres
     return 0;
 }
 
-// An archive opened for reading: its bytes, its document and, when it has one, its body.
-struct OpenArchive {
-    RRef<RMemBlock> bytes;
-    RVariant root;
-    RFile body;
-};
+} // namespace
 
 bool openArchive(const fs::path& path, OpenArchive& archive, std::ostream& err) {
     std::string problem;
@@ -156,6 +151,8 @@ std::vector<std::u16string> archivePaths(const OpenArchive& archive) {
     std::sort(keys.begin(), keys.end());
     return keys;
 }
+
+namespace {
 
 int list(const fs::path& path, std::ostream& out, std::ostream& err) {
     OpenArchive archive;

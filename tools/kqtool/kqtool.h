@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/file.h"
 #include "engine/core/mem_block.h"
+#include "engine/core/variant.h"
 
 // Runs one command (arguments without the program name); answers the exit code. Messages go
 // to out and errors to err.
@@ -44,3 +46,16 @@ ImageFileKind imageFileKindOf(const std::filesystem::path& path);
 // fails; the old file then stays whole. Needs the runtime runKqtool starts.
 bool writeHostFile(const std::filesystem::path& path, const void* bytes, std::size_t size);
 bool writeHostFile(const std::filesystem::path& path, const RRef<RMemBlock>& block);
+
+// A memfs archive opened for reading: its bytes, its document and, when it has one, its body
+// (the ".membody" file beside it).
+struct OpenArchive {
+    RRef<RMemBlock> bytes;
+    RVariant root;
+    RFile body;
+};
+// False, with the line naming the problem written to err, when the file cannot be read or is
+// no memfs archive, or its body cannot be opened.
+bool openArchive(const std::filesystem::path& path, OpenArchive& archive, std::ostream& err);
+// The archive's entry paths, sorted.
+std::vector<std::u16string> archivePaths(const OpenArchive& archive);

@@ -2,15 +2,20 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
 
+#include "engine/core/file_loader.h"
+#include "engine/core/file_system.h"
 #include "engine/core/format.h"
 #include "engine/core/heap_table.h"
 #include "engine/core/utf.h"
+#include "game/script/tat_compiler.h"
 #include "game/script/tat_diagnostics.h"
 #include "game/script/tat_disassembler.h"
 #include "game/script/tat_encode_stream.h"
@@ -27,7 +32,12 @@ const char* const TAT_USAGE =
     "       kqtool tat hash NAME...    (a script name's hash and table bucket)\n"
     "       kqtool tat run LISTING [--frames N]  (assembles a listing and runs its main)\n"
     "       kqtool tat run --list LISTING        (the listing's assembled code, disassembled)\n"
-    "       kqtool tat tokens FILE [--statements] (a story script's tokens, one a line)\n";
+    "       kqtool tat tokens FILE [--statements] (a story script's tokens, one a line)\n"
+    "       kqtool tat compile FILE [--time \"YYYY.MM.DD hh:mm\"]  (a story script compiled: its\n"
+    "                                  header, strings, functions, labels and code)\n"
+    "       kqtool tat compile --archive A.memfs PATH [--time ...]  (an archive entry, as the\n"
+    "                                  game loads it)\n"
+    "       kqtool tat compile --archive A.memfs --all  (one line per .txt entry)\n";
 
 namespace {
 
@@ -316,6 +326,292 @@ int listTokens(const std::vector<std::string>& arguments, std::ostream& out, std
     return 0;
 }
 
+// ---- tat compile ----
+
+// The most ill-formed places a compile listing warns about.
+constexpr int MAX_UTF8_WARNINGS = 20;
+
+// The length of the well-formed UTF-8 sequence at bytes[at] (no overlong forms, surrogates or
+// values past U+10FFFF), or 0 when none starts there.
+std::size_t wellFormedLength(const std::uint8_t* bytes, std::size_t size, std::size_t at) {
+    const std::uint8_t lead = bytes[at];
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (size - at < length)
+        return 0;
+    if (bytes[at + 1] < low || bytes[at + 1] > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((bytes[at + i] & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// How many bytes the game's reader takes for the lead byte (continuation bytes unchecked).
+std::size_t readerLength(std::uint8_t lead) {
+    return lead < 0xC0 || lead >= 0xFE ? 1
+           : lead < 0xE0               ? 2
+           : lead < 0xF0               ? 3
+           : lead < 0xF8               ? 4
+           : lead < 0xFC               ? 5
+                                       : 6;
+}
+
+// What the game's reader gives for the bytes from an offset: its first character.
+std::string gameReading(const RRef<RMemBlock>& source, std::size_t at) {
+    const RRef<RMemBlock> saved = listedSource;
+    listedSource = RMemBlock_ref::create(source, static_cast<std::uint32_t>(at));
+    TatEncodeStream stream;
+    const int character = stream.open(u"place") ? stream.getChar() : TAT_END_OF_INPUT;
+    listedSource = saved;
+    if (character == TAT_END_OF_INPUT)
+        return "the end of the input (the sequence is cut off)";
+    return utf16ToUtf8(formatString(u"U+%04X", unsigned(character)));
+}
+
+// One line per ill-formed place, at most 20.
+void warnIllFormed(const RRef<RMemBlock>& source, std::ostream& err) {
+    const std::uint8_t* bytes = source->data();
+    const std::size_t size = source->size();
+    int warned = 0;
+    for (std::size_t at = 0; at < size;) {
+        if (const std::size_t length = wellFormedLength(bytes, size, at)) {
+            at += length;
+            continue;
+        }
+        if (warned == MAX_UTF8_WARNINGS) {
+            err << "warning: more ill-formed UTF-8 follows\n";
+            return;
+        }
+        ++warned;
+        err << "warning: ill-formed UTF-8 at byte " << at << ": the game reads "
+            << gameReading(source, at) << "\n";
+        at += std::min(readerLength(bytes[at]), size - at);
+    }
+}
+
+// The archive a compile reads its sources from; null for a host file.
+const OpenArchive* compiledArchive = nullptr;
+RRef<RMemBlock> readArchiveSource(std::u16string_view path) {
+    return loadFileToMemBlock(path, MAIN_HEAP_ID, 4, FILE_MODE_READ_DATA, compiledArchive->bytes,
+                              const_cast<RFile*>(&compiledArchive->body));
+}
+
+DateTime fixedTime;
+DateTime fixedClock() {
+    return fixedTime;
+}
+
+// "YYYY.MM.DD hh:mm" with each part in its range.
+bool parseCompileTime(const std::string& text, DateTime& time) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    char tail = 0;
+    if (text.size() != 16 || std::sscanf(text.c_str(), "%4d.%2d.%2d %2d:%2d%c", &year, &month, &day,
+                                         &hour, &minute, &tail) != 5)
+        return false;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || year < 0 ||
+        hour < 0 || minute < 0)
+        return false;
+    time = DateTime{static_cast<std::uint16_t>(year),  static_cast<std::uint8_t>(month),
+                    static_cast<std::uint8_t>(day),    static_cast<std::uint8_t>(hour),
+                    static_cast<std::uint8_t>(minute), 0};
+    return true;
+}
+
+std::uint32_t imageWord(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
+           std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
+}
+
+void listImage(const TatScriptRecord& record, std::ostream& out) {
+    const TatImageHeader& h = record.header;
+    const TatImage& image = *record.image;
+    const std::pair<const char*, std::uint32_t> fields[] = {
+        {"version", h.version},
+        {"headerSize", h.headerSize},
+        {"stringCount", h.stringCount},
+        {"arrayCount", h.arrayCount},
+        {"functionCount", h.functionCount},
+        {"globalCount", h.globalCount},
+        {"labelCount", h.labelCount},
+        {"stringTable", h.stringTable},
+        {"arrayTable", h.arrayTable},
+        {"functionTable", h.functionTable},
+        {"globalTable", h.globalTable},
+        {"labelTable", h.labelTable},
+        {"stringPool", h.stringPool},
+        {"arrayPool", h.arrayPool},
+        {"codeOffset", h.codeOffset},
+        {"codeLength", h.codeLength},
+    };
+    out << utf16ToUtf8(formatString(u"magic 0x%08X", h.magic)) << "\n";
+    out << "tag \"" << std::string(reinterpret_cast<const char*>(h.tag), 4) << "\"\n";
+    for (const auto& [name, value] : fields)
+        out << name << ' ' << value << "\n";
+    out << "sourceName " << quotedTokenText(h.name()) << "\n";
+    std::u16string time(h.compileTime, TAT_COMPILE_TIME_UNITS);
+    time.resize(time.find(u'\0') == std::u16string::npos ? time.size() : time.find(u'\0'));
+    out << "compileTime " << quotedTokenText(time) << "\n";
+    const std::vector<std::uint8_t> bytes = tatImageBytes(record);
+    for (std::uint32_t i = 0; i < image.stringCount(); ++i) {
+        const std::size_t at = h.stringTable + 8 * std::size_t(i);
+        out << "string " << i << " {" << imageWord(bytes, at) << ", " << imageWord(bytes, at + 4)
+            << "} " << quotedTokenText(*image.string(i)) << "\n";
+    }
+    for (std::uint32_t i = 0; i < image.arrayCount(); ++i)
+        out << "array " << i << " elements " << image.arrayCount(i).value_or(0) << "\n";
+    for (std::uint32_t i = 0; i < image.functionCount(); ++i) {
+        const TatFunctionEntry f = *image.function(i);
+        out << "function " << i << " name " << f.name << ' '
+            << quotedTokenText(image.string(f.name).value_or(u"")) << " offset " << f.codeOffset
+            << " length " << f.codeLength << "\n";
+    }
+    for (std::uint32_t i = 0; i < image.globalCount(); ++i)
+        out << "global " << i << " name " << image.globalName(i).value_or(0) << "\n";
+    for (std::uint32_t i = 0; i < image.labelCount(); ++i) {
+        const TatLabelEntry l = *image.label(i);
+        out << "label " << i << " name " << l.name << ' '
+            << quotedTokenText(image.string(l.name).value_or(u"")) << " offset " << l.codeOffset
+            << "\n";
+    }
+    out << "code\n" << disassembleTat(record);
+}
+
+struct CompileOutcome {
+    bool image = false;
+    std::int32_t errors = 0;
+    std::int32_t firstErrorLine = 0;
+};
+
+CompileOutcome compileSource(const std::u16string& path, TatScriptRecord& record,
+                             TatCompileClock clock) {
+    TatCompiler compiler;
+    compiler.clock = clock;
+    CompileOutcome outcome;
+    outcome.image = compiler.compile(path, record) && record.image;
+    outcome.errors = tatErrorCount();
+    outcome.firstErrorLine = compiler.firstErrorLine();
+    return outcome;
+}
+
+// Every ".txt" entry of the archive, one line each; 1 when any has errors or no image.
+int compileArchiveEntries(const OpenArchive& archive, std::ostream& out, TatCompileClock clock) {
+    int status = 0;
+    for (const std::u16string& key : archivePaths(archive)) {
+        if (key.size() < 4 || key.compare(key.size() - 4, 4, u".txt") != 0)
+            continue;
+        TatScriptRecord record;
+        const CompileOutcome c = compileSource(key, record, clock);
+        out << utf16ToUtf8(key);
+        if (c.image)
+            out << " strings " << record.image->stringCount() << " code " << record.code.size();
+        else
+            out << " no image";
+        out << " errors " << c.errors;
+        if (c.errors)
+            out << " line " << c.firstErrorLine;
+        out << "\n";
+        if (!c.image || c.errors)
+            status = 1;
+    }
+    return status;
+}
+
+int compileScript(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    const char* const usage =
+        "usage: kqtool tat compile FILE [--time \"YYYY.MM.DD hh:mm\"]\n"
+        "       kqtool tat compile --archive A.memfs PATH|--all [--time ...]\n";
+    std::string path;
+    std::string archivePath;
+    bool all = false;
+    TatCompileClock clock = &systemLocalTime;
+    for (std::size_t i = 2; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--time" && i + 1 < arguments.size()) {
+            if (!parseCompileTime(arguments[++i], fixedTime)) {
+                err << "kqtool tat compile: --time takes \"YYYY.MM.DD hh:mm\"\n";
+                return 2;
+            }
+            clock = &fixedClock;
+        } else if (a == "--archive" && i + 1 < arguments.size() && archivePath.empty()) {
+            archivePath = arguments[++i];
+        } else if (a == "--all") {
+            all = true;
+        } else if (path.empty() && !a.empty() && a[0] != '-') {
+            path = a;
+        } else {
+            err << usage;
+            return 2;
+        }
+    }
+    if ((all && (archivePath.empty() || !path.empty())) || (!all && path.empty())) {
+        err << usage;
+        return 2;
+    }
+    OpenArchive archive;
+    RRef<RMemBlock> source;
+    std::u16string sourcePath;
+    if (!archivePath.empty()) {
+        if (!openArchive(archivePath, archive, err))
+            return 2;
+        compiledArchive = &archive;
+        setTatSourceReader(&readArchiveSource);
+        sourcePath = utf8ToUtf16(path);
+        if (!all)
+            source = readArchiveSource(sourcePath);
+    } else {
+        std::string problem;
+        source = readHostInput(path, 4, MAIN_HEAP_ID, MAX_SOURCE_BYTES, problem);
+        if (!source) {
+            err << "kqtool tat compile: " << problem << "\n";
+            return 2;
+        }
+        listedSource = source;
+        setTatSourceReader(&readListedSource);
+        sourcePath = utf8ToUtf16(std::filesystem::path(path).filename().string());
+    }
+    setTatDiagnosticSink([&err](std::string_view text) { err << text; });
+    int status = 0;
+    if (all) {
+        status = compileArchiveEntries(archive, out, clock);
+    } else {
+        if (source)
+            warnIllFormed(source, err);
+        TatScriptRecord record;
+        const CompileOutcome c = compileSource(sourcePath, record, clock);
+        if (c.image)
+            listImage(record, out);
+        else
+            out << "no image\n";
+        out << "errors " << c.errors << "\n";
+        if (c.errors)
+            out << "code stops at line " << c.firstErrorLine << "\n";
+        status = c.image && c.errors == 0 ? 0 : 1;
+    }
+    setTatDiagnosticSink(nullptr);
+    setTatSourceReader(nullptr);
+    resetTatErrorCount();
+    listedSource = nullptr;
+    compiledArchive = nullptr;
+    return status;
+}
+
 } // namespace
 
 int runTatCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -324,8 +620,10 @@ int runTatCommand(const std::vector<std::string>& arguments, std::ostream& out, 
         return runListing(arguments, out, err);
     if (what == "tokens")
         return listTokens(arguments, out, err);
+    if (what == "compile")
+        return compileScript(arguments, out, err);
     if (arguments.size() < 3 || (what != "word" && what != "hash")) {
-        err << "usage: kqtool tat word|hash|run|tokens ...\n" << TAT_USAGE;
+        err << "usage: kqtool tat word|hash|run|tokens|compile ...\n" << TAT_USAGE;
         return 2;
     }
     if (what == "hash") {

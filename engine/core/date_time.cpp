@@ -1,4 +1,4 @@
-#include "game/profile/profile_clock.h"
+#include "engine/core/date_time.h"
 
 #include "engine/core/numeric.h"
 #include "platform/local_time.h"
