@@ -175,8 +175,8 @@ bool mirethTrySpecial(LCharacter* fighter) {
     for (std::size_t i = 0; i < MIRETH_SPECIAL_ORDER.size(); ++i) {
         const MirethSpecialRow& row = MIRETH_SPECIAL_ORDER[i];
         candidates[i].command = mirethCommand(f, mirethSpecialCommand(row));
-        candidates[i].ready = candidates[i].command.isMatched() &&
-                              (row.strength != UNIT_EX_VARIANT || exAllowed);
+        candidates[i].ready =
+            candidates[i].command.isMatched() && (row.strength != UNIT_EX_VARIANT || exAllowed);
     }
     if (f.inputStyle == MIRETH_INPUT_STYLE_SIMPLE) {
         const CommandInput input = f.commandInput;

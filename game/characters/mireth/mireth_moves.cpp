@@ -99,7 +99,8 @@ void mirethStopAndStand(LCharacter& fighter) {
 }
 
 // The common steps of the three specials' starts, up to the per-strength rows.
-const MirethSpecialStart& mirethBeginSpecial(LCharacter& fighter, const MirethSpecialStart (&rows)[4],
+const MirethSpecialStart& mirethBeginSpecial(LCharacter& fighter,
+                                             const MirethSpecialStart (&rows)[4],
                                              std::uint8_t strength) {
     const MirethSpecialStart& row = rows[strength > UNIT_EX_VARIANT ? UNIT_EX_VARIANT : strength];
     if (strength == UNIT_EX_VARIANT)
@@ -303,9 +304,10 @@ void mirethDashFrame(LCharacter& fighter, const MirethDashWindow& window, bool e
         mirethEffect(fighter, MIRETH_EFFECT_STREAK, unitPointAhead(fighter, MIRETH_STREAK_OFFSET));
         if (exTrail) {
             const Vec3& p = fighter.position;
-            mirethEffect(fighter, MIRETH_EFFECT_EX_TRAIL,
-                         Vec3{p.x + fighter.velocity.x + towardFacing(fighter, -MIRETH_EX_TRAIL_BEHIND),
-                              p.y + MIRETH_EX_TRAIL_RISE, p.z});
+            mirethEffect(
+                fighter, MIRETH_EFFECT_EX_TRAIL,
+                Vec3{p.x + fighter.velocity.x + towardFacing(fighter, -MIRETH_EX_TRAIL_BEHIND),
+                     p.y + MIRETH_EX_TRAIL_RISE, p.z});
         }
     }
     mirethContactSlowDown(fighter);
@@ -451,14 +453,16 @@ void mirethMove95(LCharacter& fighter) {
 void mirethMove101(LCharacter& fighter) {
     const bool ex = mirethEx(fighter);
     const MirethHopWindow& window =
-        ex ? MIRETH_EX_HOP_WINDOW : MIRETH_HOP_WINDOWS[fighter.strengthVariant > 2 ? 2 : fighter.strengthVariant];
+        ex ? MIRETH_EX_HOP_WINDOW
+           : MIRETH_HOP_WINDOWS[fighter.strengthVariant > 2 ? 2 : fighter.strengthVariant];
     const std::uint16_t frame = mirethFrame(fighter);
     if (ex) {
         unitExFlash(fighter);
         if (frame >= MIRETH_EX_HOP_SHOT_HITTABLE_FROM)
             fighter.hitStateFlags |= LCharacter::HIT_STATE_SHOT_HITTABLE;
     }
-    const bool smokeNow = ex ? fighter.actionFrame == window.smokeFrame : frame == window.smokeFrame;
+    const bool smokeNow =
+        ex ? fighter.actionFrame == window.smokeFrame : frame == window.smokeFrame;
     if (smokeNow)
         mirethSmoke(fighter, false);
     if (frame >= window.riseFrom) {
@@ -532,7 +536,8 @@ void mirethMove219(LCharacter& fighter) {
             setUnitWordFloat(fighter, MIRETH_CHANGE_WORD,
                              towardFacing(fighter, MIRETH_RUSH_ACCELERATION));
             setUnitWordFloat(fighter, MIRETH_TIMER_WORD, 0.0f);
-            setUnitWordFloat(fighter, MIRETH_STATE_WORD, towardFacing(fighter, MIRETH_RUSH_TOP_SPEED));
+            setUnitWordFloat(fighter, MIRETH_STATE_WORD,
+                             towardFacing(fighter, MIRETH_RUSH_TOP_SPEED));
         }
         break;
     case MIRETH_SUPER_STEP_SECOND: {

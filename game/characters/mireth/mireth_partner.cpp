@@ -29,8 +29,8 @@ void mirethPartnerEnter(LCharacter* partner) {
     const bool left = facesLeft(*caller);
     const float landing = anchor + (left ? -offset : offset);
     p.motionId = MIRETH_MOTION_PARTNER_ENTER;
-    p.position = Vec3{landing + (left ? MIRETH_ENTER_SIDE : -MIRETH_ENTER_SIDE),
-                      MIRETH_ENTER_HEIGHT, 0.0f};
+    p.position =
+        Vec3{landing + (left ? MIRETH_ENTER_SIDE : -MIRETH_ENTER_SIDE), MIRETH_ENTER_HEIGHT, 0.0f};
     p.velocity = Vec3{(landing - p.position.x) * MIRETH_ENTER_GLIDE,
                       (0.0f - MIRETH_ENTER_HEIGHT) * MIRETH_ENTER_GLIDE, 0.0f};
     p.setFacingAll(left);

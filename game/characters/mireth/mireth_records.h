@@ -26,11 +26,11 @@ inline constexpr auto mirethGaugeGainTable = std::to_array<GaugeGainRow>({
 });
 
 // The unit words as her moves keep them (unitScratch k is actionWords[3 + k]).
-constexpr int MIRETH_CHANGE_WORD = 0;   // actionWords[3]: the speed change per frame
-constexpr int MIRETH_TIMER_WORD = 1;    // actionWords[4]: the charge timer, or the leap's rise change
-constexpr int MIRETH_STATE_WORD = 2;    // actionWords[5]: the charge's release state, or top speed
-constexpr int MIRETH_SLOWED_WORD = 3;   // actionWords[6]: the contact slow-down was applied
-constexpr int MIRETH_LEVEL_WORD = 4;    // actionWords[7]: the charge level 0 to 4
+constexpr int MIRETH_CHANGE_WORD = 0; // actionWords[3]: the speed change per frame
+constexpr int MIRETH_TIMER_WORD = 1;  // actionWords[4]: the charge timer, or the leap's rise change
+constexpr int MIRETH_STATE_WORD = 2;  // actionWords[5]: the charge's release state, or top speed
+constexpr int MIRETH_SLOWED_WORD = 3; // actionWords[6]: the contact slow-down was applied
+constexpr int MIRETH_LEVEL_WORD = 4;  // actionWords[7]: the charge level 0 to 4
 
 // The command pairs (state read while the command side is clear, while it is set), strength 0
 // to 2 and EX, of the three specials; and the two supers.
@@ -126,7 +126,8 @@ struct MirethHopWindow {
     std::uint16_t moveFirst;
     std::uint16_t moveLast;
 };
-inline constexpr MirethHopWindow MIRETH_HOP_WINDOWS[3] = {{3, 4, 4, 20}, {5, 6, 6, 24}, {5, 6, 6, 24}};
+inline constexpr MirethHopWindow MIRETH_HOP_WINDOWS[3] = {
+    {3, 4, 4, 20}, {5, 6, 6, 24}, {5, 6, 6, 24}};
 inline constexpr MirethHopWindow MIRETH_EX_HOP_WINDOW{1, 0, 0, 18}; // its smoke on action frame 1
 constexpr std::uint16_t MIRETH_EX_HOP_SHOT_HITTABLE_FROM = 18;
 
@@ -210,7 +211,8 @@ struct MirethEnterRow {
     bool atTarget;
     float offset;
 };
-inline constexpr MirethEnterRow MIRETH_ENTER_ROWS[3] = {{false, -0.1f}, {true, -1.0f}, {true, -1.2f}};
+inline constexpr MirethEnterRow MIRETH_ENTER_ROWS[3] = {
+    {false, -0.1f}, {true, -1.0f}, {true, -1.2f}};
 constexpr std::uint16_t MIRETH_MOTION_PARTNER_1 = 7110;
 constexpr std::uint16_t MIRETH_MOTION_PARTNER_DASH = 7210;
 constexpr std::uint16_t MIRETH_MOTION_PARTNER_LEAP = 7310;
