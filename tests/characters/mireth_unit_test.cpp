@@ -536,4 +536,62 @@ TEST_F(MirethHooks, TheHopsAndLeapsFollowTheirArithmetic) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The partner attacks on a bare partner.
+
+// Attack 2 is the strength-1 dash with her body pushing: a fighter touching her from in front
+// slows it once, and its end leaves.
+TEST_F(MirethHooks, PartnerAttackTwoDashesAndSlowsOnceAgainstAFighterInFront) {
+    LCharacter* partner = mireth();
+    LCharacter* other = makeFighter(1, true);
+    ASSERT_TRUE(partner && other);
+    partner->throwHoldFlags = 0;
+    ASSERT_TRUE(mirethPartnerAttack2Start(partner));
+    EXPECT_EQ(partner->motionId, 7210);
+    EXPECT_NE(partner->throwHoldFlags & LCharacter::PUSHABLE, 0);
+    EXPECT_FLOAT_EQ(partner->velocity.x, 0.25f);
+    other->position.x = 1.0f;
+    partner->pushPartner = other->handle;
+    for (std::uint16_t frame = 5; frame <= 7; ++frame) {
+        partner->frameEvents.frame = frame;
+        EXPECT_FALSE(mirethPartnerAttack2Update(partner));
+    }
+    // Frame 5 is before the window; 6 slows (0.1) and moves, 7 moves by the slowed speed.
+    EXPECT_NEAR(partner->position.x, 0.1f + 0.09f, 1e-6f);
+    EXPECT_NEAR(partner->velocity.x, 0.08f, 1e-6f);
+    partner->frameEvents.endPassed = 1;
+    EXPECT_TRUE(mirethPartnerAttack2Update(partner));
+    EXPECT_EQ(partner->velocity.x, 0.0f);
+}
+
+// Attack 3 is the leap with its jump on frame 5 and without dust or smoke: 0.1 forward at its
+// start, the fall (2250) and the landing (2251) before it leaves.
+TEST_F(MirethHooks, PartnerAttackThreeLeapsFromFrameFiveWithoutDust) {
+    SpawnRecorder spawns;
+    LCharacter* partner = mireth(true);
+    ASSERT_NE(partner, nullptr);
+    partner->facingFlags = 0x1f;
+    ASSERT_TRUE(mirethPartnerAttack3Start(partner));
+    EXPECT_EQ(partner->motionId, 7310);
+    EXPECT_NEAR(partner->position.x, -0.1f, 1e-6f);
+    EXPECT_NEAR(partner->velocity.x, -0.08f, 1e-6f);
+    EXPECT_NEAR(unitWordFloat(*partner, MIRETH_CHANGE_WORD), 0.08f / 22.0f, 1e-7f);
+    for (std::uint16_t frame = 0; frame <= 5; ++frame) {
+        partner->frameEvents.frame = frame;
+        mirethPartnerAttack3Update(partner);
+        EXPECT_EQ(partner->position.y > 0.0f, frame == 5) << "frame " << frame;
+    }
+    partner->frameEvents.endPassed = 1;
+    EXPECT_FALSE(mirethPartnerAttack3Update(partner));
+    EXPECT_EQ(partner->motionId, 2250);
+    partner->frameEvents.endPassed = 0;
+    partner->position.y = 0.0f;
+    partner->velocity.y = -0.1f;
+    EXPECT_FALSE(mirethPartnerAttack3Update(partner));
+    EXPECT_EQ(partner->motionId, 2251);
+    partner->frameEvents.endPassed = 1;
+    EXPECT_TRUE(mirethPartnerAttack3Update(partner));
+    EXPECT_TRUE(spawns.spawns().empty()) << "no dust, no smoke";
+}
+
 } // namespace mireth_unit_tests
