@@ -6,6 +6,7 @@
 #include "game/characters/mireth/mireth.h"
 #include "game/characters/mireth/mireth_moves.h"
 #include "game/characters/mireth/mireth_records.h"
+#include "game/characters/unit_fields.h"
 #include "game/characters/unit_support.h"
 #include "game/fighter/movement_support.h"
 #include "game/fighter/reaction_support.h"
@@ -40,7 +41,7 @@ bool mirethPartnerAttack2Start(LCharacter* partner) {
     if (!partner)
         return false;
     LCharacter& p = *partner;
-    p.throwHoldFlags |= LCharacter::PUSHABLE;
+    setBodyPushes(p, true);
     p.motionId = MIRETH_MOTION_PARTNER_DASH;
     const MirethSpecialStart& row = MIRETH_DASH_STARTS[1];
     p.velocity = Vec3{towardFacing(p, row.speedX), 0.0f, 0.0f};
@@ -67,7 +68,7 @@ bool mirethPartnerAttack3Start(LCharacter* partner) {
         return false;
     LCharacter& p = *partner;
     const MirethSpecialStart& row = MIRETH_LEAP_STARTS[2];
-    p.throwHoldFlags |= LCharacter::PUSHABLE;
+    setBodyPushes(p, true);
     p.motionId = MIRETH_MOTION_PARTNER_LEAP;
     p.velocity = Vec3{towardFacing(p, row.speedX), row.speedY, 0.0f};
     p.position.x += towardFacing(p, MIRETH_EX_LEAP_STEP);
