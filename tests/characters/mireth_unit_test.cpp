@@ -269,6 +269,24 @@ TEST_F(MirethHooks, TheSuperHookIsGatedAtOneThousandAndPrefersTheRush) {
     EXPECT_EQ(f->characterMatchState(85).matched, 0);
 }
 
+// In the air at 1000 the super hook answers what the common gauge move answers, and neither of
+// her supers starts from its matched pair.
+TEST_F(MirethHooks, InTheAirTheSuperHookTriesTheCommonGaugeMove) {
+    LCharacter* f = mireth();
+    LCharacter* twin = mireth();
+    ASSERT_TRUE(f && twin);
+    for (LCharacter* fighter : {f, twin}) {
+        fighter->position.y = 2.0f;
+        fighter->gauge1 = 1000;
+        fighter->characterMatchState(84).matched = 1;
+    }
+    const bool common = LCharacter::trySuper(twin);
+    EXPECT_EQ(mirethTrySuper(f), common);
+    EXPECT_EQ(f->actionId, twin->actionId);
+    EXPECT_NE(f->actionId, 219);
+    EXPECT_EQ(f->characterMatchState(84).matched, 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The partner entries over bare fighters.
 
