@@ -17,6 +17,8 @@
 
 #include "engine/media/sound_call_log.h"
 #include "game/battle/character.h"
+#include "game/battle/shot_factory.h"
+#include "game/battle/spawn_requests.h"
 #include "game/devtools/battle_runner.h"
 #include "tests/devtools/command_patterns.h"
 #include "tests/devtools/script_run.h"
@@ -309,6 +311,65 @@ TEST(MirethDash, AnInjectedContactInFrontSlowsOnceAndOneBehindNever) {
                 ++slowed;
         }
         EXPECT_EQ(slowed, behind ? 0 : 1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The EX hop against a shot of side 1's (a link thunder at her feet) that comes on a chosen
+// motion frame: before frame 18 it passes through her, from frame 18 on it hits; the same shot
+// hits the plain hop at once.
+
+struct ShotCase {
+    int command;
+    std::uint16_t action;
+    std::uint16_t shotFrame; // the motion frame after whose step the shot comes
+    bool hitsBefore18;       // she is hit while her motion frame is still below 18
+    bool hits;               // she is hit at all during the hop
+};
+
+TEST(MirethHop, TheExHopLetsShotsPassUntilFrameEighteen) {
+    const ShotCase cases[] = {
+        {19, 119, 2, false, false},
+        {19, 119, 12, false, false},
+        {19, 119, 18, false, true},
+        {16, 101, 2, true, true},
+    };
+    for (const ShotCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.action) + " shot after frame " + std::to_string(c.shotFrame));
+        const PatternLines input = command(c.command);
+        bool thrown = false;
+        const MirethRun run = playMireth(head(input.complete + 60) + input.text,
+                                         [&](const BattleRunner& runner, LCharacter& f, int step) {
+                                             if (step < COMMAND_STEP)
+                                                 f.gauge1 = 500;
+                                             LCharacter* other = runner.fighter(1, true);
+                                             if (thrown || !other || f.actionId != c.action ||
+                                                 f.frameEvents.frame != c.shotFrame)
+                                                 return;
+                                             ShotSpawnRequest thunder;
+                                             thunder.shotId = 5;
+                                             thunder.ownerHandle = other->handle;
+                                             thunder.position = Vec3{f.position.x, 0.0f, 0.0f};
+                                             thrown = spawnShot(&thunder) != 0;
+                                         });
+        ASSERT_EQ(run.code, 0) << run.error;
+        ASSERT_TRUE(thrown);
+        const int start = run.firstIn(c.action);
+        ASSERT_GT(start, 0);
+        bool hitBefore18 = false;
+        bool hit = false;
+        for (int i = start; i < run.size() && i < start + 40; ++i) {
+            const bool struck = run.at(i).hp < run.at(start).hp;
+            hit = hit || struck;
+            if (struck && run.at(i).actionId == c.action && run.at(i).frame < 18)
+                hitBefore18 = true;
+            // A hit that ends the hop at once shows in the step after its last hop frame.
+            if (struck && run.at(i - 1).actionId == c.action && run.at(i - 1).frame < 17 &&
+                run.at(i).actionId != c.action)
+                hitBefore18 = true;
+        }
+        EXPECT_EQ(hitBefore18, c.hitsBefore18);
+        EXPECT_EQ(hit, c.hits);
     }
 }
 
