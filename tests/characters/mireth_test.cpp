@@ -19,6 +19,7 @@
 #include "game/battle/character.h"
 #include "game/battle/shot_factory.h"
 #include "game/battle/spawn_requests.h"
+#include "game/characters/unit_fields.h"
 #include "game/devtools/battle_runner.h"
 #include "tests/devtools/command_patterns.h"
 #include "tests/devtools/script_run.h"
@@ -479,6 +480,9 @@ TEST_F(MirethBattle, TheBladeLeavesOnceOnFrameSeventyTwoOfTheSecondStage) {
     for (int i = 0; i < run->size(); ++i)
         if (run->record(i).partner.actionId == 311) {
             EXPECT_LE(run->record(i).partner.moveTimer, 0) << "a call window opened";
+            // No super pause of its own and no held pose.
+            EXPECT_EQ(run->record(i).partner.eventFlags & UNIT_SUPER_STATE_MASK, 0);
+            EXPECT_NE(run->record(i).partner.animationSpeed, 0.0f);
             for (const RecordedCameraCall& call : run->record(i).camera)
                 EXPECT_FALSE(call.kind == RecordedCameraCall::Kind::EVENT &&
                              call.object == partner.handle);
