@@ -10,6 +10,7 @@
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/lirae/lirae.h"
+#include "game/characters/mireth/mireth.h"
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/pimsy/pimsy.h"
 #include "game/characters/quellin/quellin.h"
@@ -36,6 +37,7 @@ constexpr auto CHARACTER_UNIT_ROWS = std::to_array<CharacterUnitRow>({
     {1, &tovanInstallHooks},
     {2, &belricInstallHooks},
     {3, &garnInstallHooks},
+    {4, &mirethInstallHooks},
     {5, &oswenInstallHooks},
     {6, &quellinInstallHooks},
     {7, &dornInstallHooks},

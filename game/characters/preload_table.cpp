@@ -9,6 +9,8 @@
 #include "game/characters/garn/garn.h"
 #include "game/characters/garn/garn_records.h"
 #include "game/characters/harvo/harvo.h"
+#include "game/characters/mireth/mireth.h"
+#include "game/characters/mireth/mireth_records.h"
 #include "game/characters/pimsy/pimsy.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "game/characters/tovan/tovan.h"
@@ -16,11 +18,6 @@
 namespace {
 
 constexpr std::int32_t TOVAN_PRELOADS[] = {30, 31};
-constexpr std::int32_t MIRETH_PRELOADS[] = {26};
-
-bool preloadMireth() {
-    return preloadCharacterAssets(MIRETH_PRELOADS);
-}
 bool preloadNothing() {
     return true;
 }
@@ -36,7 +33,7 @@ const std::array<PreloadRow, PRELOAD_TABLE_COUNT> PRELOAD_ROWS = {{
     {&tovanPreloadAssets, TOVAN_PRELOADS},
     {&belricPreloadAssets, BELRIC_PRELOAD_ASSETS},
     {&garnPreloadAssets, GARN_PRELOAD_ASSETS},
-    {&preloadMireth, MIRETH_PRELOADS},
+    {&mirethPreloadAssets, MIRETH_PRELOAD_ASSETS},
     {&preloadNothing, {}},
     {&preloadNothing, {}},
     {&garnPreloadAssets, GARN_PRELOAD_ASSETS},

@@ -39,6 +39,7 @@
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/lirae/lirae.h"
+#include "game/characters/mireth/mireth.h"
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/pimsy/pimsy.h"
 #include "game/characters/preload_table.h"
@@ -135,6 +136,23 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack4Start", &garnPartnerAttack4Start},
       {"onPartnerAttack4Update", &garnPartnerAttack4Update}}},
+    {4,
+     &mirethInstallHooks,
+     {{"onActionUpdate", &mirethActionUpdate},
+      {"onCommandCheck", &tovanCommandCheck},
+      {"onTryAttack4", &dornTryAttack4},
+      {"onTryNeutralMove", &LCharacter::tryUniversalTechnique},
+      {"onTrySpecial", &mirethTrySpecial},
+      {"onTrySuper", &mirethTrySuper},
+      {"onPartnerEnter", &mirethPartnerEnter},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
+      {"onPartnerAttack2Start", &mirethPartnerAttack2Start},
+      {"onPartnerAttack2Update", &mirethPartnerAttack2Update},
+      {"onPartnerAttack3Start", &mirethPartnerAttack3Start},
+      {"onPartnerAttack3Update", &mirethPartnerAttack3Update},
+      {"onPartnerAttack4Start", &mirethPartnerAttack4Start},
+      {"onPartnerAttack4Update", &mirethPartnerAttack4Update}}},
     {5,
      &oswenInstallHooks,
      {{"onActionUpdate", &oswenActionUpdate},

@@ -9,6 +9,7 @@
 #include "tools/content/harvo_manifest.h"
 #include "tools/content/kalvo_manifest.h"
 #include "tools/content/lirae_manifest.h"
+#include "tools/content/mireth_manifest.h"
 #include "tools/content/oswen_manifest.h"
 #include "tools/content/pimsy_manifest.h"
 #include "tools/content/quellin_manifest.h"
@@ -30,6 +31,7 @@ constexpr auto UNIT_MANIFEST_ROWS = std::to_array<UnitManifestRow>({
     {1, &tovanFighterManifest},
     {2, &belricFighterManifest},
     {3, &garnFighterManifest},
+    {4, &mirethFighterManifest},
     {5, &oswenFighterManifest},
     {6, &quellinFighterManifest},
     {7, &dornFighterManifest},
