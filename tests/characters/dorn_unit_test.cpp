@@ -644,6 +644,49 @@ TEST_F(DornRoutines, TheRiseOpensHitCancelsOnlyFromABodyContact) {
     EXPECT_EQ(dorn->motionId, 740);
 }
 
+// Super 208's dash: only a main fighter touched in 209 carries the sequence on into the rise
+// (210); a touched partner ends it in 214 as a miss does.
+TEST_F(DornRoutines, TheDashGoesOnOnlyFromATouchedMainFighter) {
+    struct DashCase {
+        const char* name;
+        int touched; // 0 nothing, 1 the main opponent, 2 a partner
+        std::uint16_t action;
+        std::uint16_t motion;
+    };
+    const DashCase cases[] = {
+        {"nothing touched: the miss", 0, 214, 3170},
+        {"the main opponent touched: the rise", 1, 210, 3130},
+        {"a partner touched: the miss", 2, 214, 3170},
+    };
+    for (const DashCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* dorn = makeDorn();
+        ASSERT_NE(dorn, nullptr);
+        LCharacter* opponent = LObject::asCharacter(objectFromHandle(other()));
+        LCharacter* partner = makeFighter(1, true);
+        ASSERT_NE(partner, nullptr);
+        opponent->fighterFlags |= LCharacter::FIGHTER_REGISTERED_PLAYER;
+        partner->fighterFlags |= LCharacter::FIGHTER_REGISTERED_PARTNER;
+        dorn->actionId = 209;
+        dorn->motionId = 3120;
+        dorn->actionFrame = 30;
+        setDornWork(*dorn, 0, 0);
+        dorn->damagedTarget =
+            c.touched == 1 ? opponent->handle : (c.touched == 2 ? partner->handle : 0u);
+        SpawnRecorder spawns;
+        spawns.makesNothing = true;
+        SoundCallLog sounds;
+        dornMove209(*dorn);
+        EXPECT_EQ(dorn->damagedTarget, 0u) << "the contact is taken";
+        EXPECT_EQ(dorn->actionId, 209);
+        dorn->frameEvents.endPassed = 1;
+        dornMove209(*dorn);
+        EXPECT_EQ(dorn->actionId, c.action);
+        EXPECT_EQ(dorn->motionId, c.motion);
+        objects().destroyAll();
+    }
+}
+
 // The slam: the held fighter is the opponent once work slot 1 is set, whatever touched first;
 // a touched main fighter is taken hold of, a touched partner is not; at the ground the effect
 // sits at him against a side limit, 0.8 ahead elsewhere, and he lands a step later.
