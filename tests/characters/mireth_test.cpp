@@ -21,6 +21,7 @@
 #include "game/battle/spawn_requests.h"
 #include "game/characters/unit_fields.h"
 #include "game/devtools/battle_runner.h"
+#include "game/fighter/movement_support.h"
 #include "tests/devtools/command_patterns.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
@@ -514,6 +515,108 @@ TEST_F(MirethBattle, TheRushFinishesOnlyWhenItStruckAMainFighter) {
         missMotion = missMotion || run->at(i).motionId == 3130;
     }
     EXPECT_TRUE(missMotion);
+}
+
+// The rush's catch test reads grabTarget as the collision pass wrote it, here injected on the
+// rush's fifth step while side 1's main fighter is kept behind her, out of the rush's reach, so
+// that no real strike is recorded. Only a main fighter out of action 291 is caught (the catch
+// camera event, the call window, motion 3140 on the very next step); one kept in 291 and side 1's
+// partner are not, and that rush runs out into motion 3130 as a rush that struck nothing.
+TEST(MirethRush, AnInjectedStrikeIsCaughtOnlyOnAMainFighterOutOfActionTwoNinetyOne) {
+    enum class Struck : std::uint8_t { MAIN, MAIN_IN_291, PARTNER, NOTHING };
+    struct Case {
+        const char* name;
+        Struck struck;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"side 1's main fighter", Struck::MAIN, true},
+        {"side 1's main fighter in 291", Struck::MAIN_IN_291, false},
+        {"side 1's partner", Struck::PARTNER, false},
+        {"nothing struck", Struck::NOTHING, false},
+    };
+    const PatternLines input = command(84);
+    const std::string text = head(input.complete + 320, "partner 1 3\n") + input.text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int injectAt = -1; // the step whose collision pass records the strike
+        std::uint32_t struckHandle = 0;
+        const Probe probe = [&](const BattleRunner& runner, LCharacter& f, int step) {
+            if (step < COMMAND_STEP)
+                f.gauge1 = 1000;
+            LCharacter* opponent = runner.fighter(1, true);
+            if (const LCharacter* partner = runner.fighter(1, false))
+                if (c.struck == Struck::PARTNER)
+                    struckHandle = partner->handle;
+            if (c.struck == Struck::MAIN || c.struck == Struck::MAIN_IN_291)
+                struckHandle = opponent ? opponent->handle : 0;
+            if (!opponent || f.actionId != 219)
+                return;
+            opponent->position.x = f.position.x + towardFacing(f, -2.5f);
+            if (c.struck == Struck::MAIN_IN_291 && injectAt >= 0 && step >= injectAt - 1 &&
+                f.actionStep == 10 && opponent->actionId != 291)
+                opponent->enterAction291(10, 0.5f, 0.5f, 0.4f);
+        };
+        // The rush's first step, from a run without the strike.
+        const MirethRun dry = playMireth(text, probe);
+        ASSERT_EQ(dry.code, 0) << dry.error;
+        int rush = -1;
+        for (int i = COMMAND_STEP; i < dry.size() && rush < 0; ++i)
+            if (dry.at(i).actionId == 219 && dry.at(i).actionStep == 10)
+                rush = i;
+        ASSERT_GT(rush, 0) << "the rush never began";
+        injectAt = rush + 4;
+        std::vector<InjectedContact> contacts;
+        if (c.struck != Struck::NOTHING) {
+            InjectedContact contact;
+            contact.step = injectAt;
+            contact.fighter = {0, true};
+            contact.kind = InjectedContactKind::GRAB;
+            contact.other = {1, c.struck != Struck::PARTNER};
+            contacts.push_back(contact);
+        }
+        const MirethRun run = playMireth(text, probe, contacts);
+        ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_TRUE(run.unlisted.empty());
+        ASSERT_GT(run.size(), injectAt + 1);
+        if (c.struck != Struck::NOTHING) {
+            ASSERT_NE(struckHandle, 0u);
+            EXPECT_EQ(run.at(injectAt).grabTarget, struckHandle) << "the strike was not recorded";
+        }
+        int catchEvents = 0;
+        int miss = -1;
+        int finish = -1;
+        for (int i = rush; i < run.size() && run.at(i).actionId == 219; ++i) {
+            for (const RecordedCameraCall& call : run.record(i).camera)
+                catchEvents += call.kind == RecordedCameraCall::Kind::EVENT && call.frames == 64;
+            if (miss < 0 && run.at(i).motionId == 3130)
+                miss = i;
+            if (finish < 0 && run.at(i).motionId == 3140)
+                finish = i;
+            if (c.struck == Struck::MAIN_IN_291 && i >= injectAt && run.at(i).actionStep == 10) {
+                EXPECT_EQ(run.record(i).opponent.actionId, 291) << "step " << i;
+            }
+        }
+        if (c.caught) {
+            EXPECT_EQ(finish, injectAt + 1);
+            EXPECT_EQ(run.at(injectAt + 1).actionStep, 30);
+            // The call window of 124, counted down once in the step that opened it.
+            EXPECT_EQ(run.at(injectAt + 1).moveTimer, 123);
+            EXPECT_EQ(catchEvents, 1);
+            EXPECT_EQ(miss, -1);
+            continue;
+        }
+        EXPECT_EQ(finish, -1) << "the rush went into its finishing attack";
+        EXPECT_EQ(catchEvents, 0);
+        ASSERT_GT(miss, injectAt);
+        EXPECT_EQ(run.at(miss).actionStep, 20);
+        // The miss ends where the rush without any strike ends it.
+        int dryMiss = -1;
+        for (int i = rush; i < dry.size() && dryMiss < 0; ++i)
+            if (dry.at(i).motionId == 3130)
+                dryMiss = i;
+        EXPECT_EQ(miss, dryMiss);
+    }
 }
 
 // The battle plays alike twice from the same seed and inputs.
