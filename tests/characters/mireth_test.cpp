@@ -136,6 +136,9 @@ constexpr int COMMAND_STEP = 60;
 PatternLines command(int number) {
     return script_run::commandForSide(number, COMMAND_STEP, 0);
 }
+PatternLines commandFacingLeft(int number) {
+    return script_run::commandPattern(number, COMMAND_STEP, 0, script_run::PatternFacing::LEFT);
+}
 PatternLines withHeld(const std::string& direction, const std::string& buttons) {
     return script_run::heldWithButtons(COMMAND_STEP + 4, direction, buttons);
 }
@@ -154,6 +157,9 @@ struct HookCase {
     std::uint16_t motion;
     std::uint8_t strength;
     std::int32_t gaugeChange;
+    // She stands on the right, facing left (the sides swap places before the command); the
+    // input is then entered for that facing.
+    bool left = false;
 };
 
 struct HookResult {
@@ -166,7 +172,10 @@ struct HookResult {
 
 HookResult playHook(const HookCase& c) {
     const MirethRun run = playMireth(head(c.input.complete + 40) + c.input.text,
-                                     [&](const BattleRunner&, LCharacter& f, int step) {
+                                     [&](const BattleRunner& runner, LCharacter& f, int step) {
+                                         LCharacter* other = runner.fighter(1, true);
+                                         if (c.left && step == 2 && other)
+                                             std::swap(f.position.x, other->position.x);
                                          if (step < COMMAND_STEP) {
                                              f.gauge1 = c.gauge1;
                                              if (c.simpleStyle)
@@ -184,6 +193,7 @@ HookResult playHook(const HookCase& c) {
             result.gaugeChange = f.gauge1 - run.at(i - 1).gauge1;
             result.matchedBefore = run.record(i - 1).matched;
             result.matchedAfter = run.record(i).matched;
+            EXPECT_EQ(f.facesLeft(), c.left);
             break;
         }
     }
@@ -218,6 +228,14 @@ TEST(MirethMoveStarts, EachCommandStartsWhatItsGaugeAndInputStyleSay) {
         {"style 1: 1 2 3", withHeld("R", "1 2 3"), 1000, true, 219, 3110, 0, -1000},
         {"style 1: down + 1 2 3", withHeld("D", "1 2 3"), 1000, true, 197, 3010, 0, -1000},
         {"the same without input style 1", withHeld("R", "1 2 3"), 1000, false, 0, 0, 0, 0},
+        // Facing left the commands are entered mirrored; input style 1's shortcuts read forward
+        // and back by her facing.
+        {"dash 1 facing left", commandFacingLeft(9), 0, false, 78, 2020, 1, 35, true},
+        {"EX hop facing left", commandFacingLeft(19), 500, false, 119, 2140, 3, -500, true},
+        {"leap 0 facing left", commandFacingLeft(40), 0, false, 125, 2210, 0, 45, true},
+        {"rush super facing left", commandFacingLeft(84), 1000, false, 219, 3110, 0, -1000, true},
+        {"style 1: forward + 3 facing left", withHeld("L", "3"), 0, true, 87, 2030, 2, 0, true},
+        {"style 1: back + 3 facing left", withHeld("R", "3"), 0, true, 113, 2130, 2, 45, true},
     };
     // clang-format on
     for (const HookCase& c : cases) {
@@ -252,6 +270,21 @@ TEST(MirethMoveStarts, TheSuperGateAndTheThreeButtonsOverTheBladeCommand) {
                              65};
     const HookResult r = playHook({"blade command + 1 2 3", blade, 1000, true, 0, 0, 0, 0});
     EXPECT_EQ(r.started.actionId, 219);
+}
+
+// Forward, down, down-forward, forward with button 1 ends both the leap's command and the dash's
+// in one step: the leap starts, and the dash's pair, still matched after it, was there too.
+TEST(MirethMoveStarts, ALeapAndADashMatchedInOneStepStartTheLeap) {
+    const PatternLines both{script_run::at(60, "R") + script_run::at(61, "D") +
+                                script_run::at(62, "D R") + script_run::at(63, "R 1"),
+                            64};
+    const HookResult r = playHook({"leap and dash", both, 0, false, 0, 0, 0, 0});
+    ASSERT_GE(r.step, 0) << "nothing started";
+    EXPECT_EQ(r.started.actionId, 125);
+    EXPECT_EQ(r.started.motionId, 2210);
+    ASSERT_EQ(r.matchedAfter.size(), std::size(MATCH_WATCHED));
+    EXPECT_EQ(r.matchedAfter[0], 1) << "the dash's command did not match";
+    EXPECT_EQ(r.matchedAfter[8], 0) << "the leap's pair was not taken";
 }
 
 // Each EX start takes its own pair: its states are matched in the step before and clear in
@@ -478,8 +511,14 @@ TEST_F(MirethBattle, TheBladeLeavesOnceOnFrameSeventyTwoOfTheSecondStage) {
     EXPECT_EQ(partner.actionStep, 10);
     EXPECT_EQ(partner.actionFrame, 73);
     EXPECT_NEAR(theirs.shot.position.x, partner.x + (partner.facesLeft() ? -1.4f : 1.4f), 1e-4f);
+    // Her own super freezes side 1 for 172 steps; the partner's blade freezes nobody.
+    const int super = run->firstIn(197);
+    ASSERT_GT(super, 0);
+    EXPECT_GE(run->record(super).opponent.stopCount, 160);
     for (int i = 0; i < run->size(); ++i)
         if (run->record(i).partner.actionId == 311) {
+            EXPECT_LT(run->record(i).opponent.stopCount, 60) << "step " << i;
+            EXPECT_LT(run->at(i).stopCount, 60) << "step " << i;
             EXPECT_LE(run->record(i).partner.moveTimer, 0) << "a call window opened";
             // No super pause of its own and no held pose.
             EXPECT_EQ(run->record(i).partner.eventFlags & UNIT_SUPER_STATE_MASK, 0);
