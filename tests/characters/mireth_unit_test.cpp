@@ -26,6 +26,7 @@
 #include "game/fighter/command_input.h"
 #include "game/fighter/cpu_entry.h"
 #include "game/fighter/motion_command.h"
+#include "game/fighter/movement_support.h"
 #include "tests/characters/hook_slot_rows.h"
 #include "tests/characters/partner_entry_cases.h"
 #include "tests/characters/unit_kinds_fixture.h"
@@ -533,6 +534,7 @@ TEST_F(MirethHooks, TheChargedDashReleasesFeintsAndLevelsOnTheFramesItsButtonsSa
             for (int slot = 0; slot < 2; ++slot)
                 if (const LEffect* aura = f->ownedEffect(slot)) {
                     EXPECT_TRUE(aura->isEndingOrFading()) << "aura slot " << slot;
+                    EXPECT_EQ(aura->fadeLength, 4) << "aura slot " << slot;
                 }
         objects().destroyAll();
     }
@@ -558,7 +560,8 @@ TEST_F(MirethHooks, TheExHopIsShotImmuneUntilFrameEighteen) {
 }
 
 // Each hop rises from its first vertical frame and falls back by its change of -2 vy / d, so it
-// peaks where the sum of its speeds puts it; each leap rises from its jump frame by its speed
+// peaks where the sum of its speeds puts it and is back on the ground, grounded at height 0, on
+// the frame that sum first reaches 0; each leap rises from its jump frame by its speed
 // changing by -0.005 a frame; the EX leap starts 0.1 further forward.
 TEST_F(MirethHooks, TheHopsAndLeapsFollowTheirArithmetic) {
     struct PathCase {
@@ -593,7 +596,8 @@ TEST_F(MirethHooks, TheHopsAndLeapsFollowTheirArithmetic) {
         }
         float y = 0.0f;
         float vy = c.vy;
-        for (std::uint16_t frame = 0; frame < 30; ++frame) {
+        bool landed = false;
+        for (std::uint16_t frame = 0; frame < 30 && !landed; ++frame) {
             f->frameEvents.frame = frame;
             mirethActionUpdate(f);
             if (frame >= c.riseFrom) {
@@ -601,10 +605,21 @@ TEST_F(MirethHooks, TheHopsAndLeapsFollowTheirArithmetic) {
                 if (y > 0.0f)
                     vy += c.change;
             }
-            if (y <= 0.0f && frame > c.riseFrom)
-                break;
-            EXPECT_NEAR(f->position.y, y, 1e-4f) << "frame " << frame;
+            landed = y <= 0.0f && frame > c.riseFrom;
+            if (!landed) {
+                EXPECT_NEAR(f->position.y, y, 1e-4f) << "frame " << frame;
+                // The hop's vertical step tests the ground; the leap's slide does not.
+                if (c.start == &mirethStart101 && y > 0.0f) {
+                    EXPECT_FALSE(isGrounded(*f)) << "frame " << frame;
+                }
+            } else {
+                EXPECT_EQ(f->position.y, 0.0f) << "frame " << frame;
+                EXPECT_TRUE(isGrounded(*f)) << "frame " << frame;
+            }
         }
+        // The leaps' slide ends with their motion before the sum comes back to 0; their fall is
+        // another step's.
+        EXPECT_EQ(landed, c.start == &mirethStart101);
         objects().destroyAll();
     }
 }
