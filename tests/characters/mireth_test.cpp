@@ -21,6 +21,7 @@
 #include "game/battle/spawn_requests.h"
 #include "game/characters/unit_fields.h"
 #include "game/devtools/battle_runner.h"
+#include "game/fighter/movement_support.h"
 #include "tests/devtools/command_patterns.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
@@ -135,6 +136,9 @@ constexpr int COMMAND_STEP = 60;
 PatternLines command(int number) {
     return script_run::commandForSide(number, COMMAND_STEP, 0);
 }
+PatternLines commandFacingLeft(int number) {
+    return script_run::commandPattern(number, COMMAND_STEP, 0, script_run::PatternFacing::LEFT);
+}
 PatternLines withHeld(const std::string& direction, const std::string& buttons) {
     return script_run::heldWithButtons(COMMAND_STEP + 4, direction, buttons);
 }
@@ -153,6 +157,9 @@ struct HookCase {
     std::uint16_t motion;
     std::uint8_t strength;
     std::int32_t gaugeChange;
+    // She stands on the right, facing left (the sides swap places before the command); the
+    // input is then entered for that facing.
+    bool left = false;
 };
 
 struct HookResult {
@@ -165,7 +172,10 @@ struct HookResult {
 
 HookResult playHook(const HookCase& c) {
     const MirethRun run = playMireth(head(c.input.complete + 40) + c.input.text,
-                                     [&](const BattleRunner&, LCharacter& f, int step) {
+                                     [&](const BattleRunner& runner, LCharacter& f, int step) {
+                                         LCharacter* other = runner.fighter(1, true);
+                                         if (c.left && step == 2 && other)
+                                             std::swap(f.position.x, other->position.x);
                                          if (step < COMMAND_STEP) {
                                              f.gauge1 = c.gauge1;
                                              if (c.simpleStyle)
@@ -183,6 +193,7 @@ HookResult playHook(const HookCase& c) {
             result.gaugeChange = f.gauge1 - run.at(i - 1).gauge1;
             result.matchedBefore = run.record(i - 1).matched;
             result.matchedAfter = run.record(i).matched;
+            EXPECT_EQ(f.facesLeft(), c.left);
             break;
         }
     }
@@ -217,6 +228,14 @@ TEST(MirethMoveStarts, EachCommandStartsWhatItsGaugeAndInputStyleSay) {
         {"style 1: 1 2 3", withHeld("R", "1 2 3"), 1000, true, 219, 3110, 0, -1000},
         {"style 1: down + 1 2 3", withHeld("D", "1 2 3"), 1000, true, 197, 3010, 0, -1000},
         {"the same without input style 1", withHeld("R", "1 2 3"), 1000, false, 0, 0, 0, 0},
+        // Facing left the commands are entered mirrored; input style 1's shortcuts read forward
+        // and back by her facing.
+        {"dash 1 facing left", commandFacingLeft(9), 0, false, 78, 2020, 1, 35, true},
+        {"EX hop facing left", commandFacingLeft(19), 500, false, 119, 2140, 3, -500, true},
+        {"leap 0 facing left", commandFacingLeft(40), 0, false, 125, 2210, 0, 45, true},
+        {"rush super facing left", commandFacingLeft(84), 1000, false, 219, 3110, 0, -1000, true},
+        {"style 1: forward + 3 facing left", withHeld("L", "3"), 0, true, 87, 2030, 2, 0, true},
+        {"style 1: back + 3 facing left", withHeld("R", "3"), 0, true, 113, 2130, 2, 45, true},
     };
     // clang-format on
     for (const HookCase& c : cases) {
@@ -251,6 +270,21 @@ TEST(MirethMoveStarts, TheSuperGateAndTheThreeButtonsOverTheBladeCommand) {
                              65};
     const HookResult r = playHook({"blade command + 1 2 3", blade, 1000, true, 0, 0, 0, 0});
     EXPECT_EQ(r.started.actionId, 219);
+}
+
+// Forward, down, down-forward, forward with button 1 ends both the leap's command and the dash's
+// in one step: the leap starts, and the dash's pair, still matched after it, was there too.
+TEST(MirethMoveStarts, ALeapAndADashMatchedInOneStepStartTheLeap) {
+    const PatternLines both{script_run::at(60, "R") + script_run::at(61, "D") +
+                                script_run::at(62, "D R") + script_run::at(63, "R 1"),
+                            64};
+    const HookResult r = playHook({"leap and dash", both, 0, false, 0, 0, 0, 0});
+    ASSERT_GE(r.step, 0) << "nothing started";
+    EXPECT_EQ(r.started.actionId, 125);
+    EXPECT_EQ(r.started.motionId, 2210);
+    ASSERT_EQ(r.matchedAfter.size(), std::size(MATCH_WATCHED));
+    EXPECT_EQ(r.matchedAfter[0], 1) << "the dash's command did not match";
+    EXPECT_EQ(r.matchedAfter[8], 0) << "the leap's pair was not taken";
 }
 
 // Each EX start takes its own pair: its states are matched in the step before and clear in
@@ -477,8 +511,14 @@ TEST_F(MirethBattle, TheBladeLeavesOnceOnFrameSeventyTwoOfTheSecondStage) {
     EXPECT_EQ(partner.actionStep, 10);
     EXPECT_EQ(partner.actionFrame, 73);
     EXPECT_NEAR(theirs.shot.position.x, partner.x + (partner.facesLeft() ? -1.4f : 1.4f), 1e-4f);
+    // Her own super freezes side 1 for 172 steps; the partner's blade freezes nobody.
+    const int super = run->firstIn(197);
+    ASSERT_GT(super, 0);
+    EXPECT_GE(run->record(super).opponent.stopCount, 160);
     for (int i = 0; i < run->size(); ++i)
         if (run->record(i).partner.actionId == 311) {
+            EXPECT_LT(run->record(i).opponent.stopCount, 60) << "step " << i;
+            EXPECT_LT(run->at(i).stopCount, 60) << "step " << i;
             EXPECT_LE(run->record(i).partner.moveTimer, 0) << "a call window opened";
             // No super pause of its own and no held pose.
             EXPECT_EQ(run->record(i).partner.eventFlags & UNIT_SUPER_STATE_MASK, 0);
@@ -514,6 +554,108 @@ TEST_F(MirethBattle, TheRushFinishesOnlyWhenItStruckAMainFighter) {
         missMotion = missMotion || run->at(i).motionId == 3130;
     }
     EXPECT_TRUE(missMotion);
+}
+
+// The rush's catch test reads grabTarget as the collision pass wrote it, here injected on the
+// rush's fifth step while side 1's main fighter is kept behind her, out of the rush's reach, so
+// that no real strike is recorded. Only a main fighter out of action 291 is caught (the catch
+// camera event, the call window, motion 3140 on the very next step); one kept in 291 and side 1's
+// partner are not, and that rush runs out into motion 3130 as a rush that struck nothing.
+TEST(MirethRush, AnInjectedStrikeIsCaughtOnlyOnAMainFighterOutOfActionTwoNinetyOne) {
+    enum class Struck : std::uint8_t { MAIN, MAIN_IN_291, PARTNER, NOTHING };
+    struct Case {
+        const char* name;
+        Struck struck;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"side 1's main fighter", Struck::MAIN, true},
+        {"side 1's main fighter in 291", Struck::MAIN_IN_291, false},
+        {"side 1's partner", Struck::PARTNER, false},
+        {"nothing struck", Struck::NOTHING, false},
+    };
+    const PatternLines input = command(84);
+    const std::string text = head(input.complete + 320, "partner 1 3\n") + input.text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int injectAt = -1; // the step whose collision pass records the strike
+        std::uint32_t struckHandle = 0;
+        const Probe probe = [&](const BattleRunner& runner, LCharacter& f, int step) {
+            if (step < COMMAND_STEP)
+                f.gauge1 = 1000;
+            LCharacter* opponent = runner.fighter(1, true);
+            if (const LCharacter* partner = runner.fighter(1, false))
+                if (c.struck == Struck::PARTNER)
+                    struckHandle = partner->handle;
+            if (c.struck == Struck::MAIN || c.struck == Struck::MAIN_IN_291)
+                struckHandle = opponent ? opponent->handle : 0;
+            if (!opponent || f.actionId != 219)
+                return;
+            opponent->position.x = f.position.x + towardFacing(f, -2.5f);
+            if (c.struck == Struck::MAIN_IN_291 && injectAt >= 0 && step >= injectAt - 1 &&
+                f.actionStep == 10 && opponent->actionId != 291)
+                opponent->enterAction291(10, 0.5f, 0.5f, 0.4f);
+        };
+        // The rush's first step, from a run without the strike.
+        const MirethRun dry = playMireth(text, probe);
+        ASSERT_EQ(dry.code, 0) << dry.error;
+        int rush = -1;
+        for (int i = COMMAND_STEP; i < dry.size() && rush < 0; ++i)
+            if (dry.at(i).actionId == 219 && dry.at(i).actionStep == 10)
+                rush = i;
+        ASSERT_GT(rush, 0) << "the rush never began";
+        injectAt = rush + 4;
+        std::vector<InjectedContact> contacts;
+        if (c.struck != Struck::NOTHING) {
+            InjectedContact contact;
+            contact.step = injectAt;
+            contact.fighter = {0, true};
+            contact.kind = InjectedContactKind::GRAB;
+            contact.other = {1, c.struck != Struck::PARTNER};
+            contacts.push_back(contact);
+        }
+        const MirethRun run = playMireth(text, probe, contacts);
+        ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_TRUE(run.unlisted.empty());
+        ASSERT_GT(run.size(), injectAt + 1);
+        if (c.struck != Struck::NOTHING) {
+            ASSERT_NE(struckHandle, 0u);
+            EXPECT_EQ(run.at(injectAt).grabTarget, struckHandle) << "the strike was not recorded";
+        }
+        int catchEvents = 0;
+        int miss = -1;
+        int finish = -1;
+        for (int i = rush; i < run.size() && run.at(i).actionId == 219; ++i) {
+            for (const RecordedCameraCall& call : run.record(i).camera)
+                catchEvents += call.kind == RecordedCameraCall::Kind::EVENT && call.frames == 64;
+            if (miss < 0 && run.at(i).motionId == 3130)
+                miss = i;
+            if (finish < 0 && run.at(i).motionId == 3140)
+                finish = i;
+            if (c.struck == Struck::MAIN_IN_291 && i >= injectAt && run.at(i).actionStep == 10) {
+                EXPECT_EQ(run.record(i).opponent.actionId, 291) << "step " << i;
+            }
+        }
+        if (c.caught) {
+            EXPECT_EQ(finish, injectAt + 1);
+            EXPECT_EQ(run.at(injectAt + 1).actionStep, 30);
+            // The call window of 124, counted down once in the step that opened it.
+            EXPECT_EQ(run.at(injectAt + 1).moveTimer, 123);
+            EXPECT_EQ(catchEvents, 1);
+            EXPECT_EQ(miss, -1);
+            continue;
+        }
+        EXPECT_EQ(finish, -1) << "the rush went into its finishing attack";
+        EXPECT_EQ(catchEvents, 0);
+        ASSERT_GT(miss, injectAt);
+        EXPECT_EQ(run.at(miss).actionStep, 20);
+        // The miss ends where the rush without any strike ends it.
+        int dryMiss = -1;
+        for (int i = rush; i < dry.size() && dryMiss < 0; ++i)
+            if (dry.at(i).motionId == 3130)
+                dryMiss = i;
+        EXPECT_EQ(miss, dryMiss);
+    }
 }
 
 // The battle plays alike twice from the same seed and inputs.

@@ -25,6 +25,8 @@
 #include "game/characters/unit_support.h"
 #include "game/fighter/command_input.h"
 #include "game/fighter/cpu_entry.h"
+#include "game/fighter/motion_command.h"
+#include "game/fighter/movement_support.h"
 #include "tests/characters/hook_slot_rows.h"
 #include "tests/characters/partner_entry_cases.h"
 #include "tests/characters/unit_kinds_fixture.h"
@@ -269,22 +271,76 @@ TEST_F(MirethHooks, TheSuperHookIsGatedAtOneThousandAndPrefersTheRush) {
     EXPECT_EQ(f->characterMatchState(85).matched, 0);
 }
 
-// In the air at 1000 the super hook answers what the common gauge move answers, and neither of
-// her supers starts from its matched pair.
+// A stage collision of the tests' own for the super hooks' ground tests (each runs the stage
+// collision before it reads the ground contact): it counts its runs and leaves the fighter where
+// she stands, grounded at height 0 and in the air above it, unless it lands her on the run
+// numbered landOnRun.
+struct GroundTests {
+    int runs = 0;
+    int landOnRun = 0;
+};
+GroundTests groundTests;
+
+bool recordGroundTest(LCharacter* fighter, float, float, const float*, float, std::uint8_t) {
+    ++groundTests.runs;
+    if (groundTests.runs == groundTests.landOnRun)
+        fighter->position.y = 0.0f;
+    if (fighter->position.y <= 0.0f)
+        fighter->contactFlags |= LMove::CONTACT_GROUNDED;
+    else
+        fighter->contactFlags &= static_cast<std::uint8_t>(~LMove::CONTACT_GROUNDED);
+    return false;
+}
+
+// Below 1000 the super hook answers false before it reads anything: not even its own ground test
+// runs, so the common gauge move is never tried. From 1000 in the air (and on the ground with
+// none of her supers matched) it tries the common gauge move, whose own ground test is the
+// second run, and answers what that move answers: false below its price of 2000 or while she
+// stays in the air, its gauge attack (action 252) when she is grounded by then. Her super pairs
+// are neither started nor taken in the air.
 TEST_F(MirethHooks, InTheAirTheSuperHookTriesTheCommonGaugeMove) {
-    LCharacter* f = mireth();
-    LCharacter* twin = mireth();
-    ASSERT_TRUE(f && twin);
-    for (LCharacter* fighter : {f, twin}) {
-        fighter->position.y = 2.0f;
-        fighter->gauge1 = 1000;
-        fighter->characterMatchState(84).matched = 1;
+    struct AirCase {
+        const char* name;
+        float y;
+        std::int16_t gauge;
+        int landOnRun;    // 0: never
+        bool rushMatched; // her rush super's command entered
+        // Expected: the answer, the ground tests run, the action after.
+        bool started;
+        int runs;
+        std::uint16_t action;
+    };
+    // clang-format off
+    const AirCase cases[] = {
+        {"in the air at 999", 2.0f, 999, 2, true, false, 0, 1},
+        {"on the ground at 999", 0.0f, 999, 0, true, false, 0, 1},
+        {"in the air at 1000", 2.0f, 1000, 0, true, false, 2, 1},
+        {"in the air at 2000", 2.0f, 2000, 0, true, false, 2, 1},
+        {"in the air at 2000, grounded for the common move", 2.0f, 2000, 2, true, true, 2, 252},
+        {"on the ground at 1000, nothing of hers", 0.0f, 1000, 0, false, false, 2, 1},
+        {"on the ground at 2000, nothing of hers", 0.0f, 2000, 0, false, true, 2, 252},
+    };
+    // clang-format on
+    for (const AirCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* f = mireth();
+        ASSERT_NE(f, nullptr);
+        f->hooks.onStageCollision = &recordGroundTest;
+        groundTests = GroundTests{0, c.landOnRun};
+        f->position.y = c.y;
+        f->gauge1 = c.gauge;
+        f->colorIndex = 6; // the colour that unlocks the common gauge move's input
+        f->characterMatchState(MATCH_SUPER).matched = 1;
+        f->characterMatchState(84).matched = c.rushMatched ? 1 : 0;
+        EXPECT_EQ(mirethTrySuper(f), c.started);
+        EXPECT_EQ(groundTests.runs, c.runs);
+        EXPECT_EQ(f->actionId, c.action);
+        EXPECT_NE(f->actionId, 219);
+        EXPECT_EQ(f->characterMatchState(84).matched, c.rushMatched ? 1 : 0);
+        // The common move takes its own command only when it starts.
+        EXPECT_EQ(f->characterMatchState(MATCH_SUPER).matched, c.started ? 0 : 1);
+        objects().destroyAll();
     }
-    const bool common = LCharacter::trySuper(twin);
-    EXPECT_EQ(mirethTrySuper(f), common);
-    EXPECT_EQ(f->actionId, twin->actionId);
-    EXPECT_NE(f->actionId, 219);
-    EXPECT_EQ(f->characterMatchState(84).matched, 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -478,6 +534,7 @@ TEST_F(MirethHooks, TheChargedDashReleasesFeintsAndLevelsOnTheFramesItsButtonsSa
             for (int slot = 0; slot < 2; ++slot)
                 if (const LEffect* aura = f->ownedEffect(slot)) {
                     EXPECT_TRUE(aura->isEndingOrFading()) << "aura slot " << slot;
+                    EXPECT_EQ(aura->fadeLength, 4) << "aura slot " << slot;
                 }
         objects().destroyAll();
     }
@@ -503,7 +560,8 @@ TEST_F(MirethHooks, TheExHopIsShotImmuneUntilFrameEighteen) {
 }
 
 // Each hop rises from its first vertical frame and falls back by its change of -2 vy / d, so it
-// peaks where the sum of its speeds puts it; each leap rises from its jump frame by its speed
+// peaks where the sum of its speeds puts it and is back on the ground, grounded at height 0, on
+// the frame that sum first reaches 0; each leap rises from its jump frame by its speed
 // changing by -0.005 a frame; the EX leap starts 0.1 further forward.
 TEST_F(MirethHooks, TheHopsAndLeapsFollowTheirArithmetic) {
     struct PathCase {
@@ -538,7 +596,8 @@ TEST_F(MirethHooks, TheHopsAndLeapsFollowTheirArithmetic) {
         }
         float y = 0.0f;
         float vy = c.vy;
-        for (std::uint16_t frame = 0; frame < 30; ++frame) {
+        bool landed = false;
+        for (std::uint16_t frame = 0; frame < 30 && !landed; ++frame) {
             f->frameEvents.frame = frame;
             mirethActionUpdate(f);
             if (frame >= c.riseFrom) {
@@ -546,10 +605,21 @@ TEST_F(MirethHooks, TheHopsAndLeapsFollowTheirArithmetic) {
                 if (y > 0.0f)
                     vy += c.change;
             }
-            if (y <= 0.0f && frame > c.riseFrom)
-                break;
-            EXPECT_NEAR(f->position.y, y, 1e-4f) << "frame " << frame;
+            landed = y <= 0.0f && frame > c.riseFrom;
+            if (!landed) {
+                EXPECT_NEAR(f->position.y, y, 1e-4f) << "frame " << frame;
+                // The hop's vertical step tests the ground; the leap's slide does not.
+                if (c.start == &mirethStart101 && y > 0.0f) {
+                    EXPECT_FALSE(isGrounded(*f)) << "frame " << frame;
+                }
+            } else {
+                EXPECT_EQ(f->position.y, 0.0f) << "frame " << frame;
+                EXPECT_TRUE(isGrounded(*f)) << "frame " << frame;
+            }
         }
+        // The leaps' slide ends with their motion before the sum comes back to 0; their fall is
+        // another step's.
+        EXPECT_EQ(landed, c.start == &mirethStart101);
         objects().destroyAll();
     }
 }

@@ -558,8 +558,10 @@ void mirethMove219(LCharacter& fighter) {
         }
         if (frame >= MIRETH_RUSH_FIRST && frame <= MIRETH_RUSH_DUST_LAST && frame % 2 == 0)
             mirethEffect(fighter, MIRETH_EFFECT_DUST, mirethGround(fighter));
+        // Only a main fighter is caught: a partner the handle may name is no catch, and the rush
+        // runs on into its miss as if it had struck nothing.
         const LCharacter* struck = liveFighterOf(fighter.grabTarget);
-        if (struck && struck->actionId != MIRETH_UNCATCHABLE_ACTION) {
+        if (struck && struck->isRegisteredMain() && struck->actionId != MIRETH_UNCATCHABLE_ACTION) {
             startUnitSuperCamera(fighter, MIRETH_CATCH_CAMERA);
             fighter.actionStep = MIRETH_RUSH_STEP_FINISH;
             fighter.moveTimer = MIRETH_CATCH_CALL_WINDOW;
