@@ -624,6 +624,123 @@ TEST_F(MirethHooks, TheHopsAndLeapsFollowTheirArithmetic) {
     }
 }
 
+// Each leap followed from its start to its stand: the slide by its speed shrinking by -vx / c
+// down to 0, the rise from its jump frame by its speed changing by -0.005 until the rise motion
+// ends, then the fall (2250) by gravity first and the move after it, back on the ground at
+// height 0 on the step that takes it there, the landing (2251) with its speed across cut, and
+// the stand once the landing motion ends. The expected path is worked out here from the start
+// rows (x, y, c), the jump frames (8, EX 5) and the gravity, step by step in the order the
+// moves are made; the EX leap starts 0.1 ahead of her, to the left when she faces left.
+TEST_F(MirethHooks, EachLeapSlidesRisesFallsAndLandsByItsArithmetic) {
+    struct LeapCase {
+        std::uint8_t strength;
+        bool left;
+        float vx;
+        float vy;
+        float c;
+        std::uint16_t jump;
+        float startX;
+        std::uint16_t motion;
+    };
+    const LeapCase cases[] = {
+        {0, false, 0.06f, 0.06f, 14.0f, 8, 0.0f, 2210},
+        {1, false, 0.07f, 0.09f, 18.0f, 8, 0.0f, 2220},
+        {2, false, 0.08f, 0.12f, 22.0f, 8, 0.0f, 2230},
+        {3, false, 0.08f, 0.12f, 22.0f, 5, 0.1f, 2240},
+        {1, true, 0.07f, 0.09f, 18.0f, 8, 0.0f, 2220},
+        {3, true, 0.08f, 0.12f, 22.0f, 5, -0.1f, 2240},
+    };
+    const std::uint16_t riseLast = 13; // the rise motions' last frame (14 frames)
+    const float gravity = 0.012f;
+    for (const LeapCase& c : cases) {
+        SCOPED_TRACE(std::string("leap ") + std::to_string(c.strength) +
+                     (c.left ? " facing left" : ""));
+        LCharacter* f = mireth(c.left);
+        ASSERT_NE(f, nullptr);
+        f->gauge1 = 500;
+        f->gravity = gravity;
+        mirethStart125(*f, c.strength);
+        ASSERT_EQ(f->motionId, c.motion);
+        EXPECT_NEAR(f->position.x, c.startX, 1e-6f);
+        float x = c.startX;
+        float y = 0.0f;
+        float vx = c.left ? -c.vx : c.vx;
+        float vy = c.vy;
+        const float change = -vx / c.c;
+        for (std::uint16_t frame = 0; frame <= riseLast; ++frame) {
+            f->frameEvents.frame = frame;
+            f->frameEvents.endPassed = frame == riseLast ? 1 : 0;
+            mirethActionUpdate(f);
+            x += vx;
+            vx = std::fabs(vx) >= std::fabs(change) ? vx + change : 0.0f;
+            if (frame >= c.jump) {
+                y += vy;
+                vy = std::max(vy - 0.005f, -0.5f);
+            }
+            EXPECT_NEAR(f->position.x, x, 1e-5f) << "rise frame " << frame;
+            EXPECT_NEAR(f->position.y, y, 1e-5f) << "rise frame " << frame;
+            EXPECT_EQ(f->position.y > 0.0f, frame >= c.jump) << "rise frame " << frame;
+            EXPECT_EQ(f->counterFlags & LCharacter::COUNTER_KIND_2, 0) << "rise frame " << frame;
+        }
+        EXPECT_EQ(f->actionStep, MIRETH_LEAP_STEP_FALL);
+        EXPECT_EQ(f->motionId, 2250);
+        EXPECT_EQ(f->actionFrame, 0);
+        EXPECT_EQ(unitWordFloat(*f, MIRETH_CHANGE_WORD), 0.0f);
+        EXPECT_EQ(unitWordFloat(*f, MIRETH_TIMER_WORD), 0.0f);
+        ASSERT_GT(y, 0.0f) << "the rise ends in the air";
+
+        // The fall: her own speeds carried on, gravity first, then the move; she lands on the
+        // step that takes her to the ground, and not before.
+        f->frameEvents.endPassed = 0;
+        int fallSteps = 0;
+        while (y > 0.0f && fallSteps < 120) {
+            f->frameEvents.frame = static_cast<std::uint16_t>(fallSteps % 8);
+            mirethActionUpdate(f);
+            ++fallSteps;
+            vy -= gravity;
+            if (vy < -0.5f) {
+                vy = -0.5f;
+                vx *= 0.984375f;
+            }
+            x += vx;
+            y += vy;
+            EXPECT_NE(f->counterFlags & LCharacter::COUNTER_KIND_2, 0) << "fall step " << fallSteps;
+            if (y > 0.0f) {
+                EXPECT_NEAR(f->position.x, x, 1e-5f) << "fall step " << fallSteps;
+                EXPECT_NEAR(f->position.y, y, 1e-5f) << "fall step " << fallSteps;
+                EXPECT_FALSE(isGrounded(*f)) << "fall step " << fallSteps;
+                EXPECT_EQ(f->actionStep, MIRETH_LEAP_STEP_FALL) << "fall step " << fallSteps;
+                EXPECT_EQ(f->motionId, 2250) << "fall step " << fallSteps;
+            }
+        }
+        ASSERT_LE(y, 0.0f) << "the fall reaches the ground";
+        EXPECT_GT(fallSteps, 1);
+        EXPECT_NEAR(f->position.x, x, 1e-5f);
+        EXPECT_EQ(f->position.y, 0.0f);
+        EXPECT_TRUE(isGrounded(*f));
+        EXPECT_EQ(f->velocity.x, 0.0f);
+        EXPECT_EQ(f->actionId, 125 + 6 * c.strength);
+        EXPECT_EQ(f->actionStep, MIRETH_LEAP_STEP_LANDING);
+        EXPECT_EQ(f->motionId, 2251);
+        EXPECT_EQ(f->actionFrame, 0);
+
+        // The landing holds her where she came down until its motion ends, then she stands.
+        const float landedX = f->position.x;
+        f->counterFlags = 0;
+        f->frameEvents.frame = 3;
+        mirethActionUpdate(f);
+        EXPECT_NE(f->counterFlags & LCharacter::COUNTER_KIND_2, 0);
+        EXPECT_EQ(f->motionId, 2251);
+        EXPECT_EQ(f->position.x, landedX);
+        EXPECT_EQ(f->position.y, 0.0f);
+        f->frameEvents.frame = 9;
+        f->frameEvents.endPassed = 1;
+        mirethActionUpdate(f);
+        EXPECT_EQ(f->actionId, 1) << "standing";
+        objects().destroyAll();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The partner attacks on a bare partner.
 
