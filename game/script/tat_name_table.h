@@ -1,6 +1,8 @@
 // The script system's table from a name to a 32-bit integer: 101 bucket lists with the newest
 // entry in front, and beside them an index keyed by a strong hash of the whole name, so that a
 // lookup never walks a list. A name inserted twice has two entries; the newest answers.
+// The index is small enough to stay in cache for tables of 10^5 names: 4-byte slots over a
+// dense list of the distinct names, so a lookup of a new name reads one slot and nothing else.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +48,10 @@ public:
     void remove(std::u16string_view name);
     void clear();
     std::int32_t count() const { return m_count; }
+    // Room for this many distinct names in the list the index points into, taken now so that
+    // adding them copies no list. Only address space until names come; the index's slots
+    // still double as they fill, since they must be cleared before use.
+    void reserve(std::size_t names);
 
     // Calls f(entry) for every entry, bucket by bucket, front to back. f must not change the
     // table.
@@ -58,22 +64,30 @@ public:
     std::vector<std::u16string> bucketNames(std::int32_t bucket) const;
 
 private:
-    struct Slot {
-        std::uint64_t hash = 0;
+    // The index: open addressing with linear probing over a power-of-two number of 4-byte slots,
+    // at most half of them used. A used slot holds, in its low bits (as many as the mask has),
+    // one more than the position of its name in m_names, and in its high bits the same bits of
+    // the name's hash: a probe tells most other names apart by the slot alone. Growth doubles
+    // the slots and places the names again from their kept hashes, without reading a name.
+    struct Name {
         TatNameEntry* newest = nullptr;
+        std::uint32_t hash = 0;
     };
-    std::size_t slotOf(std::u16string_view name, std::uint64_t hash) const;
+    // The slot of the name (whose hash is given): where it is, or the free slot it would take.
+    std::size_t slotOf(std::u16string_view name, std::uint32_t hash) const;
+    // The newest entry of the name in slot i, or null for a free slot.
+    TatNameEntry* nameAt(std::size_t slot) const;
+    // The slot of the name at this position of m_names, which must be in the index.
+    std::size_t slotOfPosition(std::uint32_t position) const;
     // Links a new entry into its bucket and, as the newest of its name, into slot i (the
     // name's slot, or the free one it takes).
-    TatNameEntry* insertAt(std::size_t i, std::uint64_t hash, std::u16string_view name,
+    TatNameEntry* insertAt(std::size_t i, std::uint32_t hash, std::u16string_view name,
                            std::int32_t value);
-    void grow();
+    // Readies the index for one more distinct name.
+    void reserveOneMore();
+    void rebuild(std::size_t slots);
+    // Frees slot i, whose name has no entry left, and drops the name from m_names.
     void eraseSlot(std::size_t slot);
-    // An entry and its name's units (and a zero unit) in one place, so a lookup touches one
-    // place. Entries of up to ENTRY_CLASSES * 16 bytes are cut from blocks the table keeps (a
-    // table of many names then costs a few allocations, and clearing it frees the blocks at
-    // once); a removed entry's room goes on the free list of its size for the next entry of
-    // that size. Larger entries have allocations of their own.
     TatNameEntry* newEntry(std::u16string_view name, std::int32_t value);
     void deleteEntry(TatNameEntry* entry);
 
@@ -91,7 +105,9 @@ private:
     // Per size class (16 bytes a class), the removed entries' rooms, linked through next.
     TatNameEntry* m_freeEntries[ENTRY_CLASSES + 1] = {};
     std::vector<TatNameEntry*> m_largeEntries;
-    // Open addressing with linear probing, one slot a distinct name; a power of two in size.
-    std::vector<Slot> m_slots;
-    std::size_t m_names = 0;
+    std::vector<std::uint32_t> m_slots;
+    // The slot mask, m_slots.size() - 1 (0 while there are no slots).
+    std::uint32_t m_mask = 0;
+    // The distinct names, in no order a caller sees.
+    std::vector<Name> m_names;
 };
