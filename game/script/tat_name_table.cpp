@@ -150,6 +150,16 @@ TatNameEntry* TatNameTable::find(std::u16string_view name) const {
     return nameAt(slotOf(name, strongHash(name)));
 }
 
+void TatNameTable::prefetch(std::u16string_view name) const {
+    if (m_slots.empty())
+        return;
+    const std::uint32_t* slot = &m_slots[strongHash(name) & m_mask];
+    __builtin_prefetch(slot);
+    // The hint has no effect the optimiser can see: without this, a caller's loop of nothing
+    // but hints is dropped once this function is inlined into it.
+    asm volatile("" : : "r"(slot));
+}
+
 TatNameEntry* TatNameTable::nameAt(std::size_t slot) const {
     const std::uint32_t s = m_slots[slot];
     return s ? m_names[(s & m_mask) - 1].newest : nullptr;

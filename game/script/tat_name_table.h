@@ -39,6 +39,10 @@ public:
 
     // The newest entry of the name, or null. Callers may change its value.
     TatNameEntry* find(std::u16string_view name) const;
+    // Starts the load of the index slot a lookup of the name begins at, and changes nothing. A
+    // caller that looks up several names in a row prefetches them all first, so that in a large
+    // table their cache misses overlap instead of following one another.
+    void prefetch(std::u16string_view name) const;
     // Adds an entry without looking for the name first; it stays at this address until removed.
     TatNameEntry* insert(std::u16string_view name, std::int32_t value);
     // The newest entry of the name; when there is none, a new entry with the value, and
