@@ -133,13 +133,13 @@ std::size_t TatNameTable::slotOf(std::u16string_view name, std::uint32_t hash) c
         const std::uint32_t s = m_slots[i];
         if (s == 0)
             return i;
-        if ((s & ~m_mask) == tag && m_names[(s & m_mask) - 1].newest->name == name)
+        if ((s & ~m_mask) == tag && m_newest[(s & m_mask) - 1]->name == name)
             return i;
     }
 }
 
 std::size_t TatNameTable::slotOfPosition(std::uint32_t position) const {
-    for (std::uint32_t i = m_names[position].hash & m_mask;; i = (i + 1) & m_mask)
+    for (std::uint32_t i = m_hashes[position] & m_mask;; i = (i + 1) & m_mask)
         if ((m_slots[i] & m_mask) == position + 1)
             return i;
 }
@@ -162,7 +162,7 @@ void TatNameTable::prefetch(std::u16string_view name) const {
 
 TatNameEntry* TatNameTable::nameAt(std::size_t slot) const {
     const std::uint32_t s = m_slots[slot];
-    return s ? m_names[(s & m_mask) - 1].newest : nullptr;
+    return s ? m_newest[(s & m_mask) - 1] : nullptr;
 }
 
 void TatNameTable::rebuild(std::size_t slots) {
@@ -172,8 +172,8 @@ void TatNameTable::rebuild(std::size_t slots) {
         throw std::bad_alloc();
     m_slots.assign(slots, 0);
     m_mask = static_cast<std::uint32_t>(slots - 1);
-    for (std::uint32_t p = 0; p < m_names.size(); ++p) {
-        const std::uint32_t hash = m_names[p].hash;
+    for (std::uint32_t p = 0; p < m_hashes.size(); ++p) {
+        const std::uint32_t hash = m_hashes[p];
         std::uint32_t i = hash & m_mask;
         while (m_slots[i])
             i = (i + 1) & m_mask;
@@ -183,14 +183,15 @@ void TatNameTable::rebuild(std::size_t slots) {
 
 void TatNameTable::reserveOneMore() {
     // Room for the name first, so that insertAt allocates nothing once the entry is made.
-    if (m_names.size() == m_names.capacity())
-        m_names.reserve(std::max<std::size_t>(FIRST_SLOTS / 2, m_names.capacity() * 2));
-    if ((m_names.size() + 1) * 2 > m_slots.size())
+    if (m_hashes.size() == m_hashes.capacity() || m_newest.size() == m_newest.capacity())
+        reserve(std::max<std::size_t>(FIRST_SLOTS / 2, m_hashes.capacity() * 2));
+    if ((m_hashes.size() + 1) * 2 > m_slots.size())
         rebuild(m_slots.empty() ? FIRST_SLOTS : m_slots.size() * 2);
 }
 
 void TatNameTable::reserve(std::size_t names) {
-    m_names.reserve(names);
+    m_hashes.reserve(names);
+    m_newest.reserve(names);
 }
 
 TatNameEntry* TatNameTable::findOrInsert(std::u16string_view name, std::int32_t value,
@@ -211,12 +212,13 @@ TatNameEntry* TatNameTable::insertAt(std::size_t i, std::uint32_t hash, std::u16
         head->previous = entry;
     head = entry;
     if (m_slots[i] == 0) {
-        m_names.push_back({nullptr, hash});
-        m_slots[i] = (hash & ~m_mask) | static_cast<std::uint32_t>(m_names.size());
+        m_hashes.push_back(hash);
+        m_newest.push_back(nullptr);
+        m_slots[i] = (hash & ~m_mask) | static_cast<std::uint32_t>(m_hashes.size());
     }
-    Name& n = m_names[(m_slots[i] & m_mask) - 1];
-    entry->older = n.newest;
-    n.newest = entry;
+    TatNameEntry*& newest = m_newest[(m_slots[i] & m_mask) - 1];
+    entry->older = newest;
+    newest = entry;
     ++m_count;
     return entry;
 }
@@ -228,12 +230,12 @@ TatNameEntry* TatNameTable::insert(std::u16string_view name, std::int32_t value)
 }
 
 // Backward-shift deletion keeps every probe run unbroken without tombstones; the last name of
-// m_names then moves into the freed position, and its slot follows it.
+// the list of names then moves into the freed position, and its slot follows it.
 void TatNameTable::eraseSlot(std::size_t hole) {
     const std::uint32_t position = (m_slots[hole] & m_mask) - 1;
     m_slots[hole] = 0;
     for (std::size_t i = (hole + 1) & m_mask; m_slots[i]; i = (i + 1) & m_mask) {
-        const std::size_t home = m_names[(m_slots[i] & m_mask) - 1].hash & m_mask;
+        const std::size_t home = m_hashes[(m_slots[i] & m_mask) - 1] & m_mask;
         // The entry at i may fill the hole when its home is not cyclically in (hole, i].
         const bool homeInRun = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
         if (homeInRun)
@@ -242,13 +244,15 @@ void TatNameTable::eraseSlot(std::size_t hole) {
         m_slots[i] = 0;
         hole = i;
     }
-    const std::uint32_t last = static_cast<std::uint32_t>(m_names.size() - 1);
+    const std::uint32_t last = static_cast<std::uint32_t>(m_hashes.size() - 1);
     if (position != last) {
         std::uint32_t& moved = m_slots[slotOfPosition(last)];
         moved = (moved & ~m_mask) | (position + 1);
-        m_names[position] = m_names[last];
+        m_hashes[position] = m_hashes[last];
+        m_newest[position] = m_newest[last];
     }
-    m_names.pop_back();
+    m_hashes.pop_back();
+    m_newest.pop_back();
 }
 
 void TatNameTable::remove(std::u16string_view name) {
@@ -259,7 +263,7 @@ void TatNameTable::remove(std::u16string_view name) {
     if (!entry)
         return;
     if (entry->older)
-        m_names[(m_slots[i] & m_mask) - 1].newest = entry->older;
+        m_newest[(m_slots[i] & m_mask) - 1] = entry->older;
     else
         eraseSlot(i);
     if (entry->previous)
@@ -287,7 +291,8 @@ void TatNameTable::clear() {
     std::fill(std::begin(m_buckets), std::end(m_buckets), nullptr);
     m_slots.clear();
     m_mask = 0;
-    m_names.clear();
+    m_hashes.clear();
+    m_newest.clear();
     m_count = 0;
 }
 

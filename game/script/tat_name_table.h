@@ -70,18 +70,15 @@ public:
 private:
     // The index: open addressing with linear probing over a power-of-two number of 4-byte slots,
     // at most half of them used. A used slot holds, in its low bits (as many as the mask has),
-    // one more than the position of its name in m_names, and in its high bits the same bits of
-    // the name's hash: a probe tells most other names apart by the slot alone. Growth doubles
-    // the slots and places the names again from their kept hashes, without reading a name.
-    struct Name {
-        TatNameEntry* newest = nullptr;
-        std::uint32_t hash = 0;
-    };
+    // one more than the position of its name in the list of distinct names (m_hashes and
+    // m_newest), and in its high bits the same bits of the name's hash: a probe tells most other
+    // names apart by the slot alone. Growth doubles the slots and places the names again from
+    // their kept hashes, without reading a name.
     // The slot of the name (whose hash is given): where it is, or the free slot it would take.
     std::size_t slotOf(std::u16string_view name, std::uint32_t hash) const;
     // The newest entry of the name in slot i, or null for a free slot.
     TatNameEntry* nameAt(std::size_t slot) const;
-    // The slot of the name at this position of m_names, which must be in the index.
+    // The slot of the name at this position of the list, which must be in the index.
     std::size_t slotOfPosition(std::uint32_t position) const;
     // Links a new entry into its bucket and, as the newest of its name, into slot i (the
     // name's slot, or the free one it takes).
@@ -90,8 +87,13 @@ private:
     // Readies the index for one more distinct name.
     void reserveOneMore();
     void rebuild(std::size_t slots);
-    // Frees slot i, whose name has no entry left, and drops the name from m_names.
+    // Frees slot i, whose name has no entry left, and drops the name from the list.
     void eraseSlot(std::size_t slot);
+    // An entry and its name's units (and a zero unit) in one place, so a lookup touches one
+    // place. Entries of up to ENTRY_CLASSES * 16 bytes are cut from blocks the table keeps (a
+    // table of many names then costs a few allocations, and clearing it frees the blocks at
+    // once); a removed entry's room goes on the free list of its size for the next entry of
+    // that size. Larger entries have allocations of their own.
     TatNameEntry* newEntry(std::u16string_view name, std::int32_t value);
     void deleteEntry(TatNameEntry* entry);
 
@@ -112,6 +114,9 @@ private:
     std::vector<std::uint32_t> m_slots;
     // The slot mask, m_slots.size() - 1 (0 while there are no slots).
     std::uint32_t m_mask = 0;
-    // The distinct names, in no order a caller sees.
-    std::vector<Name> m_names;
+    // The list of distinct names, in no order a caller sees: each one's hash and newest entry.
+    // Of equal size, and reserved together before a name is added, so that adding to both
+    // cannot fail halfway.
+    std::vector<std::uint32_t> m_hashes;
+    std::vector<TatNameEntry*> m_newest;
 };
