@@ -52,6 +52,8 @@ void compileEach(benchmark::State& state, const std::string& text) {
     if (!compiled || tatErrorCount() != 0)
         state.SkipWithError("the synthetic source does not compile cleanly");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    // The source's size and its strings, so that rows meant to differ in one of them show it.
+    state.counters["source"] = static_cast<double>(text.size());
     state.counters["strings"] = static_cast<double>(strings);
     state.counters["code"] = static_cast<double>(code);
     setTatDiagnosticSink(nullptr);

@@ -1,5 +1,6 @@
 #include "game/script/tat_encode_context.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/format.h"
@@ -131,12 +132,20 @@ bool TatEncodeContext::openSource(std::u16string_view path) {
     if (!stream->open(path))
         return false;
     const std::int32_t savedLine = lexer ? lexer->line : 1;
+    reserveForSource(stream->size());
     sources.push_back({std::move(stream), savedLine});
     if (lexer) {
         lexer->source = sources.back().stream.get();
         lexer->line = 1;
     }
     return true;
+}
+
+void TatEncodeContext::reserveForSource(std::size_t bytes) {
+    const std::size_t limit = static_cast<std::size_t>(std::max(limits.strings, 0));
+    const std::size_t wanted = std::min(strings.size() + bytes / SOURCE_BYTES_PER_STRING, limit);
+    strings.reserve(wanted);
+    stringTable.reserve(wanted);
 }
 
 void TatEncodeContext::closeSource() {

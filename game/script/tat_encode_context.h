@@ -110,7 +110,8 @@ public:
     void start(TatDataBuffer& mainBuffer);
     void clear();
     // Opens the path through the source reader and reads it from line 1; false (nothing
-    // changed) when it cannot be opened.
+    // changed) when it cannot be opened. Room for the strings a source of its size may add is
+    // taken at once (see reserveForSource).
     bool openSource(std::u16string_view path);
     // Pops the top source, restoring the line the lexer was on and the stream below.
     void closeSource();
@@ -161,6 +162,14 @@ public:
     std::vector<std::vector<TatConstant>> constantArrays;
 
     Limits limits;
+
+    // Takes room in the string list and its table for the strings a source of this many bytes
+    // may add, up to the string limit, so that a source of many distinct arguments does not
+    // copy the list as it grows. Only address space until strings come.
+    void reserveForSource(std::size_t bytes);
+    // Source bytes a reservation counts for each string: a tag of distinct one-word
+    // arguments takes about 9 a string, story text about 60.
+    static constexpr std::size_t SOURCE_BYTES_PER_STRING = 8;
 
     // Reports the limit error with the count's decimal text and throws tss_encode_error.
     [[noreturn]] void failLimit(std::int32_t code, std::int32_t count) const;

@@ -17,9 +17,10 @@ namespace {
 constexpr std::size_t FIRST_SLOTS = 64;
 
 // A multiply-mix over four units at a time (message texts make long names), the length and a
-// short tail folded in, finished with a 64-bit mix so that the low bits pick slots well. Only
-// the index's slots depend on it; the buckets keep their own shift-xor.
-std::uint64_t strongHash(std::u16string_view name) {
+// short tail folded in, finished with a 64-bit mix so that every bit of the low word depends on
+// every unit: its low bits pick the slot, its high bits are the slot's tag. Only the index
+// depends on it; the buckets keep their own shift-xor.
+std::uint32_t strongHash(std::u16string_view name) {
     constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
     std::uint64_t h = 0xCBF29CE484222325ull ^ (name.size() * K);
     const char16_t* p = name.data();
@@ -37,7 +38,7 @@ std::uint64_t strongHash(std::u16string_view name) {
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
-    return h;
+    return static_cast<std::uint32_t>(h);
 }
 
 constexpr std::size_t ENTRY_ALIGN = 16;
@@ -96,7 +97,7 @@ TatNameEntry* TatNameTable::newEntry(std::u16string_view name, std::int32_t valu
         if (m_blocks.empty() || m_blocks.back().size - m_blockUsed < bytes) {
             const std::size_t size =
                 m_blocks.empty() ? FIRST_BLOCK : std::min(m_blocks.back().size * 2, LARGEST_BLOCK);
-            m_blocks.push_back({std::make_unique<std::uint8_t[]>(size), size});
+            m_blocks.push_back({std::make_unique_for_overwrite<std::uint8_t[]>(size), size});
             m_blockUsed = 0;
         }
         place = m_blocks.back().bytes.get() + m_blockUsed;
@@ -126,46 +127,83 @@ void TatNameTable::deleteEntry(TatNameEntry* entry) {
     poison(room, bytes);
 }
 
-std::size_t TatNameTable::slotOf(std::u16string_view name, std::uint64_t hash) const {
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& s = m_slots[i];
-        if (!s.newest || (s.hash == hash && s.newest->name == name))
+std::size_t TatNameTable::slotOf(std::u16string_view name, std::uint32_t hash) const {
+    const std::uint32_t tag = hash & ~m_mask;
+    for (std::uint32_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+        const std::uint32_t s = m_slots[i];
+        if (s == 0)
+            return i;
+        if ((s & ~m_mask) == tag && m_newest[(s & m_mask) - 1]->name == name)
             return i;
     }
+}
+
+std::size_t TatNameTable::slotOfPosition(std::uint32_t position) const {
+    for (std::uint32_t i = m_hashes[position] & m_mask;; i = (i + 1) & m_mask)
+        if ((m_slots[i] & m_mask) == position + 1)
+            return i;
 }
 
 TatNameEntry* TatNameTable::find(std::u16string_view name) const {
     if (m_slots.empty())
         return nullptr;
-    return m_slots[slotOf(name, strongHash(name))].newest;
+    return nameAt(slotOf(name, strongHash(name)));
 }
 
-void TatNameTable::grow() {
-    std::vector<Slot> old = std::move(m_slots);
-    m_slots.assign(old.empty() ? FIRST_SLOTS : old.size() * 2, Slot{});
-    const std::size_t mask = m_slots.size() - 1;
-    for (const Slot& s : old) {
-        if (!s.newest)
-            continue;
-        std::size_t i = s.hash & mask;
-        while (m_slots[i].newest)
-            i = (i + 1) & mask;
-        m_slots[i] = s;
+void TatNameTable::prefetch(std::u16string_view name) const {
+    if (m_slots.empty())
+        return;
+    const std::uint32_t* slot = &m_slots[strongHash(name) & m_mask];
+    __builtin_prefetch(slot);
+    // The hint has no effect the optimiser can see: without this, a caller's loop of nothing
+    // but hints is dropped once this function is inlined into it.
+    asm volatile("" : : "r"(slot));
+}
+
+TatNameEntry* TatNameTable::nameAt(std::size_t slot) const {
+    const std::uint32_t s = m_slots[slot];
+    return s ? m_newest[(s & m_mask) - 1] : nullptr;
+}
+
+void TatNameTable::rebuild(std::size_t slots) {
+    // Positions must fit beside the tag in a 32-bit slot. A compile meets its own limits long
+    // before; past this the table is out of room like any allocation.
+    if (slots > (std::size_t(1) << 31))
+        throw std::bad_alloc();
+    m_slots.assign(slots, 0);
+    m_mask = static_cast<std::uint32_t>(slots - 1);
+    for (std::uint32_t p = 0; p < m_hashes.size(); ++p) {
+        const std::uint32_t hash = m_hashes[p];
+        std::uint32_t i = hash & m_mask;
+        while (m_slots[i])
+            i = (i + 1) & m_mask;
+        m_slots[i] = (hash & ~m_mask) | (p + 1);
     }
+}
+
+void TatNameTable::reserveOneMore() {
+    // Room for the name first, so that insertAt allocates nothing once the entry is made.
+    if (m_hashes.size() == m_hashes.capacity() || m_newest.size() == m_newest.capacity())
+        reserve(std::max<std::size_t>(FIRST_SLOTS / 2, m_hashes.capacity() * 2));
+    if ((m_hashes.size() + 1) * 2 > m_slots.size())
+        rebuild(m_slots.empty() ? FIRST_SLOTS : m_slots.size() * 2);
+}
+
+void TatNameTable::reserve(std::size_t names) {
+    m_hashes.reserve(names);
+    m_newest.reserve(names);
 }
 
 TatNameEntry* TatNameTable::findOrInsert(std::u16string_view name, std::int32_t value,
                                          bool& inserted) {
-    if ((m_names + 1) * 2 > m_slots.size())
-        grow();
-    const std::uint64_t hash = strongHash(name);
+    reserveOneMore();
+    const std::uint32_t hash = strongHash(name);
     const std::size_t i = slotOf(name, hash);
-    inserted = m_slots[i].newest == nullptr;
-    return inserted ? insertAt(i, hash, name, value) : m_slots[i].newest;
+    inserted = m_slots[i] == 0;
+    return inserted ? insertAt(i, hash, name, value) : nameAt(i);
 }
 
-TatNameEntry* TatNameTable::insertAt(std::size_t i, std::uint64_t hash, std::u16string_view name,
+TatNameEntry* TatNameTable::insertAt(std::size_t i, std::uint32_t hash, std::u16string_view name,
                                      std::int32_t value) {
     TatNameEntry* entry = newEntry(name, value);
     TatNameEntry*& head = m_buckets[tatNameHash(name)];
@@ -173,50 +211,59 @@ TatNameEntry* TatNameTable::insertAt(std::size_t i, std::uint64_t hash, std::u16
     if (head)
         head->previous = entry;
     head = entry;
-    Slot& slot = m_slots[i];
-    if (!slot.newest) {
-        slot.hash = hash;
-        ++m_names;
+    if (m_slots[i] == 0) {
+        m_hashes.push_back(hash);
+        m_newest.push_back(nullptr);
+        m_slots[i] = (hash & ~m_mask) | static_cast<std::uint32_t>(m_hashes.size());
     }
-    entry->older = slot.newest;
-    slot.newest = entry;
+    TatNameEntry*& newest = m_newest[(m_slots[i] & m_mask) - 1];
+    entry->older = newest;
+    newest = entry;
     ++m_count;
     return entry;
 }
 
 TatNameEntry* TatNameTable::insert(std::u16string_view name, std::int32_t value) {
-    if ((m_names + 1) * 2 > m_slots.size())
-        grow();
-    const std::uint64_t hash = strongHash(name);
+    reserveOneMore();
+    const std::uint32_t hash = strongHash(name);
     return insertAt(slotOf(name, hash), hash, name, value);
 }
 
-// Backward-shift deletion keeps every probe run unbroken without tombstones.
+// Backward-shift deletion keeps every probe run unbroken without tombstones; the last name of
+// the list of names then moves into the freed position, and its slot follows it.
 void TatNameTable::eraseSlot(std::size_t hole) {
-    const std::size_t mask = m_slots.size() - 1;
-    m_slots[hole] = Slot{};
-    for (std::size_t i = (hole + 1) & mask; m_slots[i].newest; i = (i + 1) & mask) {
-        const std::size_t home = m_slots[i].hash & mask;
+    const std::uint32_t position = (m_slots[hole] & m_mask) - 1;
+    m_slots[hole] = 0;
+    for (std::size_t i = (hole + 1) & m_mask; m_slots[i]; i = (i + 1) & m_mask) {
+        const std::size_t home = m_hashes[(m_slots[i] & m_mask) - 1] & m_mask;
         // The entry at i may fill the hole when its home is not cyclically in (hole, i].
         const bool homeInRun = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
         if (homeInRun)
             continue;
         m_slots[hole] = m_slots[i];
-        m_slots[i] = Slot{};
+        m_slots[i] = 0;
         hole = i;
     }
-    --m_names;
+    const std::uint32_t last = static_cast<std::uint32_t>(m_hashes.size() - 1);
+    if (position != last) {
+        std::uint32_t& moved = m_slots[slotOfPosition(last)];
+        moved = (moved & ~m_mask) | (position + 1);
+        m_hashes[position] = m_hashes[last];
+        m_newest[position] = m_newest[last];
+    }
+    m_hashes.pop_back();
+    m_newest.pop_back();
 }
 
 void TatNameTable::remove(std::u16string_view name) {
     if (m_slots.empty())
         return;
     const std::size_t i = slotOf(name, strongHash(name));
-    TatNameEntry* entry = m_slots[i].newest;
+    TatNameEntry* entry = nameAt(i);
     if (!entry)
         return;
     if (entry->older)
-        m_slots[i].newest = entry->older;
+        m_newest[(m_slots[i] & m_mask) - 1] = entry->older;
     else
         eraseSlot(i);
     if (entry->previous)
@@ -243,7 +290,9 @@ void TatNameTable::clear() {
     std::fill(std::begin(m_freeEntries), std::end(m_freeEntries), nullptr);
     std::fill(std::begin(m_buckets), std::end(m_buckets), nullptr);
     m_slots.clear();
-    m_names = 0;
+    m_mask = 0;
+    m_hashes.clear();
+    m_newest.clear();
     m_count = 0;
 }
 

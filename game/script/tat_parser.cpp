@@ -622,6 +622,11 @@ void TatParser::emitStatement(TatEncodeContext& context, TatItemList& parsed, bo
         std::swap(output, parsed);
     }
     parsed.clear();
+    // A command's string arguments are looked up one after another: their loads of the string
+    // table start together.
+    for (std::size_t i = 0; i < output.size(); ++i)
+        if (output[i].kind == ITEM_STRING)
+            context.stringTable.prefetch(output[i].text);
     while (!output.empty())
         emitItem(context, output, pendingJumps, output.size() == 1 ? 0 : 1);
 }

@@ -1,5 +1,5 @@
 // Name tables: the bucket a name lands in, the newest entry answering, removal uncovering the
-// older one, and a long random run against a model.
+// older one, a long random run against a model, and an index grown and thinned out.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -120,6 +120,61 @@ TEST(TatNameTable, AgreesWithAModelOverAHundredThousandOperations) {
             ++listed;
         }
     EXPECT_EQ(listed, modelCount);
+}
+
+// The index doubles from 64 slots to half a million while names come, and a removed name's
+// place in the index's list is taken by the list's last name; through both, every name stays
+// findable with its own value, and absent names stay absent.
+TEST(TatNameTable, GrowthAndRemovalKeepEveryNameFindable) {
+    constexpr std::int32_t N = 200000;
+    const auto name = [](std::int32_t i) {
+        const std::string digits = std::to_string(i);
+        return u"n" + std::u16string(digits.begin(), digits.end());
+    };
+    TatNameTable table;
+    table.reserve(N / 4); // room for part of them: the list must also grow past it
+    for (std::int32_t i = 0; i < N; ++i) {
+        bool inserted = false;
+        ASSERT_EQ(table.findOrInsert(name(i), i, inserted)->value, i);
+        ASSERT_TRUE(inserted) << i;
+        table.prefetch(name(i + 1)); // a hint only: never changes what is found
+    }
+    ASSERT_EQ(table.count(), N);
+    for (std::int32_t i = 0; i < N; ++i) {
+        const TatNameEntry* e = table.find(name(i));
+        ASSERT_NE(e, nullptr) << i;
+        ASSERT_EQ(e->value, i);
+    }
+    EXPECT_EQ(table.find(u"n"), nullptr);
+    EXPECT_EQ(table.find(name(N)), nullptr);
+
+    // Remove every third name, then shadow every fifth of the rest with a newer entry.
+    for (std::int32_t i = 0; i < N; i += 3)
+        table.remove(name(i));
+    for (std::int32_t i = 1; i < N; i += 5)
+        if (i % 3 != 0)
+            table.insert(name(i), -i);
+    for (std::int32_t i = 0; i < N; ++i) {
+        const TatNameEntry* e = table.find(name(i));
+        if (i % 3 == 0) {
+            ASSERT_EQ(e, nullptr) << i;
+            continue;
+        }
+        ASSERT_NE(e, nullptr) << i;
+        ASSERT_EQ(e->value, i % 5 == 1 ? -i : i) << i;
+        ASSERT_EQ(e->name, name(i));
+    }
+    std::int32_t listed = 0;
+    for (std::int32_t b = 0; b < TAT_NAME_BUCKETS; ++b)
+        listed += static_cast<std::int32_t>(table.bucketNames(b).size());
+    EXPECT_EQ(listed, table.count());
+
+    // Emptied and filled again, the table answers as a new one.
+    table.clear();
+    EXPECT_EQ(table.find(name(1)), nullptr);
+    table.insert(name(1), 7);
+    EXPECT_EQ(table.find(name(1))->value, 7);
+    EXPECT_EQ(table.count(), 1);
 }
 
 } // namespace
