@@ -383,7 +383,8 @@ TatValue TatVM::value(std::int32_t position) const {
     return at < 0 ? TAT_NULL_VALUE : m_stack->words[static_cast<std::size_t>(at)];
 }
 
-TatText TatVM::valueTextOf(std::int32_t at) const {
+TatText TatVM::valueTextOf(std::int32_t position) const {
+    const std::int32_t at = slotOf(position);
     if (at < 0)
         return TatText{};
     const TatValue word = m_stack->words[static_cast<std::size_t>(at)];

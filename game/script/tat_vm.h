@@ -210,17 +210,18 @@ public:
     // Positions 1..n from the frame base or -n..-1 from the top; others address nothing:
     // value answers null, setValue does nothing, valueText answers "".
     TatValue value(std::int32_t position) const;
-    // Story commands read every argument this way, so a string's view is taken here inline.
+    // Story commands read every argument this way, so the common case is taken here inline:
+    // an argument counted from the base that is a string of the running script, whose image
+    // is the current one (odd tags are the low four bits, so one mask tests for a string).
     TatText valueText(std::int32_t position) const {
-        const std::int32_t at = slotOf(position);
-        if (at >= 0) {
-            const TatValue word = m_stack->words[static_cast<std::size_t>(at)];
-            const std::uint32_t id = tatScriptIndex(word);
-            if (tatTag(word) == TAT_STRING && id < m_scripts.size() && m_scripts[id]->image)
-                if (const auto text = m_scripts[id]->image->string(tatEntryIndex(word)))
+        if (m_stack && std::uint32_t(position - 1) < std::uint32_t(m_stack->top + 1)) {
+            const TatValue word = m_stack->words[std::size_t(m_stack->base + position - 1)];
+            if ((word & 0xFu) == TAT_STRING &&
+                tatScriptIndex(word) == std::uint32_t(m_currentScript) && m_currentImage)
+                if (const auto text = m_currentImage->string(tatEntryIndex(word)))
                     return TatText::view(*text);
         }
-        return valueTextOf(at);
+        return valueTextOf(position);
     }
     void setValue(std::int32_t position, TatValue word);
     // The frame then holds exactly n values, new ones null.
@@ -314,8 +315,8 @@ private:
             return m_stack->base + n + position;
         return -1;
     }
-    // valueText of a slot (-1 for none) that is no string of a loaded script.
-    TatText valueTextOf(std::int32_t at) const;
+    // valueText in every other case.
+    TatText valueTextOf(std::int32_t position) const;
     void bindNative(std::size_t index);
 
     TatNameTable m_functionNames;
@@ -343,10 +344,16 @@ private:
     TatVMHost* m_host = nullptr;
     std::uint32_t m_instructionBudget = TAT_DEFAULT_INSTRUCTION_BUDGET;
     std::uint64_t m_nameGeneration = 0;
-    // RESOLVE's answers by script id and string index: 0 not looked up yet, null unbound.
+    // RESOLVE's answers by script id and string index: the word (0 not looked up yet, null
+    // unbound) and, for a native that has an entry, the entry, so that a story command's call
+    // needs no further look-up. Every change of the natives raises the generation too.
+    struct ResolveBinding {
+        TatValue word = 0;
+        TatNative native = nullptr;
+    };
     struct ResolveCache {
         std::uint64_t generation = ~std::uint64_t{0};
-        std::vector<TatValue> words;
+        std::vector<ResolveBinding> bindings;
     };
     std::vector<ResolveCache> m_resolveCache;
 };
