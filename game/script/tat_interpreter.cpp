@@ -5,6 +5,7 @@
 // check stops the machine with a message instead of reading or writing outside.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -37,10 +38,10 @@ struct TatInterpreter {
     // generation, or is unbound (the full lookup reports that).
     [[gnu::always_inline]] static const TatVM::ResolveBinding* cachedBinding(const TatVM& vm,
                                                                            TatValue name) {
-        if (tatTag(name) != TAT_STRING || tatScriptIndex(name) >= vm.m_resolveCache.size())
+        if (tatTag(name) != TAT_STRING)
             return nullptr;
         const TatVM::ResolveCache& cache = vm.m_resolveCache[tatScriptIndex(name)];
-        if (cache.generation != vm.m_nameGeneration || tatEntryIndex(name) >= cache.bindings.size())
+        if (cache.generation != vm.m_nameGeneration || tatEntryIndex(name) >= cache.count)
             return nullptr;
         const TatVM::ResolveBinding& binding = cache.bindings[tatEntryIndex(name)];
         return binding.word > TAT_NULL_VALUE ? &binding : nullptr;
@@ -206,7 +207,7 @@ void TatInterpreter::run(TatVM& vm) {
     do {                                                                                           \
         if (pc >= size)                                                                            \
             goto outside;                                                                          \
-        if (budget-- == 0)                                                                         \
+        if (__builtin_sub_overflow(budget, 1u, &budget))                                           \
             goto over_budget;                                                                      \
         at = pc;                                                                                   \
         const std::uint8_t opcode = code[pc++];                                                    \
@@ -329,10 +330,27 @@ op_push_string:
     // made at once as well, as the three instructions would make it. Anything else (no room,
     // no budget left, a name not yet bound, too few arguments) takes the steps one by one,
     // which report what is wrong.
-    if (size - pc >= 4 && code[pc] == OP_RESOLVE && budget != 0 && sp < capacity &&
+    if (pc < size) {
+        if (code[pc] == OP_RESOLVE)
+            goto push_name;
+        // A story command's arguments come one after the other: the next PUSH_STRING is
+        // fetched here, with the fetch's checks, without going through the table.
+        if (code[pc] == OP_PUSH_STRING && size - pc > 4 && budget != 0 && sp < capacity) {
+            w[sp] = right;
+            ++sp;
+            --budget;
+            at = pc++;
+            goto op_push_string;
+        }
+    }
+    TAT_PUSH(right);
+    TAT_NEXT();
+push_name:
+    if (size - pc >= 4 && budget != 0 && sp < capacity &&
         (binding = cachedBinding(vm, right)) != nullptr) {
         if (code[pc + 1] == OP_CALL && binding->native && budget >= 2 &&
-            code[pc + 2] <= sp - base && sp + 4 <= capacity) {
+            code[pc + 2] <= sp - base && code[pc + 2] <= SHORT_MOVE_WORDS &&
+            sp + TAT_FRAME_HEADER_WORDS + SHORT_MOVE_WORDS <= capacity) {
             budget -= 2;
             a = code[pc + 2]; // arguments
             b = code[pc + 3]; // results
@@ -345,7 +363,7 @@ op_push_string:
             right = binding->word;
             native = binding->native;
             frameAt = sp - a;
-            goto native_call;
+            goto short_native_call;
         }
         --budget;
         at = pc++;
@@ -484,22 +502,29 @@ native_call:
     // A story command (its argc arguments from frameAt on, with room for the header above
     // them; pc past its CALL): its frame is built and taken down here, as enterFunction and
     // leaveFunction would, while nothing but the native itself changes the machine.
-    callerCode = vm.m_currentCode;
     // The arguments move up over the header's four words. A story command's few (eight at
     // most) move as one block of eight words through registers, without a library call: what
     // the block takes along from above them lands above the native's top, in words nothing
     // reads.
     if (a > SHORT_MOVE_WORDS || frameAt + TAT_FRAME_HEADER_WORDS + SHORT_MOVE_WORDS > capacity) {
         std::copy_backward(w + frameAt, w + frameAt + a, w + frameAt + a + TAT_FRAME_HEADER_WORDS);
-    } else if (a > 0) {
-        TatValue moved[SHORT_MOVE_WORDS];
-        std::memcpy(moved, w + frameAt, sizeof moved);
-        std::memcpy(w + frameAt + TAT_FRAME_HEADER_WORDS, moved, sizeof moved);
+        goto native_frame;
     }
-    w[frameAt] = static_cast<TatValue>(base);
-    w[frameAt + 1] = static_cast<TatValue>(pc);
-    w[frameAt + 2] = (std::uint32_t(b) << 24) | std::uint32_t(a);
-    w[frameAt + 3] = self;
+short_native_call : {
+    TatValue moved[SHORT_MOVE_WORDS];
+    std::memcpy(moved, w + frameAt, sizeof moved);
+    std::memcpy(w + frameAt + TAT_FRAME_HEADER_WORDS, moved, sizeof moved);
+}
+native_frame:
+    callerCode = vm.m_currentCode;
+    {
+        // The header (previous base, return offset, count word, caller) in two stores.
+        static_assert(std::endian::native == std::endian::little);
+        const std::uint64_t header[2] = {
+            std::uint32_t(base) | std::uint64_t(std::uint32_t(pc)) << 32,
+            ((std::uint32_t(b) << 24) | std::uint32_t(a)) | std::uint64_t(self) << 32};
+        std::memcpy(w + frameAt, header, sizeof header);
+    }
     s->base = frameAt + TAT_FRAME_HEADER_WORDS;
     s->top = a - 1;
     s->currentFunction = right;
@@ -794,12 +819,11 @@ TatValue TatVM::opResolve(TatValue name) {
     const TatScriptRecord* record = script(static_cast<std::int32_t>(scriptIndex));
     if (!record || !record->image || entry >= record->image->stringCount())
         return TAT_NULL_VALUE;
-    if (m_resolveCache.size() <= scriptIndex)
-        m_resolveCache.resize(scriptIndex + 1);
     ResolveCache& cache = m_resolveCache[scriptIndex];
     if (cache.generation != m_nameGeneration) {
+        cache.count = record->image->stringCount();
+        cache.bindings = std::make_unique<ResolveBinding[]>(cache.count);
         cache.generation = m_nameGeneration;
-        cache.bindings.assign(record->image->stringCount(), ResolveBinding{});
     }
     ResolveBinding& binding = cache.bindings[entry];
     TatValue& word = binding.word;

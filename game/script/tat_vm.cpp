@@ -83,7 +83,8 @@ bool TatVM::releaseOutsideNativeCall() {
 
 void TatVM::releaseState() {
     ++m_nameGeneration;
-    m_resolveCache.clear();
+    for (ResolveCache& cache : m_resolveCache)
+        cache = ResolveCache{};
     m_scripts.clear();
     m_pending.clear();
     m_stack.reset();

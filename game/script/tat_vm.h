@@ -3,6 +3,7 @@
 // read-history hook. The application owns one for the whole run.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -353,7 +354,9 @@ private:
     };
     struct ResolveCache {
         std::uint64_t generation = ~std::uint64_t{0};
-        std::vector<ResolveBinding> bindings;
+        std::unique_ptr<ResolveBinding[]> bindings;
+        std::uint32_t count = 0;
     };
-    std::vector<ResolveCache> m_resolveCache;
+    // One per script index a word can hold, so that a look-up needs no bounds check.
+    std::array<ResolveCache, 256> m_resolveCache;
 };
