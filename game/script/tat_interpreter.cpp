@@ -8,6 +8,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/script/tat_message.h"
 #include "game/script/tat_opcodes.h"
@@ -322,7 +325,10 @@ op_push_fixed:
     TAT_PUSH(tatFixed(a));
     TAT_NEXT();
 op_push_string:
-    TAT_INDEX(a, strings);
+    // One unsigned compare: a negative index is past any count.
+    TAT_S32(a);
+    if (std::uint32_t(a) >= strings)
+        goto bad;
     right = stringBits | (std::uint32_t(a) << 12);
     // A name that RESOLVE binds next, as every story command is emitted: a bound name's cached
     // answer goes on the stack at once, exactly as the two instructions would leave it, with
@@ -330,18 +336,20 @@ op_push_string:
     // made at once as well, as the three instructions would make it. Anything else (no room,
     // no budget left, a name not yet bound, too few arguments) takes the steps one by one,
     // which report what is wrong.
-    if (pc < size) {
-        if (code[pc] == OP_RESOLVE)
-            goto push_name;
+    if (size - pc > 4) {
         // A story command's arguments come one after the other: the next PUSH_STRING is
         // fetched here, with the fetch's checks, without going through the table.
-        if (code[pc] == OP_PUSH_STRING && size - pc > 4 && budget != 0 && sp < capacity) {
+        if (code[pc] == OP_PUSH_STRING && budget != 0 && sp < capacity) {
             w[sp] = right;
             ++sp;
             --budget;
             at = pc++;
             goto op_push_string;
         }
+        if (code[pc] == OP_RESOLVE)
+            goto push_name;
+    } else if (pc < size && code[pc] == OP_RESOLVE) {
+        goto push_name;
     }
     TAT_PUSH(right);
     TAT_NEXT();
@@ -511,9 +519,18 @@ native_call:
         goto native_frame;
     }
 short_native_call : {
+#if defined(__SSE2__)
+    // Both halves are loaded before either is stored, as the block overlaps itself.
+    static_assert(SHORT_MOVE_WORDS * sizeof(TatValue) == 2 * sizeof(__m128i));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + frameAt));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + frameAt + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + frameAt + TAT_FRAME_HEADER_WORDS), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + frameAt + TAT_FRAME_HEADER_WORDS + 4), high);
+#else
     TatValue moved[SHORT_MOVE_WORDS];
     std::memcpy(moved, w + frameAt, sizeof moved);
     std::memcpy(w + frameAt + TAT_FRAME_HEADER_WORDS, moved, sizeof moved);
+#endif
 }
 native_frame:
     callerCode = vm.m_currentCode;
@@ -551,8 +568,17 @@ native_frame:
         }
         s->base = base;
         s->currentFunction = self;
-        if (vm.state == TATVM_RUNNING && vm.m_waitFrames == 0 && vm.m_jumpRequest == JUMP_NONE)
+        if (vm.state == TATVM_RUNNING && vm.m_waitFrames == 0 &&
+            vm.m_jumpRequest == JUMP_NONE) {
+            // The next story command starts with a PUSH_STRING: fetched here, with the fetch's
+            // checks, without going through the table.
+            if (pc < size && code[pc] == OP_PUSH_STRING && size - pc > 4 && budget != 0) {
+                --budget;
+                at = pc++;
+                goto op_push_string;
+            }
             TAT_NEXT();
+        }
         TAT_SYNC();
         goto after_native;
     }
@@ -732,13 +758,13 @@ bool TatVM::enterFunction(TatValue caller, std::int32_t returnOffset, std::int32
     const std::optional<TatFunctionEntry> entry =
         record && record->image ? record->image->function(tatEntryIndex(callee)) : std::nullopt;
     if (!entry) {
-        m_currentImage = nullptr;
+        setCurrentImage(nullptr);
         m_currentCode = nullptr;
         return true;
     }
     m_currentScript = record->id;
     m_currentFunction = static_cast<std::int32_t>(tatEntryIndex(callee));
-    m_currentImage = record->image.get();
+    setCurrentImage(record->image.get());
     m_currentCode = &record->code;
     m_currentCode->seek(entry->codeOffset);
     return true;
@@ -774,14 +800,14 @@ void TatVM::returnTo(TatValue caller, std::int32_t returnOffset) {
     if (tatScriptIndex(caller) == TAT_NATIVE_SCRIPT) {
         m_currentScript = static_cast<std::int32_t>(TAT_NATIVE_SCRIPT);
         m_currentFunction = static_cast<std::int32_t>(TAT_HOST_FUNCTION);
-        m_currentImage = nullptr;
+        setCurrentImage(nullptr);
         m_currentCode = nullptr;
         return;
     }
     m_currentScript = static_cast<std::int32_t>(tatScriptIndex(caller));
     m_currentFunction = static_cast<std::int32_t>(tatEntryIndex(caller));
     TatScriptRecord* record = script(m_currentScript);
-    m_currentImage = record ? record->image.get() : nullptr;
+    setCurrentImage(record ? record->image.get() : nullptr);
     m_currentCode = record && record->image ? &record->code : nullptr;
     if (m_currentCode)
         m_currentCode->seek(static_cast<std::size_t>(std::max(returnOffset, 0)));

@@ -98,7 +98,7 @@ void TatVM::releaseState() {
     m_globalNames.clear();
     m_currentScript = static_cast<std::int32_t>(TAT_NATIVE_SCRIPT);
     m_currentFunction = static_cast<std::int32_t>(TAT_HOST_FUNCTION);
-    m_currentImage = nullptr;
+    setCurrentImage(nullptr);
     m_currentCode = nullptr;
     m_jumpRequest = JUMP_NONE;
     m_jumpPath.clear();
@@ -174,7 +174,7 @@ void TatVM::unloadScripts() {
         m_scripts.pop_back();
     m_currentScript = static_cast<std::int32_t>(TAT_NATIVE_SCRIPT);
     m_currentFunction = static_cast<std::int32_t>(TAT_HOST_FUNCTION);
-    m_currentImage = nullptr;
+    setCurrentImage(nullptr);
     m_currentCode = nullptr;
     if (m_stack) {
         m_stack->reset();

@@ -213,12 +213,11 @@ public:
     TatValue value(std::int32_t position) const;
     // Story commands read every argument this way, so the common case is taken here inline:
     // an argument counted from the base that is a string of the running script, whose image
-    // is the current one (odd tags are the low four bits, so one mask tests for a string).
+    // is the current one (one mask tests the tag and the script index together).
     TatText valueText(std::int32_t position) const {
         if (m_stack && std::uint32_t(position - 1) < std::uint32_t(m_stack->top + 1)) {
             const TatValue word = m_stack->words[std::size_t(m_stack->base + position - 1)];
-            if ((word & 0xFu) == TAT_STRING &&
-                tatScriptIndex(word) == std::uint32_t(m_currentScript) && m_currentImage)
+            if ((word & 0xFFFu) == m_currentStringBits && m_currentImage)
                 if (const auto text = m_currentImage->string(tatEntryIndex(word)))
                     return TatText::view(*text);
         }
@@ -292,6 +291,12 @@ public:
 private:
     friend struct TatInterpreter;
 
+    // The running script's image (m_currentScript set first), or none.
+    void setCurrentImage(TatImage* image) {
+        m_currentImage = image;
+        m_currentStringBits =
+            image ? tatReference(TAT_STRING, std::uint32_t(m_currentScript), 0) : 0;
+    }
     // Makes the caller word's function the running one (the host for script index 255).
     void returnTo(TatValue caller, std::int32_t returnOffset);
     // Step 6 of a frame: one frame of a timed wait counted down.
@@ -332,7 +337,10 @@ private:
     std::int32_t m_readRecord = 0;
     std::int32_t m_currentScript = static_cast<std::int32_t>(TAT_NATIVE_SCRIPT);
     std::int32_t m_currentFunction = static_cast<std::int32_t>(TAT_HOST_FUNCTION);
+    // Set through setCurrentImage only, which keeps m_currentStringBits beside it.
     TatImage* m_currentImage = nullptr;
+    // The tag and script index of the current image's string words; 0 (no word's) without one.
+    TatValue m_currentStringBits = 0;
     TatDataBuffer* m_currentCode = nullptr;
     std::uint8_t m_jumpRequest = JUMP_NONE;
     std::u16string m_jumpPath;
