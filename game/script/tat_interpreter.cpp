@@ -354,8 +354,7 @@ op_push_string:
     TAT_PUSH(right);
     TAT_NEXT();
 push_name:
-    if (size - pc >= 4 && budget != 0 && sp < capacity &&
-        (binding = cachedBinding(vm, right)) != nullptr) {
+    if (size - pc >= 4 && (binding = cachedBinding(vm, right)) != nullptr) {
         if (code[pc + 1] == OP_CALL && binding->native && budget >= 2 &&
             code[pc + 2] <= sp - base && code[pc + 2] <= SHORT_MOVE_WORDS &&
             sp + TAT_FRAME_HEADER_WORDS + SHORT_MOVE_WORDS <= capacity) {
@@ -373,10 +372,12 @@ push_name:
             frameAt = sp - a;
             goto short_native_call;
         }
-        --budget;
-        at = pc++;
-        TAT_PUSH(binding->word);
-        TAT_NEXT();
+        if (budget != 0 && sp < capacity) {
+            --budget;
+            at = pc++;
+            TAT_PUSH(binding->word);
+            TAT_NEXT();
+        }
     }
     TAT_PUSH(right);
     TAT_NEXT();
