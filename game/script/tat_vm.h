@@ -213,11 +213,12 @@ public:
     TatValue value(std::int32_t position) const;
     // Story commands read every argument this way, so the common case is taken here inline:
     // an argument counted from the base that is a string of the running script, whose image
-    // is the current one (one mask tests the tag and the script index together).
+    // is the current one (one mask tests the tag and the script index together; without a
+    // current image no word matches).
     TatText valueText(std::int32_t position) const {
         if (m_stack && std::uint32_t(position - 1) < std::uint32_t(m_stack->top + 1)) {
             const TatValue word = m_stack->words[std::size_t(m_stack->base + position - 1)];
-            if ((word & 0xFFFu) == m_currentStringBits && m_currentImage)
+            if ((word & 0xFFFu) == m_currentStringBits)
                 if (const auto text = m_currentImage->string(tatEntryIndex(word)))
                     return TatText::view(*text);
         }
