@@ -476,18 +476,22 @@ TEST(TatInterpreter, ALoopWithoutAWaitSpendsItsBudgetAndStops) {
     EXPECT_EQ(run.vm.valueCount(), 0);
 }
 
-// A story command's name and its RESOLVE may run as one step once the name is bound, but the
-// budget still counts both: a budget that ends between them stops at the RESOLVE.
+// A story command's name, its RESOLVE and its CALL may run as one step once the name is bound,
+// and its arguments' PUSH_STRINGs without the table, but the budget still counts each
+// instruction: a budget that ends between them stops at the next one.
 TEST(TatInterpreter, TheBudgetCountsANamesResolveApart) {
     struct Case {
         std::uint32_t budget;
         const char16_t* offset;
         std::size_t marks;
     };
-    // main's code at 6: ENTER, then each turn PUSH_STRING "x" (at 9), PUSH_STRING "mark",
-    // RESOLVE (at 19), CALL 1 0 (at 20) and JMP; from the second turn on "mark" is bound.
-    for (const Case c : {Case{1 + 2, u"0x000013", 0}, Case{1 + 5 + 2, u"0x000013", 1},
-                         Case{1 + 5 + 3, u"0x000014", 1}, Case{1 + 5 + 5, u"0x000009", 2}}) {
+    // main's code at 6: ENTER, then each turn PUSH_STRING "x" (at 9), PUSH_STRING "mark" (at
+    // 14), RESOLVE (at 19), CALL 1 0 (at 20) and JMP (at 23); from the second turn on "mark" is
+    // bound, and its PUSH_STRING, RESOLVE and CALL may run as one step, still counted as three.
+    for (const Case c : {Case{1 + 1, u"0x00000E", 0}, Case{1 + 2, u"0x000013", 0},
+                         Case{1 + 5 + 1, u"0x00000E", 1}, Case{1 + 5 + 2, u"0x000013", 1},
+                         Case{1 + 5 + 3, u"0x000014", 1}, Case{1 + 5 + 4, u"0x000017", 2},
+                         Case{1 + 5 + 5, u"0x000009", 2}}) {
         SCOPED_TRACE(c.budget);
         Machine run;
         run.vm.setInstructionBudget(c.budget);
