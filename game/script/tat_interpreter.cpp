@@ -5,8 +5,12 @@
 // check stops the machine with a message instead of reading or writing outside.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/script/tat_message.h"
 #include "game/script/tat_opcodes.h"
@@ -32,17 +36,18 @@ constexpr char16_t NO_CODE[] = u"TatVM::interpret() - エラー：実行する�
 } // namespace
 
 struct TatInterpreter {
-    // RESOLVE's cached answer for a name word: the bound function, or 0 when the name is no
-    // string, is not cached under the current generation, or is unbound (the full lookup
-    // reports that).
-    [[gnu::always_inline]] static TatValue cachedBinding(const TatVM& vm, TatValue name) {
-        if (tatTag(name) != TAT_STRING || tatScriptIndex(name) >= vm.m_resolveCache.size())
-            return 0;
+    // RESOLVE's cached answer for a name word: the bound function (with the native's entry
+    // for a native), or none when the name is no string, is not cached under the current
+    // generation, or is unbound (the full lookup reports that).
+    [[gnu::always_inline]] static const TatVM::ResolveBinding* cachedBinding(const TatVM& vm,
+                                                                           TatValue name) {
+        if (tatTag(name) != TAT_STRING)
+            return nullptr;
         const TatVM::ResolveCache& cache = vm.m_resolveCache[tatScriptIndex(name)];
-        if (cache.generation != vm.m_nameGeneration || tatEntryIndex(name) >= cache.words.size())
-            return 0;
-        const TatValue word = cache.words[tatEntryIndex(name)];
-        return word == TAT_NULL_VALUE ? 0 : word;
+        if (cache.generation != vm.m_nameGeneration || tatEntryIndex(name) >= cache.count)
+            return nullptr;
+        const TatVM::ResolveBinding& binding = cache.bindings[tatEntryIndex(name)];
+        return binding.word > TAT_NULL_VALUE ? &binding : nullptr;
     }
     static bool validCallee(const TatVM& vm, TatValue callee) {
         if (tatTag(callee) != TAT_FUNCTION)
@@ -82,9 +87,14 @@ struct TatInterpreter {
 // handler checks its indexes against the image or the frame, its jump targets against the code
 // and its values against the frame, so nothing reaches a header word.
 void TatInterpreter::run(TatVM& vm) {
-    static const void* handlers[256];
-    // Operand bytes after each opcode, from the opcode table: checked once at the fetch.
-    static std::uint8_t widths[256];
+    // The handlers and, from the opcode table, the operand bytes after each opcode (checked
+    // once at the fetch): one table, so that the fetch needs one base address for both.
+    static struct {
+        const void* handlers[256];
+        std::uint8_t widths[256];
+    } dispatch;
+    auto& handlers = dispatch.handlers;
+    auto& widths = dispatch.widths;
     static bool built = false;
     if (!built) {
         for (const void*& h : handlers)
@@ -151,7 +161,6 @@ void TatInterpreter::run(TatVM& vm) {
     std::size_t size = 0;
     std::size_t pc = 0;
     std::size_t at = 0;
-    std::uint8_t opcode = 0;
     TatValue* w = nullptr;
     std::int32_t base = 0;
     std::int32_t sp = 0;
@@ -162,6 +171,16 @@ void TatInterpreter::run(TatVM& vm) {
     std::int32_t b = 0;
     TatValue left = 0;
     TatValue right = 0;
+    // The current image's string count, its string words without their index, and the
+    // running function's word.
+    std::uint32_t strings = 0;
+    TatValue stringBits = 0;
+    TatValue self = 0;
+    // A native call: the entry, where its frame's header goes and the code it returns into.
+    TatNative native = nullptr;
+    std::int32_t frameAt = 0;
+    const TatDataBuffer* callerCode = nullptr;
+    const TatVM::ResolveBinding* binding = nullptr;
 
 #define TAT_LOAD()                                                                                 \
     do {                                                                                           \
@@ -169,6 +188,10 @@ void TatInterpreter::run(TatVM& vm) {
         if (!s || !vm.m_currentCode || !vm.m_currentImage)                                         \
             goto no_code;                                                                          \
         image = vm.m_currentImage;                                                                 \
+        strings = image->stringCount();                                                            \
+        stringBits = tatReference(TAT_STRING, std::uint32_t(vm.m_currentScript), 0);               \
+        self = tatReference(TAT_FUNCTION, std::uint32_t(vm.m_currentScript),                       \
+                            std::uint32_t(vm.m_currentFunction));                                  \
         code = vm.m_currentCode->data();                                                           \
         size = vm.m_currentCode->size();                                                           \
         pc = vm.m_currentCode->offset();                                                           \
@@ -187,13 +210,13 @@ void TatInterpreter::run(TatVM& vm) {
     do {                                                                                           \
         if (pc >= size)                                                                            \
             goto outside;                                                                          \
-        if (budget-- == 0)                                                                         \
+        if (__builtin_sub_overflow(budget, 1u, &budget))                                           \
             goto over_budget;                                                                      \
         at = pc;                                                                                   \
-        opcode = code[pc++];                                                                       \
-        if (size - pc < widths[opcode])                                                            \
+        const std::uint8_t opcode = code[pc++];                                                    \
+        if (size - pc < dispatch.widths[opcode])                                                      \
             goto bad;                                                                              \
-        goto* handlers[opcode];                                                                    \
+        goto* dispatch.handlers[opcode];                                                              \
     } while (0)
 #define TAT_NEED(n)                                                                                \
     do {                                                                                           \
@@ -302,18 +325,59 @@ op_push_fixed:
     TAT_PUSH(tatFixed(a));
     TAT_NEXT();
 op_push_string:
-    TAT_INDEX(a, image->stringCount());
-    right = tatReference(TAT_STRING, std::uint32_t(vm.m_currentScript), std::uint32_t(a));
+    // One unsigned compare: a negative index is past any count.
+    TAT_S32(a);
+    if (std::uint32_t(a) >= strings)
+        goto bad;
+    right = stringBits | (std::uint32_t(a) << 12);
     // A name that RESOLVE binds next, as every story command is emitted: a bound name's cached
     // answer goes on the stack at once, exactly as the two instructions would leave it, with
-    // one dispatch for both. Anything else (no room, no budget left, a name not yet bound)
-    // takes the two steps.
-    if (pc < size && code[pc] == OP_RESOLVE && budget != 0 && sp < capacity &&
-        (left = cachedBinding(vm, right)) != 0) {
-        --budget;
-        at = pc++;
-        TAT_PUSH(left);
-        TAT_NEXT();
+    // one dispatch for both; when a CALL follows and the name is bound to a native, the call is
+    // made at once as well, as the three instructions would make it. Anything else (no room,
+    // no budget left, a name not yet bound, too few arguments) takes the steps one by one,
+    // which report what is wrong.
+    if (size - pc > 4) {
+        // A story command's arguments come one after the other: the next PUSH_STRING is
+        // fetched here, with the fetch's checks, without going through the table.
+        if (code[pc] == OP_PUSH_STRING && budget != 0 && sp < capacity) {
+            w[sp] = right;
+            ++sp;
+            --budget;
+            at = pc++;
+            goto op_push_string;
+        }
+        if (code[pc] == OP_RESOLVE)
+            goto push_name;
+    } else if (pc < size && code[pc] == OP_RESOLVE) {
+        goto push_name;
+    }
+    TAT_PUSH(right);
+    TAT_NEXT();
+push_name:
+    if (size - pc >= 4 && (binding = cachedBinding(vm, right)) != nullptr) {
+        if (code[pc + 1] == OP_CALL && binding->native && budget >= 2 &&
+            code[pc + 2] <= sp - base && code[pc + 2] <= SHORT_MOVE_WORDS &&
+            sp + TAT_FRAME_HEADER_WORDS + SHORT_MOVE_WORDS <= capacity) {
+            budget -= 2;
+            a = code[pc + 2]; // arguments
+            b = code[pc + 3]; // results
+            pc += 2;
+            if (vm.m_readHistory)
+                vm.checkReadHistory(std::int32_t(pc));
+            else
+                vm.m_alreadyRead = false;
+            pc += 2;
+            right = binding->word;
+            native = binding->native;
+            frameAt = sp - a;
+            goto short_native_call;
+        }
+        if (budget != 0 && sp < capacity) {
+            --budget;
+            at = pc++;
+            TAT_PUSH(binding->word);
+            TAT_NEXT();
+        }
     }
     TAT_PUSH(right);
     TAT_NEXT();
@@ -326,8 +390,7 @@ op_push_array:
     TAT_PUSH(tatReference(TAT_ARRAY, std::uint32_t(vm.m_currentScript), std::uint32_t(a)));
     TAT_NEXT();
 op_push_self:
-    TAT_PUSH(tatReference(TAT_FUNCTION, std::uint32_t(vm.m_currentScript),
-                          std::uint32_t(vm.m_currentFunction)));
+    TAT_PUSH(self);
     TAT_NEXT();
 op_load_local:
     TAT_INDEX(a, sp - base);
@@ -404,8 +467,8 @@ op_resolve:
     TAT_NEED(1);
     right = w[sp - 1];
     // The cached answer of a bound name, else the full lookup (which reports unbound names).
-    left = cachedBinding(vm, right);
-    w[sp - 1] = left != 0 ? left : vm.opResolve(right);
+    binding = cachedBinding(vm, right);
+    w[sp - 1] = binding ? binding->word : vm.opResolve(right);
     TAT_NEXT();
 
 op_call:
@@ -426,83 +489,118 @@ op_call:
             TAT_PUSH(TAT_NULL_VALUE);
         TAT_NEXT();
     }
-    left = tatReference(TAT_FUNCTION, std::uint32_t(vm.m_currentScript),
-                        std::uint32_t(vm.m_currentFunction));
     if (tatScriptIndex(right) == TAT_NATIVE_SCRIPT && sp + 3 <= capacity) {
-        // A story command: its frame is built and taken down here, as enterFunction and
-        // leaveFunction would, while nothing but the native itself changes the machine.
-        const std::int32_t frameAt = sp - 1 - a;
-        const TatDataBuffer* callerCode = vm.m_currentCode;
-        // The arguments move up over the header's four words. A story command's few (eight at
-        // most) move as one block of eight words through registers, without a library call:
-        // what the block takes along from above them lands above the native's top, in words
-        // nothing reads.
-        if (a > SHORT_MOVE_WORDS ||
-            frameAt + TAT_FRAME_HEADER_WORDS + SHORT_MOVE_WORDS > capacity) {
-            std::copy_backward(w + frameAt, w + sp - 1, w + sp + 3);
-        } else if (a > 0) {
-            TatValue moved[SHORT_MOVE_WORDS];
-            std::memcpy(moved, w + frameAt, sizeof moved);
-            std::memcpy(w + frameAt + TAT_FRAME_HEADER_WORDS, moved, sizeof moved);
-        }
-        w[frameAt] = static_cast<TatValue>(base);
-        w[frameAt + 1] = static_cast<TatValue>(pc);
-        w[frameAt + 2] = (std::uint32_t(b) << 24) | std::uint32_t(a);
-        w[frameAt + 3] = left;
-        s->base = frameAt + TAT_FRAME_HEADER_WORDS;
-        s->top = a - 1;
-        s->currentFunction = right;
-        vm.m_currentCode->seek(pc);
-        vm.m_natives[tatEntryIndex(right)].entry(vm);
-        if (vm.m_stack.get() == s && s->base == frameAt + TAT_FRAME_HEADER_WORDS &&
-            vm.m_currentCode == callerCode && !vm.m_stackFault) {
-            const std::int32_t end = s->end();
-            const std::int32_t past = std::min(end, s->base + a);
-            const std::int32_t remaining = end - past;
-            std::copy(w + past, w + end, w + frameAt);
-            sp = frameAt + std::min(remaining, b);
-            if (remaining < b) {
-                if (frameAt + b > capacity)
-                    goto overflow;
-                for (; sp < frameAt + b; ++sp)
-                    w[sp] = TAT_NULL_VALUE;
-            }
-            s->base = base;
-            s->currentFunction = left;
-            if (vm.state == TATVM_RUNNING && vm.m_waitFrames == 0 && vm.m_jumpRequest == JUMP_NONE)
-                TAT_NEXT();
-            TAT_SYNC();
-            goto after_native;
-        }
-        if (vm.m_stack)
-            vm.leaveFunction();
-        goto after_native;
+        native = vm.m_natives[tatEntryIndex(right)].entry;
+        frameAt = sp - 1 - a;
+        goto native_call;
     }
     TAT_SYNC();
-    if (!vm.enterFunction(left, std::int32_t(pc), a, b))
+    if (!vm.enterFunction(self, std::int32_t(pc), a, b))
         goto stop;
     if (tatScriptIndex(right) == TAT_NATIVE_SCRIPT) {
         vm.m_natives[tatEntryIndex(right)].entry(vm);
         // A native may have released the stack; then there is nothing to return into.
         if (vm.m_stack)
             vm.leaveFunction();
-    after_native:
-        if (vm.m_stackFault || !vm.m_stack)
-            goto stop;
-        if (vm.state == TATVM_IDLE)
-            return;
-        if (vm.m_waitFrames != 0) {
-            vm.countDownWait();
-            return;
-        }
-        if (!vm.takeRequests())
-            return;
+        goto after_native;
     }
     TAT_LOAD();
     TAT_NEXT();
 
+native_call:
+    // A story command (its argc arguments from frameAt on, with room for the header above
+    // them; pc past its CALL): its frame is built and taken down here, as enterFunction and
+    // leaveFunction would, while nothing but the native itself changes the machine.
+    // The arguments move up over the header's four words. A story command's few (eight at
+    // most) move as one block of eight words through registers, without a library call: what
+    // the block takes along from above them lands above the native's top, in words nothing
+    // reads.
+    if (a > SHORT_MOVE_WORDS || frameAt + TAT_FRAME_HEADER_WORDS + SHORT_MOVE_WORDS > capacity) {
+        std::copy_backward(w + frameAt, w + frameAt + a, w + frameAt + a + TAT_FRAME_HEADER_WORDS);
+        goto native_frame;
+    }
+short_native_call : {
+#if defined(__SSE2__)
+    // Both halves are loaded before either is stored, as the block overlaps itself.
+    static_assert(SHORT_MOVE_WORDS * sizeof(TatValue) == 2 * sizeof(__m128i));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + frameAt));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + frameAt + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + frameAt + TAT_FRAME_HEADER_WORDS), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + frameAt + TAT_FRAME_HEADER_WORDS + 4), high);
+#else
+    TatValue moved[SHORT_MOVE_WORDS];
+    std::memcpy(moved, w + frameAt, sizeof moved);
+    std::memcpy(w + frameAt + TAT_FRAME_HEADER_WORDS, moved, sizeof moved);
+#endif
+}
+native_frame:
+    callerCode = vm.m_currentCode;
+    {
+        // The header (previous base, return offset, count word, caller) in two stores.
+        static_assert(std::endian::native == std::endian::little);
+        const std::uint64_t header[2] = {
+            std::uint32_t(base) | std::uint64_t(std::uint32_t(pc)) << 32,
+            ((std::uint32_t(b) << 24) | std::uint32_t(a)) | std::uint64_t(self) << 32};
+        std::memcpy(w + frameAt, header, sizeof header);
+    }
+    s->base = frameAt + TAT_FRAME_HEADER_WORDS;
+    s->top = a - 1;
+    s->currentFunction = right;
+    vm.m_currentCode->seek(pc);
+    native(vm);
+    if (vm.m_stack.get() == s && s->base == frameAt + TAT_FRAME_HEADER_WORDS &&
+        vm.m_currentCode == callerCode && !vm.m_stackFault) {
+        // What the native left above its arguments are its results: the first b of them stay
+        // (moving down over the header), missing ones are null.
+        sp = frameAt;
+        if (b > 0) {
+            const std::int32_t end = s->end();
+            const std::int32_t past = std::min(end, s->base + a);
+            const std::int32_t kept = std::min(end - past, b);
+            for (std::int32_t i = 0; i < kept; ++i)
+                w[frameAt + i] = w[past + i];
+            sp = frameAt + kept;
+            if (kept < b) {
+                if (frameAt + b > capacity)
+                    goto overflow;
+                for (; sp < frameAt + b; ++sp)
+                    w[sp] = TAT_NULL_VALUE;
+            }
+        }
+        s->base = base;
+        s->currentFunction = self;
+        if (vm.state == TATVM_RUNNING && vm.m_waitFrames == 0 &&
+            vm.m_jumpRequest == JUMP_NONE) {
+            // The next story command starts with a PUSH_STRING: fetched here, with the fetch's
+            // checks, without going through the table.
+            if (pc < size && code[pc] == OP_PUSH_STRING && size - pc > 4 && budget != 0) {
+                --budget;
+                at = pc++;
+                goto op_push_string;
+            }
+            TAT_NEXT();
+        }
+        TAT_SYNC();
+        goto after_native;
+    }
+    if (vm.m_stack)
+        vm.leaveFunction();
+after_native:
+    if (vm.m_stackFault || !vm.m_stack)
+        goto stop;
+    if (vm.state == TATVM_IDLE)
+        return;
+    if (vm.m_waitFrames != 0) {
+        vm.countDownWait();
+        return;
+    }
+    if (!vm.takeRequests())
+        return;
+    TAT_LOAD();
+    TAT_NEXT();
+
 op_undefined:
-    formatTatMessage(UNDEFINED_OPCODE, unsigned(opcode));
+    formatTatMessage(UNDEFINED_OPCODE, unsigned(code[at]));
 op_ret:
     TAT_SYNC();
     vm.leaveFunction();
@@ -564,7 +662,7 @@ op_switch : {
 }
 
 bad:
-    formatTatMessage(BAD_INSTRUCTION, sourcePath(vm), unsigned(at), unsigned(opcode));
+    formatTatMessage(BAD_INSTRUCTION, sourcePath(vm), unsigned(at), unsigned(code[at]));
     goto stop_synced;
 overflow:
     vm.raiseStackFault(u"push");
@@ -661,13 +759,13 @@ bool TatVM::enterFunction(TatValue caller, std::int32_t returnOffset, std::int32
     const std::optional<TatFunctionEntry> entry =
         record && record->image ? record->image->function(tatEntryIndex(callee)) : std::nullopt;
     if (!entry) {
-        m_currentImage = nullptr;
+        setCurrentImage(nullptr);
         m_currentCode = nullptr;
         return true;
     }
     m_currentScript = record->id;
     m_currentFunction = static_cast<std::int32_t>(tatEntryIndex(callee));
-    m_currentImage = record->image.get();
+    setCurrentImage(record->image.get());
     m_currentCode = &record->code;
     m_currentCode->seek(entry->codeOffset);
     return true;
@@ -703,14 +801,14 @@ void TatVM::returnTo(TatValue caller, std::int32_t returnOffset) {
     if (tatScriptIndex(caller) == TAT_NATIVE_SCRIPT) {
         m_currentScript = static_cast<std::int32_t>(TAT_NATIVE_SCRIPT);
         m_currentFunction = static_cast<std::int32_t>(TAT_HOST_FUNCTION);
-        m_currentImage = nullptr;
+        setCurrentImage(nullptr);
         m_currentCode = nullptr;
         return;
     }
     m_currentScript = static_cast<std::int32_t>(tatScriptIndex(caller));
     m_currentFunction = static_cast<std::int32_t>(tatEntryIndex(caller));
     TatScriptRecord* record = script(m_currentScript);
-    m_currentImage = record ? record->image.get() : nullptr;
+    setCurrentImage(record ? record->image.get() : nullptr);
     m_currentCode = record && record->image ? &record->code : nullptr;
     if (m_currentCode)
         m_currentCode->seek(static_cast<std::size_t>(std::max(returnOffset, 0)));
@@ -748,18 +846,21 @@ TatValue TatVM::opResolve(TatValue name) {
     const TatScriptRecord* record = script(static_cast<std::int32_t>(scriptIndex));
     if (!record || !record->image || entry >= record->image->stringCount())
         return TAT_NULL_VALUE;
-    if (m_resolveCache.size() <= scriptIndex)
-        m_resolveCache.resize(scriptIndex + 1);
     ResolveCache& cache = m_resolveCache[scriptIndex];
     if (cache.generation != m_nameGeneration) {
+        cache.count = record->image->stringCount();
+        cache.bindings = std::make_unique<ResolveBinding[]>(cache.count);
         cache.generation = m_nameGeneration;
-        cache.words.assign(record->image->stringCount(), 0);
     }
-    TatValue& word = cache.words[entry];
+    ResolveBinding& binding = cache.bindings[entry];
+    TatValue& word = binding.word;
     if (word == 0) {
         const std::optional<std::u16string_view> text = record->image->string(entry);
         const TatNameEntry* bound = text ? m_functionNames.find(*text) : nullptr;
         word = bound ? static_cast<TatValue>(bound->value) : TAT_NULL_VALUE;
+        if (tatTag(word) == TAT_FUNCTION && tatScriptIndex(word) == TAT_NATIVE_SCRIPT &&
+            tatEntryIndex(word) < m_natives.size())
+            binding.native = m_natives[tatEntryIndex(word)].entry;
     }
     if (word == TAT_NULL_VALUE)
         formatTatMessage(UNBOUND_NAME, std::u16string(*record->image->string(entry)).c_str());

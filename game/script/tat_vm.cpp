@@ -83,7 +83,8 @@ bool TatVM::releaseOutsideNativeCall() {
 
 void TatVM::releaseState() {
     ++m_nameGeneration;
-    m_resolveCache.clear();
+    for (ResolveCache& cache : m_resolveCache)
+        cache = ResolveCache{};
     m_scripts.clear();
     m_pending.clear();
     m_stack.reset();
@@ -97,7 +98,7 @@ void TatVM::releaseState() {
     m_globalNames.clear();
     m_currentScript = static_cast<std::int32_t>(TAT_NATIVE_SCRIPT);
     m_currentFunction = static_cast<std::int32_t>(TAT_HOST_FUNCTION);
-    m_currentImage = nullptr;
+    setCurrentImage(nullptr);
     m_currentCode = nullptr;
     m_jumpRequest = JUMP_NONE;
     m_jumpPath.clear();
@@ -173,7 +174,7 @@ void TatVM::unloadScripts() {
         m_scripts.pop_back();
     m_currentScript = static_cast<std::int32_t>(TAT_NATIVE_SCRIPT);
     m_currentFunction = static_cast<std::int32_t>(TAT_HOST_FUNCTION);
-    m_currentImage = nullptr;
+    setCurrentImage(nullptr);
     m_currentCode = nullptr;
     if (m_stack) {
         m_stack->reset();
@@ -383,7 +384,8 @@ TatValue TatVM::value(std::int32_t position) const {
     return at < 0 ? TAT_NULL_VALUE : m_stack->words[static_cast<std::size_t>(at)];
 }
 
-TatText TatVM::valueTextOf(std::int32_t at) const {
+TatText TatVM::valueTextOf(std::int32_t position) const {
+    const std::int32_t at = slotOf(position);
     if (at < 0)
         return TatText{};
     const TatValue word = m_stack->words[static_cast<std::size_t>(at)];

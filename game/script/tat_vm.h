@@ -3,6 +3,7 @@
 // read-history hook. The application owns one for the whole run.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -210,17 +211,18 @@ public:
     // Positions 1..n from the frame base or -n..-1 from the top; others address nothing:
     // value answers null, setValue does nothing, valueText answers "".
     TatValue value(std::int32_t position) const;
-    // Story commands read every argument this way, so a string's view is taken here inline.
+    // Story commands read every argument this way, so the common case is taken here inline:
+    // an argument counted from the base that is a string of the running script, whose image
+    // is the current one (one mask tests the tag and the script index together; without a
+    // current image no word matches).
     TatText valueText(std::int32_t position) const {
-        const std::int32_t at = slotOf(position);
-        if (at >= 0) {
-            const TatValue word = m_stack->words[static_cast<std::size_t>(at)];
-            const std::uint32_t id = tatScriptIndex(word);
-            if (tatTag(word) == TAT_STRING && id < m_scripts.size() && m_scripts[id]->image)
-                if (const auto text = m_scripts[id]->image->string(tatEntryIndex(word)))
+        if (m_stack && std::uint32_t(position - 1) < std::uint32_t(m_stack->top + 1)) {
+            const TatValue word = m_stack->words[std::size_t(m_stack->base + position - 1)];
+            if ((word & 0xFFFu) == m_currentStringBits)
+                if (const auto text = m_currentImage->string(tatEntryIndex(word)))
                     return TatText::view(*text);
         }
-        return valueTextOf(at);
+        return valueTextOf(position);
     }
     void setValue(std::int32_t position, TatValue word);
     // The frame then holds exactly n values, new ones null.
@@ -290,6 +292,12 @@ public:
 private:
     friend struct TatInterpreter;
 
+    // The running script's image (m_currentScript set first), or none.
+    void setCurrentImage(TatImage* image) {
+        m_currentImage = image;
+        m_currentStringBits =
+            image ? tatReference(TAT_STRING, std::uint32_t(m_currentScript), 0) : 0;
+    }
     // Makes the caller word's function the running one (the host for script index 255).
     void returnTo(TatValue caller, std::int32_t returnOffset);
     // Step 6 of a frame: one frame of a timed wait counted down.
@@ -314,8 +322,8 @@ private:
             return m_stack->base + n + position;
         return -1;
     }
-    // valueText of a slot (-1 for none) that is no string of a loaded script.
-    TatText valueTextOf(std::int32_t at) const;
+    // valueText in every other case.
+    TatText valueTextOf(std::int32_t position) const;
     void bindNative(std::size_t index);
 
     TatNameTable m_functionNames;
@@ -330,7 +338,10 @@ private:
     std::int32_t m_readRecord = 0;
     std::int32_t m_currentScript = static_cast<std::int32_t>(TAT_NATIVE_SCRIPT);
     std::int32_t m_currentFunction = static_cast<std::int32_t>(TAT_HOST_FUNCTION);
+    // Set through setCurrentImage only, which keeps m_currentStringBits beside it.
     TatImage* m_currentImage = nullptr;
+    // The tag and script index of the current image's string words; 0 (no word's) without one.
+    TatValue m_currentStringBits = 0;
     TatDataBuffer* m_currentCode = nullptr;
     std::uint8_t m_jumpRequest = JUMP_NONE;
     std::u16string m_jumpPath;
@@ -343,10 +354,18 @@ private:
     TatVMHost* m_host = nullptr;
     std::uint32_t m_instructionBudget = TAT_DEFAULT_INSTRUCTION_BUDGET;
     std::uint64_t m_nameGeneration = 0;
-    // RESOLVE's answers by script id and string index: 0 not looked up yet, null unbound.
+    // RESOLVE's answers by script id and string index: the word (0 not looked up yet, null
+    // unbound) and, for a native that has an entry, the entry, so that a story command's call
+    // needs no further look-up. Every change of the natives raises the generation too.
+    struct ResolveBinding {
+        TatValue word = 0;
+        TatNative native = nullptr;
+    };
     struct ResolveCache {
         std::uint64_t generation = ~std::uint64_t{0};
-        std::vector<TatValue> words;
+        std::unique_ptr<ResolveBinding[]> bindings;
+        std::uint32_t count = 0;
     };
-    std::vector<ResolveCache> m_resolveCache;
+    // One per script index a word can hold, so that a look-up needs no bounds check.
+    std::array<ResolveCache, 256> m_resolveCache;
 };

@@ -202,6 +202,68 @@ TEST(TatInterpreter, CallResultsAreKeptPaddedOrDropped) {
     }
 }
 
+// Once a command's name is bound to a native, its PUSH_STRING, RESOLVE and CALL run as one
+// step: each case runs twice, the long way and then in one step, and both leave the same frame.
+// What the step does not cover goes the long way: too few values for the arguments report as
+// the CALL, and the read history sees each call site's own offset.
+TEST(TatInterpreter, ABoundNativesCallInOneStepLeavesWhatItsThreeInstructionsLeave) {
+    struct Case {
+        const char* name;
+        std::string once;
+        std::vector<TatValue> frame;
+    };
+    const std::vector<Case> cases = {
+        {"one result from nothing", call("nothing", 0, 1) + SNAP + "POP\n", {N}},
+        {"two results from an emptied frame",
+         "PUSH_INT 8\nPUSH_INT 1\nPUSH_INT 2\n" + call("empty", 2, 2) + SNAP + "POPN 2\n",
+         {I(8), N, N}},
+        {"no result above what lies below", "PUSH_INT 8\nPUSH_INT 1\n" + call("nothing", 1) + SNAP +
+                                                "POP\n",
+         {I(8)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine run;
+        ASSERT_TRUE(run.start(".function main 0 0\n" + c.once + c.once + "RET\n"));
+        EXPECT_EQ(run.snaps, (std::vector<std::vector<TatValue>>{c.frame, c.frame}));
+        EXPECT_TRUE(run.messages.empty());
+        EXPECT_EQ(run.vm.state, TATVM_IDLE);
+    }
+
+    Machine example;
+    ASSERT_TRUE(example.start(".function main 0 0\nPUSH_INT 100\nPUSH_INT 1\nPUSH_INT 2\n" +
+                              call("args", 2) + "PUSH_INT 3\nPUSH_INT 4\n" + call("args", 2) +
+                              SNAP + "RET\n"));
+    EXPECT_EQ(example.argsBase, 9);
+    EXPECT_EQ(example.argsValues, (std::vector<TatValue>{I(3), I(4)}));
+    EXPECT_EQ(example.lastSnap(), std::vector<TatValue>{I(100)});
+
+    // The second PUSH_STRING at 18, its RESOLVE at 23 and CALL 3 at 24 with nothing below.
+    Machine few;
+    ASSERT_TRUE(few.start(".function main 0 0\n" + call("nothing") +
+                          "PUSH_STRING \"nothing\"\nRESOLVE\nCALL 3 0\nRET\n"));
+    EXPECT_EQ(few.messages.back(),
+              u"TatVM::interpret() - エラー：t.txt のオフセット 0x000018 の命令<0x2C>が不正です\n");
+    EXPECT_EQ(few.vm.state, TATVM_IDLE);
+
+    // Three calls of "seen", their CALL operands at 16, 25 and 34; 34 was read before.
+    TatReadHistory history;
+    history.records.push_back({u"t.txt", {25, 34}});
+    history.readSets.resize(1);
+    history.readSets[0].set(1);
+    Machine read;
+    read.vm.registerNative(u"seen", [](TatVM& vm) -> std::int32_t {
+        Machine::current->events.push_back(
+            {Machine::current->frame, vm.alreadyRead() ? u"read" : u"new"});
+        return 0;
+    });
+    read.vm.setReadHistory(&history);
+    ASSERT_TRUE(read.start(".function main 0 0\n" + call("seen") + call("seen") + call("seen") +
+                           "RET\n"));
+    EXPECT_EQ(read.events, (std::vector<Event>{{0, u"new"}, {0, u"new"}, {0, u"read"}}));
+    EXPECT_TRUE(history.readSets[0].test(0));
+}
+
 TEST(TatInterpreter, AnInvalidCallReportsBothLinesAndLeavesItsResults) {
     Machine run;
     ASSERT_TRUE(run.start(".function main 0 0\nPUSH_INT 1\nPUSH_INT 2\nPUSH_NULL\nCALL 2 1\n" +
@@ -414,18 +476,22 @@ TEST(TatInterpreter, ALoopWithoutAWaitSpendsItsBudgetAndStops) {
     EXPECT_EQ(run.vm.valueCount(), 0);
 }
 
-// A story command's name and its RESOLVE may run as one step once the name is bound, but the
-// budget still counts both: a budget that ends between them stops at the RESOLVE.
+// A story command's name, its RESOLVE and its CALL may run as one step once the name is bound,
+// and its arguments' PUSH_STRINGs without the table, but the budget still counts each
+// instruction: a budget that ends between them stops at the next one.
 TEST(TatInterpreter, TheBudgetCountsANamesResolveApart) {
     struct Case {
         std::uint32_t budget;
         const char16_t* offset;
         std::size_t marks;
     };
-    // main's code at 6: ENTER, then each turn PUSH_STRING "x" (at 9), PUSH_STRING "mark",
-    // RESOLVE (at 19), CALL 1 0 (at 20) and JMP; from the second turn on "mark" is bound.
-    for (const Case c : {Case{1 + 2, u"0x000013", 0}, Case{1 + 5 + 2, u"0x000013", 1},
-                         Case{1 + 5 + 3, u"0x000014", 1}, Case{1 + 5 + 5, u"0x000009", 2}}) {
+    // main's code at 6: ENTER, then each turn PUSH_STRING "x" (at 9), PUSH_STRING "mark" (at
+    // 14), RESOLVE (at 19), CALL 1 0 (at 20) and JMP (at 23); from the second turn on "mark" is
+    // bound, and its PUSH_STRING, RESOLVE and CALL may run as one step, still counted as three.
+    for (const Case c : {Case{1 + 1, u"0x00000E", 0}, Case{1 + 2, u"0x000013", 0},
+                         Case{1 + 5 + 1, u"0x00000E", 1}, Case{1 + 5 + 2, u"0x000013", 1},
+                         Case{1 + 5 + 3, u"0x000014", 1}, Case{1 + 5 + 4, u"0x000017", 2},
+                         Case{1 + 5 + 5, u"0x000009", 2}}) {
         SCOPED_TRACE(c.budget);
         Machine run;
         run.vm.setInstructionBudget(c.budget);
