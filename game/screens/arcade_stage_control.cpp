@@ -6,9 +6,9 @@
 
 #include "engine/core/random.h"
 #include "game/app/arcade_ladder.h"
+#include "game/app/gallery_unlock_table.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
-#include "game/app/gallery_unlock_table.h"
 #include "game/app/save_data.h"
 
 namespace {
@@ -90,8 +90,7 @@ void LGameMode_arcadeStgCtrl::runLadderStep() {
     GameApp& app = *GameApp::instance();
     const RRef<GameStatManager> stateRef = app.gameStatManager();
     const std::int32_t local = stateRef ? stateRef->localSide() : SIDE_NONE;
-    const PlayerEntry* entry =
-        local == 0 || local == 1 ? stateRef->activeEntry(local) : nullptr;
+    const PlayerEntry* entry = local == 0 || local == 1 ? stateRef->activeEntry(local) : nullptr;
     if (!entry) {
         // Story play always has the local side's entry; without one there is no ladder to
         // follow, so the run goes back to the menu with nothing changed.

@@ -11,9 +11,9 @@
 
 #include "engine/core/random.h"
 #include "engine/core/utf.h"
+#include "game/app/gallery_unlock_table.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
-#include "game/app/gallery_unlock_table.h"
 #include "game/app/save_block_access.h"
 #include "game/app/save_data.h"
 #include "game/screens/arcade_stage_control.h"
@@ -163,9 +163,9 @@ TEST_F(ArcadeLadderModeTest, WholeLaddersRequestTheirScenesFightsAndTheMenuInOrd
         {4,
          {scene("/mireth/ac_mireth_prologue.txt", 11), fight, fight,
           scene("/mireth/ac_mireth_stg03.txt", 10), fight, scene("/mireth/ac_mireth_stg05.txt", 10),
-          fight, scene("/mireth/ac_mireth_stg07.txt", 10),
-          scene("/mireth/ac_mireth_stg08.txt", 10), scene("/mireth/ac_mireth_ending.txt", 11),
-          scene("/ac_credit.txt", 11), scene("/mireth/ac_mireth_epilogue.txt", 11), "15"}},
+          fight, scene("/mireth/ac_mireth_stg07.txt", 10), scene("/mireth/ac_mireth_stg08.txt", 10),
+          scene("/mireth/ac_mireth_ending.txt", 11), scene("/ac_credit.txt", 11),
+          scene("/mireth/ac_mireth_epilogue.txt", 11), "15"}},
         // The last character has no prologue, no scenes before fights and no ending: those
         // steps pass through the controller itself.
         {16,
@@ -211,7 +211,8 @@ TEST_F(ArcadeLadderModeTest, StepsMoveOnOnlyAfterASceneOrAStoryFight) {
 }
 
 TEST_F(ArcadeLadderModeTest, AMissingScriptSkipsItsScene) {
-    log.missing = {u"/script_tat/tovan/ac_tovan_prologue.txt", u"/script_tat/tovan/ac_tovan_03.txt"};
+    log.missing = {u"/script_tat/tovan/ac_tovan_prologue.txt",
+                   u"/script_tat/tovan/ac_tovan_03.txt"};
     setUpStory(1);
     EXPECT_EQ(enter(), GAMEMODE_ARCADE_STGCTRL) << "the prologue step has no fight";
     state().setArcadeStage(3);

@@ -23,9 +23,14 @@ std::string speakerOf(const std::string& path) {
 
 std::string endingScene(const std::string& path) {
     const std::string name = speakerOf(path);
-    return "// " + name + "'s ending.\n"
-           "【" + name + "】The last fight is over, and the road home is long.\n"
-           "【" + name + "】Whatever waits there, I am ready for it now.\n"
+    return "// " + name +
+           "'s ending.\n"
+           "【" +
+           name +
+           "】The last fight is over, and the road home is long.\n"
+           "【" +
+           name +
+           "】Whatever waits there, I am ready for it now.\n"
            "The wind carries the sound of the crowd away.\n";
 }
 
@@ -38,8 +43,11 @@ std::string ladderScene(const std::string& path) {
         line = "The tournament starts today, and I mean to win it.";
     else if (path.find("_epilogue") != std::string::npos)
         line = "Some time later, the story goes on.";
-    return "// " + path + "\n"
-           "【" + name + "】" + line + "\n"
+    return "// " + path +
+           "\n"
+           "【" +
+           name + "】" + line +
+           "\n"
            "The crowd falls silent.\n";
 }
 
