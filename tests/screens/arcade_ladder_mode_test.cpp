@@ -17,7 +17,10 @@
 #include "game/app/save_block_access.h"
 #include "game/app/save_data.h"
 #include "game/screens/arcade_stage_control.h"
+#include "engine/core/file_loader.h"
+#include "game/app/arcade_ladder.h"
 #include "tests/support/ui/ui_app_fixture.h"
+#include "tools/content/script_content.h"
 
 namespace arcade_ladder_mode_tests {
 
@@ -320,6 +323,26 @@ TEST_F(ArcadeLadderModeTest, SpecialPlayGoesToGameOverAndNoLocalEntryToTheMenu) 
     EXPECT_EQ(enter(), GAMEMODE_ARCADE_STGCTRL);
     EXPECT_EQ(enter(), GAMEMODE_HARIAI);
     EXPECT_TRUE(log.started.empty());
+}
+
+// Every scene a ladder names is in the generated archive the program mounts, as a speaker line
+// and a message without tags, so that no scene waits for a key in an unattended run.
+TEST_F(ArcadeLadderModeTest, TheScriptArchiveHoldsEveryLadderScene) {
+    const RRef<RFileLoader> archive = RExpandedMemfsFileLoader::create(makeScriptArchive());
+    ASSERT_TRUE(archive);
+    for (std::int32_t k = 1; k <= 16; ++k) {
+        const ArcadeLadderTableStep* row = arcadeLadderRow(k);
+        for (int step = 0; step < ARCADE_LADDER_STEP_COUNT; ++step) {
+            if (row[step].script.empty())
+                continue;
+            const std::string path = utf16ToUtf8(row[step].script);
+            const RRef<RMemBlock> text = archive->read(row[step].script, 0, 4);
+            ASSERT_TRUE(text) << path;
+            const std::string source(reinterpret_cast<const char*>(text->data()), text->size());
+            EXPECT_NE(source.find("\u3010"), std::string::npos) << path << ": no speaker line";
+            EXPECT_EQ(source.find('<'), std::string::npos) << path << ": a tag";
+        }
+    }
 }
 
 } // namespace arcade_ladder_mode_tests

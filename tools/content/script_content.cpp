@@ -52,8 +52,7 @@ std::string ladderScene(const std::string& path) {
 }
 
 const char CREDITS_SCENE[] = "// The staff credits.\n"
-                             "MORVANE\n"
-                             "Game design, programming, art and sound: the MORVANE team.\n"
+                             "【MORVANE】Game design, programming, art and sound: the MORVANE team.\n"
                              "Thank you for playing.\n";
 
 } // namespace
