@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/file_loader.h"
 #include "engine/core/random.h"
 #include "engine/core/utf.h"
+#include "game/app/arcade_ladder.h"
 #include "game/app/gallery_unlock_table.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/save_block_access.h"
 #include "game/app/save_data.h"
 #include "game/screens/arcade_stage_control.h"
-#include "engine/core/file_loader.h"
-#include "game/app/arcade_ladder.h"
 #include "tests/support/ui/ui_app_fixture.h"
 #include "tools/content/script_content.h"
 

@@ -51,9 +51,10 @@ std::string ladderScene(const std::string& path) {
            "The crowd falls silent.\n";
 }
 
-const char CREDITS_SCENE[] = "// The staff credits.\n"
-                             "【MORVANE】Game design, programming, art and sound: the MORVANE team.\n"
-                             "Thank you for playing.\n";
+const char CREDITS_SCENE[] =
+    "// The staff credits.\n"
+    "【MORVANE】Game design, programming, art and sound: the MORVANE team.\n"
+    "Thank you for playing.\n";
 
 } // namespace
 
