@@ -355,6 +355,10 @@ public:
     // The ids; GAMEMODE_NONE (50) for none.
     std::int32_t currentModeId() const { return m_currentModeId; }
     std::int32_t previousModeId() const { return m_previousModeId; }
+    // How many game modes have begun, and the id of the last one: a mode that asks for the next
+    // in its start ends in the same logic step, before anyone sees it as the current mode.
+    std::uint32_t modeStartCount() const { return m_modeStartCount; }
+    std::int32_t lastStartedModeId() const { return m_lastStartedModeId; }
     std::int32_t pendingModeId() const { return m_pendingModeId; }
     // Frame begins still to wait before the pending mode is created.
     std::int32_t creationDelay() const { return m_creationDelay; }
@@ -497,6 +501,8 @@ private:
     std::int32_t m_currentModeId = GAMEMODE_NONE;
     std::int32_t m_previousModeId = GAMEMODE_NONE;
     std::int32_t m_pendingModeId = GAMEMODE_NONE;
+    std::uint32_t m_modeStartCount = 0;
+    std::int32_t m_lastStartedModeId = GAMEMODE_NONE;
     std::int32_t m_creationDelay = 0;
     bool m_hudShown = false;
     std::int32_t m_openSubModes = 0;

@@ -38,12 +38,14 @@ class LGameMode_tesk_accesCode final : public LGameMode {};
 class LGameMode_boot_logoPlaceholder final : public LGameMode {};
 class LGameMode_op_moviePlaceholder final : public LGameMode {};
 class LGameMode_titlePlaceholder final : public LGameMode {};
-class LGameMode_tat_event final : public LGameMode {};
+// Game modes 7 and 9 without the match screens' factory, as the battle mode's placeholder is.
+class LGameMode_tat_eventPlaceholder final : public LGameMode {};
 class LGameMode_selectChara final : public LGameMode {};
-class LGameMode_selectStage final : public LGameMode {};
+class LGameMode_selectStagePlaceholder final : public LGameMode {};
 // Game mode 10 without the match screens' factory, as the battle mode's placeholder is.
 class LGameMode_hariaiPlaceholder final : public LGameMode {};
-class LGameMode_arcadeStgCtrl final : public LGameMode {};
+// Game mode 11 without the match screens' factory, as the battle mode's placeholder is.
+class LGameMode_arcadeStgCtrlPlaceholder final : public LGameMode {};
 // Game mode 12 when the program runs without the match screens' factory: the battle mode itself
 // is made by the screens (game/screens), whose factory falls back to this one for every other
 // id. The placeholder ends as soon as a mode change is asked.

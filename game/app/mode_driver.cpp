@@ -79,6 +79,8 @@ void GameApp::beginModeFrame() {
     m_currentMode = mode;
     m_currentModeId = m_pendingModeId;
     m_pendingModeId = GAMEMODE_NONE;
+    ++m_modeStartCount;
+    m_lastStartedModeId = m_currentModeId;
     mode->start();
     // The mode's construction created the battle HUD; it stays hidden until a battle shows it.
     if (m_gaugeUpper) {

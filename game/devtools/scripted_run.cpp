@@ -7,7 +7,9 @@
 #include "engine/media/default_input.h"
 #include "engine/media/input_manager.h"
 #include "game/app/game_app.h"
+#include "game/app/game_stat_manager.h"
 #include "game/app/mode.h"
+#include "game/screens/result_mode.h"
 
 namespace {
 
@@ -48,13 +50,22 @@ void ScriptedRun::beforeStep(GameApp& app) {
 bool ScriptedRun::afterStep(GameApp& app) {
     const LGameMode* mode = app.currentMode();
     InputScriptObservation seen;
+    // A mode that began in this step is traced even when it has ended in it already (one that
+    // asks for the next mode in its start).
+    const bool begun = app.modeStartCount() != m_lastModeStarts;
+    m_lastModeStarts = app.modeStartCount();
     if (mode) {
         seen.mode = app.currentModeId();
-        seen.newEntry = mode != m_lastMode || seen.mode != m_lastModeId;
+        seen.newEntry = begun || mode != m_lastMode || seen.mode != m_lastModeId;
         seen.step = mode->traceStep();
+    } else if (begun) {
+        seen.mode = app.lastStartedModeId();
+        seen.newEntry = true;
     }
-    if (seen.newEntry)
+    if (seen.newEntry) {
         std::printf("mode %d\n", seen.mode);
+        printMatchOutcome(app, mode);
+    }
     m_lastMode = mode;
     m_lastModeId = seen.mode;
     m_lastModeStep = seen.step;
@@ -80,6 +91,19 @@ bool ScriptedRun::afterStep(GameApp& app) {
         return true;
     }
     return false;
+}
+
+// A result screen has settled the match in its start: which side won (2 for a draw), the rounds
+// each side took, the last round's index and how the screen will end, so that two runs can
+// compare their matches.
+void ScriptedRun::printMatchOutcome(GameApp& app, const LGameMode* mode) {
+    const auto* result = dynamic_cast<const LResultModeBase*>(mode);
+    GameStatManager* state = app.gameStatManagerInPlace();
+    if (!result || !state)
+        return;
+    std::printf("match winner %d wins %d %d last round %d result kind %d\n", state->resultCode(),
+                state->entry(0).roundWins, state->entry(1).roundWins, state->match().roundsPlayed,
+                result->kind);
 }
 
 void ScriptedRun::finish(GameApp& app) {

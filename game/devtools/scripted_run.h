@@ -1,6 +1,7 @@
 // A scripted program run: the input script drives the input slots it names (their hardware is
 // not read), the run steps one logic step a frame without pacing and draws only the frames it
-// saves, and a trace line marks every game mode that begins, each shot and the end.
+// saves, and a trace line marks every game mode that begins, each shot and the end, and
+// tells how each match ended once its result screen has settled it.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,7 @@ public:
 
 private:
     void saveShots(GameApp& app);
+    void printMatchOutcome(GameApp& app, const LGameMode* mode);
 
     InputScriptSchedule m_schedule;
     std::string m_shotsFolder;
@@ -48,6 +50,7 @@ private:
     const LGameMode* m_lastMode = nullptr;
     std::int32_t m_lastModeId = -1;
     std::int32_t m_lastModeStep = -1;
+    std::uint32_t m_lastModeStarts = 0;
     std::vector<std::string> m_pendingShots; // to save once their frame is drawn
     std::string m_failure;
     bool m_missedQuit = false;

@@ -3,6 +3,7 @@
 #include "game/app/game_app.h"
 #include "game/app/game_mode_factory.h"
 #include "game/app/message_dialog.h"
+#include "game/screens/arcade_stage_control.h"
 #include "game/screens/attract_scenes_mode.h"
 #include "game/screens/battle_mode.h"
 #include "game/screens/boot_logo_mode.h"
@@ -10,8 +11,10 @@
 #include "game/screens/main_menu_stand_in.h"
 #include "game/screens/result_mode.h"
 #include "game/screens/select_chara_mode.h"
+#include "game/screens/select_stage_mode.h"
 #include "game/screens/startup_loader.h"
 #include "game/screens/sub_mode_dialog.h"
+#include "game/screens/tat_event_mode.h"
 #include "game/screens/title_mode.h"
 #include "game/screens/versus_intro_mode.h"
 
@@ -20,6 +23,8 @@ LGameMode* screensGameModeFactory(int operation, std::int32_t id) {
         LGameMode_init::resetClass();
     if (operation == GAME_MODE_RESET_CLASS && id == GAMEMODE_OP_MOVIE)
         LGameMode_op_movie::resetClass();
+    if (operation == GAME_MODE_RESET_CLASS && id == GAMEMODE_SELECT_STAGE)
+        LGameMode_selectStage::resetClass();
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_INIT)
         return new LGameMode_init;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_BOOT_LOGO)
@@ -36,6 +41,12 @@ LGameMode* screensGameModeFactory(int operation, std::int32_t id) {
         return new LGameMode_hariai;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_CS_SELECT_CHARA)
         return new LGameMode_CS_selectChara;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_SELECT_STAGE)
+        return new LGameMode_selectStage;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_TAT_EVENT)
+        return new LGameMode_tat_event;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_ARCADE_STGCTRL)
+        return new LGameMode_arcadeStgCtrl;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_RESULT)
         return new LGameMode_result;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_GAMEOVER)

@@ -52,6 +52,52 @@ TEST(ArcadeLadderTable, StoryRowsHoldTheirScriptsAndTheFinalFight) {
     }
 }
 
+// The fights before the final with a scene, a fixed opponent and a fixed stage, as the story
+// table gives them (steps 4, 6, 7 and 8; an opponent of 0 is an open fight without a scene).
+TEST(ArcadeLadderTable, TheFixedFightsAndTheSharedRowsAreAsTheStoryGivesThem) {
+    struct Fixed {
+        std::int32_t opponent, stage;
+    };
+    constexpr int STEPS[4] = {4, 6, 7, 8};
+    const Fixed table[17][4] = {
+        {},
+        {{8, 8}, {2, 2}, {2, 2}, {12, 2}},  {{8, 9}, {1, 2}, {1, 2}, {12, 2}},
+        {{4, 8}, {11, 5}, {0, 0}, {12, 2}}, {{3, 6}, {11, 5}, {0, 0}, {12, 2}},
+        {{6, 3}, {3, 6}, {0, 0}, {9, 5}},   {{10, 6}, {5, 4}, {0, 0}, {12, 2}},
+        {{2, 1}, {1, 2}, {0, 0}, {3, 6}},   {{2, 9}, {0, 0}, {1, 2}, {12, 2}},
+        {{1, 2}, {6, 3}, {0, 0}, {5, 8}},   {{1, 9}, {4, 8}, {0, 0}, {12, 2}},
+        {{5, 4}, {3, 3}, {0, 0}, {12, 2}},  {{10, 5}, {0, 0}, {0, 0}, {4, 2}},
+        {{3, 8}, {0, 0}, {6, 3}, {14, 3}},  {{9, 5}, {3, 8}, {13, 2}, {12, 2}},
+        {{7, 2}, {5, 4}, {0, 0}, {10, 6}},  {},
+    };
+    for (std::int32_t k = 1; k <= 16; ++k) {
+        const ArcadeLadderTableStep* row = arcadeLadderRow(k);
+        for (int i = 0; i < 4; ++i) {
+            const ArcadeLadderTableStep& step = row[STEPS[i]];
+            EXPECT_EQ(step.opponent, table[k][i].opponent) << k << " step " << STEPS[i];
+            EXPECT_EQ(step.stage, table[k][i].stage) << k << " step " << STEPS[i];
+            EXPECT_EQ(step.partner, 0);
+            EXPECT_EQ(step.value1, 0);
+            EXPECT_EQ(step.value2, 0);
+        }
+    }
+    // The rows of ids 0 and 17 to 20: fights at steps 2 to 9, every script empty, every
+    // number 0 (everything drawn when the ladder is built); an id outside reads row 0.
+    for (const std::int32_t k : {0, 17, 18, 19, 20, -1, 21, 1000}) {
+        const ArcadeLadderTableStep* row = arcadeLadderRow(k);
+        for (int step = 0; step < ARCADE_LADDER_STEP_COUNT; ++step) {
+            EXPECT_EQ(row[step].script, u"") << k;
+            EXPECT_EQ(row[step].opponent | row[step].partner | row[step].value1 |
+                          row[step].value2 | row[step].stage,
+                      0)
+                << k << " step " << step;
+        }
+    }
+    EXPECT_EQ(arcadeLadderRow(3)[4].script, u"/garn/ac_garn_stg03.txt");
+    EXPECT_EQ(arcadeLadderRow(14)[7].script, u"/snerravel/ac_snerravel_stg06.txt");
+    EXPECT_EQ(arcadeLadderRow(16)[12].script, u"/lirae/ac_lirae_epilogue.txt");
+}
+
 TEST(ArcadeLadderBuild, RandomDrawsAvoidTheOwnAndReservedCharactersAndStages) {
     for (std::uint32_t seed = 1; seed <= 200; ++seed) {
         for (std::int32_t k = 0; k < ARCADE_LADDER_ROW_COUNT; ++k) {

@@ -414,12 +414,16 @@ TEST_F(ModeDriverTest, AModeEndingSetsTheIdsAndTheDelayAndTheNextStartHidesTheNe
     EXPECT_EQ(app->previousModeId(), GAMEMODE_NONE);
     EXPECT_EQ(app->pendingModeId(), GAMEMODE_INIT);
     EXPECT_EQ(app->creationDelay(), 0);
+    EXPECT_EQ(app->modeStartCount(), 0u);
 
     log->clear();
     runFrame(1);
     const std::vector<std::string> frameOne = takeEvents();
     EXPECT_EQ(app->currentModeId(), GAMEMODE_NONE);
     EXPECT_EQ(app->previousModeId(), GAMEMODE_INIT);
+    // A mode that ended in the step it began still counts as begun, under its id.
+    EXPECT_EQ(app->modeStartCount(), 1u);
+    EXPECT_EQ(app->lastStartedModeId(), GAMEMODE_INIT);
     EXPECT_EQ(app->pendingModeId(), GAMEMODE_TITLE);
     EXPECT_EQ(app->creationDelay(), 2); // the frame latency 1, plus 1
     // The mode's construction made the HUD tasks; its creation reset and hid them; its end tore
@@ -452,6 +456,8 @@ TEST_F(ModeDriverTest, AModeEndingSetsTheIdsAndTheDelayAndTheNextStartHidesTheNe
     EXPECT_EQ(app->currentMode()->modeId, GAMEMODE_TITLE);
     EXPECT_EQ(app->currentModeId(), GAMEMODE_TITLE);
     EXPECT_EQ(app->pendingModeId(), GAMEMODE_NONE);
+    EXPECT_EQ(app->modeStartCount(), 2u);
+    EXPECT_EQ(app->lastStartedModeId(), GAMEMODE_TITLE);
 }
 
 TEST_F(ModeDriverTest, ShutdownFinishesTheSubModesBottomUpThenTheMode) {

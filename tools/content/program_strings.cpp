@@ -6,7 +6,9 @@
 #include "game/app/rank_tables.h"
 #include "game/app/screen_text_tables.h"
 #include "game/app/story_constants.h"
+#include "game/battle/stage_table.h"
 #include "game/screens/main_menu_stand_in.h"
+#include "game/screens/select_stage_mode.h"
 #include "game/screens/title_mode.h"
 #include "game/ui/button_guide.h"
 #include "tools/content/story_window_content.h"
@@ -80,6 +82,18 @@ void addStartupScreenTexts(std::vector<ProgramString>& list) {
         add(list, entry("main menu caption", slot++), caption);
 }
 
+// The stage list: its heading, each stage's row with its display name, the random entry.
+void addStageSelectTexts(std::vector<ProgramString>& list) {
+    add(list, "stage select heading", SELECT_STAGE_HEADING);
+    for (std::int32_t id = 1; id <= LGameMode_selectStage::STAGE_COUNT; ++id) {
+        const StageBoundsRow* row = stageTableRow(id);
+        add(list, entry("stage select row", id),
+            formatString(SELECT_STAGE_ROW_FORMAT, id,
+                         row && row->displayName ? row->displayName : u""));
+    }
+    add(list, "stage select random row", SELECT_STAGE_RANDOM_ROW);
+}
+
 } // namespace
 
 std::vector<ProgramString> programStrings() {
@@ -92,5 +106,6 @@ std::vector<ProgramString> programStrings() {
     addStorySampleTexts(list);
     addWinQuoteStrings(list);
     addStartupScreenTexts(list);
+    addStageSelectTexts(list);
     return list;
 }

@@ -79,7 +79,7 @@ constexpr PageCell PAGE_CELLS[] = {
     {608, 0, 24, 24, rgba(30, 30, 40), rgba(220, 220, 230)},
     {632, 0, 24, 24, rgba(60, 210, 90), INK},
     {656, 0, 8, 8, CLEAR, CLEAR},
-    {288, 160, 512, 64, rgba(24, 24, 36, 230), GOLD},
+    {288, 160, RESULT_PROMPT_WIDTH, RESULT_PROMPT_HEIGHT, rgba(24, 24, 36, 230), GOLD},
     {0, DIGIT_STRIP_Y, 10 * DIGIT_CELL_WIDTH, DIGIT_CELL_HEIGHT, CLEAR, CLEAR},
     {672, 0, 128, 32, rgba(90, 90, 100), INK},
 };
@@ -95,13 +95,13 @@ void drawResultLettering(std::vector<std::uint8_t>& pixels, std::int32_t width,
     };
     centred(PAGE_CELLS[KEY_WIN], "WIN", 5, INK);
     centred(PAGE_CELLS[KEY_CPU_WIN], "WIN", 5, INK);
-    centred(PAGE_CELLS[KEY_PROMPT], "CONTINUE", 6, GOLD);
+    centred(PAGE_CELLS[KEY_PROMPT], "CONTINUE", 6, RESULT_PROMPT_LETTERS);
     centred(PAGE_CELLS[KEY_GUEST], "GUEST", 3, rgba(240, 240, 240));
     for (std::int32_t d = 0; d < 10; ++d) {
         const PageCell cell{
             d * DIGIT_CELL_WIDTH, DIGIT_STRIP_Y, DIGIT_CELL_WIDTH, DIGIT_CELL_HEIGHT, 0, 0};
         const char digit[2] = {static_cast<char>('0' + d), 0};
-        centred(cell, digit, 10, rgba(250, 250, 250));
+        centred(cell, digit, 10, RESULT_DIGIT_COLOUR);
     }
 }
 
@@ -331,7 +331,7 @@ ss_writer::File buildResultFile() {
     a[34] = marks(1, false);
     for (int n = 35; n <= 38; ++n)
         a[std::size_t(n)] = still({{"none", KEY_PLACEHOLDER, 640, 360}}, 1);
-    a[39] = still({{"band", KEY_PROMPT, 640, 250},
+    a[39] = still({{"band", KEY_PROMPT, RESULT_PROMPT_CENTRE_X, RESULT_PROMPT_CENTRE_Y},
                    {"yes_0", KEY_MARK_TICK, 560, 320},
                    {"yes_x", KEY_MARK_BOX, 560, 320},
                    {"no_0", KEY_MARK_TICK, 720, 320},

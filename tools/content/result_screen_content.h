@@ -40,6 +40,14 @@ constexpr std::uint32_t RESULT_BACKGROUND_COLOUR = anime_sheet::rgba(26, 30, 58)
 constexpr std::uint32_t RESULT_BAND_COLOUR = anime_sheet::rgba(70, 24, 60);
 // Frames of the band's slide; the screen holds its frame 71.
 constexpr std::int32_t RESULT_BAND_FRAMES = 72;
+// The continue prompt's plate, centred here, with its lettering; the countdown's digits (white)
+// stand below it.
+constexpr std::int32_t RESULT_PROMPT_CENTRE_X = 640;
+constexpr std::int32_t RESULT_PROMPT_CENTRE_Y = 250;
+constexpr std::int32_t RESULT_PROMPT_WIDTH = 512;
+constexpr std::int32_t RESULT_PROMPT_HEIGHT = 64;
+constexpr std::uint32_t RESULT_PROMPT_LETTERS = anime_sheet::rgba(250, 210, 60);
+constexpr std::uint32_t RESULT_DIGIT_COLOUR = anime_sheet::rgba(250, 250, 250);
 // The continue digit strip: digit d at frame 30 (9 - d) of animation 40.
 constexpr std::int32_t RESULT_DIGIT_FRAMES = 300;
 // Game over's lettering.

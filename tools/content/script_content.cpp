@@ -1,9 +1,11 @@
 #include "tools/content/script_content.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/utf.h"
+#include "game/app/arcade_ladder.h"
 #include "game/screens/attract_scenes_mode.h"
 #include "tools/writers/anime_sheet_writer.h"
 #include "tools/writers/memfs_writer.h"
@@ -21,16 +23,38 @@ std::string speakerOf(const std::string& path) {
 
 std::string endingScene(const std::string& path) {
     const std::string name = speakerOf(path);
-    return "// " + name + "'s ending.\n"
-           "【" + name + "】The last fight is over, and the road home is long.\n"
-           "【" + name + "】Whatever waits there, I am ready for it now.\n"
+    return "// " + name +
+           "'s ending.\n"
+           "【" +
+           name +
+           "】The last fight is over, and the road home is long.\n"
+           "【" +
+           name +
+           "】Whatever waits there, I am ready for it now.\n"
            "The wind carries the sound of the crowd away.\n";
 }
 
-const char CREDITS_SCENE[] = "// The staff credits.\n"
-                             "MORVANE\n"
-                             "Game design, programming, art and sound: the MORVANE team.\n"
-                             "Thank you for playing.\n";
+// The ladder's other scenes: a speaker line and one message line, with no key wait, so an
+// unattended run passes through them.
+std::string ladderScene(const std::string& path) {
+    const std::string name = speakerOf(path);
+    std::string line = "The next fight is waiting.";
+    if (path.find("_prologue") != std::string::npos)
+        line = "The tournament starts today, and I mean to win it.";
+    else if (path.find("_epilogue") != std::string::npos)
+        line = "Some time later, the story goes on.";
+    return "// " + path +
+           "\n"
+           "【" +
+           name + "】" + line +
+           "\n"
+           "The crowd falls silent.\n";
+}
+
+const char CREDITS_SCENE[] =
+    "// The staff credits.\n"
+    "【MORVANE】Game design, programming, art and sound: the MORVANE team.\n"
+    "Thank you for playing.\n";
 
 } // namespace
 
@@ -41,6 +65,17 @@ RRef<RMemBlock> makeScriptArchive() {
         entries.push_back({path, anime_sheet::blockOfText(endingScene(utf16ToUtf8(path)))});
     }
     entries.push_back({attractCreditsScript(), anime_sheet::blockOfText(CREDITS_SCENE)});
+    // Every other scene the story ladders name: prologues, the scenes before fights, epilogues.
+    for (std::int32_t character = 1; character <= 16; ++character) {
+        const ArcadeLadderTableStep* row = arcadeLadderRow(character);
+        for (int step = 0; step < ARCADE_LADDER_STEP_COUNT; ++step) {
+            const std::u16string& path = row[step].script;
+            const bool written = std::any_of(entries.begin(), entries.end(),
+                                             [&](const MemfsEntry& e) { return e.path == path; });
+            if (!path.empty() && !written)
+                entries.push_back({path, anime_sheet::blockOfText(ladderScene(utf16ToUtf8(path)))});
+        }
+    }
     MemfsImage image;
     return writeMemfsArchive(entries, false, true, image) ? image.archive : nullptr;
 }

@@ -1,5 +1,6 @@
 // The script archives of the two text languages ("/script_tat/jp.memfs", "/script_tat/en.memfs"):
-// the story scenes the attract mode plays, each character's ending scene and the staff credits,
+// every scene the story ladders name (prologues, the scenes before fights, endings and
+// epilogues) and the staff credits, which the attract mode plays too,
 // as short story-script sources under the paths the story ladder names.
 #pragma once
 
