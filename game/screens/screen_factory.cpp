@@ -3,6 +3,7 @@
 #include "game/app/game_app.h"
 #include "game/app/game_mode_factory.h"
 #include "game/app/message_dialog.h"
+#include "game/screens/arcade_select_mode.h"
 #include "game/screens/attract_scenes_mode.h"
 #include "game/screens/battle_mode.h"
 #include "game/screens/boot_logo_mode.h"
@@ -36,6 +37,8 @@ LGameMode* screensGameModeFactory(int operation, std::int32_t id) {
         return new LGameMode_hariai;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_CS_SELECT_CHARA)
         return new LGameMode_CS_selectChara;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_SELECT_CHARA)
+        return new LGameMode_selectChara;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_RESULT)
         return new LGameMode_result;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_GAMEOVER)
