@@ -34,6 +34,11 @@ void LGameMode_selectChara::updateSide(int side) {
     switch (s.step) {
     case SelectSide::STATE_BEGIN:
         if (s.active) {
+            // As the consumer select's profile state: the profile read back from its own
+            // document, which makes a fresh profile a loaded one for the panel.
+            PlayerProfile& profile = arcadeSideState().profileOfSide(side);
+            s.profileDocument = profile.writeDocument();
+            profile.readDocument(s.profileDocument);
             s.decided = 0;
             s.step = STATE_OPEN;
         } else if (s.decided) {

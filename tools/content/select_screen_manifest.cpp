@@ -23,6 +23,12 @@ DrawRecord recordOf(std::uint16_t part, std::uint16_t key, std::int32_t x, std::
     record.cellY = static_cast<std::uint16_t>(cell.y);
     record.cellWidth = static_cast<std::uint16_t>(cell.width);
     record.cellHeight = static_cast<std::uint16_t>(cell.height);
+    if (key == SELECT_KEY_PLATE || key == SELECT_KEY_EMBLEM) {
+        // Drawn only with the profile's own picture in place (a picture of just that size):
+        // the part cuts it from its top-left corner.
+        record.cellX = 0;
+        record.cellY = 0;
+    }
     record.x = static_cast<std::int16_t>(x);
     record.y = static_cast<std::int16_t>(y);
     record.scaleX = scaleX;
@@ -95,12 +101,15 @@ ss_writer::Animation portrait(const PortraitOf& of) {
         parts.push_back({"chr_lv", 5});
         records.push_back(
             recordOf(1, 5, at(SELECT_LEVEL_TENS_X - 44), SELECT_LEVEL_DIGITS_Y - 360, 0.5f, 0.5f));
+        // The tens left of the ones on both sides.
+        const std::int32_t onesX = of.side == 0 ? SELECT_LEVEL_ONES_X : SELECT_LEVEL_TENS_X;
+        const std::int32_t tensX = of.side == 0 ? SELECT_LEVEL_TENS_X : SELECT_LEVEL_ONES_X;
         parts.push_back({"chr_lv_0", SELECT_KEY_LEVEL_DIGITS});
-        records.push_back(recordOf(2, SELECT_KEY_LEVEL_DIGITS, at(SELECT_LEVEL_ONES_X),
-                                   SELECT_LEVEL_DIGITS_Y - 360));
+        records.push_back(
+            recordOf(2, SELECT_KEY_LEVEL_DIGITS, at(onesX), SELECT_LEVEL_DIGITS_Y - 360));
         parts.push_back({"chr_lv_0_1", SELECT_KEY_LEVEL_DIGITS});
-        records.push_back(recordOf(3, SELECT_KEY_LEVEL_DIGITS, at(SELECT_LEVEL_TENS_X),
-                                   SELECT_LEVEL_DIGITS_Y - 360));
+        records.push_back(
+            recordOf(3, SELECT_KEY_LEVEL_DIGITS, at(tensX), SELECT_LEVEL_DIGITS_Y - 360));
     }
     return held(std::move(parts), std::move(records), 41);
 }
