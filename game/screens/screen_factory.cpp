@@ -9,6 +9,7 @@
 #include "game/screens/boot_logo_mode.h"
 #include "game/screens/game_over_mode.h"
 #include "game/screens/main_menu_stand_in.h"
+#include "game/screens/online_select_mode.h"
 #include "game/screens/result_mode.h"
 #include "game/screens/select_chara_mode.h"
 #include "game/screens/startup_loader.h"
@@ -39,6 +40,8 @@ LGameMode* screensGameModeFactory(int operation, std::int32_t id) {
         return new LGameMode_CS_selectChara;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_SELECT_CHARA)
         return new LGameMode_selectChara;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_CS_ONLINE_SELECT_CHARA)
+        return new LGameMode_CS_onlineMode_selectChara;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_RESULT)
         return new LGameMode_result;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_GAMEOVER)
