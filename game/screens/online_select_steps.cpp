@@ -11,6 +11,7 @@
 #include "game/app/save_data.h"
 #include "game/netplay/net_play_session.h"
 #include "game/screens/online_select_mode.h"
+#include "game/screens/online_select_records.h"
 #include "game/screens/select_timer.h"
 #include "game/screens/sub_mode_pause_menu_select_chara.h"
 
@@ -21,11 +22,6 @@ GameStatManager& onlineState() {
 }
 
 constexpr char16_t CONNECTION_ERROR[] = u"Conection Error.";
-
-// A peer's selection is outside input: only the roster's ids and the four colours are taken.
-constexpr bool validPeerSelection(std::int32_t id, std::int32_t colour) {
-    return id >= 1 && id <= 16 && colour >= 0 && colour <= 3;
-}
 
 } // namespace
 
@@ -140,48 +136,19 @@ void LGameMode_CS_onlineMode_selectChara::startOnline() {
 }
 
 void LGameMode_CS_onlineMode_selectChara::peerDefaults(int side) {
-    std::int32_t ids[2] = {};
-    std::int32_t colours[2] = {};
-    {
-        const kq::platform::RecursiveLock hold(status->lock());
-        const NetMemberRecord* peer = status->peerRecord();
-        if (!peer)
-            return;
-        ids[0] = peer->mainId;
-        ids[1] = peer->partnerId;
-        colours[0] = peer->mainColour;
-        colours[1] = peer->partnerColour;
-    }
-    if (ids[0] == 0 || ids[1] == 0)
+    SelectChoice taken[2] = {sides[side].choices[0], sides[side].choices[1]};
+    if (!takePeerChoices(*status, taken, true))
         return;
     for (int which = 0; which < 2; ++which) {
-        if (!validPeerSelection(ids[which], colours[which]))
-            continue;
-        const CellSearch found = findCell(ids[which]);
-        if (found.found)
-            sides[side].choices[which] =
-                SelectChoice{found.row, found.column, ids[which], colours[which]};
+        const CellSearch found = findCell(taken[which].characterId);
+        if (found.found && taken[which].characterId != 0)
+            sides[side].choices[which] = SelectChoice{
+                found.row, found.column, taken[which].characterId, taken[which].colour};
     }
 }
 
 void LGameMode_CS_onlineMode_selectChara::takePeerRecord(int side) {
-    std::int32_t ids[2] = {};
-    std::int32_t colours[2] = {};
-    {
-        const kq::platform::RecursiveLock hold(status->lock());
-        const NetMemberRecord* peer = status->peerRecord();
-        if (!peer)
-            return;
-        ids[0] = peer->mainId;
-        ids[1] = peer->partnerId;
-        colours[0] = peer->mainColour;
-        colours[1] = peer->partnerColour;
-    }
-    for (int which = 0; which < 2; ++which)
-        if (validPeerSelection(ids[which], colours[which])) {
-            sides[side].choices[which].characterId = ids[which];
-            sides[side].choices[which].colour = colours[which];
-        }
+    takePeerChoices(*status, sides[side].choices, false);
 }
 
 void LGameMode_CS_onlineMode_selectChara::memberEventCallback(void* context,
@@ -193,31 +160,13 @@ void LGameMode_CS_onlineMode_selectChara::memberEventCallback(void* context,
 }
 
 void LGameMode_CS_onlineMode_selectChara::onMemberEvent(const RRef<NetPlayStatus2>& room) {
-    if (!room)
+    if (!room || peerSide > 1)
         return;
-    GameStatManager& state = onlineState();
-    const kq::platform::RecursiveLock hold(room->lock());
-    const int count =
-        room->memberCount() < room->capacity() ? room->memberCount() : room->capacity();
-    for (int i = 0; i < count; ++i) {
-        const NetMemberRecord* record = room->memberRecord(i);
-        // Only the peer's record, and only for the peer's own side: a record claiming this
-        // machine's side would otherwise rewrite this player's profile.
-        if (!record || record->memberId == room->ownMemberId() ||
-            static_cast<std::int32_t>(record->slot) != peerSide)
-            continue;
-        SelectSide& s = sides[record->slot];
-        const std::int32_t ids[2] = {record->mainId, record->partnerId};
-        const std::int32_t colours[2] = {record->mainColour, record->partnerColour};
-        for (int which = 0; which < 2; ++which)
-            if (validPeerSelection(ids[which], colours[which])) {
-                s.choices[which].shownId = ids[which];
-                s.choices[which].shownColour = colours[which];
-            }
-        if (NetPlaySession* session = NetPlaySession::instance())
-            session->applyPeerCharacterSettings(record->slot,
-                                                state.profileOfSide(record->slot).userData());
-    }
+    if (!takeShownSelections(*room, peerSide, sides[peerSide].choices))
+        return;
+    if (NetPlaySession* session = NetPlaySession::instance())
+        session->applyPeerCharacterSettings(peerSide,
+                                            onlineState().profileOfSide(peerSide).userData());
 }
 
 bool LGameMode_CS_onlineMode_selectChara::update() {
@@ -410,15 +359,7 @@ void LGameMode_CS_onlineMode_selectChara::storeOnlineChoices() {
             s.choices[1].characterId = 3;
     }
     // Both machines settle a clash alike: side 1 gives way to side 0, whichever machine this is.
-    SelectChoice* first = sides[0].choices;
-    SelectChoice* second = sides[1].choices;
-    const int order[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}}; // {side 1's, side 0's}
-    for (const auto& pair : order) {
-        SelectChoice& giving = second[pair[0]];
-        const SelectChoice& held = first[pair[1]];
-        if (giving.characterId == held.characterId && giving.colour == held.colour)
-            giving.colour = (giving.colour + 1) % 4;
-    }
+    settleOnlineColourClash(sides[0].choices, sides[1].choices);
     const int own = state.localSide() == 1 ? 1 : 0;
     for (int side = 0; side < 2; ++side) {
         const auto values = storeEntry(side, sides[side].option != 0 ? 1 : 0);
