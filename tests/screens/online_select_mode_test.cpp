@@ -21,6 +21,7 @@
 #include "game/netplay/net_play_manager.h"
 #include "game/netplay/net_play_session.h"
 #include "game/screens/online_select_mode.h"
+#include "game/screens/online_select_records.h"
 #include "game/screens/sub_mode_dialog.h"
 #include "game/screens/sub_mode_pause_menu_select_chara.h"
 #include "tests/support/ui/ss_layer_fixture.h"
@@ -392,6 +393,65 @@ TEST_F(OnlineSelectTest, TheCallbackRunsOnlyInTheManagersUpdateAndNotAfterFinish
     setPeer(0, 12, 1, 5, 1);
     NetPlayManager::instance()->update();
     EXPECT_EQ(mode->sides[1].choices[0].shownId, 9);
+}
+
+TEST_F(OnlineSelectTest, SideOneGivesWayOnEveryClashInTheRulesOrder) {
+    struct Case {
+        const char* name;
+        SelectChoice side0[2];
+        SelectChoice side1[2];
+        std::int32_t colours[2]; // side 1's stored colours
+    };
+    const Case cases[] = {
+        {"main on main", {{0, 0, 1, 0}, {0, 0, 4, 0}}, {{0, 0, 1, 0}, {0, 0, 5, 0}}, {1, 0}},
+        {"3 goes to 0", {{0, 0, 1, 3}, {0, 0, 4, 0}}, {{0, 0, 1, 3}, {0, 0, 5, 0}}, {0, 0}},
+        {"partner on main", {{0, 0, 1, 2}, {0, 0, 4, 0}}, {{0, 0, 5, 0}, {0, 0, 1, 2}}, {0, 3}},
+        {"main on partner", {{0, 0, 1, 0}, {0, 0, 4, 1}}, {{0, 0, 4, 1}, {0, 0, 5, 0}}, {2, 0}},
+        {"both on both", {{0, 0, 1, 0}, {0, 0, 4, 0}}, {{0, 0, 1, 0}, {0, 0, 4, 0}}, {1, 1}},
+        // Raised onto the other of side 0's pair, it is raised again in the later test.
+        {"raised into the next",
+         {{0, 0, 1, 0}, {0, 0, 1, 1}},
+         {{0, 0, 1, 0}, {0, 0, 4, 0}},
+         {2, 0}},
+        {"different colours stay",
+         {{0, 0, 1, 2}, {0, 0, 4, 3}},
+         {{0, 0, 1, 0}, {0, 0, 4, 1}},
+         {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SelectChoice side1[2] = {c.side1[0], c.side1[1]};
+        settleOnlineColourClash(c.side0, side1);
+        EXPECT_EQ(side1[0].colour, c.colours[0]) << c.name;
+        EXPECT_EQ(side1[1].colour, c.colours[1]) << c.name;
+    }
+}
+
+TEST_F(OnlineSelectTest, StartGivesThePeerSideThePeersNameProfileAndSelections) {
+    setUpPlay(PLAY_TYPE_RANKED);
+    installSession(1);
+    peer().comment = u"gg";
+    peer().plateNo = 0;
+    peer().levels[8] = 42; // Pimsy
+    setPeer(0, 9, 2, 5, 1);
+    playData().onlineSelections[0][0] = 7;
+    playData().onlineSelections[0][1] = 3;
+    playData().onlineSelections[0][2] = 1;
+    playData().onlineSelections[0][3] = 2;
+    startMode();
+    EXPECT_EQ(state().localSide(), 1);
+    EXPECT_EQ(mode->peerSide, 0);
+    EXPECT_EQ(state().inputDeviceOfSide(0), 7);
+    const UserData& shown = state().profileOfSide(0).userData();
+    EXPECT_EQ(shown.displayName(), u"PEER");
+    EXPECT_EQ(shown.displayComment(), u"gg");
+    EXPECT_EQ(mode->sides[0].choices[0].characterId, 9);
+    EXPECT_EQ(mode->sides[0].choices[0].colour, 2);
+    EXPECT_EQ(mode->sides[0].choices[1].shownId, 5);
+    EXPECT_EQ(mode->sides[1].choices[0].characterId, 7) << "the own side's last choice";
+    EXPECT_EQ(mode->sides[1].choices[1].colour, 2);
+    NetPlayManager::instance()->update();
+    EXPECT_EQ(state().profileOfSide(0).userData().charaStats(9).level(), 42)
+        << "the peer's per-character settings";
 }
 
 // One machine's run: its own side picks the script's choice, the peer's side replays the
