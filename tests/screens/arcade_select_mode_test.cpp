@@ -271,26 +271,33 @@ TEST_F(ArcadeSelectTest, DigitsFollowTheirPartsAndHideWithoutThem) {
     tick();
     mode->setUpLevelDigits(0, 0);
     const RSprite& ones = *mode->sides[0].panel.digits[SelectPanelSide::ONES_MAIN];
-    for (int frame = 0; frame < 3; ++frame) {
-        portrait->setPosition(static_cast<float>(10 * frame), 0.0f);
+    const RSprite& tens = *mode->sides[0].panel.digits[SelectPanelSide::TENS_MAIN];
+    // The generator's digit parts drop into place over the first frames: the digits follow
+    // them frame by frame, where a part sprite of the frame would be.
+    std::vector<float> heights;
+    for (int update = 0; update < SELECT_LEVEL_DROP_FRAMES + 3; ++update) {
         tick();
         mode->placeLevelDigits(0, 0);
-        const std::optional<LSsLayer::PartPlacement> part = portrait->partPlacementInCurrent(
-            "chr_lv_0", static_cast<std::int32_t>(portrait->currentFrame()));
-        ASSERT_TRUE(part);
-        EXPECT_FLOAT_EQ(ones.positionX(), part->x) << frame;
-        EXPECT_FLOAT_EQ(ones.positionY(), part->y) << frame;
-        const RRef<RSprite> sprite = portrait->createPartSpriteInCurrent(
-            "chr_lv_0", static_cast<std::int32_t>(portrait->currentFrame()));
-        ASSERT_TRUE(sprite);
-        EXPECT_FLOAT_EQ(sprite->positionX(), part->x) << "the query answers as the sprite";
+        const auto frame = static_cast<std::int32_t>(portrait->currentFrame());
+        for (const auto& [digit, name] :
+             {std::pair{&ones, "chr_lv_0"}, std::pair{&tens, "chr_lv_0_1"}}) {
+            const RRef<RSprite> part = portrait->createPartSpriteInCurrent(name, frame);
+            ASSERT_TRUE(part) << frame;
+            EXPECT_FLOAT_EQ(digit->positionX(), part->positionX()) << name << " " << frame;
+            EXPECT_FLOAT_EQ(digit->positionY(), part->positionY()) << name << " " << frame;
+            EXPECT_EQ(digit->vertexColor()[3], part->vertexColor()[3]) << name << " " << frame;
+            EXPECT_TRUE(digit->isVisible());
+        }
+        heights.push_back(ones.positionY());
     }
+    EXPECT_LT(heights.front(), heights.back()) << "the digits moved down with their parts";
+    EXPECT_FLOAT_EQ(heights[heights.size() - 2], heights.back()) << "and rest with them";
     // A variant-0 portrait has no digit parts: both digits hide.
     portrait->playFromStart(mode->cellAt(0, 1).mainPortraits[0], LSsLayer::END_HOLD);
     tick();
     mode->placeLevelDigits(0, 0);
     EXPECT_FALSE(ones.isVisible());
-    EXPECT_FALSE(mode->sides[0].panel.digits[SelectPanelSide::TENS_MAIN]->isVisible());
+    EXPECT_FALSE(tens.isVisible());
 }
 
 TEST_F(ArcadeSelectTest, AFaceButtonDecidesWithItsColour) {

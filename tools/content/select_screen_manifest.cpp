@@ -110,6 +110,15 @@ ss_writer::Animation portrait(const PortraitOf& of) {
         parts.push_back({"chr_lv_0_1", SELECT_KEY_LEVEL_DIGITS});
         records.push_back(
             recordOf(3, SELECT_KEY_LEVEL_DIGITS, at(tensX), SELECT_LEVEL_DIGITS_Y - 360));
+        // The label and the digits drop into place over the first frames, so that the digit
+        // sprites have a moving part to follow.
+        ss_writer::Animation animation = held(std::move(parts), records, 41);
+        for (std::int32_t f = 0; f < SELECT_LEVEL_DROP_FRAMES; ++f)
+            for (std::size_t r = 1; r < records.size(); ++r)
+                animation.frames[static_cast<std::size_t>(f)].records[r].y =
+                    static_cast<std::int16_t>(records[r].y - SELECT_LEVEL_DROP_STEP *
+                                                                 (SELECT_LEVEL_DROP_FRAMES - f));
+        return animation;
     }
     return held(std::move(parts), std::move(records), 41);
 }

@@ -42,6 +42,9 @@ constexpr std::int32_t SELECT_PLATE_HEIGHT = 40;
 constexpr std::int32_t SELECT_LEVEL_TENS_X = 180;
 constexpr std::int32_t SELECT_LEVEL_ONES_X = 216;
 constexpr std::int32_t SELECT_LEVEL_DIGITS_Y = 150;
+// Over frames 0 .. 9 the level parts drop into place from this many pixels a frame higher.
+constexpr std::int32_t SELECT_LEVEL_DROP_FRAMES = 10;
+constexpr std::int32_t SELECT_LEVEL_DROP_STEP = 4;
 // The generator's default profile: a fresh profile's name and comment.
 constexpr char16_t DEFAULT_PROFILE_NAME[] = u"NEW CHALLENGER";
 constexpr char16_t DEFAULT_PROFILE_COMMENT[] = u"Ready to fight";
