@@ -96,7 +96,6 @@ public:
     static constexpr std::int32_t STEP_STAGE_RESULT = 131;
     static constexpr std::int32_t STEP_COVER = 140;
     static constexpr std::int32_t STEP_LEAVE = 141;
-    static constexpr std::int32_t STEP_PARKED = PARKED_STEP;
 
     // Input bits.
     static constexpr std::uint32_t DECIDE = 0x2;
