@@ -9,6 +9,7 @@
 #include "game/screens/main_menu_stand_in.h"
 #include "game/screens/title_mode.h"
 #include "game/ui/button_guide.h"
+#include "tools/content/select_screen_manifest.h"
 #include "tools/content/story_window_content.h"
 #include "tools/content/win_quote_content.h"
 
@@ -80,6 +81,12 @@ void addStartupScreenTexts(std::vector<ProgramString>& list) {
         add(list, entry("main menu caption", slot++), caption);
 }
 
+// What the select screens' player panel shows of a fresh profile.
+void addDefaultProfileTexts(std::vector<ProgramString>& list) {
+    add(list, "default profile name", DEFAULT_PROFILE_NAME);
+    add(list, "default profile comment", DEFAULT_PROFILE_COMMENT);
+}
+
 } // namespace
 
 std::vector<ProgramString> programStrings() {
@@ -92,5 +99,6 @@ std::vector<ProgramString> programStrings() {
     addStorySampleTexts(list);
     addWinQuoteStrings(list);
     addStartupScreenTexts(list);
+    addDefaultProfileTexts(list);
     return list;
 }
