@@ -20,10 +20,13 @@
 #include "engine/render/graphics_system.h"
 #include "game/screens/result_gauges.h"
 #include "game/screens/result_records.h"
+#include "game/screens/select_chara_grid.h"
+#include "game/screens/select_panel.h"
 #include "game/ui/anime_text_layer.h"
 #include "game/ui/behavior_passes.h"
 #include "game/ui/ss_layer.h"
 #include "tools/content/result_screen_content.h"
+#include "tools/content/select_screen_manifest.h"
 #include "tools/content/versus_intro_content.h"
 #include "tools/writers/ss_data_writer.h"
 
@@ -254,5 +257,121 @@ void BM_ResultGaugesByPlacement(benchmark::State& state) {
     runResultGauges<&byPlacement>(state);
 }
 BENCHMARK(BM_ResultGaugesByPlacement)->Unit(benchmark::kMicrosecond);
+
+// One update's level digits of the arcade and online selects: placeLevelDigits for both
+// portraits of both sides (8 placements: the ones and the tens of each), on the generator's
+// select file with the four portraits on their variant-1 animations (the ones with the digit
+// parts). BM_SelectLevelDigitsBySprite reads each place from a part sprite made and released,
+// as the select's first form did; BM_SelectLevelDigitsByPlacement is the screens' own
+// placeSelectLevelDigits over the placement query. Time per iteration in microseconds.
+class LevelDigitBench final : public SelectPanelHost {
+public:
+    explicit LevelDigitBench(benchmark::State& state) : m_heaps(64 << 20, 16 << 20) {
+        resetLayerList();
+        m_graphics = std::make_unique<RGraphicsSystem>();
+        m_graphics->initResources(nullptr);
+        const RRef<RMemBlock> file = ss_writer::writeSsData(characterSelectManifest().file).bytes;
+        const SelectGridCell& cell = SELECT_GRID_TEMPLATE[0][1];
+        for (int side = 0; side < 2; ++side) {
+            createSelectPanelSide(m_panels[side]);
+            m_panels[side].profileShown = 1;
+            for (int which = 0; which < 2; ++which) {
+                RRef<LSsLayer> portrait(new LSsLayer(INTRO_NO_SCREEN_GROUP, 148, nullptr, file));
+                if (!portrait || portrait->isInvalid()) {
+                    state.SkipWithError("the portrait did not bind the file");
+                    return;
+                }
+                portrait->setDrawOffset(640, 360);
+                const int k = 2 + side;
+                portrait->showFrame(which == 0 ? cell.mainPortraits[k] : cell.partnerPortraits[k],
+                                    10);
+                portrait->update();
+                m_portraits[side][which] = portrait;
+                setUpSelectLevelDigits(*this, side, which, portrait.get());
+            }
+        }
+    }
+    ~LevelDigitBench() {
+        for (SelectPanelSide& panel : m_panels)
+            releaseSelectPanelSide(panel);
+        for (auto& side : m_portraits)
+            for (RRef<LSsLayer>& portrait : side)
+                portrait.reset();
+        resetLayerList();
+        m_graphics->releaseResources();
+    }
+
+    SelectPanelSide& panelSide(int side) override { return m_panels[side]; }
+    UserData* panelProfile(int) override { return nullptr; }
+    LSsLayer* panelLayer(int) override { return nullptr; }
+    LSsLayer* portraitLayer(int side, int which) override { return m_portraits[side][which].get(); }
+    std::int32_t cursorCharacter(int, int) const override { return 1; }
+
+    // The screens' placing; answers how many digits are shown.
+    int placeByQuery() {
+        for (int side = 0; side < 2; ++side)
+            for (int which = 0; which < 2; ++which)
+                placeSelectLevelDigits(*this, side, which);
+        return shownDigits();
+    }
+    // The same read from part sprites.
+    int placeBySprite() {
+        static constexpr std::string_view PARTS[2] = {"chr_lv_0", "chr_lv_0_1"};
+        for (int side = 0; side < 2; ++side)
+            for (int which = 0; which < 2; ++which) {
+                LSsLayer& portrait = *m_portraits[side][which];
+                for (int tens = 0; tens < 2; ++tens) {
+                    RSprite& digit = *m_panels[side].digits[tens * 2 + which];
+                    portrait.setPartVisible(PARTS[tens], 1);
+                    const RRef<RSprite> part = portrait.createPartSpriteInCurrent(
+                        PARTS[tens], static_cast<std::int32_t>(portrait.currentFrame()));
+                    portrait.setPartVisible(PARTS[tens], 0);
+                    if (!part) {
+                        digit.setVisible(false);
+                        continue;
+                    }
+                    digit.setPosition(part->positionX(), part->positionY());
+                    const float* c = part->vertexColor();
+                    digit.setColor(c[0], c[1], c[2], c[3]);
+                    digit.setVisible(true);
+                }
+            }
+        return shownDigits();
+    }
+
+private:
+    int shownDigits() const {
+        int shown = 0;
+        for (const SelectPanelSide& panel : m_panels)
+            for (const RRef<RSprite>& digit : panel.digits)
+                shown += digit && digit->isVisible() ? 1 : 0;
+        return shown;
+    }
+
+    BenchHeaps m_heaps;
+    std::unique_ptr<RGraphicsSystem> m_graphics;
+    SelectPanelSide m_panels[2];
+    RRef<LSsLayer> m_portraits[2][2];
+};
+
+template <bool BySprite> void runLevelDigits(benchmark::State& state) {
+    LevelDigitBench bench(state);
+    int shown = 0;
+    for (auto _ : state)
+        shown = BySprite ? bench.placeBySprite() : bench.placeByQuery();
+    if (shown != 8)
+        state.SkipWithError("a level digit did not find its part");
+    state.counters["placements"] = 8;
+}
+
+void BM_SelectLevelDigitsBySprite(benchmark::State& state) {
+    runLevelDigits<true>(state);
+}
+BENCHMARK(BM_SelectLevelDigitsBySprite)->Unit(benchmark::kMicrosecond);
+
+void BM_SelectLevelDigitsByPlacement(benchmark::State& state) {
+    runLevelDigits<false>(state);
+}
+BENCHMARK(BM_SelectLevelDigitsByPlacement)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -163,6 +163,9 @@ public:
     // A side joins: its entry and its profile are reset, then its button map is applied.
     void joinSide(std::int32_t side);
     bool isSideJoined(std::int32_t side) const;
+    // Set when a second player asks to join a running arcade select; the screen clears it.
+    bool joinRequest() const { return m_joinRequest != 0; }
+    void setJoinRequest(bool requested) { m_joinRequest = requested ? 1 : 0; }
     void setSideJoined(std::int32_t side, bool joined);
     // Resets the side's live entry (side 1 also its profile) and marks it in use.
     void resetSide(std::int32_t side);
@@ -282,6 +285,7 @@ private:
 
     bool m_ready = false;
     std::uint8_t m_joined[2] = {};
+    std::uint8_t m_joinRequest = 0;
     std::uint8_t m_inUse[2] = {};
     std::uint8_t m_inPlay = 0;
     std::int32_t m_resultCode = SIDE_NONE;

@@ -24,7 +24,10 @@ public:
     // Set once update has run in the current frame, so that it runs at most once a frame.
     bool updatedThisFrame() const { return m_updatedThisFrame; }
     void setUpdatedThisFrame(bool updated) { m_updatedThisFrame = updated; }
+    // Once a frame on the main thread: the match flow, then the room status's pending
+    // member-event callback (run under the status's callback lock).
     virtual void update();
+    void runPendingEventCallback();
 
     bool quickMatchRunning() const { return m_quickMatchRunning; }
     void setQuickMatchRunning(bool running) { m_quickMatchRunning = running; }

@@ -3,6 +3,7 @@
 #include "engine/core/call_log.h"
 #include "engine/core/random.h"
 #include "game/netplay/installed_instance.h"
+#include "game/profile/user_data.h"
 
 namespace {
 InstalledInstance<NetPlaySession> theNetPlaySession;
@@ -53,6 +54,61 @@ void NetPlaySession::writeLocalStep(std::int32_t step) {
         comData->setLocalStep(step);
 }
 
+void NetPlaySession::setLocalStepCharaSelect() {
+    writeLocalStep(NET_LOCAL_STEP_CHARA_SELECT);
+}
+
+void NetPlaySession::setLocalStepCharaDecided() {
+    writeLocalStep(NET_LOCAL_STEP_CHARA_DECIDED);
+}
+
+void NetPlaySession::setOwnSelection(std::int32_t progress, std::int32_t mainId,
+                                     std::int32_t mainColour, std::int32_t partnerId,
+                                     std::int32_t partnerColour) {
+    const RRef<NetPlayStatus2> status = netPlayStatus();
+    if (!status)
+        return;
+    const kq::platform::RecursiveLock hold(status->lock());
+    NetMemberRecord* own = status->ownRecord();
+    if (!own)
+        return;
+    own->progress = progress & 0x7F;
+    own->mainId = static_cast<std::uint8_t>(mainId);
+    own->mainColour = static_cast<std::uint8_t>(mainColour);
+    own->partnerId = static_cast<std::uint8_t>(partnerId);
+    own->partnerColour = static_cast<std::uint8_t>(partnerColour);
+    ++own->sendCount;
+}
+
+void NetPlaySession::applyPeerProfile(bool /*casual*/, std::int32_t /*side*/, UserData& profile) {
+    const RRef<NetPlayStatus2> status = netPlayStatus();
+    if (!status)
+        return;
+    const kq::platform::RecursiveLock hold(status->lock());
+    const NetMemberRecord* peer = status->peerRecord();
+    if (!peer)
+        return;
+    profile.setComment(peer->comment);
+    profile.setPlateNo(peer->plateNo);
+    profile.setPlayerRankId(peer->rankId);
+}
+
+void NetPlaySession::applyPeerCharacterSettings(std::int32_t /*side*/, UserData& profile) {
+    const RRef<NetPlayStatus2> status = netPlayStatus();
+    if (!status)
+        return;
+    const kq::platform::RecursiveLock hold(status->lock());
+    const NetMemberRecord* peer = status->peerRecord();
+    if (!peer)
+        return;
+    for (int id = 1; id <= NetMemberRecord::CHARACTER_COUNT; ++id) {
+        CharaStatRecord& record = profile.charaStats(id);
+        record.setLevel(peer->levels[id - 1]);
+        record.setColorAvailable(0, peer->colourUnlocks[id - 1][0] != 0);
+        record.setColorAvailable(1, peer->colourUnlocks[id - 1][1] != 0);
+    }
+}
+
 void NetPlaySession::setLocalStepBattle() {
     writeLocalStep(NET_LOCAL_STEP_BATTLE);
 }
@@ -86,11 +142,34 @@ void NetPlaySession::clearNetStatusCallbackB() {
     const RRef<NetPlayStatus2> status = netPlayStatus();
     if (!status)
         return;
-    const kq::platform::RecursiveLock hold(status->lock());
     status->setPendingEventCallback(nullptr, nullptr);
 }
 
 void NetPlaySession::clearFrameWord() {
     recordCall("NetPlaySession::clearFrameWord");
     m_frameWord = 0;
+}
+
+NetMemberRecord* NetPlayStatus2::peerRecord() {
+    const kq::platform::RecursiveLock hold(m_lock);
+    for (NetMemberRecord& member : m_members)
+        if (member.memberId != m_ownMemberId)
+            return &member;
+    return nullptr;
+}
+
+NetMemberRecord* NetPlayStatus2::ownRecord() {
+    const kq::platform::RecursiveLock hold(m_lock);
+    for (NetMemberRecord& member : m_members)
+        if (member.memberId == m_ownMemberId)
+            return &member;
+    return nullptr;
+}
+
+std::u16string NetPlayStatus2::getMemberName(std::int64_t memberId) {
+    const kq::platform::RecursiveLock hold(m_lock);
+    for (const NetMemberRecord& member : m_members)
+        if (member.memberId == memberId)
+            return member.name.substr(0, NetMemberRecord::NAME_LENGTH);
+    return {};
 }

@@ -14,6 +14,7 @@
 
 class RInput;
 class RNetInput;
+class UserData;
 
 class NetPlaySession {
 public:
@@ -44,6 +45,8 @@ public:
     // Asks the peer to end the match: the end-request stage becomes 1.
     virtual void requestMatchEnd();
     // Write the local step into the connection record (nothing without one): 17, 21, 23, 24.
+    void setLocalStepCharaSelect();  // 9
+    void setLocalStepCharaDecided(); // 13
     void setLocalStepBattle();
     void setLocalStepResult();
     void setLocalStepRematch();
@@ -100,6 +103,18 @@ public:
     // The end-request stage: 0 none, 1 requested, 3 or more finished.
     std::int32_t endSignal() const { return m_endSignal; }
     void setEndSignal(std::int32_t stage) { m_endSignal = stage; }
+
+    // Writes the own member record's progress code and selections and flags it for sending;
+    // nothing without a status or an own record.
+    void setOwnSelection(std::int32_t progress, std::int32_t mainId, std::int32_t mainColour,
+                         std::int32_t partnerId, std::int32_t partnerColour);
+    // Copies the peer's record's profile values (comment, plate, rank) into the profile; the
+    // name is the caller's (NetPlayStatus2::getMemberName). Values out of their ranges are
+    // refused by the profile's setters. Nothing without a status or a peer record.
+    void applyPeerProfile(bool casual, std::int32_t side, UserData& profile);
+    // Copies the peer's per-character settings (levels and colour unlocks of 1..16) into the
+    // profile; nothing without a status or a peer record.
+    void applyPeerCharacterSettings(std::int32_t side, UserData& profile);
 
     // Seeds the game generator from the host's member record (the status's host seed), so
     // that both peers draw alike; nothing without a status or with a seed of 0.

@@ -3,12 +3,14 @@
 #include "game/app/game_app.h"
 #include "game/app/game_mode_factory.h"
 #include "game/app/message_dialog.h"
+#include "game/screens/arcade_select_mode.h"
 #include "game/screens/arcade_stage_control.h"
 #include "game/screens/attract_scenes_mode.h"
 #include "game/screens/battle_mode.h"
 #include "game/screens/boot_logo_mode.h"
 #include "game/screens/game_over_mode.h"
 #include "game/screens/main_menu_stand_in.h"
+#include "game/screens/online_select_mode.h"
 #include "game/screens/result_mode.h"
 #include "game/screens/select_chara_mode.h"
 #include "game/screens/select_stage_mode.h"
@@ -47,6 +49,10 @@ LGameMode* screensGameModeFactory(int operation, std::int32_t id) {
         return new LGameMode_tat_event;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_ARCADE_STGCTRL)
         return new LGameMode_arcadeStgCtrl;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_SELECT_CHARA)
+        return new LGameMode_selectChara;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_CS_ONLINE_SELECT_CHARA)
+        return new LGameMode_CS_onlineMode_selectChara;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_RESULT)
         return new LGameMode_result;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_GAMEOVER)

@@ -6,6 +6,7 @@
 // to the versus intro or the arcade ladder controller.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "game/app/mode.h"
 #include "game/app/step_controller.h"
 #include "game/screens/select_chara_grid.h"
+#include "game/screens/select_panel.h"
 #include "game/screens/select_sprite_slots.h"
 #include "game/ui/ss_layer.h"
 
@@ -23,6 +25,10 @@ struct SelectChoice {
     std::int32_t column = 0;
     std::int32_t characterId = 0;
     std::int32_t colour = 0;
+    // The peer's live selection for this choice (the online select's mirrored side), set from
+    // its member events; the choice's own values elsewhere.
+    std::int32_t shownId = 0;
+    std::int32_t shownColour = 0;
 };
 
 struct SelectSide {
@@ -41,6 +47,7 @@ struct SelectSide {
     static constexpr std::int32_t STATE_PARTNER_COLOUR = 76;
     static constexpr std::int32_t STATE_REMEMBER = 77;
     static constexpr std::int32_t STATE_DONE = 80;
+    static constexpr std::int32_t STATE_SHOWN_DECIDED = 90;
     static constexpr std::int32_t STATE_IDLE = 100;
 
     // The start values of side 0 or 1.
@@ -60,9 +67,17 @@ struct SelectSide {
     std::uint16_t option = 0;
     RRef<RTexture> colourPictures[2];
     RVariant profileDocument;
+    // The screens with a player panel: its texts, digits and whether it shows a loaded profile
+    // (which picks portrait variant 1); the consumer select leaves it empty.
+    SelectPanelSide panel;
+    // Set once the idle state has dressed the level digits.
+    std::uint8_t once = 0;
 };
 
-class LGameMode_CS_selectChara final : public LGameMode, public StepController {
+// The arcade and online selects (game modes 8 and 23) are built on this screen's grid, side
+// records, cursors, portraits, colour rule and profile bookkeeping; they reach them as a derived
+// class.
+class LGameMode_CS_selectChara : public LGameMode, public StepController {
 public:
     static constexpr std::int32_t NO_DEVICE = 7;
     static constexpr std::int32_t LAYER_COUNT = 22;
@@ -115,7 +130,7 @@ public:
     CellSearch findCell(std::int32_t characterId) const;
     static std::u16string colorPreviewPath(std::int32_t characterId, std::int32_t colour);
 
-    void updateSide(int side);
+    virtual void updateSide(int side);
     bool moveCursor(int side, int which);
     void showChoice(int side, int which, bool decided);
     bool isColorFree(int side, int which) const;
@@ -137,23 +152,38 @@ public:
     RRef<LSsLayer> layers[LAYER_COUNT];
     SelectSpriteSlots sprites;
 
-private:
-    bool buildLayers();
+protected:
+    // The start's part before the layers: grid, side records, local side, play type.
+    void startChoosing();
+    // The count layers of the file and sheet with the priorities of the consumer table, the
+    // sprite slots and their textures; false (with a message) when the file or sheet is missing.
+    bool buildLayers(int count);
     void startFixedLayers();
+    // The update's common head: the side flags, the finishing test and the step controller's
+    // advance and wait; false when the step body is to be skipped, with finished telling whether
+    // update answers true.
+    bool updateHead(bool& finished);
+    // The body of the current step; true when the screen has requested its next mode.
+    bool runStep();
     void stepChoose();
     void applyPlayTypeRule();
     void pauseCheck();
     void afterPause();
     void storeChoices();
+    // One side's entry filled with its choice (main 4 and partner 3 for none) and the option;
+    // the four values for a last-choice record.
+    std::array<std::uint8_t, 4> storeEntry(int side, std::uint16_t option);
+    static void rememberChoice(std::int32_t record, const std::array<std::uint8_t, 4>& values);
     void readPickerResult(std::int16_t result);
     void joinSide(int side);
     void reopenPartner(int side);
     void defaults(int side);
     void openMain(int side);
-    void mainChoice(int side);
+    // forced decides as a decide press would (a countdown at 0, a peer that has decided).
+    void mainChoice(int side, bool forced = false);
     void openColour(int side, int which);
-    void colourChoice(int side, int which);
-    void partnerChoice(int side);
+    void colourChoice(int side, int which, bool forced = false);
+    void partnerChoice(int side, bool forced = false);
     void openPartner(int side);
     void rememberInProfile(int side);
     void loadPreview(int side, int which);
@@ -163,4 +193,10 @@ private:
     std::int32_t playType() const;
     std::int32_t localSide() const;
     bool pressed(int side, std::uint32_t mask) const;
+    // The portrait animations' variant of the side: 1 once its panel shows a loaded profile.
+    int portraitVariant(int side) const { return sides[side].panel.profileShown == 1 ? 1 : 0; }
+
+    // Whether opening the main choice plays the side panel (the online select keeps the panel
+    // its defaults state showed).
+    bool panelOnOpenMain = true;
 };

@@ -131,7 +131,8 @@ void LGameMode_CS_selectChara::defaults(int side) {
 
 void LGameMode_CS_selectChara::openMain(int side) {
     SelectSide& s = sides[side];
-    if (LSsLayer* panel = layer(s.layerBase + 5)) {
+    LSsLayer* panel = panelOnOpenMain ? layer(s.layerBase + 5) : nullptr;
+    if (panel) {
         std::int32_t animation = side == 0 ? 107 : 175;
         if (onePlayerPicksBoth && side != localSide())
             animation = side == 0 ? 106 : 174;
@@ -150,10 +151,10 @@ void LGameMode_CS_selectChara::openMain(int side) {
     s.partnerDecided = 0;
 }
 
-void LGameMode_CS_selectChara::mainChoice(int side) {
+void LGameMode_CS_selectChara::mainChoice(int side, bool forced) {
     SelectSide& s = sides[side];
     SelectSide& other = sides[1 - side];
-    const bool decide = moveCursor(side, 0);
+    const bool decide = moveCursor(side, 0) || forced;
     SelectChoice& choice = s.choices[0];
     const SelectGridCell& cell = grid[choice.row][choice.column];
     if (cell.characterId != choice.characterId) {
@@ -226,7 +227,7 @@ void LGameMode_CS_selectChara::loadPreview(int side, int which) {
     }
 }
 
-void LGameMode_CS_selectChara::colourChoice(int side, int which) {
+void LGameMode_CS_selectChara::colourChoice(int side, int which, bool forced) {
     SelectSide& s = sides[side];
     SelectChoice& choice = s.choices[which];
     const std::int32_t device = s.inputDevice;
@@ -245,7 +246,7 @@ void LGameMode_CS_selectChara::colourChoice(int side, int which) {
         loadPreview(side, which);
         playSe(SE_MOVE, false);
     }
-    if (pressed(side, DECIDE)) {
+    if (forced || pressed(side, DECIDE)) {
         playSe(SE_DECIDE, false);
         if (which == 1)
             hideChooserArrows(side, 1);
@@ -277,9 +278,9 @@ void LGameMode_CS_selectChara::openPartner(int side) {
     stopLayer(s.layerBase + 14);
 }
 
-void LGameMode_CS_selectChara::partnerChoice(int side) {
+void LGameMode_CS_selectChara::partnerChoice(int side, bool forced) {
     SelectSide& s = sides[side];
-    const bool decide = moveCursor(side, 1);
+    const bool decide = moveCursor(side, 1) || forced;
     SelectChoice& choice = s.choices[1];
     const SelectGridCell& cell = grid[choice.row][choice.column];
     if (cell.characterId != choice.characterId) {
@@ -406,8 +407,9 @@ void LGameMode_CS_selectChara::showChoice(int side, int which, bool decided) {
     if (decided)
         return;
     if (LSsLayer* portrait = layer(s.layerBase + which)) {
+        const int k = portraitVariant(side) * 2 + side;
         const std::int32_t animation =
-            which == 0 ? cell.mainPortraits[side] : cell.partnerPortraits[side];
+            which == 0 ? cell.mainPortraits[k] : cell.partnerPortraits[k];
         portrait->playFromStart(animation, LSsLayer::END_HOLD);
         portrait->setDrawOffsetF(640.0f, 360.0f);
         portrait->setPauseFrame(39);

@@ -90,6 +90,22 @@ bool LGameMode_CS_selectChara::pressed(int side, std::uint32_t mask) const {
 
 void LGameMode_CS_selectChara::start() {
     GameApp& app = *GameApp::instance();
+    startChoosing();
+    if (!buildLayers(LAYER_COUNT)) {
+        // Without its pictures the screen has nothing to show and no way on: it covers itself
+        // and goes back to the main menu.
+        reset(PARKED_STEP);
+        app.fadeOut(1, 0.0f, 0.0f, 0.0f, 1.0f, 1, 0);
+        app.requestMode(MAIN_MENU_MODE);
+        return;
+    }
+    startFixedLayers();
+    app.fadeOut(1, 0.0f, 0.0f, 0.0f, 1.0f, 1, 0);
+    for (int effect = 0; effect < 4; ++effect)
+        app.captureUtil().stopEffect(effect);
+}
+
+void LGameMode_CS_selectChara::startChoosing() {
     GameStatManager& state = selectState();
     for (int r = 0; r < SELECT_GRID_ROWS; ++r)
         for (int c = 0; c < SELECT_GRID_COLUMNS; ++c)
@@ -154,22 +170,9 @@ void LGameMode_CS_selectChara::start() {
         nextMode = GAMEMODE_ARCADE_STGCTRL;
         break;
     }
-
-    if (!buildLayers()) {
-        // Without its pictures the screen has nothing to show and no way on: it covers itself
-        // and goes back to the main menu.
-        reset(PARKED_STEP);
-        app.fadeOut(1, 0.0f, 0.0f, 0.0f, 1.0f, 1, 0);
-        app.requestMode(MAIN_MENU_MODE);
-        return;
-    }
-    startFixedLayers();
-    app.fadeOut(1, 0.0f, 0.0f, 0.0f, 1.0f, 1, 0);
-    for (int effect = 0; effect < 4; ++effect)
-        app.captureUtil().stopEffect(effect);
 }
 
-bool LGameMode_CS_selectChara::buildLayers() {
+bool LGameMode_CS_selectChara::buildLayers(int count) {
     GameApp& app = *GameApp::instance();
     const RRef<RMemBlock> data = app.ssDataFile(PART_FILE);
     // A sheet is made even for a missing file; its file tells whether the pictures are there.
@@ -182,7 +185,7 @@ bool LGameMode_CS_selectChara::buildLayers() {
                            : "/spec_win/ssdata/charaselect/charaselect.rson");
         return false;
     }
-    for (int i = 0; i < LAYER_COUNT; ++i) {
+    for (int i = 0; i < count && i < LAYER_COUNT; ++i) {
         layers[i] = RRef<LSsLayer>(new LSsLayer(0, layerPriority(i), sheet, data));
         if (layers[i]) {
             layers[i]->setDrawOffset(640, 360);
@@ -228,16 +231,28 @@ void LGameMode_CS_selectChara::startFixedLayers() {
     }
 }
 
-bool LGameMode_CS_selectChara::update() {
-    GameApp& app = *GameApp::instance();
+bool LGameMode_CS_selectChara::updateHead(bool& finished) {
     selectState().setBothSideFlags();
-    if (finishRequested)
-        return true;
+    finished = finishRequested;
+    if (finished)
+        return false;
     advance();
     if (waitFrames > 0) {
         --waitFrames;
         return false;
     }
+    return true;
+}
+
+bool LGameMode_CS_selectChara::update() {
+    bool finished = false;
+    if (!updateHead(finished))
+        return finished;
+    return runStep();
+}
+
+bool LGameMode_CS_selectChara::runStep() {
+    GameApp& app = *GameApp::instance();
     switch (step) {
     case 0:
         if (app.isFading(0, 0))
@@ -424,29 +439,33 @@ std::int32_t LGameMode_CS_selectChara::lastChoiceRecord(int side) const {
     return side == local ? 0 : 1;
 }
 
+std::array<std::uint8_t, 4> LGameMode_CS_selectChara::storeEntry(int side, std::uint16_t option) {
+    const SelectSide& s = sides[side];
+    const std::int32_t main = s.choices[0].characterId != 0 ? s.choices[0].characterId : 4;
+    const std::int32_t partner = s.choices[1].characterId != 0 ? s.choices[1].characterId : 3;
+    PlayerEntry& entry = selectState().entry(side);
+    entry.setChosenCharacter(0, main);
+    entry.setChosenCharacter(1, partner);
+    entry.characterIds[0] = static_cast<std::uint8_t>(main);
+    entry.characterIds[1] = static_cast<std::uint8_t>(partner);
+    entry.colourIds[0] = static_cast<std::uint8_t>(s.choices[0].colour);
+    entry.colourIds[1] = static_cast<std::uint8_t>(s.choices[1].colour);
+    entry.setOptionValue(option);
+    return {entry.characterIds[0], entry.characterIds[1], entry.colourIds[0], entry.colourIds[1]};
+}
+
+void LGameMode_CS_selectChara::rememberChoice(std::int32_t record,
+                                              const std::array<std::uint8_t, 4>& values) {
+    PlayData& data = playData();
+    for (int k = 0; k < 4; ++k)
+        data.onlineSelections[record][k] = values[static_cast<std::size_t>(k)];
+}
+
 void LGameMode_CS_selectChara::storeChoices() {
     GameStatManager& state = selectState();
     const std::int32_t type = state.playType();
-    auto store = [&](int side, std::uint16_t option) {
-        const SelectSide& s = sides[side];
-        const std::int32_t main = s.choices[0].characterId != 0 ? s.choices[0].characterId : 4;
-        const std::int32_t partner = s.choices[1].characterId != 0 ? s.choices[1].characterId : 3;
-        PlayerEntry& entry = state.entry(side);
-        entry.setChosenCharacter(0, main);
-        entry.setChosenCharacter(1, partner);
-        entry.characterIds[0] = static_cast<std::uint8_t>(main);
-        entry.characterIds[1] = static_cast<std::uint8_t>(partner);
-        entry.colourIds[0] = static_cast<std::uint8_t>(s.choices[0].colour);
-        entry.colourIds[1] = static_cast<std::uint8_t>(s.choices[1].colour);
-        entry.setOptionValue(option);
-        return std::array<std::uint8_t, 4>{entry.characterIds[0], entry.characterIds[1],
-                                           entry.colourIds[0], entry.colourIds[1]};
-    };
-    auto remember = [](std::int32_t record, const std::array<std::uint8_t, 4>& values) {
-        PlayData& data = playData();
-        for (int k = 0; k < 4; ++k)
-            data.onlineSelections[record][k] = values[static_cast<std::size_t>(k)];
-    };
+    auto store = [&](int side, std::uint16_t option) { return storeEntry(side, option); };
+    auto remember = &rememberChoice;
     if (type == PLAY_TYPE_VERSUS || type == PLAY_TYPE_TRAINING || type == PLAY_TYPE_RANKED ||
         type == PLAY_TYPE_CASUAL) {
         for (int side = 0; side < 2; ++side) {

@@ -30,6 +30,7 @@
 #include "tools/content/part_anime_manifest.h"
 #include "tools/content/result_screen_content.h"
 #include "tools/content/scene_content.h"
+#include "tools/content/select_screen_manifest.h"
 #include "tools/content/sound_content.h"
 #include "tools/content/ui_sheet_content.h"
 #include "tools/content/versus_intro_content.h"
@@ -221,14 +222,20 @@ TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     EXPECT_EQ(narrow(back.info.kqlibVersion), "0.1.0");
     EXPECT_EQ(back.info.netPlayVersionId, 1);
 
-    // The default profile is a fresh profile: read as the defaults it changes nothing.
+    // The default profile is a fresh profile with the generator's name and comment: read as the
+    // defaults it changes nothing else.
     const RVariant profile = parseDocumentBytes(readBytes(folder / "out" / DEFAULT_PROFILE));
     ASSERT_TRUE(profile.isTable());
     EXPECT_EQ(profile.get(u"2.ユーザーデータ").get(u"versionInfo").toInt(), 104);
     UserData read;
     read.setGold(5);
     EXPECT_TRUE(read.readDocument(profile, true));
-    EXPECT_EQ(read, UserData());
+    UserData fresh;
+    fresh.setName(DEFAULT_PROFILE_NAME);
+    fresh.setComment(DEFAULT_PROFILE_COMMENT);
+    fresh.setPlayerNameChanged(true);
+    EXPECT_EQ(read, fresh);
+    EXPECT_EQ(read.displayName(), DEFAULT_PROFILE_NAME);
 }
 
 // Each part animation written binds as the layer binds it, with its manifest's animations; each

@@ -7,13 +7,14 @@
 #include "game/profile/user_data.h"
 #include "tools/content/effect_set_content.h"
 #include "tools/content/fighter_content.h"
-#include "tools/content/movie_content.h"
 #include "tools/content/hud_content.h"
 #include "tools/content/hud_icon_content.h"
+#include "tools/content/movie_content.h"
 #include "tools/content/part_anime_content.h"
-#include "tools/content/scene_content.h"
 #include "tools/content/result_screen_content.h"
+#include "tools/content/scene_content.h"
 #include "tools/content/script_content.h"
+#include "tools/content/select_screen_manifest.h"
 #include "tools/content/sound_content.h"
 #include "tools/content/story_window_content.h"
 #include "tools/content/title_screen_manifest.h"
@@ -37,9 +38,14 @@ RRef<RMemBlock> makeAppInfo() {
 }
 
 // The values a fresh profile starts from: a cleared profile, which is what a profile that was
-// never played holds.
+// never played holds, with a name and a comment, so that a fresh profile's select panel shows
+// both (printable ASCII: the fonts always have those characters).
 RRef<RMemBlock> makeDefaultProfile() {
-    return encodeDocument(UserData().writeDocument(), DocumentForm::rson);
+    UserData fresh;
+    fresh.setName(DEFAULT_PROFILE_NAME);
+    fresh.setComment(DEFAULT_PROFILE_COMMENT);
+    fresh.setPlayerNameChanged(true);
+    return encodeDocument(fresh.writeDocument(), DocumentForm::rson);
 }
 
 constexpr ContentFile CONTENT_FILES[] = {

@@ -81,8 +81,11 @@ void addPlatePictures(PictureList& list) {
              {solid(0, 0, 147, 200, rgba(36, 40, 56, 220))});
     list.add(u"/spec_win/ui/battle_hud/gauge2/battle_username_ver2_03.rtex", 200, 28,
              {solid(0, 0, 200, 28, rgba(30, 30, 40, 200)), {0, 0, 200, 28, 0, rgba(200, 180, 90)}});
+    // One cell with both: a second cell of fill 0 over the first would clear its inside.
+    static_assert(FIRST_PLATE_FILL == rgba(90, 110, 150));
+    static_assert(FIRST_PLATE_OUTLINE == rgba(230, 230, 240));
     list.add(u"/spec_win/ui/plate/plate000.rtex", 184, 40,
-             {solid(0, 0, 184, 40, rgba(90, 110, 150)), {0, 0, 184, 40, 0, rgba(230, 230, 240)}});
+             {{0, 0, 184, 40, FIRST_PLATE_FILL, FIRST_PLATE_OUTLINE}});
     for (std::int32_t rank = 0; rank < RANK_COUNT; ++rank) {
         const auto shade = static_cast<std::uint8_t>(40 + 13 * rank);
         list.add(u"/spec_win/ui/userrank/" + rankRow(rank).textureId + u".rtex", 64, 64,

@@ -15,6 +15,9 @@
 #include "tools/content/hud_content.h"
 
 // The picture rectangles tests read: a portrait's torso block and a name's opaque block.
+// The first plate's fill and outline (RGBA, red in the lowest byte).
+constexpr std::uint32_t FIRST_PLATE_FILL = 0xFF966E5Au;    // (90, 110, 150)
+constexpr std::uint32_t FIRST_PLATE_OUTLINE = 0xFFF0E6E6u; // (230, 230, 240)
 constexpr std::int32_t PORTRAIT_BODY_X = 8;
 constexpr std::int32_t PORTRAIT_BODY_Y = 8;
 constexpr std::int32_t PORTRAIT_BODY_WIDTH = 140;

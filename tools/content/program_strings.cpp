@@ -11,6 +11,7 @@
 #include "game/screens/select_stage_mode.h"
 #include "game/screens/title_mode.h"
 #include "game/ui/button_guide.h"
+#include "tools/content/select_screen_manifest.h"
 #include "tools/content/story_window_content.h"
 #include "tools/content/win_quote_content.h"
 
@@ -94,6 +95,12 @@ void addStageSelectTexts(std::vector<ProgramString>& list) {
     add(list, "stage select random row", SELECT_STAGE_RANDOM_ROW);
 }
 
+// What the select screens' player panel shows of a fresh profile.
+void addDefaultProfileTexts(std::vector<ProgramString>& list) {
+    add(list, "default profile name", DEFAULT_PROFILE_NAME);
+    add(list, "default profile comment", DEFAULT_PROFILE_COMMENT);
+}
+
 } // namespace
 
 std::vector<ProgramString> programStrings() {
@@ -107,5 +114,6 @@ std::vector<ProgramString> programStrings() {
     addWinQuoteStrings(list);
     addStartupScreenTexts(list);
     addStageSelectTexts(list);
+    addDefaultProfileTexts(list);
     return list;
 }

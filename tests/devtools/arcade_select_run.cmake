@@ -1,0 +1,14 @@
+# Run by CTest: the committed arcade select script headless (side 0 decides with X, side 1 lets
+# the countdown run out): it traces mode 8, then the stage select (9), and exits 0. WORK is a
+# scratch folder.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${PROGRAM} --start-mode 8 --play-type 3 --input-script ${SCRIPT}
+  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "the arcade select run exited with ${code}:\n${out}\n${err}")
+endif()
+if(NOT out MATCHES "\nmode 8\n(.*\n)?mode 9\n")
+  message(FATAL_ERROR "the arcade select run did not trace modes 8 and 9 in turn:\n${out}")
+endif()
+file(REMOVE_RECURSE ${WORK})
