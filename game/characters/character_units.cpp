@@ -16,6 +16,7 @@
 #include "game/characters/quellin/quellin.h"
 #include "game/characters/shots/common_shots.h"
 #include "game/characters/shots/garn_mireth.h"
+#include "game/characters/shots/mavik_yessa.h"
 #include "game/characters/shots/oswen.h"
 #include "game/characters/shots/others.h"
 #include "game/characters/shots/spawn_frame.h"
@@ -63,12 +64,14 @@ constexpr auto SHOT_SPAWNER_FILLERS = std::to_array<ShotSpawnerFiller>({
     &garnMirethFillShotSpawners,
     &oswenFillShotSpawners,
     &othersFillShotSpawners,
+    &mavikYessaFillShotSpawners,
 });
 constexpr auto EFFECT_SPAWNER_FILLERS = std::to_array<EffectSpawnerFiller>({
     &commonFillEffectSpawners,
     &pimsyFillEffectSpawners,
     &garnMirethFillEffectSpawners,
     &othersFillEffectSpawners,
+    &mavikYessaFillEffectSpawners,
 });
 
 constexpr auto BUILT_CHARACTER_UNITS = [] {
