@@ -10,6 +10,7 @@
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/lirae/lirae.h"
+#include "game/characters/mavik/mavik.h"
 #include "game/characters/mireth/mireth.h"
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/pimsy/pimsy.h"
@@ -48,6 +49,7 @@ constexpr auto CHARACTER_UNIT_ROWS = std::to_array<CharacterUnitRow>({
     {11, &elvarineInstallHooks},
     {12, &tobrelInstallHooks},
     {14, &snerravelInstallHooks},
+    {15, &mavikInstallHooks},
     {16, &liraeInstallHooks},
     {22, &kalvoSetActionHook},
 });

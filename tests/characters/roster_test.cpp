@@ -39,6 +39,7 @@
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/lirae/lirae.h"
+#include "game/characters/mavik/mavik.h"
 #include "game/characters/mireth/mireth.h"
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/pimsy/pimsy.h"
@@ -322,6 +323,23 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &snerravelPartnerAttack3Update},
       {"onPartnerAttack4Start", &snerravelPartnerAttack4Start},
       {"onPartnerAttack4Update", &snerravelPartnerAttack4Update}}},
+    {15,
+     &mavikInstallHooks,
+     {{"onActionUpdate", &mavikActionUpdate},
+      {"onCommandCheck", &mavikCommandCheck},
+      {"onTryAttack4", &mavikTryAttack4},
+      {"onTryNeutralMove", &mavikTryNeutralMove},
+      {"onTrySpecial", &mavikTrySpecial},
+      {"onTrySuper", &mavikTrySuper},
+      {"onPartnerEnter", &mavikPartnerEnter},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
+      {"onPartnerAttack2Start", &snerravelPartnerAttack2Start},
+      {"onPartnerAttack2Update", &tovanPartnerAttack1Update},
+      {"onPartnerAttack3Start", &snerravelPartnerAttack3Start},
+      {"onPartnerAttack3Update", &mavikPartnerAttack3Update},
+      {"onPartnerAttack4Start", &mavikPartnerAttack4Start},
+      {"onPartnerAttack4Update", &mavikPartnerAttack4Update}}},
     {16,
      &liraeInstallHooks,
      {{"onActionUpdate", &liraeActionUpdate},

@@ -1,0 +1,488 @@
+// Mavik's unit on its own over a bare battle with the real shot factory: the installer over every
+// hook slot, the action hook's dispatch, the move-start hooks over set match states (the priority
+// order, the EX gate, the supers' gauge gate), the partner entries, and his set shots: the
+// placement that ends the slot's earlier shot and keeps inside the walls, the queue the action
+// hook empties only once its gate is open, the launch table, the explosion's sounds, and the round
+// start's clearing of the queue.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/battle/character.h"
+#include "game/battle/fighter_hook_block.h"
+#include "game/battle/object_table.h"
+#include "game/battle/stage_bounds.h"
+#include "game/characters/mavik/mavik.h"
+#include "game/characters/mavik/mavik_moves.h"
+#include "game/characters/mavik/mavik_records.h"
+#include "game/characters/preload_table.h"
+#include "game/characters/shots/mavik_yessa.h"
+#include "game/characters/snerravel/snerravel.h"
+#include "game/characters/tovan/tovan.h"
+#include "game/characters/unit_support.h"
+#include "game/fighter/cpu_entry.h"
+#include "tests/characters/hook_slot_rows.h"
+#include "tests/characters/partner_entry_cases.h"
+#include "tests/characters/unit_kinds_fixture.h"
+#include "tests/support/battle/sound_recorder.h"
+#include "tests/support/battle/spawn_recorder.h"
+
+namespace mavik_unit_tests {
+
+namespace {
+
+using hook_slot_rows::actSlot;
+using hook_slot_rows::bareFighter;
+using hook_slot_rows::SlotRow;
+using hook_slot_rows::testSlot;
+
+std::vector<std::int64_t> seIds(const SoundRecorder& sounds) {
+    std::vector<std::int64_t> ids;
+    for (const SoundCall& call : sounds.callsOf("playSe"))
+        if (!call.arguments.empty())
+            ids.push_back(call.arguments[0]);
+    return ids;
+}
+// The sounds of his own, without the hidden shot's (92) that each explosion shot plays.
+std::vector<std::int64_t> ownSeIds(const SoundRecorder& sounds) {
+    std::vector<std::int64_t> ids = seIds(sounds);
+    std::erase(ids, 92);
+    return ids;
+}
+
+std::vector<RecordedSpawn> shotsOf(const SpawnRecorder& spawns) {
+    std::vector<RecordedSpawn> out;
+    for (const RecordedSpawn& s : spawns.spawns())
+        if (s.call == SpawnCall::SHOT)
+            out.push_back(s);
+    return out;
+}
+
+} // namespace
+
+using MavikInstaller = BattleTest;
+
+// His own functions where his row names them, the defaults written again, Snerravel's still
+// starts and Tovan's leave for the first two partner attacks, the start of 7310 for the third;
+// the arrive, fallback, leave, received-hit and stage-collision slots at the constructor's
+// defaults. No preload.
+TEST_F(MavikInstaller, EveryHookSlotHoldsWhatHisRowNames) {
+    using B = FighterHookBlock;
+    const std::vector<SlotRow> rows = {
+        actSlot("onApplyHit", &B::onApplyHit, nullptr),
+        actSlot("onActionUpdate", &B::onActionUpdate, &mavikActionUpdate),
+        actSlot("onCommandCheck", &B::onCommandCheck, &mavikCommandCheck),
+        testSlot("onTryMovement", &B::onTryMovement, &LCharacter::controlMovement),
+        testSlot("onTryAttack1", &B::onTryAttack1, &LCharacter::tryAttack1),
+        testSlot("onTryAttack2", &B::onTryAttack2, &LCharacter::tryAttack2),
+        testSlot("onTryAttack3", &B::onTryAttack3, &LCharacter::tryAttack3),
+        testSlot("onTryAttack4", &B::onTryAttack4, &mavikTryAttack4),
+        testSlot("onTryNeutralMove", &B::onTryNeutralMove, &mavikTryNeutralMove),
+        testSlot("onTryGrab", &B::onTryGrab, &LCharacter::tryGrab),
+        testSlot("onTrySpecial", &B::onTrySpecial, &mavikTrySpecial),
+        testSlot("onTrySuper", &B::onTrySuper, &mavikTrySuper),
+        testSlot("onTryGaugeAction", &B::onTryGaugeAction, &LCharacter::tryGaugeAction),
+        testSlot("onTryPartnerCall", &B::onTryPartnerCall, &LCharacter::tryPartnerCall),
+        testSlot("onCpuThink", &B::onCpuThink, &cpuDecide),
+        actSlot("onPartnerEnter", &B::onPartnerEnter, &mavikPartnerEnter),
+        testSlot("onPartnerArrive", &B::onPartnerArrive, nullptr),
+        actSlot("onPartnerFallbackStart", &B::onPartnerFallbackStart, nullptr),
+        testSlot("onPartnerLeave", &B::onPartnerLeave, nullptr),
+        testSlot("onPartnerAttack1Start", &B::onPartnerAttack1Start, &snerravelPartnerAttack1Start),
+        testSlot("onPartnerAttack1Update", &B::onPartnerAttack1Update, &tovanPartnerAttack1Update),
+        testSlot("onPartnerAttack2Start", &B::onPartnerAttack2Start, &snerravelPartnerAttack2Start),
+        testSlot("onPartnerAttack2Update", &B::onPartnerAttack2Update, &tovanPartnerAttack1Update),
+        testSlot("onPartnerAttack3Start", &B::onPartnerAttack3Start, &snerravelPartnerAttack3Start),
+        testSlot("onPartnerAttack3Update", &B::onPartnerAttack3Update, &mavikPartnerAttack3Update),
+        testSlot("onPartnerAttack4Start", &B::onPartnerAttack4Start, &mavikPartnerAttack4Start),
+        testSlot("onPartnerAttack4Update", &B::onPartnerAttack4Update, &mavikPartnerAttack4Update),
+    };
+    ASSERT_EQ(rows.size() + 1, 28u);
+    EXPECT_EQ(hook_slot_rows::expectSlots(rows, &mavikInstallHooks), 23);
+    EXPECT_EQ(bareFighter()->launchQueueReady, 1);
+}
+
+// Each of his ids reaches its routine: with its motion finished each one ends its action or
+// moves on to its next stage, which shows the routine that ran.
+TEST_F(MavikInstaller, TheActionHookRunsHisRoutineForEachOfHisIds) {
+    struct DispatchCase {
+        std::uint16_t action;
+        std::uint8_t variant;
+        std::int32_t work0;
+        std::uint16_t after;
+        std::uint16_t motionAfter; // 0: not checked
+    };
+    const DispatchCase cases[] = {
+        {20, 0, 0, 1, 0},      {38, 0, 0, 39, 1323},  {70, 0, 0, 1, 0},      {73, 3, 0, 1, 0},
+        {78, 0, 0, 1, 0},      {78, 0, 1, 20, 2150},  {87, 1, 1, 20, 2150},  {95, 2, 1, 20, 2150},
+        {96, 3, 1, 20, 2150},  {97, 3, 1, 20, 2150},  {113, 0, 0, 114, 2220}, {113, 2, 0, 116, 2420},
+        {114, 0, 0, 1, 0},     {117, 3, 0, 1, 0},     {199, 0, 0, 1, 0},     {208, 0, 0, 1, 0},
+        {197, 0, 0, 199, 3130},
+    };
+    for (const DispatchCase& c : cases) {
+        SCOPED_TRACE(c.action);
+        const auto fighter = bareFighter();
+        fighter->actionId = c.action;
+        fighter->strengthVariant = c.variant;
+        fighter->actionWords[0] = c.work0;
+        fighter->actionFrame = 100;
+        fighter->actionStep = 1;
+        fighter->frameEvents.frame = 30;
+        fighter->frameEvents.endPassed = 1;
+        mavikActionUpdate(fighter.get());
+        EXPECT_EQ(fighter->actionId, c.after);
+        if (c.motionAfter != 0) {
+            EXPECT_EQ(fighter->motionId, c.motionAfter);
+        }
+    }
+    // An id of none of his moves leaves the fighter as the common dispatcher leaves it.
+    for (const std::uint16_t action : {1, 14, 41, 74, 88, 105, 118, 200, 209}) {
+        SCOPED_TRACE(action);
+        const auto his = bareFighter();
+        const auto common = bareFighter();
+        for (LCharacter* f : {his.get(), common.get()}) {
+            f->actionId = action;
+            f->actionFrame = 100;
+            f->frameEvents.endPassed = 1;
+        }
+        mavikActionUpdate(his.get());
+        LCharacter::updateCommonAction(common.get());
+        EXPECT_EQ(his->actionId, common->actionId);
+        EXPECT_EQ(his->motionId, common->motionId);
+    }
+    // Entry 15 of the preload table is the empty one: nothing to load.
+    EXPECT_TRUE(preloadEntry(15) == nullptr || preloadEntry(15)());
+}
+
+class MavikUnit : public UnitKindsTest {
+protected:
+    MavikUnit() : UnitKindsTest(&mavikYessaFillShotSpawners, &mavikYessaFillEffectSpawners) {}
+    void SetUp() override {
+        UnitKindsTest::SetUp();
+        stageBounds.ceiling = 10.0f;
+    }
+    LCharacter* mavik(bool left = false, float x = 0.0f) {
+        LCharacter* f = makeFighter(0, left);
+        if (f) {
+            mavikInstallHooks(*f);
+            f->actionId = 1;
+            f->position = Vec3{x, 0.0f, 0.0f};
+            if (left)
+                f->facingFlags = 0x1f;
+        }
+        return f;
+    }
+};
+
+// The first matched pair in the order down-down, strikes, placement (each EX, 2, 1, 0) starts
+// with its strength, motion and gauge change; an EX pair counts only from 500 of gauge 1.
+TEST_F(MavikUnit, TheSpecialHookStartsTheFirstMatchedPairInItsOrder) {
+    struct SpecialCase {
+        const char* name;
+        std::vector<std::uint8_t> matched;
+        std::int16_t gauge;
+        bool left;
+        std::uint16_t action; // 0: nothing starts
+        std::uint16_t motion;
+        std::uint8_t strength;
+        std::int32_t gaugeChange;
+        std::vector<std::uint8_t> taken;
+    };
+    // clang-format off
+    const SpecialCase cases[] = {
+        {"DD1", {0}, 0, false, 113, 2210, 0, 10, {0}},
+        {"DD2", {1}, 0, false, 113, 2310, 1, 25, {1}},
+        {"DD3", {2}, 0, false, 113, 2410, 2, 25, {2}},
+        {"DDEX", {3}, 500, false, 113, 2510, 3, -500, {3}},
+        {"QCB1", {16}, 0, false, 78, 2010, 0, 45, {16, 8}},
+        {"QCB2", {17}, 0, false, 87, 2020, 1, 45, {17, 9}},
+        {"QCB3", {18}, 0, false, 95, 2030, 2, 45, {18, 10}},
+        {"QCBEX", {19}, 500, false, 96, 2040, 3, -500, {19, 11}},
+        {"QCF1", {8}, 0, false, 70, 2110, 0, 35, {8, 16}},
+        {"QCF2", {9}, 0, false, 71, 2113, 1, 35, {9, 17}},
+        {"QCF3", {10}, 0, false, 72, 2116, 2, 35, {10, 18}},
+        {"QCFEX", {11}, 500, false, 73, 2120, 3, -500, {11, 19}},
+        {"QCF1 facing left", {16}, 0, true, 70, 2110, 0, 35, {8, 16}},
+        {"QCB1 facing left", {8}, 0, true, 78, 2010, 0, 45, {16, 8}},
+        {"DD before QCB", {0, 16}, 0, false, 113, 2210, 0, 10, {0}},
+        {"QCB before QCF", {9, 16}, 0, false, 78, 2010, 0, 45, {16, 8}},
+        {"EX placement at 499", {11}, 499, false, 0, 0, 0, 0, {}},
+        {"EX placement and QCF1 at 499", {11, 8}, 499, false, 70, 2110, 0, 35, {8, 16}},
+        {"DDEX and QCF2 at 499", {3, 9}, 499, false, 71, 2113, 1, 35, {9, 17}},
+        {"nothing", {}, 3000, false, 0, 0, 0, 0, {}},
+    };
+    // clang-format on
+    for (const SpecialCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* f = mavik(c.left);
+        ASSERT_NE(f, nullptr);
+        f->gauge1 = c.gauge;
+        for (const std::uint8_t state : c.matched)
+            f->characterMatchState(state).matched = 1;
+        EXPECT_EQ(mavikTrySpecial(f), c.action != 0);
+        if (c.action == 0) {
+            EXPECT_EQ(f->actionId, 1);
+            EXPECT_EQ(f->gauge1, c.gauge);
+        } else {
+            EXPECT_EQ(f->actionId, c.action);
+            EXPECT_EQ(f->motionId, c.motion);
+            EXPECT_EQ(f->strengthVariant, c.strength);
+            EXPECT_EQ(f->gauge1 - c.gauge, c.gaugeChange);
+            EXPECT_NE(f->counterFlags & LCharacter::COUNTER_KIND_1, 0);
+            EXPECT_EQ(f->facingFlags & 1, c.left ? 1 : 0);
+        }
+        for (const std::uint8_t state : c.taken)
+            EXPECT_EQ(f->characterMatchState(state).matched, 0) << "state " << int(state);
+        for (const std::uint8_t state : c.matched)
+            if (std::find(c.taken.begin(), c.taken.end(), state) == c.taken.end()) {
+                EXPECT_EQ(f->characterMatchState(state).matched, 1) << "state " << int(state);
+            }
+        objects().destroyAll();
+    }
+}
+
+// In the air only the placement starts (101 to 104), the strikes' and down-down's pairs unread;
+// the super hook falls back to the common gauge move.
+TEST_F(MavikUnit, InTheAirOnlyThePlacementStartsAndTheSuperHookFallsBack) {
+    LCharacter* f = mavik();
+    ASSERT_NE(f, nullptr);
+    f->position.y = 2.0f;
+    f->characterMatchState(0).matched = 1;
+    f->characterMatchState(16).matched = 1;
+    EXPECT_FALSE(mavikTrySpecial(f));
+    f->characterMatchState(10).matched = 1;
+    EXPECT_TRUE(mavikTrySpecial(f));
+    EXPECT_EQ(f->actionId, 103);
+    EXPECT_EQ(f->motionId, 2136);
+    EXPECT_EQ(f->characterMatchState(0).matched, 1);
+
+    LCharacter* g = mavik();
+    LCharacter* twin = mavik();
+    for (LCharacter* fighter : {g, twin}) {
+        fighter->position.y = 2.0f;
+        fighter->gauge1 = 1000;
+        fighter->characterMatchState(85).matched = 1;
+    }
+    const bool common = LCharacter::trySuper(twin);
+    EXPECT_EQ(mavikTrySuper(g), common);
+    EXPECT_EQ(g->actionId, twin->actionId);
+    EXPECT_NE(g->actionId, 197);
+}
+
+// Below 1000 nothing; S1 before S2, each with its start: 197 with its call window and the
+// struck fighter forgotten, 208 unhittable, unthrowable and shot-proof.
+TEST_F(MavikUnit, TheSuperHookIsGatedAtOneThousandAndPrefersTheHold) {
+    LCharacter* f = mavik();
+    ASSERT_NE(f, nullptr);
+    f->characterMatchState(84).matched = 1;
+    f->characterMatchState(85).matched = 1;
+    f->gauge1 = 999;
+    EXPECT_FALSE(mavikTrySuper(f));
+    EXPECT_EQ(f->actionId, 1);
+    f->gauge1 = 1000;
+    f->grabTarget = 77;
+    EXPECT_TRUE(mavikTrySuper(f));
+    EXPECT_EQ(f->actionId, 197);
+    EXPECT_EQ(f->motionId, 3110);
+    EXPECT_EQ(f->gauge1, 0);
+    EXPECT_EQ(f->grabTarget, 0u);
+    EXPECT_EQ(f->moveTimer, 84);
+    EXPECT_NE(f->counterFlags & 0x40, 0);
+    f->characterMatchState(84).matched = 1;
+    f->gauge1 = 1000;
+    f->actionId = 1;
+    EXPECT_TRUE(mavikTrySuper(f));
+    EXPECT_EQ(f->actionId, 208);
+    EXPECT_EQ(f->motionId, 3010);
+    EXPECT_EQ(f->moveTimer, 110);
+    EXPECT_EQ(f->counterFlags & 0x41, 0x41);
+    EXPECT_EQ(f->hitStateFlags & 0xe0, 0);
+}
+
+TEST_F(MavikUnit, ThePartnerEntersWhereTheCallsVariantSays) {
+    const Vec3 kept = partner_entry_cases::KEPT_VELOCITY;
+    constexpr float glide = 3.4f * 0.0625f;
+    const partner_entry_cases::EnterCase cases[] = {
+        // Variant 0: 0.4 ahead of the caller (x 1.0), from 3.4 behind that, 2 up, in 16 frames.
+        {0, false, true, true, {-2.0f, 2.0f, 0.0f}, {glide, -0.125f, 0.0f}, 740},
+        {0, true, true, true, {4.0f, 2.0f, 0.0f}, {-glide, -0.125f, 0.0f}, 740},
+        // Variant 1: 1 short of the opponent (x 3.0), or the caller's x without one.
+        {1, false, true, true, {-1.4f, 2.0f, 0.0f}, {glide, -0.125f, 0.0f}, 740},
+        {1, true, true, true, {7.4f, 2.0f, 0.0f}, {-glide, -0.125f, 0.0f}, 740},
+        {1, false, true, false, {-2.4f, 2.0f, 0.0f}, {glide, -0.125f, 0.0f}, 740},
+        // Variant 2: 0.1 behind the caller.
+        {2, false, true, true, {-2.5f, 2.0f, 0.0f}, {glide, -0.125f, 0.0f}, 740},
+        {2, true, true, true, {4.5f, 2.0f, 0.0f}, {-glide, -0.125f, 0.0f}, 740},
+        // Variant 3: 1.2 short of the opponent, or the caller's x.
+        {3, false, true, true, {-1.6f, 2.0f, 0.0f}, {glide, -0.125f, 0.0f}, 740},
+        {3, true, true, true, {7.6f, 2.0f, 0.0f}, {-glide, -0.125f, 0.0f}, 740},
+        {3, true, true, false, {4.4f, 2.0f, 0.0f}, {-glide, -0.125f, 0.0f}, 740},
+        // No caller: nothing moves.
+        {1, false, false, true, {7.0f, 0.0f, 0.0f}, kept, 110},
+    };
+    const auto make = [this](std::uint8_t side, bool left) { return makeFighter(side, left); };
+    const auto clear = [this] { objects().destroyAll(); };
+    partner_entry_cases::expectEntries(cases, &mavikPartnerEnter, make, clear);
+}
+
+// A placement into a slot that still holds a live set shot ends that one first; the set shots
+// of the specials and the throw keep 0.5 inside the walls, those of the follow-up 198 do not.
+TEST_F(MavikUnit, APlacementEndsTheSlotsShotAndKeepsInsideTheWalls) {
+    LCharacter* f = mavik(false, 9.0f);
+    ASSERT_NE(f, nullptr);
+    mavikPlaceSetShot(*f, 1, false, MAVIK_R0, 1, 1, Vec3{2.0f, 0.8f, 0.0f}, true);
+    LShot* first = mavikLiveShot(*f, 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->shotId, 73);
+    EXPECT_EQ(first->cpuIgnores, 1);
+    mavikPlaceSetShot(*f, 1, true, MAVIK_R0, 1, 1, Vec3{12.0f, 0.8f, 0.0f}, true);
+    EXPECT_NE(first->lifeState, LObject::LIFE_RUNNING);
+    LShot* second = mavikLiveShot(*f, 1);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->shotId, 70);
+    EXPECT_NEAR(second->position.x, 9.5f, 1e-6f);
+    mavikPlaceSetShot(*f, 2, false, MAVIK_R0, 1, 2, Vec3{-12.0f, 0.8f, 0.0f}, true);
+    EXPECT_NEAR(mavikLiveShot(*f, 2)->position.x, -9.5f, 1e-6f);
+    mavikPlaceSetShot(*f, 0, false, MAVIK_R0, 1, 0, Vec3{12.0f, 0.8f, 0.0f}, false);
+    EXPECT_NEAR(mavikLiveShot(*f, 0)->position.x, 12.0f, 1e-6f);
+    // Side 1's sets are 71 and 74.
+    LCharacter* other = makeFighter(1, true);
+    mavikInstallHooks(*other);
+    mavikPlaceSetShot(*other, 0, true, MAVIK_R0, 1, 0, Vec3{}, true);
+    mavikPlaceSetShot(*other, 1, false, MAVIK_R0, 1, 1, Vec3{}, true);
+    EXPECT_EQ(mavikLiveShot(*other, 0)->shotId, 71);
+    EXPECT_EQ(mavikLiveShot(*other, 1)->shotId, 74);
+}
+
+// The launch table: speed and angle by the hitting action, the launched shot 0.3 ahead (0.15
+// ahead and 0.15 up or down when steep), fire as 72 with three hits, dark as 75, into owned slot
+// 4 + the launch slot; effect 217 or 224 and sound 89.
+TEST_F(MavikUnit, EachHittingActionLaunchesByItsRow) {
+    struct LaunchCase {
+        std::uint16_t action;
+        std::uint16_t motion;
+        float speed;
+        float angle;
+    };
+    const LaunchCase cases[] = {
+        {33, 0, 0.09f, 0.0f},    {78, 0, 0.09f, 0.0f},    {199, 0, 0.09f, 0.0f},
+        {34, 1427, 0.09f, 0.0f}, {34, 1420, 0.07f, 0.0f}, {32, 0, 0.07f, 0.0f},
+        {38, 0, 0.07f, -30.0f},  {40, 0, 0.07f, -30.0f},  {56, 0, 0.05f, -30.0f},
+        {58, 0, 0.09f, -30.0f},  {87, 0, 0.07f, 30.0f},   {97, 0, 0.07f, 30.0f},
+        {31, 0, 0.05f, 0.0f},    {113, 0, 0.05f, 0.0f},
+    };
+    for (const bool left : {false, true}) {
+        for (const LaunchCase& c : cases) {
+            SCOPED_TRACE(std::to_string(c.action) + (left ? " left" : ""));
+            LCharacter* f = mavik(left);
+            f->motionId = c.motion;
+            SpawnRecorder spawns;
+            SoundRecorder sounds;
+            const std::uint8_t kind = c.action % 2 == 0 ? MAVIK_QUEUE_FIRE : MAVIK_QUEUE_DARK;
+            mavikLaunchSetShot(*f, kind, c.action, 3, Vec3{1.0f, 1.0f, 0.0f});
+            const std::vector<RecordedSpawn> shots = shotsOf(spawns);
+            ASSERT_EQ(shots.size(), 1u);
+            const ShotSpawnRequest& r = shots[0].shot;
+            EXPECT_EQ(r.shotId, kind == MAVIK_QUEUE_FIRE ? 72 : 75);
+            EXPECT_EQ(r.hits, kind == MAVIK_QUEUE_FIRE ? 3 : 1);
+            EXPECT_FLOAT_EQ(r.speed, c.speed);
+            EXPECT_FLOAT_EQ(r.maxSpeed, c.speed);
+            EXPECT_FLOAT_EQ(r.angle, c.angle);
+            EXPECT_EQ(r.spawnerParam, static_cast<std::int32_t>(c.angle));
+            const float sign = left ? -1.0f : 1.0f;
+            const bool steep = std::fabs(c.angle) >= 10.0f;
+            EXPECT_NEAR(r.position.x, 1.0f + sign * (steep ? 0.15f : 0.3f), 1e-6f);
+            EXPECT_NEAR(r.position.y, 1.0f + (steep ? (c.angle > 0 ? 0.15f : -0.15f) : 0.0f),
+                        1e-6f);
+            EXPECT_EQ(f->ownedShots[7], shots[0].handle);
+            EXPECT_EQ(seIds(sounds), std::vector<std::int64_t>{89});
+            objects().destroyAll();
+        }
+    }
+}
+
+// The queue waits while the gate is 0 (the hook opens it at the end of that call) and is
+// emptied in index order on the next; a launch with the motion ended stands him up.
+TEST_F(MavikUnit, TheQueueWaitsForTheGateAndLaunchesInIndexOrder) {
+    LCharacter* f = mavik();
+    ASSERT_NE(f, nullptr);
+    f->collectedShots[0] = {MAVIK_QUEUE_DARK, 78, Vec3{1.0f, 1.0f, 0.0f}, 0};
+    f->collectedShots[5] = {MAVIK_QUEUE_FIRE, 87, Vec3{2.0f, 1.0f, 0.0f}, 1};
+    f->launchQueueReady = 0;
+    SpawnRecorder spawns;
+    mavikActionUpdate(f);
+    EXPECT_TRUE(shotsOf(spawns).empty());
+    EXPECT_EQ(f->collectedShots[0].kind, MAVIK_QUEUE_DARK);
+    EXPECT_EQ(f->launchQueueReady, 1);
+    mavikActionUpdate(f);
+    const std::vector<RecordedSpawn> shots = shotsOf(spawns);
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_EQ(shots[0].id, 75);
+    EXPECT_EQ(shots[1].id, 72);
+    EXPECT_EQ(f->ownedShots[4], shots[0].handle);
+    EXPECT_EQ(f->ownedShots[5], shots[1].handle);
+    EXPECT_EQ(f->collectedShots[0].kind, 0);
+    EXPECT_EQ(f->collectedShots[5].kind, 0);
+
+    // A launch on the step his motion ended stands him up.
+    f->actionId = 78;
+    f->frameEvents.endPassed = 1;
+    f->actionWords[0] = 0;
+    f->collectedShots[2] = {MAVIK_QUEUE_DARK, 78, Vec3{}, 2};
+    mavikLaunchSetShot(*f, MAVIK_QUEUE_DARK, 78, 2, Vec3{});
+    EXPECT_EQ(f->actionId, 1);
+}
+
+// Every live set shot of slots 0 to 3 explodes where it is: hidden shot 7 with R2 (slot 3) or
+// R3, effect 228 at 1.5 or 229; sound 126 when the last was in slot 3, 125 otherwise, none when
+// none lived.
+TEST_F(MavikUnit, TheExplosionSoundsByTheLastSlotItHandled) {
+    struct ExplodeCase {
+        std::vector<int> slots;
+        std::vector<std::int64_t> sounds;
+    };
+    const ExplodeCase cases[] = {
+        {{}, {}}, {{0}, {125}}, {{0, 2}, {125}}, {{3}, {126}}, {{1, 3}, {126}},
+    };
+    for (const ExplodeCase& c : cases) {
+        SCOPED_TRACE(c.slots.size());
+        LCharacter* f = mavik();
+        for (const int slot : c.slots)
+            mavikPlaceSetShot(*f, slot, slot == 3, MAVIK_R0, 1, slot,
+                              Vec3{static_cast<float>(slot), 0.8f, 0.0f}, true);
+        SpawnRecorder spawns;
+        SoundRecorder sounds;
+        mavikExplodeSetShots(*f);
+        const std::vector<RecordedSpawn> shots = shotsOf(spawns);
+        ASSERT_EQ(shots.size(), c.slots.size());
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            const bool big = c.slots[i] == 3;
+            EXPECT_EQ(shots[i].id, 7);
+            EXPECT_EQ(shots[i].shot.attack.damage, big ? 1550 : 1200);
+            EXPECT_EQ(shots[i].shot.spawnerParam, big ? 10 : 8);
+            EXPECT_NEAR(shots[i].shot.position.x, static_cast<float>(c.slots[i]), 1e-6f);
+            EXPECT_EQ(mavikLiveShot(*f, c.slots[i]), nullptr);
+        }
+        EXPECT_EQ(ownSeIds(sounds), c.sounds);
+        objects().destroyAll();
+    }
+}
+
+// The round start clears the kinds of the queue (and nothing else of it).
+TEST_F(MavikUnit, TheRoundStartClearsTheQueuesKinds) {
+    LCharacter* f = mavik();
+    for (int i = 0; i < LCharacter::COLLECTED_SHOT_COUNT; ++i)
+        f->collectedShots[i] = {MAVIK_QUEUE_FIRE, 78, Vec3{1.0f, 2.0f, 3.0f}, 4};
+    f->resetRoundUnitState();
+    for (const LCharacter::CollectedShot& entry : f->collectedShots) {
+        EXPECT_EQ(entry.kind, 0);
+        EXPECT_EQ(entry.actionId, 78);
+    }
+}
+
+} // namespace mavik_unit_tests
