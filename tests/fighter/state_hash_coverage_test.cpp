@@ -154,6 +154,8 @@ const Case CASES[] = {
     {Owner::MAIN0, "counters and timers", "the super frames",
      [](HashBattle& b) { b.main0->superFrames = 12; }},
     {Owner::MAIN0, "combo", "the combo damage", [](HashBattle& b) { b.main0->comboDamage = 40; }},
+    {Owner::MAIN0, "combo", "character 15's launch queue gate",
+     [](HashBattle& b) { b.main0->launchQueueReady = 0; }},
     {Owner::MAIN0, "owned handles", "owned shot 15",
      [](HashBattle& b) { b.main0->ownedShots[15] = 9; }},
     {Owner::MAIN0, "owned handles", "the level-4 aura",
