@@ -485,4 +485,72 @@ TEST_F(MavikUnit, TheRoundStartClearsTheQueuesKinds) {
     }
 }
 
+// The bomb of super 208 on its frame 40 lies 1.2 ahead with fewer than two set shots live at the
+// opening's end, else 1.4; partner attack 4 drops the same bomb on its frame 40 (1.2 ahead) and
+// leaves at its motion's end.
+TEST_F(MavikUnit, TheBombLiesAheadByTheLiveSetShotsAndPartnerAttackFourDropsItToo) {
+    for (const bool left : {false, true}) {
+        for (const std::int32_t live : {0, 1, 2, 3}) {
+            SCOPED_TRACE(std::to_string(live) + (left ? " left" : ""));
+            LCharacter* f = mavik(left, 1.0f);
+            f->actionId = 208;
+            f->actionStep = 1;
+            f->actionWords[0] = live;
+            f->frameEvents.frame = 39;
+            SpawnRecorder spawns;
+            SoundRecorder sounds;
+            mavikActionUpdate(f);
+            const std::vector<RecordedSpawn> shots = shotsOf(spawns);
+            ASSERT_EQ(shots.size(), 1u);
+            EXPECT_EQ(shots[0].id, 7);
+            EXPECT_EQ(shots[0].shot.attack.damage, 2870);
+            const float ahead = live >= 2 ? 1.4f : 1.2f;
+            EXPECT_NEAR(shots[0].shot.position.x, 1.0f + (left ? -ahead : ahead), 1e-6f);
+            EXPECT_NEAR(shots[0].shot.position.y, 0.8f, 1e-6f);
+            EXPECT_NE(f->hitStateFlags & LCharacter::HIT_STATE_SHOT_HITTABLE, 0);
+            EXPECT_EQ(ownSeIds(sounds), std::vector<std::int64_t>{126});
+            objects().destroyAll();
+        }
+    }
+    LCharacter* p = mavik(false, 2.0f);
+    ASSERT_TRUE(mavikPartnerAttack4Start(p));
+    EXPECT_EQ(p->motionId, 3010);
+    SpawnRecorder spawns;
+    for (std::uint16_t frame = 0; frame < 45; ++frame) {
+        p->frameEvents.frame = frame;
+        EXPECT_FALSE(mavikPartnerAttack4Update(p));
+    }
+    const std::vector<RecordedSpawn> shots = shotsOf(spawns);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_NEAR(shots[0].shot.position.x, 3.2f, 1e-6f);
+    p->frameEvents.endPassed = 1;
+    EXPECT_TRUE(mavikPartnerAttack4Update(p));
+}
+
+// Partner attack 3 slides forward by 0.15 less 0.01 a frame from frame 8 to 35, with the dash
+// puff on frames 9 to 13, and leaves at its motion's end.
+TEST_F(MavikUnit, PartnerAttackThreeSlidesAndLeaves) {
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "left" : "right");
+        LCharacter* p = mavik(left, 0.0f);
+        SpawnRecorder spawns;
+        float expected = 0.0f;
+        for (std::uint16_t frame = 0; frame < 40; ++frame) {
+            p->frameEvents.frame = frame;
+            const std::int32_t m = frame + 1;
+            if (m >= 8 && m <= 35)
+                expected += std::max(0.0f, 0.15f - 0.01f * static_cast<float>(m - 8));
+            EXPECT_FALSE(mavikPartnerAttack3Update(p));
+            EXPECT_NEAR(p->position.x, left ? -expected : expected, 1e-5f) << "frame " << m;
+        }
+        int puffs = 0;
+        for (const RecordedSpawn& s : spawns.spawns())
+            puffs += s.call != SpawnCall::SHOT && s.id == 56 ? 1 : 0;
+        EXPECT_EQ(puffs, 5);
+        p->frameEvents.endPassed = 1;
+        EXPECT_TRUE(mavikPartnerAttack3Update(p));
+        objects().destroyAll();
+    }
+}
+
 } // namespace mavik_unit_tests
