@@ -611,9 +611,9 @@ void installFakeUnitWithFallback(LCharacter& fighter) {
 constexpr std::int32_t FAKE_UNIT_ID = 5;
 const std::vector<ExpectedSlot> FAKE_UNIT_SLOTS = {{"onActionUpdate", &fakeUnitAction},
                                                    {"onTrySpecial", &fakeUnitSpecial}};
-// A shot with the stand-in spawner and one the factory does not serve; an effect of the table
-// and one beyond it.
-constexpr std::int32_t STAND_IN_SHOT = 17;
+// A shot whose spawner a unit registered (Oswen's burning arrow) and one the factory does not
+// serve; an effect of the table and one beyond it.
+constexpr std::int32_t REGISTERED_SHOT = 17;
 constexpr std::int32_t UNSERVED_SHOT = 76;
 constexpr std::int32_t TABLE_EFFECT = 58;
 constexpr std::int32_t UNLISTED_EFFECT = 232;
@@ -629,7 +629,7 @@ Failures fakeUnitWalk(CharacterLoader& cache) {
     registered.rows[static_cast<std::size_t>(characterInstallerRow(FAKE_UNIT_ID))] =
         &installFakeUnit;
     FighterManifest manifest = commonFighterManifest();
-    manifest.shotIds = {STAND_IN_SHOT, UNSERVED_SHOT};
+    manifest.shotIds = {REGISTERED_SHOT, UNSERVED_SHOT};
     manifest.effectIds = {TABLE_EFFECT, UNLISTED_EFFECT};
     manifest.preloadAssets = {GENERATED_PRELOAD, UNGENERATED_PRELOAD};
     return unitFailures({FAKE_UNIT_ID, &installFakeUnit, FAKE_UNIT_SLOTS}, registered, manifest,
@@ -718,7 +718,7 @@ TEST_F(Roster, EveryBuiltUnitKeepsWhatItsTablesAndContentPromise) {
 }
 
 // The walk of a unit in the program answers nothing for what holds of the fake unit (its hooks,
-// its files, the stand-in's shot, the table's effect, the generated preload) and names the rest.
+// its files, the registered shot, the table's effect, the generated preload) and names the rest.
 TEST_F(Roster, TheWalkOfAUnitNamesWhatDoesNotHold) {
     const Failures expected = {
         "character 5: shot 76 is made by no spawner",

@@ -22,6 +22,7 @@
 #include "game/battle/shot_factory.h"
 #include "game/battle/stage_bounds.h"
 #include "game/battle/state_hasher.h"
+#include "tests/battle/spawner_test_support.h"
 #include "tests/fighter/fighter_phase_fixture.h"
 #include "tests/support/battle/battle_game_state.h"
 #include "tests/support/battle/seeded_generators.h"
@@ -270,8 +271,9 @@ protected:
         b.follower->ownerHandle = b.main0->handle;
         b.main0->followerHandle = b.follower->handle;
 
+        const TestPlainShotEntry plainShot;
         ShotSpawnRequest request;
-        request.shotId = 64; // the stand-in's id
+        request.shotId = TestPlainShotEntry::SHOT_ID;
         request.ownerHandle = b.main1->handle;
         request.position = b.main1->position;
         b.shot = LObject::asShot(objectFromHandle(spawnShot(&request)));
