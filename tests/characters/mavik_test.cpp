@@ -492,10 +492,47 @@ TEST_F(MavikBattle, TheDownDownSpecialExplodesEveryLiveSetShotButWithButtonOne) 
         const auto explosions = run->shotsOf(7, first, run->lastIn(action, first));
         ASSERT_FALSE(explosions.empty());
         const int step = explosions[0].first;
-        EXPECT_EQ(run->at(step).frame + 0, run->at(step).frame); // the release's frame 3
+        // The routine read frame index 2 (motion frame 3); the counter moved on after it.
+        EXPECT_EQ(run->at(step).frame, 3);
         const bool lastInSlot3 = hasSound(run->record(step), "playSe(126,0)");
         EXPECT_NE(lastInSlot3, hasSound(run->record(step), "playSe(125,0)"));
     }
+}
+
+// Each connected strike goes on into the throw (action 20) with its variant: the set shot of
+// its row (dark with launch slots 4 to 6 for 78, 87 and 95; fire with launch slot 7 for the rush
+// 96 and its follow-up 97), kept 0.5 inside the walls (the fire ones meet the right wall here).
+TEST_F(MavikBattle, EachConnectedStrikeThrowsTheSetShotOfItsRow) {
+    struct ThrowRow {
+        std::uint16_t strike;
+        std::int32_t shot;
+        std::int32_t variant;
+        std::int32_t launchSlot;
+    };
+    const ThrowRow rows[] = {{78, 73, 1, 4}, {87, 73, 0, 5}, {95, 73, 1, 6},
+                             {96, 70, 1, 7}, {97, 70, 0, 7}};
+    std::set<std::uint16_t> seen;
+    for (int first = run->firstIn(20); first > 0; first = run->firstIn(20, first + 1)) {
+        const std::uint16_t strike = run->at(first - 1).actionId;
+        const ThrowRow* row = nullptr;
+        for (const ThrowRow& r : rows)
+            if (r.strike == strike)
+                row = &r;
+        ASSERT_NE(row, nullptr) << "action 20 after " << strike;
+        SCOPED_TRACE(strike);
+        std::vector<RecordedSpawn> sets;
+        for (const std::int32_t id : {70, 73})
+            for (const auto& [step, spawn] : run->shotsOf(id, first, run->lastIn(20, first)))
+                sets.push_back(spawn);
+        ASSERT_EQ(sets.size(), 1u);
+        EXPECT_EQ(sets[0].id, row->shot);
+        EXPECT_EQ(sets[0].shot.spawnerParam, row->variant);
+        EXPECT_EQ(sets[0].shot.spawnerParam2, row->launchSlot);
+        // Stage 1's walls stand at -6 and 6.
+        EXPECT_LE(std::fabs(sets[0].shot.position.x), 5.5f + 1e-4f);
+        seen.insert(strike);
+    }
+    EXPECT_EQ(seen.size(), std::size(rows));
 }
 
 // Super 197 asks for slow motion on every step it runs; it holds Dorn and ends in 198, whose

@@ -553,4 +553,63 @@ TEST_F(MavikUnit, PartnerAttackThreeSlidesAndLeaves) {
     }
 }
 
+// The hold of super 197: a registered main fighter struck in a knock-back reaction is set down
+// 0.25 in front of him (he moves 0.25 back) into a new knock-back of strength 100, once; his
+// contacts are cleared and he is unhittable and unthrowable; at the motion's end he goes on into
+// 198. A partner struck, or nothing struck, leaves him to 199.
+TEST_F(MavikUnit, TheHoldSuperHoldsAStruckMainFighterOnceAndGoesOnInto198) {
+    struct HoldCase {
+        const char* name;
+        std::uint8_t victimFlags;
+        std::uint16_t victimAction;
+        bool struck;
+        std::uint16_t after;
+    };
+    const HoldCase cases[] = {
+        {"main fighter in 273", LCharacter::FIGHTER_REGISTERED_PLAYER, 273, true, 198},
+        {"main fighter in 289", LCharacter::FIGHTER_REGISTERED_PLAYER, 289, true, 198},
+        {"main fighter standing", LCharacter::FIGHTER_REGISTERED_PLAYER, 1, true, 199},
+        {"partner in 273", LCharacter::FIGHTER_REGISTERED_PARTNER, 273, true, 199},
+        {"nothing struck", LCharacter::FIGHTER_REGISTERED_PLAYER, 273, false, 199},
+    };
+    for (const HoldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* f = mavik(false, 0.0f);
+        LCharacter* victim = makeFighter(1, true);
+        ASSERT_TRUE(f && victim);
+        victim->fighterFlags = c.victimFlags;
+        victim->actionId = c.victimAction;
+        victim->position = Vec3{0.8f, 0.5f, 0.0f};
+        f->actionId = 197;
+        f->actionStep = 1;
+        f->actionFrame = 5;
+        f->grabTarget = victim->handle;
+        f->damagedTarget = c.struck ? victim->handle : 0;
+        f->guardedTarget = f->damagedTarget;
+        mavikActionUpdate(f);
+        const bool held = c.after == 198;
+        EXPECT_EQ(f->actionWords[0], held ? 1 : 0);
+        if (held) {
+            EXPECT_NEAR(victim->position.x, 0.25f, 1e-6f);
+            EXPECT_NEAR(f->position.x, -0.25f, 1e-6f);
+            EXPECT_EQ(victim->position.y, 0.0f);
+            EXPECT_EQ(victim->actionId, 273);
+            EXPECT_EQ(f->damagedTarget, 0u);
+            EXPECT_EQ(f->guardedTarget, 0u);
+            EXPECT_EQ(f->hitStateFlags & 0x60, 0);
+            // A second contact holds again but takes nothing more.
+            f->damagedTarget = victim->handle;
+            victim->actionId = 273;
+            mavikActionUpdate(f);
+            EXPECT_NEAR(f->position.x, -0.5f, 1e-6f);
+            EXPECT_EQ(f->damagedTarget, victim->handle);
+        }
+        f->frameEvents.endPassed = 1;
+        mavikActionUpdate(f);
+        EXPECT_EQ(f->actionId, c.after);
+        EXPECT_EQ(f->motionId, c.after == 198 ? 3120 : 3130);
+        objects().destroyAll();
+    }
+}
+
 } // namespace mavik_unit_tests
