@@ -19,8 +19,8 @@
 
 #include "engine/media/sound_call_log.h"
 #include "game/battle/character.h"
-#include "game/battle/shot.h"
 #include "game/battle/object_table.h"
+#include "game/battle/shot.h"
 #include "game/devtools/battle_runner.h"
 #include "game/devtools/headless_battle_mode.h"
 #include "tests/devtools/command_patterns.h"
@@ -40,8 +40,8 @@ struct StepRecord {
     FighterSnap partner;  // side 0's partner (Mavik too)
     FighterSnap opponent; // side 1's main fighter
     std::uint8_t queueReady = 0;
-    std::uint8_t queuedKinds = 0;   // entries of the queue with a kind after the step
-    std::uint8_t liveSetShots = 0;  // live shots in owned slots 0 to 3
+    std::uint8_t queuedKinds = 0;  // entries of the queue with a kind after the step
+    std::uint8_t liveSetShots = 0; // live shots in owned slots 0 to 3
     std::vector<std::uint8_t> matched;
     std::vector<RecordedSpawn> spawns;
     std::vector<RecordedCameraCall> camera;
@@ -320,21 +320,21 @@ TEST(MavikSetShots, EntriesQueuedInTheSupersOpeningsWaitAndOneWrittenOverIsLost)
         SCOPED_TRACE(c.action);
         const PatternLines super = script_run::commandForSide(c.command, COMMAND_STEP, 0);
         int injected = -1;
-        const MavikRun run = playMavik(
-            head(super.complete + 200) + super.text,
-            [&](const BattleRunner&, LCharacter& f, int step) {
-                if (step < COMMAND_STEP)
-                    f.gauge1 = 1000;
-                if (f.actionId != c.action || f.actionStep != 0)
-                    return;
-                if (f.actionFrame == 10 && injected < 0) {
-                    injected = step;
-                    f.collectedShots[0] = {2, 78, Vec3{f.position.x, 0.8f, 0.0f}, 1};
-                }
-                // A later pass writes entry 0 again: the first entry is gone.
-                if (f.actionFrame == 20)
-                    f.collectedShots[0] = {1, 87, Vec3{f.position.x, 0.8f, 0.0f}, 2};
-            });
+        const MavikRun run =
+            playMavik(head(super.complete + 200) + super.text,
+                      [&](const BattleRunner&, LCharacter& f, int step) {
+                          if (step < COMMAND_STEP)
+                              f.gauge1 = 1000;
+                          if (f.actionId != c.action || f.actionStep != 0)
+                              return;
+                          if (f.actionFrame == 10 && injected < 0) {
+                              injected = step;
+                              f.collectedShots[0] = {2, 78, Vec3{f.position.x, 0.8f, 0.0f}, 1};
+                          }
+                          // A later pass writes entry 0 again: the first entry is gone.
+                          if (f.actionFrame == 20)
+                              f.collectedShots[0] = {1, 87, Vec3{f.position.x, 0.8f, 0.0f}, 2};
+                      });
         ASSERT_EQ(run.code, 0) << run.error;
         ASSERT_GT(injected, 0);
         EXPECT_TRUE(run.shotsOf(75).empty());
@@ -392,7 +392,8 @@ TEST(MavikSetShots, ALaunchOnTheStepHisMotionEndedLeavesHimStanding) {
 // The committed battle.
 
 std::string committedBattle() {
-    std::ifstream file(script_run::projectRoot() / "game/devtools/scripts/mavik_versus_dorn.battle");
+    std::ifstream file(script_run::projectRoot() /
+                       "game/devtools/scripts/mavik_versus_dorn.battle");
     EXPECT_TRUE(file.good()) << "the battle script is missing";
     return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
@@ -416,8 +417,8 @@ protected:
 TEST_F(MavikBattle, TheCommittedBattlePlaysEveryMoveWithListedMotions) {
     EXPECT_TRUE(run->unlisted.empty());
     for (const std::uint16_t action :
-         {20,  31,  32,  33,  38,  39,  40,  41,  56,  57,  58,  70,  73,  78,  87, 95,
-          96,  97,  101, 102, 103, 104, 113, 114, 115, 116, 117, 197, 198, 199, 208})
+         {20, 31, 32,  33,  38,  39,  40,  41,  56,  57,  58,  70,  73,  78,  87, 95,
+          96, 97, 101, 102, 103, 104, 113, 114, 115, 116, 117, 197, 198, 199, 208})
         EXPECT_GT(run->firstIn(action), 0) << "never in action " << action;
     std::set<std::uint16_t> partnerActions;
     for (const StepRecord& r : run->steps)
@@ -442,13 +443,20 @@ TEST_F(MavikBattle, EachLaunchFliesByTheRowOfTheActionThatTouchedIt) {
             float speed = 0.05f;
             float angle = 0.0f;
             switch (action) {
-            case 33: case 41: case 78: case 95: case 96:
+            case 33:
+            case 41:
+            case 78:
+            case 95:
+            case 96:
                 speed = 0.09f;
                 break;
-            case 32: case 57:
+            case 32:
+            case 57:
                 speed = 0.07f;
                 break;
-            case 38: case 39: case 40:
+            case 38:
+            case 39:
+            case 40:
                 speed = 0.07f;
                 angle = -30.0f;
                 break;
@@ -459,7 +467,8 @@ TEST_F(MavikBattle, EachLaunchFliesByTheRowOfTheActionThatTouchedIt) {
                 speed = 0.09f;
                 angle = -30.0f;
                 break;
-            case 87: case 97:
+            case 87:
+            case 97:
                 speed = 0.07f;
                 angle = 30.0f;
                 break;
@@ -509,8 +518,8 @@ TEST_F(MavikBattle, EachConnectedStrikeThrowsTheSetShotOfItsRow) {
         std::int32_t variant;
         std::int32_t launchSlot;
     };
-    const ThrowRow rows[] = {{78, 73, 1, 4}, {87, 73, 0, 5}, {95, 73, 1, 6},
-                             {96, 70, 1, 7}, {97, 70, 0, 7}};
+    const ThrowRow rows[] = {
+        {78, 73, 1, 4}, {87, 73, 0, 5}, {95, 73, 1, 6}, {96, 70, 1, 7}, {97, 70, 0, 7}};
     std::set<std::uint16_t> seen;
     for (int first = run->firstIn(20); first > 0; first = run->firstIn(20, first + 1)) {
         const std::uint16_t strike = run->at(first - 1).actionId;

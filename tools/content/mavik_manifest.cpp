@@ -83,10 +83,10 @@ std::vector<UnitMotionRow> mavikMotionRows() {
 } // namespace
 
 const FighterManifest& mavikFighterManifest() {
-    static const FighterManifest manifest = unitManifestOf(
-        mavikMotionRows(), {7, 70, 71, 72, 73, 74, 75},
-        {33, 38, 47, 48, 56, 58, 59, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222, 223, 224,
-         225, 226, 227, 228, 229},
-        {});
+    static const FighterManifest manifest =
+        unitManifestOf(mavikMotionRows(), {7, 70, 71, 72, 73, 74, 75},
+                       {33,  38,  47,  48,  56,  58,  59,  213, 214, 215, 216, 217,
+                        218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 228, 229},
+                       {});
     return manifest;
 }

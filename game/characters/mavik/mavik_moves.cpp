@@ -344,8 +344,7 @@ void mavikBomb(LCharacter& fighter, float ahead) {
     spawnShot(&request);
     playSe(MAVIK_SE_BIG_EXPLOSION, false);
     unitCameraShake(MAVIK_SHAKE, MAVIK_SHAKE_DECAY_SHORT);
-    mavikEffect(fighter, MAVIK_EFFECT_BOMB,
-                Vec3{request.position.x, 0.0f, fighter.position.z});
+    mavikEffect(fighter, MAVIK_EFFECT_BOMB, Vec3{request.position.x, 0.0f, fighter.position.z});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -479,12 +478,12 @@ void mavikMove70(LCharacter& fighter) {
     if (mavikEx(fighter))
         unitExFlash(fighter);
     const std::uint8_t v = mavikStrength(fighter);
-    if (unitOnMotionFrame(fighter, v == UNIT_EX_VARIANT ? MAVIK_EX_PLACE_FRAME : MAVIK_PLACE_FRAME)) {
+    if (unitOnMotionFrame(fighter,
+                          v == UNIT_EX_VARIANT ? MAVIK_EX_PLACE_FRAME : MAVIK_PLACE_FRAME)) {
         mavikClearAttackBit(fighter);
-        mavikPlaceSetShot(fighter, v, v == UNIT_EX_VARIANT, MAVIK_R0, 1, v,
-                          unitPointAhead(fighter, Vec3{MAVIK_PLACE_FORWARD[v], MAVIK_PLACE_RISE,
-                                                       0.0f}),
-                          true);
+        mavikPlaceSetShot(
+            fighter, v, v == UNIT_EX_VARIANT, MAVIK_R0, 1, v,
+            unitPointAhead(fighter, Vec3{MAVIK_PLACE_FORWARD[v], MAVIK_PLACE_RISE, 0.0f}), true);
     }
     mavikStandAtMotionEnd(fighter);
 }
@@ -524,9 +523,9 @@ void mavikMove97(LCharacter& fighter) {
     mavikDarkGlow(fighter);
     const std::int32_t m = mavikFrame(fighter);
     if (m < MAVIK_FOLLOW_UP_SLIDE_BELOW)
-        fighter.position.x += unitForward(
-            fighter,
-            std::max(0.0f, MAVIK_SLIDE_START - MAVIK_SLIDE_STEP * static_cast<float>(m + 1)));
+        fighter.position.x +=
+            unitForward(fighter, std::max(0.0f, MAVIK_SLIDE_START -
+                                                    MAVIK_SLIDE_STEP * static_cast<float>(m + 1)));
     if (m == MAVIK_FOLLOW_UP_PUFF_FRAME)
         mavikDashPuff(fighter);
     mavikContactRule(fighter);
@@ -542,10 +541,9 @@ void mavikMove101(LCharacter& fighter) {
     const bool ex = v == UNIT_EX_VARIANT;
     if (unitOnMotionFrame(fighter, ex ? MAVIK_EX_PLACE_FRAME : MAVIK_PLACE_FRAME)) {
         mavikClearAttackBit(fighter);
-        mavikPlaceSetShot(fighter, v, ex, ex ? MAVIK_R0 : MAVIK_R1, 0, v,
-                          unitPointAhead(fighter, Vec3{MAVIK_PLACE_FORWARD[v], MAVIK_PLACE_RISE,
-                                                       0.0f}),
-                          true);
+        mavikPlaceSetShot(
+            fighter, v, ex, ex ? MAVIK_R0 : MAVIK_R1, 0, v,
+            unitPointAhead(fighter, Vec3{MAVIK_PLACE_FORWARD[v], MAVIK_PLACE_RISE, 0.0f}), true);
     }
     if (mavikFrame(fighter) >= MAVIK_AIR_GRAVITY_FROM) {
         applyGravity(&fighter, fighter.velocity);
@@ -647,7 +645,8 @@ void mavikMove198(LCharacter& fighter) {
             const Vec3 opponentAt = opponent->position;
             const Vec3 points[3] = {
                 unitPointAhead(fighter, Vec3{MAVIK_FOLLOW_UP_NEAR, MAVIK_PLACE_RISE, 0.0f}),
-                unitPointAhead(fighter, Vec3{mavikHalfDistance(fighter), MAVIK_FOLLOW_UP_HIGH, 0.0f}),
+                unitPointAhead(fighter,
+                               Vec3{mavikHalfDistance(fighter), MAVIK_FOLLOW_UP_HIGH, 0.0f}),
                 Vec3{opponentAt.x - unitForward(fighter, MAVIK_FOLLOW_UP_NEAR), MAVIK_PLACE_RISE,
                      opponentAt.z},
             };

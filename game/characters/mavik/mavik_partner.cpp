@@ -63,7 +63,7 @@ bool mavikPartnerAttack4Update(LCharacter* partner) {
     LCharacter& p = *partner;
     if (unitOnMotionFrame(p, MAVIK_BOMB_FRAME))
         mavikBomb(p, mavikWork(p, MAVIK_WORK_FLAG) < MAVIK_BOMB_FAR_FROM ? MAVIK_BOMB_NEAR
-                                                                          : MAVIK_BOMB_FAR);
+                                                                         : MAVIK_BOMB_FAR);
     if (!motionEnded(p))
         return false;
     p.enterPartnerLeave();

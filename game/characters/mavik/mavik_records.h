@@ -239,8 +239,8 @@ constexpr float MAVIK_LAUNCH_STEEP = 10.0f;
 constexpr float MAVIK_LAUNCH_STEEP_OFFSET = 0.15f;
 
 // The throw of action 20 by its variant: fire or dark, the slot, the shot's variant, the launch
-// slot, the record and the offset (forward; NaN-free: a negative forward means "half the
-// distance to the opponent"), and the rise.
+// slot, the record (the fire rows take R1 and the dark ones R0: harmless, a set shot registers
+// only their shared box), and the offset forward (or half the distance to the opponent) and up.
 struct MavikThrowRow {
     bool fire;
     int slot;

@@ -181,8 +181,7 @@ void exStopBehaviour(LEffect* effect) {
     LEffect& e = *effect;
     if (e.endMode == LEffect::END_MODE_FADING) {
         if (e.fadeLength > 0) {
-            const float alpha =
-                static_cast<float>(e.fadeCount) / static_cast<float>(e.fadeLength);
+            const float alpha = static_cast<float>(e.fadeCount) / static_cast<float>(e.fadeLength);
             if (RSceneNode* scene = e.attachedScene.get()) {
                 lowerSceneAlpha(*scene, alpha);
                 lowerSceneModelVertexAlpha(scene, alpha);

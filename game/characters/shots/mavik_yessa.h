@@ -19,7 +19,7 @@ LShot* spawnMavikDarkShot(std::uint32_t* handleOut, ShotSpawnRequest& request); 
 LShot* spawnMavikFireSetShot(std::uint32_t* handleOut, ShotSpawnRequest& request,
                              const char* name); // 70, 71
 LShot* spawnMavikDarkSetShot(std::uint32_t* handleOut, ShotSpawnRequest& request,
-                             const char* name); // 73, 74
+                             const char* name);                                          // 73, 74
 LShot* spawnYessaHappoSyurikenShot(std::uint32_t* handleOut, ShotSpawnRequest& request); // 64
 LEffect* yessaExStopEffectSpawn(std::uint32_t* handleOut, EffectSpawnRequest& request,
                                 const char* name); // 195
