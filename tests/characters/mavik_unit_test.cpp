@@ -341,7 +341,8 @@ TEST_F(MavikUnit, APlacementEndsTheSlotsShotAndKeepsInsideTheWalls) {
     EXPECT_EQ(first->shotId, 73);
     EXPECT_EQ(first->cpuIgnores, 1);
     mavikPlaceSetShot(*f, 1, true, MAVIK_R0, 1, 1, Vec3{12.0f, 0.8f, 0.0f}, true);
-    EXPECT_NE(first->lifeState, LObject::LIFE_RUNNING);
+    EXPECT_TRUE(first->lifeState == LObject::LIFE_ENDING ||
+                first->lifeState == LObject::LIFE_FINISHED);
     LShot* second = mavikLiveShot(*f, 1);
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
@@ -611,6 +612,56 @@ TEST_F(MavikUnit, TheHoldSuperHoldsAStruckMainFighterOnceAndGoesOnInto198) {
         EXPECT_EQ(f->motionId, c.after == 198 ? 3120 : 3130);
         objects().destroyAll();
     }
+}
+
+// The follow-up 198's second motion, on its frame 6 with a live opponent: three dark set shots
+// into slots 0 to 2 (unclamped, past the wall here), each after the set shot and the launched
+// shot of its slot were ended; the fire set shot of slot 3 and launched slot 7 stay.
+TEST_F(MavikUnit, TheFollowUpReplacesSlotsZeroToTwoAndLeavesSlotThree) {
+    LCharacter* f = mavik(false, 8.0f);
+    LCharacter* opponent = makeFighter(1, true);
+    ASSERT_TRUE(f && opponent);
+    opponent->position = Vec3{9.8f, 0.0f, 0.0f};
+    f->opponentHandle = opponent->handle;
+    for (int slot = 0; slot < 4; ++slot)
+        mavikPlaceSetShot(*f, slot, slot == 3, MAVIK_R0, 1, slot, Vec3{0.0f, 0.8f, 0.0f}, true);
+    std::vector<LShot*> before;
+    for (int slot = 0; slot < 8; ++slot) {
+        if (slot >= 4) {
+            ShotSpawnRequest r;
+            r.shotId = 75;
+            r.ownerHandle = f->handle;
+            r.position = Vec3{static_cast<float>(slot), 1.0f, 0.0f};
+            f->ownedShots[slot] = spawnShot(&r);
+        }
+        before.push_back(mavikLiveShot(*f, slot));
+        ASSERT_NE(before.back(), nullptr) << slot;
+    }
+    f->actionId = 198;
+    f->actionStep = 1;
+    f->frameEvents.frame = 5;
+    SpawnRecorder spawns;
+    SoundRecorder sounds;
+    mavikActionUpdate(f);
+    for (int slot = 0; slot < 8; ++slot) {
+        SCOPED_TRACE(slot);
+        const bool replaced = slot < 3;
+        const bool ended = slot < 3 || (slot >= 4 && slot < 7);
+        const std::uint8_t state = before[static_cast<std::size_t>(slot)]->lifeState;
+        EXPECT_EQ(state == LObject::LIFE_ENDING || state == LObject::LIFE_FINISHED, ended);
+        if (replaced) {
+            LShot* now = mavikLiveShot(*f, slot);
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(now->shotId, 73);
+            EXPECT_EQ(now->spawnerValue16(MAVIK_SHOT_LAUNCH_SLOT_VALUE), slot);
+        }
+    }
+    // Unclamped: the third lies 0.6 short of the opponent, beyond the wall less 0.5.
+    EXPECT_NEAR(mavikLiveShot(*f, 2)->position.x, 9.2f, 1e-5f);
+    EXPECT_NEAR(mavikLiveShot(*f, 1)->position.x, 8.0f + 0.9f, 1e-5f);
+    EXPECT_NEAR(mavikLiveShot(*f, 1)->position.y, 2.0f, 1e-5f);
+    EXPECT_EQ(mavikLiveShot(*f, 3), before[3]);
+    EXPECT_EQ(ownSeIds(sounds).back(), 155);
 }
 
 } // namespace mavik_unit_tests
