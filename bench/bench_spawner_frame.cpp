@@ -26,10 +26,10 @@ namespace {
 
 constexpr int SPAWNER_BENCH_SHOTS = 256;
 constexpr int SPAWNER_BENCH_EFFECTS = 256;
-// Shot 1's entry takes the test spawner; shot 18 is served by the stand-in while empty. Effect
-// 233's entry takes the test spawner; effect 24 is a table row made generically.
+// Shot 1's entry takes the test spawner; shot 18's (the named shots') takes the named test
+// spawner. Effect 233's entry takes the test spawner; effect 24 is a table row made generically.
 constexpr std::int32_t SPAWNER_BENCH_SHOT_ID = 1;
-constexpr std::int32_t SPAWNER_BENCH_STAND_IN_SHOT_ID = 18;
+constexpr std::int32_t SPAWNER_BENCH_NAMED_SHOT_ID = 18;
 constexpr std::int32_t SPAWNER_BENCH_EFFECT_ID = 233;
 constexpr std::int32_t SPAWNER_BENCH_TABLE_EFFECT_ID = 24;
 
@@ -43,15 +43,27 @@ RRef<RNode> spawnerBenchSceneRoot() {
     return spawnerBenchRoot;
 }
 
+// A plain move along the shot's direction.
+void spawnerBenchMove(LShot* shot) {
+    if (!shot)
+        return;
+    shot->position.x += shot->knockDirection.x * shot->speed;
+    shot->position.y += shot->knockDirection.y * shot->speed;
+}
+
 // A plain shot on the common shape, as a kind with no display settings of its own builds it.
-LShot* spawnerBenchShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
-    LShot* shot = beginShotSpawn(handleOut, &request, "BENCH_SHOT");
+LShot* spawnerBenchNamedShot(std::uint32_t* handleOut, ShotSpawnRequest& request,
+                             const char* name) {
+    LShot* shot = beginShotSpawn(handleOut, &request, name);
     if (!shot)
         return nullptr;
     LShot::init(shot, request);
-    shot->onMove = &standInShotMove;
+    shot->onMove = &spawnerBenchMove;
     shot->onRegisterBoxes = &LShot::registerBoxes;
     return shot;
+}
+LShot* spawnerBenchShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
+    return spawnerBenchNamedShot(handleOut, request, "BENCH_SHOT");
 }
 
 // An endless effect on the common shape.
@@ -63,7 +75,8 @@ LEffect* spawnerBenchEffect(std::uint32_t* handleOut, EffectSpawnRequest& reques
 }
 
 // A manager over heaps of its own, published through the battle's application access with a
-// scene root, the spawner tables filled or left empty; what it replaced comes back at its end.
+// scene root, the plain test spawners in the tables or the named shots' entry alone; what it
+// replaced comes back at its end.
 class SpawnerBench {
 public:
     explicit SpawnerBench(bool testSpawners)
@@ -83,6 +96,8 @@ public:
         if (testSpawners) {
             shots.magicCircle = &spawnerBenchShot;
             effects.hitIceBlock = &spawnerBenchEffect;
+        } else {
+            shots.named = &spawnerBenchNamedShot;
         }
         setShotSpawners(shots);
         setEffectSpawners(effects);
@@ -156,11 +171,12 @@ void BM_SpawnerFrameTestSpawners(benchmark::State& state) {
     runSpawnerBench(state, true, SPAWNER_BENCH_SHOT_ID, SPAWNER_BENCH_EFFECT_ID);
 }
 
-void BM_SpawnerFrameStandIns(benchmark::State& state) {
-    runSpawnerBench(state, false, SPAWNER_BENCH_STAND_IN_SHOT_ID, SPAWNER_BENCH_TABLE_EFFECT_ID);
+// The named shots' entry (the factory hands it the row's name) and a table effect made generically.
+void BM_SpawnerFrameNamedEntryAndTableEffect(benchmark::State& state) {
+    runSpawnerBench(state, false, SPAWNER_BENCH_NAMED_SHOT_ID, SPAWNER_BENCH_TABLE_EFFECT_ID);
 }
 
 } // namespace
 
 BENCHMARK(BM_SpawnerFrameTestSpawners)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SpawnerFrameStandIns)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpawnerFrameNamedEntryAndTableEffect)->Unit(benchmark::kMicrosecond);

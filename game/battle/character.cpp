@@ -93,4 +93,6 @@ void LCharacter::resetRoundUnitState() {
     powerLevel() = 0;
     levelCountdown = 0;
     airSuperBuffered() = 0;
+    for (CollectedShot& shot : collectedShots)
+        shot.kind = 0;
 }

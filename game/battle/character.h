@@ -468,7 +468,8 @@ public:
     std::uint8_t& powerLevel() { return unitBytes[4]; }
     std::uint8_t powerLevel() const { return unitBytes[4]; }
     // What a round start clears of the per-character state: character 7's chain count, power
-    // level, level countdown and buffered air super. Fields only: no effect is touched.
+    // level, level countdown and buffered air super, and the kinds of character 15's queued set
+    // shots. Fields only: no effect or shot is touched.
     void resetRoundUnitState();
 
     // A common match state (0 to 10) and a per-character one (0 to 92; a higher index
@@ -765,6 +766,9 @@ public:
     std::uint8_t levelCountdown = 0;
     std::uint8_t strikeArmed = 0;
     std::uint8_t mavikTimer = 0;
+    // Character 15's launch queue gate: 1 when its action hook may empty collectedShots (it sets
+    // it to 1 after every call; its supers' openings hold it at 0). Not mavikTimer.
+    std::uint8_t launchQueueReady = 1;
     // The rest of character 12's pending strike: frames until it lands (counted down every
     // step, wrapping at 0), its variant (0 to 2 by button, 3 for the EX version, 4 once it
     // landed), and the facing (1 left) and x the fighter had when it was set.

@@ -277,6 +277,7 @@ void recordHashCombo(StateHasher& h, const LCharacter& fighter) {
         h.add(shot.position);
         h.add(shot.value);
     }
+    h.add(fighter.launchQueueReady);
 }
 
 // Every handle the fighter keeps but its follower's, with the owned effects' counts and slots.

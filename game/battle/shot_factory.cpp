@@ -101,7 +101,7 @@ LShot* shotMakeSnerravelB(std::uint32_t* handleOut, ShotSpawnRequest& request, c
     return shot;
 }
 
-// The row's maker: the filled spawner, the stand-in for the ids that have one, or nothing.
+// The row's maker: the filled spawner, or nothing.
 LShot* shotRunMaker(const ShotTableEntry& row, std::uint32_t* handleOut,
                     ShotSpawnRequest& request) {
     switch (row.maker) {
@@ -115,8 +115,6 @@ LShot* shotRunMaker(const ShotTableEntry& row, std::uint32_t* handleOut,
             return (table.*row.spawner)(handleOut, request);
         if (row.namedSpawner && table.*row.namedSpawner)
             return (table.*row.namedSpawner)(handleOut, request, row.name);
-        if (shotIdHasStandIn(request.shotId))
-            return spawnStandInShot(handleOut, request, row.name);
         return nullptr;
     }
     case ShotMaker::NONE:

@@ -19,7 +19,7 @@ constexpr std::int32_t SNERRAVEL_B_ALT_COLOUR = 6;
 // How a shot id is made.
 enum class ShotMaker : std::uint8_t {
     NONE,        // nothing is made
-    SPAWNER,     // the unit's spawner (or the stand-in)
+    SPAWNER,     // the unit's spawner (nothing while its entry is empty)
     SNERA,       // the factory's shots 30 and 31
     SNERRAVEL_B, // the factory's shots 42 to 45
 };
@@ -30,7 +30,7 @@ struct ShotTableEntry {
     // Exactly one of them is set for SPAWNER rows.
     ShotSpawner ShotSpawnerTable::*spawner = nullptr;
     NamedShotSpawner ShotSpawnerTable::*namedSpawner = nullptr;
-    // The object name: handed to named spawners, the stand-in and the factory's own shots.
+    // The object name: handed to named spawners and the factory's own shots.
     const char* name = nullptr;
     // Written into the request copy before the spawner runs where not 0.
     std::int32_t sceneEffectId = 0;

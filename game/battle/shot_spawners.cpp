@@ -8,12 +8,6 @@ namespace {
 
 ShotSpawnerTable theShotSpawners;
 
-// The one id fired by a move set built so far whose kind is still to come.
-constexpr std::int32_t STAND_IN_SHOT_ID = 64;
-
-// spawnerState float 0 of the stand-in: the distance travelled so far.
-constexpr std::int32_t STAND_IN_DISTANCE_FLOAT = 0;
-
 // The character asset cache's slot kind of the shot and effect animation sets.
 constexpr std::int32_t SHOT_ANIMATION_SLOT_KIND = 4;
 // The sprite-shot look: the main node's blend and the distortion layer's colour and shader.
@@ -30,10 +24,6 @@ void setShotSpawners(const ShotSpawnerTable& table) {
 
 const ShotSpawnerTable& shotSpawners() {
     return theShotSpawners;
-}
-
-bool shotIdHasStandIn(std::int32_t shotId) {
-    return shotId == STAND_IN_SHOT_ID;
 }
 
 LShot* beginShotSpawn(std::uint32_t* handleOut, const ShotSpawnRequest* request, const char* name) {
@@ -74,33 +64,4 @@ void takeRequestScale(LDisplay& display, const ShotSpawnRequest& request) {
     display.scale.x = request.scaleX;
     display.scale.y = request.scaleY;
     display.animationSpeed = 1.0f;
-}
-
-LShot* spawnStandInShot(std::uint32_t* handleOut, ShotSpawnRequest& request, const char* name) {
-    std::uint32_t ownHandle = 0;
-    LShot* shot = beginShotSpawn(handleOut ? handleOut : &ownHandle, &request, name);
-    if (!shot)
-        return nullptr;
-    LShot::init(shot, request);
-    shot->onRegisterBoxes = &LShot::registerBoxes;
-    shot->onMove = &standInShotMove;
-    return shot;
-}
-
-void standInShotMove(LShot* shot) {
-    if (!shot)
-        return;
-    // Accelerates up to the limit; a speed the request set above it is left alone.
-    if (shot->acceleration > 0.0f && shot->speed < shot->maxSpeed) {
-        shot->speed += shot->acceleration;
-        if (shot->speed > shot->maxSpeed)
-            shot->speed = shot->maxSpeed;
-    }
-    shot->position.x += shot->knockDirection.x * shot->speed;
-    shot->position.y += shot->knockDirection.y * shot->speed;
-    shot->position.z += shot->knockDirection.z * shot->speed;
-    const float travelled = shot->spawnerFloat(STAND_IN_DISTANCE_FLOAT) + shot->speed;
-    shot->setSpawnerFloat(STAND_IN_DISTANCE_FLOAT, travelled);
-    if (travelled >= shot->range)
-        shot->lifeState = LObject::LIFE_FINISHED;
 }

@@ -1,8 +1,8 @@
 // The entry points of the shot spawners and shot callbacks that belong to the character units:
 // the shot factory reaches them through one table that the units fill at start-up, so battle
-// code never includes a character header. The ids that the move sets built so far fire have a
-// stand-in spawner until their entry is filled. Also the common shape every shot spawner starts
-// with and the display settings the kinds share with the factory's own shots.
+// code never includes a character header; an id whose entry is empty makes no shot. Also the
+// common shape every shot spawner starts with and the display settings the kinds share with the
+// factory's own shots.
 #pragma once
 
 #include <cstddef>
@@ -148,7 +148,7 @@ static_assert(sizeof(ShotSpawnerTable) == SHOT_SPAWNER_ENTRY_COUNT * sizeof(Shot
 void setShotSpawners(const ShotSpawnerTable& table);
 const ShotSpawnerTable& shotSpawners();
 
-// Steps 1 to 3 of every shot spawner (the units', the stand-in and the factory's own shots):
+// Steps 1 to 3 of every shot spawner (the units' and the factory's own shots):
 // null for a null output or request; otherwise a shot of that name (the object table keeps 15
 // characters) made through the battle's object manager with LShot::update as its phase 8
 // callback and no other, its handle written to the output. Null, with the output 0, when no
@@ -170,15 +170,3 @@ void applySpriteShotLook(LDisplay& display, bool distortionLayer, bool overDisto
 // The request's scale on x and y (z stays) and the animation at speed 1.
 void takeRequestScale(LDisplay& display, const ShotSpawnRequest& request);
 
-// Whether an id fired by the move sets built so far (64, the eight-way shuriken) gets the
-// stand-in while its entry is not filled.
-bool shotIdHasStandIn(std::int32_t shotId);
-// The stand-in: a plain moving shot of that name made from the request, with no animation and
-// no onFrame (its boxes stay those of LShot::setBoxes), registerBoxes as its registration and
-// standInShotMove as its mover. Null, with the output 0, when the object cannot be made;
-// handleOut may be null (the handle is then only the shot's own).
-LShot* spawnStandInShot(std::uint32_t* handleOut, ShotSpawnRequest& request, const char* name);
-// The stand-in's mover: speed grows by acceleration up to maxSpeed, the shot moves by its
-// direction times speed, and once the distance travelled (spawnerState float 0) reaches range
-// its life state is 3.
-void standInShotMove(LShot* shot);

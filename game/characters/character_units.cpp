@@ -10,12 +10,14 @@
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/lirae/lirae.h"
+#include "game/characters/mavik/mavik.h"
 #include "game/characters/mireth/mireth.h"
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/pimsy/pimsy.h"
 #include "game/characters/quellin/quellin.h"
 #include "game/characters/shots/common_shots.h"
 #include "game/characters/shots/garn_mireth.h"
+#include "game/characters/shots/mavik_yessa.h"
 #include "game/characters/shots/oswen.h"
 #include "game/characters/shots/others.h"
 #include "game/characters/shots/spawn_frame.h"
@@ -47,6 +49,7 @@ constexpr auto CHARACTER_UNIT_ROWS = std::to_array<CharacterUnitRow>({
     {11, &elvarineInstallHooks},
     {12, &tobrelInstallHooks},
     {14, &snerravelInstallHooks},
+    {15, &mavikInstallHooks},
     {16, &liraeInstallHooks},
     {22, &kalvoSetActionHook},
 });
@@ -63,12 +66,14 @@ constexpr auto SHOT_SPAWNER_FILLERS = std::to_array<ShotSpawnerFiller>({
     &garnMirethFillShotSpawners,
     &oswenFillShotSpawners,
     &othersFillShotSpawners,
+    &mavikYessaFillShotSpawners,
 });
 constexpr auto EFFECT_SPAWNER_FILLERS = std::to_array<EffectSpawnerFiller>({
     &commonFillEffectSpawners,
     &pimsyFillEffectSpawners,
     &garnMirethFillEffectSpawners,
     &othersFillEffectSpawners,
+    &mavikYessaFillEffectSpawners,
 });
 
 constexpr auto BUILT_CHARACTER_UNITS = [] {

@@ -1,6 +1,6 @@
-// The shot factory: which ids make what, the table's effect ids and sounds, the stand-in for the
-// units' shots until their spawners are filled, the filled spawners, the factory's own shots,
-// and the common steps every shot gets.
+// The shot factory: which ids make what, the table's effect ids and sounds, nothing for a unit's
+// id whose spawner is not filled, the filled spawners, the factory's own shots, and the common
+// steps every shot gets.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "engine/core/call_log.h"
 #include "game/battle/effect_loader.h"
 #include "tests/battle/shot_test_support.h"
+#include "tests/battle/spawner_test_support.h"
 #include "tests/support/battle/sound_recorder.h"
 
 namespace {
@@ -91,9 +92,9 @@ TEST_F(ShotFactoryTest, AnUnfilledSpawnerMakesNothingButTheTableSoundStillPlays)
         std::int32_t id;
         std::vector<std::string> sounds;
     };
-    // 18 and 40 had the stand-in until their kinds were built.
-    const Case cases[] = {
-        {14, {"playSe(91,0)"}}, {2, {}}, {28, {"playSe(62,0)"}}, {75, {}}, {18, {}}, {40, {}}};
+    // 18, 40 and 64 had a stand-in until their kinds were built.
+    const Case cases[] = {{14, {"playSe(91,0)"}}, {2, {}},  {28, {"playSe(62,0)"}}, {75, {}},
+                          {18, {}},               {40, {}}, {64, {}}};
     for (const Case& c : cases) {
         SoundRecorder sounds;
         EXPECT_EQ(spawn(c.id), 0u) << c.id;
@@ -110,62 +111,14 @@ TEST_F(ShotFactoryTest, AnUnfilledSpawnerMakesNothingButTheTableSoundStillPlays)
     EXPECT_EQ(sounds.texts(), std::vector<std::string>{"playSe(91,0)"});
 }
 
-TEST_F(ShotFactoryTest, TheStandInMakesAPlainShotThatFliesItsRangeAndEnds) {
-    LCharacter* fighter = makeFighter(0, false);
-    ASSERT_TRUE(fighter);
-    ShotSpawnRequest request;
-    request.ownerHandle = fighter->handle;
-    request.position = Vec3{1.0f, 1.0f, 0.0f};
-    request.angle = 90.0f;
-    request.speed = 0.1f;
-    request.acceleration = 0.05f;
-    request.maxSpeed = 0.2f;
-    request.range = 1.0f;
-    // 64, the shuriken, is the one id the stand-in still serves.
-    const std::uint32_t handle = spawn(64, request);
-    LShot* shot = shotOf(handle);
-    ASSERT_TRUE(shot);
-    EXPECT_STREQ(shot->name, "SHOTID_YESSA_HA");
-    EXPECT_EQ(shot->onPhase8, &LShot::update);
-    EXPECT_EQ(shot->onRegisterBoxes, &LShot::registerBoxes);
-    EXPECT_EQ(shot->onMove, &standInShotMove);
-    EXPECT_EQ(shot->onFrame, nullptr);
-    EXPECT_EQ(shot->motionId, FrameDataPlayer::NO_ANIME);
+// An empty entry makes no shot (no id keeps a stand-in); a filled one is handed the factory's
+// written copy of the request.
+TEST_F(ShotFactoryTest, AnEmptyEntryMakesNothingAndAFilledOneIsHandedTheWrittenRequest) {
+    setShotSpawners(ShotSpawnerTable{});
+    EXPECT_EQ(spawn(64), 0u);
+    EXPECT_EQ(spawn(18), 0u);
+    EXPECT_EQ(listedObjects(), 0);
 
-    float travelled = 0.0f;
-    float speed = 0.1f;
-    int steps = 0;
-    while (shotOf(handle) && steps < 50) {
-        const float y = shot->position.y;
-        if (shot->lifeState == LObject::LIFE_FINISHED)
-            break;
-        objects().update();
-        ++steps;
-        speed = speed + 0.05f > 0.2f ? 0.2f : speed + 0.05f;
-        travelled += speed;
-        EXPECT_EQ(shot->speed, speed) << steps;
-        EXPECT_NEAR(shot->position.y - y, speed, 1e-6f) << steps;
-        EXPECT_EQ(shot->position.x, 1.0f) << steps;
-        std::int32_t count = 0;
-        const HitBoxRecord* records = currentAttackRecords(count);
-        if (travelled < 1.0f) {
-            EXPECT_EQ(shot->lifeState, LObject::LIFE_RUNNING) << steps;
-            ASSERT_EQ(count, 1) << steps;
-            EXPECT_EQ(records[0].owner, handle);
-            EXPECT_EQ(collisionWorld().hurtCount, 1);
-        } else {
-            EXPECT_EQ(shot->lifeState, LObject::LIFE_FINISHED) << steps;
-            EXPECT_EQ(count, 0) << "an ended shot registers nothing";
-        }
-        runCollisionPass();
-        objects().postUpdate();
-    }
-    EXPECT_EQ(steps, 6); // 0.15, 0.35, 0.55, 0.75, 0.95, 1.15
-    step();
-    EXPECT_EQ(shotOf(handle), nullptr);
-}
-
-TEST_F(ShotFactoryTest, AFilledEntryReplacesTheStandInAndIsHandedTheWrittenRequest) {
     ShotSpawnerTable table;
     table.named = &factoryNamedSpawner;
     table.hidden = &factoryPlainSpawner;
@@ -182,7 +135,7 @@ TEST_F(ShotFactoryTest, AFilledEntryReplacesTheStandInAndIsHandedTheWrittenReque
     EXPECT_EQ(factorySeen.request.endEffectId, 127);
     EXPECT_EQ(factorySeen.request.launchEffectId, 128);
     EXPECT_STREQ(shotOf(handle)->name, "fake");
-    EXPECT_EQ(shotOf(handle)->onMove, nullptr) << "the stand-in's mover is not installed";
+    EXPECT_EQ(shotOf(handle)->onMove, nullptr) << "nothing but the entry's own settings";
 
     // The same entry serves the other ids of the spawner, with their names.
     ASSERT_NE(spawn(63), 0u);
@@ -211,9 +164,9 @@ TEST_F(ShotFactoryTest, EveryShotGetsTheCommonSteps) {
     request.position = Vec3{2.0f, 3.0f, 0.5f};
     request.trailEffectId = 9;
     request.spawnerParam = 3;
-    // The named shots' entry made as the kinds make theirs (beginShotSpawn, here the stand-in's).
+    // The named shots' entry made as the kinds make theirs (beginShotSpawn, here the tests' own).
     ShotSpawnerTable table;
-    table.named = &spawnStandInShot;
+    table.named = &testNamedPlainShot;
     setShotSpawners(table);
 
     LShot* shot = shotOf(spawn(20, request));
@@ -246,9 +199,9 @@ TEST_F(ShotFactoryTest, ASceneIdOfTheEffectTableAttachesThatScene) {
     ASSERT_TRUE(loader);
     loader->entry(126).scene = RRef<RNode>(new RSceneNode);
     ShotSpawnerTable table;
-    table.named = &spawnStandInShot;
+    table.named = &testNamedPlainShot;
     table.iceDart = [](std::uint32_t* handleOut, ShotSpawnRequest& request) {
-        return spawnStandInShot(handleOut, request, "dart");
+        return testNamedPlainShot(handleOut, request, "dart");
     };
     setShotSpawners(table);
     ShotSpawnRequest request;

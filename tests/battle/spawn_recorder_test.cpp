@@ -7,6 +7,7 @@
 
 #include "game/battle/effect_factory.h"
 #include "tests/battle/shot_test_support.h"
+#include "tests/battle/spawner_test_support.h"
 #include "tests/support/battle/spawn_recorder.h"
 
 namespace {
@@ -16,12 +17,13 @@ LShot* recorderLaunchingSpawner(std::uint32_t* handleOut, ShotSpawnRequest& requ
                                 const char* name) {
     spawnEffectAt(request.launchEffectId, request.ownerHandle, 0, request.position,
                   request.facingLeft, 0, 0.0f);
-    return spawnStandInShot(handleOut, request, name);
+    return testNamedPlainShot(handleOut, request, name);
 }
 
 class SpawnRecorderTest : public ShotTest {};
 
 TEST_F(SpawnRecorderTest, AScriptedSequenceIsRecordedInOrderWithItsStepsAndRequests) {
+    const TestPlainShotEntry plainShot;
     SpawnRecorder recorder;
     EffectSpawnRequest effect;
     effect.effectId = 24;
@@ -33,7 +35,7 @@ TEST_F(SpawnRecorderTest, AScriptedSequenceIsRecordedInOrderWithItsStepsAndReque
     step();
     const std::uint32_t second = spawnEffectAt(23, 0, 0, Vec3{4.0f, 0.0f, 0.0f}, 1, -1, 15.0f);
     ShotSpawnRequest shot;
-    shot.shotId = 64; // the stand-in's id
+    shot.shotId = TestPlainShotEntry::SHOT_ID;
     shot.angle = 45.0f;
     shot.speed = 0.3f;
     shot.hits = 2;
@@ -97,6 +99,7 @@ TEST_F(SpawnRecorderTest, SpawnsInsideASpawnAreRecordedInCallOrderWithTheirOwnAn
 }
 
 TEST_F(SpawnRecorderTest, AskedToMakeNothingTheFactoriesAnswerZero) {
+    const TestPlainShotEntry plainShot;
     SpawnRecorder recorder;
     recorder.makesNothing = true;
     EffectSpawnRequest effect;

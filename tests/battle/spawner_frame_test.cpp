@@ -78,7 +78,6 @@ struct DispatchRow {
     std::int32_t end = 0;
     std::int32_t launch = 0;
     std::int32_t sound = 0;
-    bool standIn = false; // made by the stand-in while the entry is empty
 };
 
 using T = ShotSpawnerTable;
@@ -90,18 +89,16 @@ DispatchRow own(std::int32_t id, const char* name) {
     return {id, Maker::OWN, name};
 }
 DispatchRow plain(std::int32_t id, const char* name, ShotSpawner T::*entry, std::int32_t scene = 0,
-                  std::int32_t end = 0, std::int32_t launch = 0, std::int32_t sound = 0,
-                  bool standIn = false) {
-    return {id, Maker::ENTRY, name, entry, nullptr, scene, end, launch, sound, standIn};
+                  std::int32_t end = 0, std::int32_t launch = 0, std::int32_t sound = 0) {
+    return {id, Maker::ENTRY, name, entry, nullptr, scene, end, launch, sound};
 }
 DispatchRow named(std::int32_t id, const char* name, NamedShotSpawner T::*entry,
                   std::int32_t scene = 0, std::int32_t end = 0, std::int32_t launch = 0,
-                  std::int32_t sound = 0, bool standIn = false) {
-    return {id, Maker::ENTRY, name, nullptr, entry, scene, end, launch, sound, standIn};
+                  std::int32_t sound = 0) {
+    return {id, Maker::ENTRY, name, nullptr, entry, scene, end, launch, sound};
 }
 
 std::vector<DispatchRow> dispatchRows() {
-    constexpr bool S = true; // the stand-in serves the id while its entry is empty (64 alone)
     return {
         none(0),
         plain(1, "SHOTID_MAGIC_CIRCLE", &T::magicCircle),
@@ -167,7 +164,7 @@ std::vector<DispatchRow> dispatchRows() {
         plain(61, "SHOTID_HARVO_ROULETTE_PISTOL", &T::harvoRoulettePistol, 0, 0, 0, 0),
         plain(62, "SHOTID_HARVO_CANNON", &T::harvoCannon, 0, 0, 0, 0),
         named(63, "SHOTID_YESSA_BO_SYURIKEN", &T::named, 192, 193, 0, 0),
-        plain(64, "SHOTID_YESSA_HAPPO_SYURIKEN", &T::yessaHappoSyuriken, 0, 0, 0, 0, S),
+        plain(64, "SHOTID_YESSA_HAPPO_SYURIKEN", &T::yessaHappoSyuriken),
         plain(65, "SHOTID_VASKOR_HOUKOU", &T::vaskorHoukou, 0, 0, 0, 0),
         plain(66, "SHOTID_TOBREL_AIR_LASER_SIDE", &T::tobrelAirLaserSide, 0, 0, 0, 0),
         plain(67, "SHOTID_TOBREL_AIR_LASER", &T::tobrelAirLaser, 0, 0, 0, 0),
@@ -299,20 +296,14 @@ TEST_F(SpawnerDispatchTest, EveryShotIdReachesItsEntryWithTheFactorysCopyAndPlay
             EXPECT_EQ(sounds.texts(), soundsOf(row));
         }
 
-        // The entry empty: the stand-in for its ids, nothing for the others; the sound stays.
+        // The entry empty: nothing is made; the sound stays.
         setShotSpawners(ShotSpawnerTable{});
         dispatchSeen = DispatchSeen{};
         if (row.maker != Maker::OWN) {
             SoundRecorder sounds;
             const std::uint32_t handle = spawnShot(&caller);
             EXPECT_EQ(sounds.texts(), soundsOf(row));
-            if (row.standIn) {
-                ASSERT_NE(handle, 0u);
-                EXPECT_EQ(shotOf(handle)->name, keptName(row.name));
-                EXPECT_EQ(shotOf(handle)->onMove, &standInShotMove);
-            } else {
-                EXPECT_EQ(handle, 0u);
-            }
+            EXPECT_EQ(handle, 0u);
         }
         if (row.maker == Maker::NONE) {
             EXPECT_EQ(listedObjects(), listedBefore) << "nothing made";

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -40,17 +41,58 @@ private:
 inline constexpr std::int32_t TEST_REWRITTEN_SCENE_ID = 99;
 inline constexpr std::int32_t TEST_REWRITTEN_EFFECT_ID = 48;
 
-// A plain shot of the common shape: LShot::init with the request, the stand-in's mover and the
-// plain box registration.
-inline LShot* testPlainShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
-    LShot* shot = beginShotSpawn(handleOut, &request, "TEST_PLAIN_SHOT");
+// The tests' plain mover: speed grows by acceleration up to maxSpeed, the shot moves by its
+// direction times speed, and once the distance travelled (spawnerState float 0) reaches range its
+// life state is 3.
+inline void testPlainShotMove(LShot* shot) {
+    if (!shot)
+        return;
+    if (shot->acceleration > 0.0f && shot->speed < shot->maxSpeed)
+        shot->speed = std::min(shot->speed + shot->acceleration, shot->maxSpeed);
+    shot->position.x += shot->knockDirection.x * shot->speed;
+    shot->position.y += shot->knockDirection.y * shot->speed;
+    shot->position.z += shot->knockDirection.z * shot->speed;
+    const float travelled = shot->spawnerFloat(0) + shot->speed;
+    shot->setSpawnerFloat(0, travelled);
+    if (travelled >= shot->range)
+        shot->lifeState = LObject::LIFE_FINISHED;
+}
+
+// A plain shot of the common shape with the name given: LShot::init with the request, the plain
+// mover and the plain box registration. handleOut may be null.
+inline LShot* testNamedPlainShot(std::uint32_t* handleOut, ShotSpawnRequest& request,
+                                 const char* name) {
+    std::uint32_t ownHandle = 0;
+    LShot* shot = beginShotSpawn(handleOut ? handleOut : &ownHandle, &request, name);
     if (!shot)
         return nullptr;
     LShot::init(shot, request);
-    shot->onMove = &standInShotMove;
+    shot->onMove = &testPlainShotMove;
     shot->onRegisterBoxes = &LShot::registerBoxes;
     return shot;
 }
+inline LShot* testPlainShot(std::uint32_t* handleOut, ShotSpawnRequest& request) {
+    return testNamedPlainShot(handleOut, request, "TEST_PLAIN_SHOT");
+}
+
+// While it lives, the shuriken's entry (shot 64) makes the tests' plain shot, for tests that need
+// any shot of the factory over tables the fixture left empty; the table as it was comes back at
+// its end.
+class TestPlainShotEntry {
+public:
+    static constexpr std::int32_t SHOT_ID = 64;
+    TestPlainShotEntry() : m_saved(shotSpawners()) {
+        ShotSpawnerTable table = m_saved;
+        table.yessaHappoSyuriken = &testPlainShot;
+        setShotSpawners(table);
+    }
+    ~TestPlainShotEntry() { setShotSpawners(m_saved); }
+    TestPlainShotEntry(const TestPlainShotEntry&) = delete;
+    TestPlainShotEntry& operator=(const TestPlainShotEntry&) = delete;
+
+private:
+    ShotSpawnerTable m_saved;
+};
 
 // The plain shot, after writing TEST_REWRITTEN_SCENE_ID into the factory's copy (as the kinds
 // that show another scene than their row's do).

@@ -31,6 +31,7 @@
 #include "game/devtools/battle_runner.h"
 #include "game/fighter/character_construction.h"
 #include "game/fighter/movement_support.h"
+#include "tests/battle/spawner_test_support.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
 #include "tests/fighter/fighter_phase_fixture.h"
@@ -753,8 +754,10 @@ TEST_F(HarvoLauncherCatch, OnlyAStaggeredMainFighterIsPosedAndAShotHitEndsStandi
              ~(LCharacter::FIGHTER_REGISTERED_PLAYER | LCharacter::FIGHTER_REGISTERED_PARTNER)) |
             c.targetFlags);
         if (c.shot) {
+            // Any shot: the tests' plain one, as the fixture fills no spawner.
+            const TestPlainShotEntry plainShot;
             ShotSpawnRequest request;
-            request.shotId = 64; // any shot: the stand-in's, as the fixture fills no spawner
+            request.shotId = TestPlainShotEntry::SHOT_ID;
             request.position = Vec3{3.0f, 1.0f, 0.0f};
             first->damagedTarget = spawnShot(&request);
             ASSERT_NE(first->damagedTarget, 0u);

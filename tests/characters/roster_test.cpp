@@ -39,6 +39,7 @@
 #include "game/characters/harvo/harvo.h"
 #include "game/characters/kalvo/kalvo.h"
 #include "game/characters/lirae/lirae.h"
+#include "game/characters/mavik/mavik.h"
 #include "game/characters/mireth/mireth.h"
 #include "game/characters/oswen/oswen.h"
 #include "game/characters/pimsy/pimsy.h"
@@ -322,6 +323,23 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &snerravelPartnerAttack3Update},
       {"onPartnerAttack4Start", &snerravelPartnerAttack4Start},
       {"onPartnerAttack4Update", &snerravelPartnerAttack4Update}}},
+    {15,
+     &mavikInstallHooks,
+     {{"onActionUpdate", &mavikActionUpdate},
+      {"onCommandCheck", &mavikCommandCheck},
+      {"onTryAttack4", &mavikTryAttack4},
+      {"onTryNeutralMove", &mavikTryNeutralMove},
+      {"onTrySpecial", &mavikTrySpecial},
+      {"onTrySuper", &mavikTrySuper},
+      {"onPartnerEnter", &mavikPartnerEnter},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &tovanPartnerAttack1Update},
+      {"onPartnerAttack2Start", &snerravelPartnerAttack2Start},
+      {"onPartnerAttack2Update", &tovanPartnerAttack1Update},
+      {"onPartnerAttack3Start", &snerravelPartnerAttack3Start},
+      {"onPartnerAttack3Update", &mavikPartnerAttack3Update},
+      {"onPartnerAttack4Start", &mavikPartnerAttack4Start},
+      {"onPartnerAttack4Update", &mavikPartnerAttack4Update}}},
     {16,
      &liraeInstallHooks,
      {{"onActionUpdate", &liraeActionUpdate},
@@ -593,9 +611,9 @@ void installFakeUnitWithFallback(LCharacter& fighter) {
 constexpr std::int32_t FAKE_UNIT_ID = 5;
 const std::vector<ExpectedSlot> FAKE_UNIT_SLOTS = {{"onActionUpdate", &fakeUnitAction},
                                                    {"onTrySpecial", &fakeUnitSpecial}};
-// A shot with the stand-in spawner and one the factory does not serve; an effect of the table
-// and one beyond it.
-constexpr std::int32_t STAND_IN_SHOT = 17;
+// A shot whose spawner a unit registered (Oswen's burning arrow) and one the factory does not
+// serve; an effect of the table and one beyond it.
+constexpr std::int32_t REGISTERED_SHOT = 17;
 constexpr std::int32_t UNSERVED_SHOT = 76;
 constexpr std::int32_t TABLE_EFFECT = 58;
 constexpr std::int32_t UNLISTED_EFFECT = 232;
@@ -611,7 +629,7 @@ Failures fakeUnitWalk(CharacterLoader& cache) {
     registered.rows[static_cast<std::size_t>(characterInstallerRow(FAKE_UNIT_ID))] =
         &installFakeUnit;
     FighterManifest manifest = commonFighterManifest();
-    manifest.shotIds = {STAND_IN_SHOT, UNSERVED_SHOT};
+    manifest.shotIds = {REGISTERED_SHOT, UNSERVED_SHOT};
     manifest.effectIds = {TABLE_EFFECT, UNLISTED_EFFECT};
     manifest.preloadAssets = {GENERATED_PRELOAD, UNGENERATED_PRELOAD};
     return unitFailures({FAKE_UNIT_ID, &installFakeUnit, FAKE_UNIT_SLOTS}, registered, manifest,
@@ -700,7 +718,7 @@ TEST_F(Roster, EveryBuiltUnitKeepsWhatItsTablesAndContentPromise) {
 }
 
 // The walk of a unit in the program answers nothing for what holds of the fake unit (its hooks,
-// its files, the stand-in's shot, the table's effect, the generated preload) and names the rest.
+// its files, the registered shot, the table's effect, the generated preload) and names the rest.
 TEST_F(Roster, TheWalkOfAUnitNamesWhatDoesNotHold) {
     const Failures expected = {
         "character 5: shot 76 is made by no spawner",

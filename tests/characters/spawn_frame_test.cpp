@@ -13,6 +13,7 @@
 #include "game/battle/effect_factory.h"
 #include "game/battle/state_hasher.h"
 #include "game/characters/character_units.h"
+#include "game/characters/shots/mavik_yessa.h"
 #include "game/characters/shots/spawn_frame.h"
 #include "game/characters/snerravel/snerravel.h"
 #include "tests/battle/shot_test_support.h"
@@ -121,7 +122,7 @@ TEST_F(SpawnFrameTest, FillersAreMergedEntryByEntry) {
     const EffectSpawnerFiller effectFillers[] = {&fillLinkDownDef};
     EXPECT_EQ(collectEffectSpawners(effectFillers).linkDownDef, &testEffectIdRewritingEffect);
 
-    // The application's install: the units' entries, and nothing that was there before.
+    // The application's install: the units' entries, none of what was there before.
     ShotSpawnerTable stale;
     stale.yessaHappoSyuriken = &testPlainShot;
     setShotSpawners(stale);
@@ -133,8 +134,8 @@ TEST_F(SpawnFrameTest, FillersAreMergedEntryByEntry) {
     snerravelFillShotSpawners(expected);
     EXPECT_EQ(shotSpawners().snerravelShotUpdate, expected.snerravelShotUpdate);
     EXPECT_EQ(shotSpawners().snerravelShotDraw, expected.snerravelShotDraw);
-    EXPECT_EQ(shotSpawners().yessaHappoSyuriken, nullptr);
-    EXPECT_EQ(effectSpawners().yessaExStop, nullptr);
+    EXPECT_EQ(shotSpawners().yessaHappoSyuriken, &spawnYessaHappoSyurikenShot);
+    EXPECT_EQ(effectSpawners().yessaExStop, &yessaExStopEffectSpawn);
 }
 
 using SpawnFrameDeathTest = SpawnFrameTest;

@@ -15,6 +15,7 @@
 #include "game/battle/shot_spawners.h"
 #include "game/fighter/common_action_handlers.h"
 #include "game/fighter/movement_support.h"
+#include "tests/battle/spawner_test_support.h"
 #include "tests/fighter/fighter_phase_fixture.h"
 #include "tests/support/battle/seeded_generators.h"
 #include "tests/support/battle/spawn_recorder.h"
@@ -29,12 +30,12 @@ class GaugeAttackTest : public FighterPhaseTest {
 protected:
     void SetUp() override {
         FighterPhaseTest::SetUp();
-        // The hidden shot's kind belongs to the character units; here the stand-in flies it so
-        // that the volley's hits land.
+        // The hidden shot's kind belongs to the character units; here the tests' plain shot flies
+        // it so that the volley's hits land.
         m_savedSpawners = shotSpawners();
         ShotSpawnerTable table = m_savedSpawners;
         table.hidden = [](std::uint32_t* handleOut, ShotSpawnRequest& request) {
-            return spawnStandInShot(handleOut, request, "SHOTID_HIDDEN_SHOT");
+            return testNamedPlainShot(handleOut, request, "SHOTID_HIDDEN_SHOT");
         };
         setShotSpawners(table);
         ASSERT_NO_FATAL_FAILURE(spawnPair());

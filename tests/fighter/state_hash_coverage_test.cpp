@@ -22,6 +22,7 @@
 #include "game/battle/shot_factory.h"
 #include "game/battle/stage_bounds.h"
 #include "game/battle/state_hasher.h"
+#include "tests/battle/spawner_test_support.h"
 #include "tests/fighter/fighter_phase_fixture.h"
 #include "tests/support/battle/battle_game_state.h"
 #include "tests/support/battle/seeded_generators.h"
@@ -154,6 +155,8 @@ const Case CASES[] = {
     {Owner::MAIN0, "counters and timers", "the super frames",
      [](HashBattle& b) { b.main0->superFrames = 12; }},
     {Owner::MAIN0, "combo", "the combo damage", [](HashBattle& b) { b.main0->comboDamage = 40; }},
+    {Owner::MAIN0, "combo", "character 15's launch queue gate",
+     [](HashBattle& b) { b.main0->launchQueueReady = 0; }},
     {Owner::MAIN0, "owned handles", "owned shot 15",
      [](HashBattle& b) { b.main0->ownedShots[15] = 9; }},
     {Owner::MAIN0, "owned handles", "the level-4 aura",
@@ -268,8 +271,9 @@ protected:
         b.follower->ownerHandle = b.main0->handle;
         b.main0->followerHandle = b.follower->handle;
 
+        const TestPlainShotEntry plainShot;
         ShotSpawnRequest request;
-        request.shotId = 64; // the stand-in's id
+        request.shotId = TestPlainShotEntry::SHOT_ID;
         request.ownerHandle = b.main1->handle;
         request.position = b.main1->position;
         b.shot = LObject::asShot(objectFromHandle(spawnShot(&request)));

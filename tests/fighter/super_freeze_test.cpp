@@ -12,6 +12,7 @@
 #include "game/battle/shot_factory.h"
 #include "game/fighter/super_freeze.h"
 #include "game/ui/ss_layer.h"
+#include "tests/battle/spawner_test_support.h"
 #include "tests/fighter/fighter_phase_fixture.h"
 #include "tests/support/battle/spawn_recorder.h"
 #include "tools/writers/ss_data_writer.h"
@@ -247,8 +248,9 @@ TEST_F(SuperFreezeTest, FreezeStopsEverythingButTheMoverAndTicksOnlyInItsStep) {
         SCOPED_TRACE(c.name);
         spawnPair();
         const std::uint32_t effect = spawnEffectAt(23, 0, 0, Vec3{0.0f, 0.0f, 0.0f}, 0, -1, 0.0f);
+        const TestPlainShotEntry plainShot;
         ShotSpawnRequest request;
-        request.shotId = 64; // the stand-in's id
+        request.shotId = TestPlainShotEntry::SHOT_ID;
         request.ownerHandle = second->handle;
         request.position = second->position;
         const std::uint32_t shot = spawnShot(&request);

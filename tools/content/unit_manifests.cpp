@@ -9,6 +9,7 @@
 #include "tools/content/harvo_manifest.h"
 #include "tools/content/kalvo_manifest.h"
 #include "tools/content/lirae_manifest.h"
+#include "tools/content/mavik_manifest.h"
 #include "tools/content/mireth_manifest.h"
 #include "tools/content/oswen_manifest.h"
 #include "tools/content/pimsy_manifest.h"
@@ -42,6 +43,7 @@ constexpr auto UNIT_MANIFEST_ROWS = std::to_array<UnitManifestRow>({
     {12, &tobrelFighterManifest},
     {13, &yessaFighterManifest},
     {14, &snerravelFighterManifest},
+    {15, &mavikFighterManifest},
     {16, &liraeFighterManifest},
     {22, &kalvoFighterManifest},
     {24, &kalvoFighterManifest},

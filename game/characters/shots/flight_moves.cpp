@@ -234,3 +234,11 @@ void mavikSetMove(LShot* shot) {
     rules.limitedLife = true;
     flight(shot, rules);
 }
+
+void flightStepMove(LShot& shot) {
+    flightMoveOn(shot, FlightRules{});
+}
+
+bool flightStepFinish(LShot& shot) {
+    return flightAfterMove(shot, FlightRules{});
+}

@@ -49,3 +49,9 @@ void mavikDarkMove(LShot* shot);
 void mavikFireMove(LShot* shot);
 // The set shots: the plain flight, also ending at FLIGHT_LONGEST_LIFE frames and the ground line.
 void mavikSetMove(LShot* shot);
+
+// The plain flight's steps apart, for a kind that runs a step of its own between them: the move
+// along the direction with the range used (step 1); then the end test, the acceleration, the
+// trail and the ground mark (steps 2 to 5), false when the shot ended.
+void flightStepMove(LShot& shot);
+bool flightStepFinish(LShot& shot);
