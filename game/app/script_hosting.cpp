@@ -9,7 +9,7 @@
 #include "game/app/game_app.h"
 #include "game/app/script_globals.h"
 #include "game/app/story_constants.h"
-#include "game/app/tat_services.h"
+#include "game/script/story_commands.h"
 #include "game/script/tat_encode_stream.h"
 #include "game/script/tat_vm.h"
 #include "game/script/tat_vm_host.h"
@@ -43,8 +43,8 @@ RRef<RMemBlock> readScriptSource(std::u16string_view path) {
 }
 } // namespace
 
-static_assert(GameApp::STORY_CONSTANT_COUNT == STORY_CONSTANTS);
-static_assert(GameApp::STORY_CONSTANT_UNITS == STORY_CONSTANT_SLOT_UNITS);
+static_assert(GameApp::STORY_CONSTANT_COUNT == SCRIPT_CONSTANTS);
+static_assert(GameApp::STORY_CONSTANT_UNITS == SCRIPT_CONSTANT_UNITS);
 
 // The archive is read whole (data root 2 when the file is there, else root 1) and only kept:
 // the script system reads its scripts from it. A machine whose init fails stays and is still
@@ -68,7 +68,7 @@ bool GameApp::initScriptSystem() {
     registerStoryCommands(*m_scriptVM);
     for (int i = 0; i < STORY_CONSTANT_COUNT; ++i)
         writeStoryConstant(m_storyConstants[i],
-                           storyConstantTable()[static_cast<std::size_t>(i)].defaultText);
+                           scriptConstantTable()[static_cast<std::size_t>(i)].defaultText);
     return true;
 }
 

@@ -16,7 +16,7 @@
 #include "game/app/script_vm_factory.h"
 #include "game/app/story_constants.h"
 #include "game/app/story_window_host.h"
-#include "game/app/tat_services.h"
+#include "game/script/story_commands.h"
 #include "game/script/tat_encode_stream.h"
 #include "game/script/tat_message.h"
 #include "game/script/tat_vm.h"
@@ -221,9 +221,18 @@ TEST_F(ScriptHosting, TheProgramsMachineIsInitialisedAndTheConstantsGetTheirDefa
     ASSERT_TRUE(app->scriptVM());
     const std::vector<std::string> events = log->events();
     EXPECT_TRUE(has(events, "TatVM::init"));
-    EXPECT_TRUE(has(events, "registerStoryCommands"));
+    // The natives are the 124 story commands in table order.
+    const std::vector<TatNativeEntry>& natives = app->scriptVM()->natives();
+    ASSERT_EQ(natives.size(), STORY_COMMANDS);
+    for (std::size_t k = 0; k < STORY_COMMANDS; ++k)
+        EXPECT_EQ(natives[k].name, storyCommandTable()[k].name) << k;
+    EXPECT_EQ(natives[0].name, u"ImageInit");
+    EXPECT_EQ(natives[28].name, u"Update");
+    EXPECT_EQ(natives[55].name, u"GuideMess");
+    EXPECT_EQ(natives[69].name, u"/WinFontSize");
+    EXPECT_EQ(natives[123].name, u"StgCameraMove2D");
     for (int i = 0; i < GameApp::STORY_CONSTANT_COUNT; ++i)
-        EXPECT_EQ(slot(i), storyConstantTable()[std::size_t(i)].defaultText) << i;
+        EXPECT_EQ(slot(i), scriptConstantTable()[std::size_t(i)].defaultText) << i;
     EXPECT_EQ(slot(0), u"-60");
     EXPECT_EQ(slot(17), u"-180");
     EXPECT_EQ(slot(24), u"1");
@@ -234,7 +243,7 @@ TEST_F(ScriptHosting, TheProgramsMachineIsInitialisedAndTheConstantsGetTheirDefa
 }
 
 TEST_F(ScriptHosting, ANameIsFoundOnlyAsTheTableSpellsIt) {
-    ASSERT_EQ(storyConstantTable().size(), 44u);
+    ASSERT_EQ(scriptConstantTable().size(), 44u);
     struct Case {
         const char16_t* name;
         int index;
@@ -245,9 +254,9 @@ TEST_F(ScriptHosting, ANameIsFoundOnlyAsTheTableSpellsIt) {
         {u"", -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(storyConstantIndex(c.name), c.index) << utf16ToUtf8(c.name);
+        EXPECT_EQ(findScriptConstant(c.name), c.index) << utf16ToUtf8(c.name);
     for (int i = 0; i < 44; ++i)
-        EXPECT_EQ(storyConstantIndex(storyConstantTable()[std::size_t(i)].name), i);
+        EXPECT_EQ(findScriptConstant(scriptConstantTable()[std::size_t(i)].name), i);
 }
 
 TEST_F(ScriptHosting, AConstantWriteKeepsAtMost31UnitsAndTheTerminator) {
