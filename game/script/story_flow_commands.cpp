@@ -1,8 +1,6 @@
 // The story flow commands.
 #include "game/script/story_flow_commands.h"
 
-#include <array>
-
 #include "engine/core/format.h"
 #include "game/script/script_constants.h"
 #include "game/script/story_args.h"
@@ -51,26 +49,34 @@ bool parseStoryCondition(std::u16string_view text, std::u16string* left, std::u1
                          std::u16string* right) {
     if (text.size() < 2 || text.front() != u'(' || text.back() != u')')
         return false;
-    const std::array<std::u16string*, 3> outputs = {left, op, right};
-    std::size_t part = 0;
+    // An operator part is the operator; a word before it the left operand, after it (or once
+    // the left is taken) the right.
+    std::int32_t parts = 0;
+    bool leftTaken = false;
+    bool opTaken = false;
     std::size_t at = 0;
-    while (at < text.size() && part < outputs.size()) {
+    while (at < text.size() && parts < 3) {
         if (isSeparator(text[at])) {
             ++at;
             continue;
         }
         const std::size_t start = at;
+        std::u16string* output = nullptr;
         if (isOperatorUnit(text[at])) {
             ++at;
             if (at < text.size() && text[at] == u'=')
                 ++at;
+            output = op;
+            opTaken = true;
         } else {
             while (at < text.size() && !isSeparator(text[at]) && !isOperatorUnit(text[at]))
                 ++at;
+            output = leftTaken || opTaken ? right : left;
+            leftTaken = true;
         }
-        if (outputs[part])
-            outputs[part]->assign(text.substr(start, at - start));
-        ++part;
+        if (output)
+            output->assign(text.substr(start, at - start));
+        ++parts;
     }
     return true;
 }

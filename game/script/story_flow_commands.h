@@ -21,7 +21,7 @@ std::int32_t storyTitleReturn(TatVM& vm);
 
 // Whether the text is a condition, "(" .. ")"; then each of its first three parts (left
 // operand, operator, right operand) found replaces its output, one not found leaves it as it
-// was. Parts are split at blanks, tabs and parentheses; an operator is one of "!<=>", with a
-// following "=" taken along.
+// was: "(== 1)" keeps the left operand. Parts are split at blanks, tabs and parentheses; an
+// operator is one of "!<=>", with a following "=" taken along.
 bool parseStoryCondition(std::u16string_view text, std::u16string* left, std::u16string* op,
                          std::u16string* right);
