@@ -879,6 +879,11 @@ bool TatVM::startScript(std::int32_t id) {
         return false;
     if (state != TATVM_IDLE)
         resetVMStack();
+    // The old script's timed wait and jump request are not the new one's.
+    m_waitFrames = 0;
+    m_jumpRequest = JUMP_NONE;
+    m_jumpPath.clear();
+    m_jumpLabel.clear();
     m_choices.clear();
     m_choicePending = false;
     chooseReadHistory(script(id)->sourcePath);

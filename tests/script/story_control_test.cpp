@@ -115,6 +115,18 @@ TEST(StoryControl, AStartWhileRunningDropsTheOldFrames) {
     EXPECT_EQ(run.records.size(), 3u) << "1, then b's 3 and 4; the old script never resumes";
 }
 
+TEST(StoryControl, AStartDropsTheOldScriptsWaitAndJump) {
+    StoryRun run;
+    run.pack({{u"/a.txt", "<ImageVisible a>"}, {u"/b.txt", SCRIPT_B}});
+    ASSERT_GE(run.vm.loadScript(u"/a.txt"), 0);
+    run.vm.addWaitFrames(40);
+    run.vm.requestScriptJump(u"/b.txt", u"lab");
+    ASSERT_TRUE(run.vm.startScript(0));
+    EXPECT_EQ(run.recordsOf(0), Records{"a"}) << "the new script runs its first step at once";
+    EXPECT_EQ(run.vm.waitFrames(), 0u);
+    EXPECT_EQ(run.vm.jumpRequest(), JUMP_NONE);
+}
+
 TEST(StoryControl, InitUnbindsTheNatives) {
     StoryRun run;
     run.pack({{u"/k.txt", "<KW>"}});
