@@ -17,6 +17,7 @@
 #include "game/app/story_constants.h"
 #include "game/app/story_window_host.h"
 #include "game/app/game_story_host.h"
+#include "game/app/script_dialog_listener.h"
 #include "game/script/story_args.h"
 #include "game/script/story_commands.h"
 #include "game/script/story_host.h"
@@ -403,6 +404,15 @@ TEST_F(StoryHosting, TheSkipFlagNeedsRHeldAtMostOneSubModeAndThePermission) {
     for (const Case& c : cases)
         EXPECT_EQ(storySkipWanted(c.held, c.subModes, c.allowed), c.skip)
             << c.held << c.subModes << c.allowed;
+}
+
+TEST(ScriptDialogListener, StoresTheAnswerAndLeavesMessagesOpen) {
+    ScriptDialogListner& listener = scriptDialogListener();
+    EXPECT_EQ(listener.answer, 0);
+    listener.onDialogResult(3);
+    EXPECT_EQ(scriptDialogListener().answer, 3);
+    EXPECT_FALSE(listener.shouldCloseMessage(1));
+    listener.onDialogResult(0);
 }
 
 TEST_F(StoryHosting, ReleaseClearsTheHostBeforeTheMachine) {
