@@ -2,6 +2,8 @@
 #include "game/script/script_constants.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -60,9 +62,27 @@ const std::array<ScriptConstant, SCRIPT_CONSTANTS>& scriptConstantTable() {
     return SCRIPT_CONSTANT_TABLE;
 }
 
+// Every story argument is looked up: the names as views (their lengths known), and the
+// shortest and longest name's length to turn most arguments away at once.
 int findScriptConstant(std::u16string_view name) {
+    static const auto names = [] {
+        std::array<std::u16string_view, SCRIPT_CONSTANTS> views;
+        for (std::size_t i = 0; i < views.size(); ++i)
+            views[i] = SCRIPT_CONSTANT_TABLE[i].name;
+        return views;
+    }();
+    static const auto [shortest, longest] = [] {
+        std::size_t low = SIZE_MAX, high = 0;
+        for (const std::u16string_view view : names) {
+            low = std::min(low, view.size());
+            high = std::max(high, view.size());
+        }
+        return std::pair{low, high};
+    }();
+    if (name.size() < shortest || name.size() > longest)
+        return -1;
     for (int i = 0; i < SCRIPT_CONSTANTS; ++i) {
-        if (name == SCRIPT_CONSTANT_TABLE[static_cast<std::size_t>(i)].name)
+        if (name == names[static_cast<std::size_t>(i)])
             return i;
     }
     return -1;
