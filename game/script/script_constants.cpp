@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 namespace {
 
@@ -62,27 +61,33 @@ const std::array<ScriptConstant, SCRIPT_CONSTANTS>& scriptConstantTable() {
     return SCRIPT_CONSTANT_TABLE;
 }
 
-// Every story argument is looked up: the names as views (their lengths known), and the
-// shortest and longest name's length to turn most arguments away at once.
+// Every story argument is looked up, so the names are grouped by length: an argument is
+// compared only with the names of its own length, in index order.
 int findScriptConstant(std::u16string_view name) {
-    static const auto names = [] {
-        std::array<std::u16string_view, SCRIPT_CONSTANTS> views;
-        for (std::size_t i = 0; i < views.size(); ++i)
-            views[i] = SCRIPT_CONSTANT_TABLE[i].name;
-        return views;
-    }();
-    static const auto [shortest, longest] = [] {
-        std::size_t low = SIZE_MAX, high = 0;
-        for (const std::u16string_view view : names) {
-            low = std::min(low, view.size());
-            high = std::max(high, view.size());
+    constexpr std::size_t LONGEST = 32;
+    struct Index {
+        std::array<std::u16string_view, SCRIPT_CONSTANTS> names;
+        // Per length, the table indexes of the names of that length, in index order.
+        std::array<std::array<std::int8_t, SCRIPT_CONSTANTS + 1>, LONGEST> byLength{};
+    };
+    static const Index index = [] {
+        Index built;
+        std::array<std::size_t, LONGEST> filled{};
+        for (auto& row : built.byLength)
+            row.fill(-1);
+        for (std::size_t i = 0; i < built.names.size(); ++i) {
+            built.names[i] = SCRIPT_CONSTANT_TABLE[i].name;
+            const std::size_t length = built.names[i].size();
+            built.byLength[length][filled[length]++] = static_cast<std::int8_t>(i);
         }
-        return std::pair{low, high};
+        return built;
     }();
-    if (name.size() < shortest || name.size() > longest)
+    if (name.size() >= LONGEST)
         return -1;
-    for (int i = 0; i < SCRIPT_CONSTANTS; ++i) {
-        if (name == names[static_cast<std::size_t>(i)])
+    for (const std::int8_t i : index.byLength[name.size()]) {
+        if (i < 0)
+            break;
+        if (name == index.names[static_cast<std::size_t>(i)])
             return i;
     }
     return -1;

@@ -95,6 +95,20 @@ TEST(StoryControl, LoadingCachesByPathAndUnloadingStartsAgainAtZero) {
     EXPECT_NE(run.vm.script(0), nullptr);
 }
 
+// An unknown command reports two errors.
+TEST(StoryControl, AScriptCutByErrorsStillLoadsAndSaysSo) {
+    StoryRun run;
+    run.pack({{u"/cut.txt", "<ImageVisible 1>\n<Bogus>\n<ImageVisible 2>"},
+              {u"/a.txt", "<Jump /cut.txt,x>"}});
+    EXPECT_EQ(run.vm.loadScript(u"/cut.txt"), 0);
+    ASSERT_FALSE(run.messages.empty());
+    EXPECT_EQ(run.messages.back(), "TatVM::loadScript() - 警告：/cut.txt に 2 個のエラーがあります\n");
+    run.vm.unloadScripts();
+    ASSERT_TRUE(run.start(u"/a.txt"));
+    EXPECT_EQ(run.vm.pendingCount(), 1u);
+    EXPECT_EQ(run.messages.back(), "jumpToScriptLabel() - 警告：/cut.txt に 2 個のエラーがあります\n");
+}
+
 TEST(StoryControl, AStartWhileRunningDropsTheOldFrames) {
     StoryRun run;
     run.vm.registerNative(u"ImageReverse", [](TatVM& vm) -> std::int32_t {
