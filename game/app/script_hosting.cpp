@@ -6,10 +6,13 @@
 #include "engine/core/file_loader.h"
 #include "engine/core/file_system.h"
 #include "engine/core/heap_table.h"
+#include "engine/media/input_manager.h"
 #include "game/app/game_app.h"
+#include "game/app/game_story_host.h"
 #include "game/app/script_globals.h"
 #include "game/app/story_constants.h"
-#include "game/app/tat_services.h"
+#include "game/script/story_commands.h"
+#include "game/script/story_host.h"
 #include "game/script/tat_encode_stream.h"
 #include "game/script/tat_vm.h"
 #include "game/script/tat_vm_host.h"
@@ -18,6 +21,8 @@
 namespace {
 // Without an archive, scripts are plain files below this folder.
 constexpr char16_t PLAIN_SCRIPT_FOLDER[] = u"/script_tat/en";
+// Holding R on the first device's slot skips story text.
+constexpr std::uint32_t STORY_SKIP_INPUT = 0x40;
 constexpr std::uint32_t SCRIPT_ARCHIVE_ALIGNMENT = 4;
 
 // The machine is made before the story window and outlives it at shutdown, so the window is
@@ -43,12 +48,13 @@ RRef<RMemBlock> readScriptSource(std::u16string_view path) {
 }
 } // namespace
 
-static_assert(GameApp::STORY_CONSTANT_COUNT == STORY_CONSTANTS);
-static_assert(GameApp::STORY_CONSTANT_UNITS == STORY_CONSTANT_SLOT_UNITS);
+static_assert(GameApp::STORY_CONSTANT_COUNT == SCRIPT_CONSTANTS);
+static_assert(GameApp::STORY_CONSTANT_UNITS == SCRIPT_CONSTANT_UNITS);
 
 // The archive is read whole (data root 2 when the file is there, else root 1) and only kept:
 // the script system reads its scripts from it. A machine whose init fails stays and is still
-// stepped, but gets no story commands and the constants keep their zero state.
+// stepped, but gets no story commands, the constants keep their zero state and no story host
+// is installed.
 bool GameApp::initScriptSystem() {
     recordCall("GameApp::initScriptSystem");
     const std::u16string_view archivePath = scriptArchivePath(textLanguageIndex());
@@ -68,12 +74,18 @@ bool GameApp::initScriptSystem() {
     registerStoryCommands(*m_scriptVM);
     for (int i = 0; i < STORY_CONSTANT_COUNT; ++i)
         writeStoryConstant(m_storyConstants[i],
-                           storyConstantTable()[static_cast<std::size_t>(i)].defaultText);
+                           scriptConstantTable()[static_cast<std::size_t>(i)].defaultText);
+    setStoryHost(&gameStoryHost());
     return true;
 }
 
+// Skipping needs R held, at most one sub-mode stacked and the story window's permission, which
+// the script-event mode grants each step and the window withdraws after each update: R skips
+// inside a scene only.
 void GameApp::tickScriptVM() {
     recordCall("GameApp::tickScriptVM");
+    m_storySkip = storySkipWanted(isInputHeld(0, STORY_SKIP_INPUT), m_subModes.size(),
+                                  m_storySkipAllowed);
     if (!m_scriptVM)
         return;
     m_scriptVM->processChoiceResult();
@@ -85,6 +97,7 @@ void GameApp::tickScriptVM() {
 void GameApp::releaseScriptSystem() {
     recordCall("GameApp::releaseScriptSystem");
     setTatSourceReader(nullptr);
+    setStoryHost(nullptr);
     if (!m_scriptVM)
         return;
     m_scriptVM->Release();
@@ -99,6 +112,7 @@ void GameApp::resetScriptVM() {
 // With an archive the path is taken as it is: a script the archive lacks fails later, when the
 // script-event mode loads it.
 bool GameApp::startTatEvent(std::u16string_view path, std::int32_t returnMode) {
+    // The story host's path rule is this one; the event keeps an archive path it lacks.
     if (m_scriptArchive) {
         setScriptEvent(path, returnMode);
         return true;

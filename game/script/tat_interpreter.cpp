@@ -706,7 +706,12 @@ void TatVM::interpret() {
     }
     if (!takeRequests())
         return;
+    // Interpret runs inside itself only through a native's host-side call, which keeps the
+    // flag of the outer run.
+    const bool outer = m_interpreting;
+    m_interpreting = true;
     TatInterpreter::run(*this);
+    m_interpreting = outer;
 }
 
 void TatVM::countDownWait() {
@@ -870,10 +875,15 @@ TatValue TatVM::opResolve(TatValue name) {
 // ---- TatVM: control ----
 
 bool TatVM::startScript(std::int32_t id) {
-    if (!script(id) || !m_stack)
+    if (refusedWhileInterpreting(u"startScript") || !script(id) || !m_stack)
         return false;
     if (state != TATVM_IDLE)
         resetVMStack();
+    // The old script's timed wait and jump request are not the new one's.
+    m_waitFrames = 0;
+    m_jumpRequest = JUMP_NONE;
+    m_jumpPath.clear();
+    m_jumpLabel.clear();
     m_choices.clear();
     m_choicePending = false;
     chooseReadHistory(script(id)->sourcePath);
@@ -917,19 +927,50 @@ void TatVM::callTop() {
 void TatVM::runFrame() {
     if (m_jumpRequest == JUMP_SCRIPT) {
         leaveFunction();
-        // No script is compiled in advance yet, so the target is never pending: the machine
-        // stops as it does for a target that failed to compile.
-        if (m_stack)
-            m_stack->reset();
-        returnTo(TAT_HOST_CALLER, -1);
-        state = TATVM_IDLE;
+        const std::u16string path = m_jumpPath;
+        const std::u16string label = m_jumpLabel;
         m_jumpRequest = JUMP_NONE;
         m_jumpPath.clear();
         m_jumpLabel.clear();
+        // The label is taken at the first step of the next frame.
+        if (switchScript(path))
+            requestLabelJump(label);
         return;
     }
     if (state == TATVM_RUNNING)
         interpret();
+}
+
+bool TatVM::switchScript(std::u16string_view path) {
+    std::size_t at = 0;
+    while (at < m_pending.size() && m_pending[at]->sourcePath != path)
+        ++at;
+    if (at == m_pending.size() || !m_stack) {
+        if (m_stack)
+            m_stack->reset();
+        returnTo(TAT_HOST_CALLER, -1);
+        state = TATVM_IDLE;
+        return false;
+    }
+    resetVMStack();
+    unloadScripts();
+    std::unique_ptr<TatScriptRecord> record = std::move(m_pending[at]);
+    m_pending.clear();
+    const std::int32_t id = registerScript(std::move(record));
+    if (id < 0) {
+        state = TATVM_IDLE;
+        return false;
+    }
+    chooseReadHistory(script(id)->sourcePath);
+    push(tatReference(TAT_FUNCTION, static_cast<std::uint32_t>(id), 0));
+    const TatValue caller =
+        m_stack->base >= TAT_FRAME_HEADER_WORDS ? m_stack->currentFunction : TAT_HOST_CALLER;
+    if (m_stackFault || !enterFunction(caller, -1, 0, 0)) {
+        stopOnFault();
+        return false;
+    }
+    state = TATVM_RUNNING;
+    return true;
 }
 
 void TatVM::requestLabelJump(std::u16string_view label) {

@@ -108,6 +108,7 @@ const std::vector<const char16_t*> tatCommandNameRows = {
     u"Image",
     u"ImageScroll",
     u"ImageMoveRotate",
+    u"ImageBlend",
     u"ZoomInit",
     u"ZoomVisible",
     u"ZoomDst",
@@ -210,7 +211,6 @@ const std::vector<const char16_t*> tatCommandNameRows = {
     u"StgCameraInit",
     u"StgCameraPos2D",
     u"StgCameraMove2D",
-    u"ImageBlend",
 };
 
 // The E_ colours stand for 20 plus their colour's number.

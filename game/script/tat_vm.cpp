@@ -5,6 +5,8 @@
 
 #include "engine/core/call_log.h"
 #include "engine/core/heap_table.h"
+#include "game/script/tat_compiler.h"
+#include "game/script/tat_diagnostics.h"
 #include "game/script/tat_message.h"
 
 namespace {
@@ -13,6 +15,10 @@ constexpr char16_t RELEASE_IN_NATIVE_CALL[] =
     u"TatVM::Release() - エラー：実行スタックがＣ関数を経由しています\n";
 constexpr char16_t RESET_IN_NATIVE_CALL[] =
     u"TatVM::resetVMStack() - エラー：実行スタックがＣ関数を経由しています\n";
+constexpr char16_t REFUSED_WHILE_INTERPRETING[] =
+    u"TatVM::%s() - エラー：スクリプトの実行中は呼び出せません\n";
+constexpr char16_t COMPILED_WITH_ERRORS[] =
+    u"TatVM::loadScript() - 警告：%s に %d 個のエラーがあります\n";
 constexpr char16_t DOUBLE_DEFINITION[] = u"関数 %s() が二重に定義されました\n";
 constexpr char16_t STACK_OVERFLOW[] = u"TatVM::%s() - エラー：値スタックがあふれました\n";
 
@@ -57,7 +63,7 @@ TatVM::~TatVM() {
 
 bool TatVM::init() {
     recordCall("TatVM::init");
-    if (!releaseOutsideNativeCall())
+    if (refusedWhileInterpreting(u"init") || !releaseOutsideNativeCall())
         return false;
     auto stack = std::make_unique<TatStack>();
     if (!stack->init())
@@ -69,7 +75,14 @@ bool TatVM::init() {
 
 bool TatVM::Release() {
     recordCall("TatVM::Release");
-    return releaseOutsideNativeCall();
+    return !refusedWhileInterpreting(u"Release") && releaseOutsideNativeCall();
+}
+
+bool TatVM::refusedWhileInterpreting(const char16_t* operation) const {
+    if (!m_interpreting)
+        return false;
+    formatTatMessage(REFUSED_WHILE_INTERPRETING, operation);
+    return true;
 }
 
 bool TatVM::releaseOutsideNativeCall() {
@@ -126,8 +139,6 @@ bool TatVM::isInNativeCall() const {
     return false;
 }
 
-void TatVM::processChoiceResult() {}
-
 void TatVM::clearWait() {
     m_waitFrames = 0;
 }
@@ -151,7 +162,7 @@ void TatVM::registerNative(std::u16string_view name, TatNative entry) {
 }
 
 void TatVM::resetVMStack() {
-    if (!m_stack)
+    if (!m_stack || refusedWhileInterpreting(u"resetVMStack"))
         return;
     if (isInNativeCall()) {
         formatTatMessage(RESET_IN_NATIVE_CALL);
@@ -162,13 +173,23 @@ void TatVM::resetVMStack() {
 }
 
 std::int32_t TatVM::loadScript(std::u16string_view path) {
+    if (refusedWhileInterpreting(u"loadScript"))
+        return -1;
     if (const TatScriptRecord* record = findScript(path))
         return record->id;
-    return -1;
+    auto record = std::make_unique<TatScriptRecord>();
+    TatCompiler compiler;
+    if (!compiler.compile(path, *record))
+        return -1;
+    if (const std::int32_t errors = tatErrorCount())
+        formatTatMessage(COMPILED_WITH_ERRORS, std::u16string(path).c_str(), int(errors));
+    return registerScript(std::move(record));
 }
 
 
 void TatVM::unloadScripts() {
+    if (refusedWhileInterpreting(u"unloadScripts"))
+        return;
     ++m_nameGeneration;
     while (!m_scripts.empty())
         m_scripts.pop_back();

@@ -131,10 +131,14 @@ public:
     void registerNative(std::u16string_view name, TatNative entry);
     // Empties the stack and makes the machine idle; refused with its message in a native call.
     void resetVMStack();
-    // The id of the loaded script with exactly that path; -1 otherwise, until scripts compile.
+    // The id of the loaded script with exactly that path; else the path compiled (through the
+    // source reader) and registered: its id, or -1 when it does not compile or 255 scripts are
+    // loaded. A compile that stops emitting code at an error still loads; its path and error
+    // count are reported. Refused (-1) while a script runs.
     std::int32_t loadScript(std::u16string_view path);
     // Starts a loaded script's main function and runs it until it waits or ends (a running
-    // machine's stack is reset first); false for an id that is not loaded.
+    // machine's stack is reset first); false for an id that is not loaded, and while a script
+    // runs.
     bool startScript(std::int32_t id);
     // Calls the function word on top of the stack from the host side: the caller is the top
     // frame's function, or the host without a frame. A script function runs at once.
@@ -143,6 +147,13 @@ public:
     void requestLabelJump(std::u16string_view label);
     // A jump to a label of another script, taken by the next runFrame.
     void requestScriptJump(std::u16string_view path, std::u16string_view label);
+    // The script jump: the pending record of the path becomes script 0 (every loaded script
+    // destroyed) with its main function entered, the machine running; false, the machine
+    // stopped, when no record of that path is pending.
+    bool switchScript(std::u16string_view path);
+    // True while interpret runs code: a native then must not load, start, unload, reset,
+    // init or release scripts, since they free the code it runs on; those operations refuse.
+    bool interpreting() const { return m_interpreting; }
     const std::u16string& jumpPath() const { return m_jumpPath; }
     const std::u16string& jumpLabel() const { return m_jumpLabel; }
 
@@ -308,6 +319,8 @@ private:
 
     // Release without its record: refused with its message in a native call.
     bool releaseOutsideNativeCall();
+    // True, with a message naming the operation, while a script runs.
+    bool refusedWhileInterpreting(const char16_t* operation) const;
     // Back to the empty state.
     void releaseState();
     void raiseStackFault(const char16_t* operation);
@@ -351,6 +364,7 @@ private:
     bool m_choicePending = false;
     std::uint64_t m_waitFrames = 0;
     bool m_stackFault = false;
+    bool m_interpreting = false;
     TatVMHost* m_host = nullptr;
     std::uint32_t m_instructionBudget = TAT_DEFAULT_INSTRUCTION_BUDGET;
     std::uint64_t m_nameGeneration = 0;

@@ -55,7 +55,7 @@ void addRankingTexts(std::vector<ProgramString>& list) {
 
 void addStoryConstants(std::vector<ProgramString>& list) {
     int slot = 0;
-    for (const StoryConstant& constant : storyConstantTable())
+    for (const ScriptConstant& constant : scriptConstantTable())
         add(list, entry("story constant", slot++), constant.defaultText);
 }
 

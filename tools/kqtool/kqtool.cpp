@@ -32,6 +32,7 @@
 #include "tools/kqtool/sheet_command.h"
 #include "tools/kqtool/sound_command.h"
 #include "tools/kqtool/ssanim_command.h"
+#include "tools/kqtool/story_command.h"
 #include "tools/kqtool/tat_command.h"
 #include "tools/writers/file_output.h"
 #include "tools/writers/memfs_writer.h"
@@ -456,6 +457,8 @@ int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std:
             return runSheetCommand(arguments, out, err);
         if (command == "tat")
             return runTatCommand(arguments, out, err);
+        if (command == "story")
+            return runStoryCommand(arguments, out, err);
         if (command == "ssanim" && (count == 2 || (count == 3 && arguments[2] == "--frames")))
             return runSsanimCommand(arguments, out, err);
     } catch (const fs::filesystem_error& error) {
@@ -465,6 +468,6 @@ int runKqtool(const std::vector<std::string>& arguments, std::ostream& out, std:
         err << "kqtool: out of memory\n";
         return 1;
     }
-    err << USAGE << TAT_USAGE;
+    err << USAGE << TAT_USAGE << STORY_USAGE;
     return 2;
 }
