@@ -417,8 +417,8 @@ protected:
 TEST_F(MavikBattle, TheCommittedBattlePlaysEveryMoveWithListedMotions) {
     EXPECT_TRUE(run->unlisted.empty());
     for (const std::uint16_t action :
-         {20, 31, 32,  33,  38,  39,  40,  41,  56,  57,  58,  70,  73,  78,  87, 95,
-          96, 97, 101, 102, 103, 104, 113, 114, 115, 116, 117, 197, 198, 199, 208})
+         {20, 31, 32,  33,  34,  38,  39,  40,  41,  56,  57,  58,  70,  73,  78,  87, 95,
+          96, 97, 101, 102, 103, 104, 113, 114, 115, 116, 117, 197, 198, 199, 208, 271})
         EXPECT_GT(run->firstIn(action), 0) << "never in action " << action;
     std::set<std::uint16_t> partnerActions;
     for (const StepRecord& r : run->steps)
@@ -432,13 +432,16 @@ TEST_F(MavikBattle, TheCommittedBattlePlaysEveryMoveWithListedMotions) {
 }
 
 // Each launch flies by its row: 87 and 97 up at 30 degrees, 38 to 40 and 56 and 58 down at 30,
-// 33, 41, 78 and 95 straight at 0.09, 32 and 57 straight at 0.07, others at 0.05.
+// 33, 41, 78 and 95 straight at 0.09, 32 and 57 straight at 0.07, the charged attack 34 straight
+// at 0.09 after a full charge (motion 1427) and 0.07 after a short one, others at 0.05.
 TEST_F(MavikBattle, EachLaunchFliesByTheRowOfTheActionThatTouchedIt) {
     int checked = 0;
     std::set<std::uint16_t> actions;
+    std::set<std::uint16_t> charges; // the motions of the charged attack's launches
     for (const std::int32_t id : {72, 75}) {
         for (const auto& [step, spawn] : run->shotsOf(id)) {
-            const std::uint16_t action = run->at(step - 1).actionId;
+            const FighterSnap& hitter = run->at(step - 1);
+            const std::uint16_t action = hitter.actionId;
 
             float speed = 0.05f;
             float angle = 0.0f;
@@ -453,6 +456,10 @@ TEST_F(MavikBattle, EachLaunchFliesByTheRowOfTheActionThatTouchedIt) {
             case 32:
             case 57:
                 speed = 0.07f;
+                break;
+            case 34:
+                speed = hitter.motionId == 1427 ? 0.09f : 0.07f;
+                charges.insert(hitter.motionId);
                 break;
             case 38:
             case 39:
@@ -482,9 +489,10 @@ TEST_F(MavikBattle, EachLaunchFliesByTheRowOfTheActionThatTouchedIt) {
             ++checked;
         }
     }
-    EXPECT_GE(checked, 12);
-    for (const std::uint16_t action : {31, 32, 33, 38, 41, 56, 57, 58, 78, 87, 95, 97})
+    EXPECT_GE(checked, 14);
+    for (const std::uint16_t action : {31, 32, 33, 34, 38, 41, 56, 57, 58, 78, 87, 95, 97})
         EXPECT_TRUE(actions.count(action)) << "no launch by " << action;
+    EXPECT_EQ(charges, (std::set<std::uint16_t>{1425, 1427}));
 }
 
 // The down-down special explodes every live set shot on its release's frame 3 with button 2, 3
