@@ -325,7 +325,8 @@ TEST_F(ArcadeLadderModeTest, SpecialPlayGoesToGameOverAndNoLocalEntryToTheMenu) 
     EXPECT_TRUE(log.started.empty());
 }
 
-// Every scene a ladder names is in the generated archive the program mounts, as a speaker line
+// Every scene a ladder names is in the generated archive the program mounts, by the path the
+// controller asks for ("/script_tat" and the row's path), as a speaker line
 // and a message without tags, so that no scene waits for a key in an unattended run.
 TEST_F(ArcadeLadderModeTest, TheScriptArchiveHoldsEveryLadderScene) {
     const RRef<RFileLoader> archive = RExpandedMemfsFileLoader::create(makeScriptArchive());
@@ -335,8 +336,9 @@ TEST_F(ArcadeLadderModeTest, TheScriptArchiveHoldsEveryLadderScene) {
         for (int step = 0; step < ARCADE_LADDER_STEP_COUNT; ++step) {
             if (row[step].script.empty())
                 continue;
-            const std::string path = utf16ToUtf8(row[step].script);
-            const RRef<RMemBlock> text = archive->read(row[step].script, 0, 4);
+            const std::u16string asked = u"/script_tat" + row[step].script;
+            const std::string path = utf16ToUtf8(asked);
+            const RRef<RMemBlock> text = archive->read(asked, 0, 4);
             ASSERT_TRUE(text) << path;
             const std::string source(reinterpret_cast<const char*>(text->data()), text->size());
             EXPECT_NE(source.find("\u3010"), std::string::npos) << path << ": no speaker line";

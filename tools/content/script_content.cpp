@@ -58,22 +58,31 @@ const char CREDITS_SCENE[] =
 
 } // namespace
 
+// The screens ask for a scene as "/script_tat" followed by its table path, and the archive is
+// read by the path as asked, so its entries carry the folder too.
+constexpr char16_t SCRIPT_FOLDER[] = u"/script_tat";
+
 RRef<RMemBlock> makeScriptArchive() {
     std::vector<MemfsEntry> entries;
     for (std::int32_t entry = 0; entry < ATTRACT_ENDING_COUNT; ++entry) {
         const std::u16string path = attractEndingScript(entry);
-        entries.push_back({path, anime_sheet::blockOfText(endingScene(utf16ToUtf8(path)))});
+        entries.push_back(
+            {SCRIPT_FOLDER + path, anime_sheet::blockOfText(endingScene(utf16ToUtf8(path)))});
     }
-    entries.push_back({attractCreditsScript(), anime_sheet::blockOfText(CREDITS_SCENE)});
+    entries.push_back(
+        {SCRIPT_FOLDER + attractCreditsScript(), anime_sheet::blockOfText(CREDITS_SCENE)});
     // Every other scene the story ladders name: prologues, the scenes before fights, epilogues.
     for (std::int32_t character = 1; character <= 16; ++character) {
         const ArcadeLadderTableStep* row = arcadeLadderRow(character);
         for (int step = 0; step < ARCADE_LADDER_STEP_COUNT; ++step) {
-            const std::u16string& path = row[step].script;
+            if (row[step].script.empty())
+                continue;
+            const std::u16string path = SCRIPT_FOLDER + row[step].script;
             const bool written = std::any_of(entries.begin(), entries.end(),
                                              [&](const MemfsEntry& e) { return e.path == path; });
-            if (!path.empty() && !written)
-                entries.push_back({path, anime_sheet::blockOfText(ladderScene(utf16ToUtf8(path)))});
+            if (!written)
+                entries.push_back(
+                    {path, anime_sheet::blockOfText(ladderScene(utf16ToUtf8(row[step].script)))});
         }
     }
     MemfsImage image;
