@@ -1,7 +1,8 @@
 // The committed arcade select script drawn: the program runs it under a display with a shot at
 // 20 seconds left, and the picture shows the two timer digits in the timer's colour at that
 // count, the 1P panel's plate and rank emblem in the generator's colours, and the level digits
-// over the 1P portrait on their strip's ground; the trace shows the stage select following.
+// over the 1P portrait on their strip's ground; the trace shows the stage select and the versus
+// intro following.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/screens/select_timer.h"
 #include "tests/devtools/select_script_run.h"
@@ -37,8 +40,17 @@ TEST(ArcadeShot, TheShotShowsTheTimerThePanelAndTheLevelDigits) {
         << "see " << (work / "out.txt");
     std::ifstream out(work / "out.txt");
     const std::string trace(std::istreambuf_iterator<char>(out), {});
-    EXPECT_NE(trace.find("\nmode 8\n"), std::string::npos) << trace;
-    EXPECT_NE(trace.find("\nmode 9\n"), std::string::npos) << trace;
+    // The select hands over to the stage select, which in versus takes its stage at once and
+    // asks for the versus intro; the script quits at the face-off. The program's diagnostics
+    // share the file, so only the mode lines are compared.
+    std::vector<std::string> modes;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("mode ", 0) == 0)
+            modes.push_back(line);
+    EXPECT_EQ(modes, (std::vector<std::string>{"mode 0", "mode 8", "mode 9", "mode 10"}))
+        << trace;
+    EXPECT_NE(trace.find("\nend mode 10 step 25 after "), std::string::npos) << trace;
 
     SmallHeaps heaps;
     const std::optional<Screenshot> picture = select_script_run::readShot(work / "arcade.png");

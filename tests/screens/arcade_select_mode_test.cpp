@@ -449,8 +449,9 @@ TEST_F(ArcadeSelectTest, TheTimerShowsTheSecondsReddensAndTicks) {
         EXPECT_EQ(std::lround(ones.uvU() / 64.0f), c.ones) << c.countdown;
         EXPECT_FLOAT_EQ(ones.uvV(), 352.0f);
         EXPECT_EQ(tens.isVisible(), c.tens >= 0) << c.countdown;
-        if (c.tens >= 0)
+        if (c.tens >= 0) {
             EXPECT_EQ(std::lround(tens.uvU() / 64.0f), c.tens) << c.countdown;
+        }
         EXPECT_FLOAT_EQ(ones.vertexColor()[0], 1.0f);
         EXPECT_NEAR(ones.vertexColor()[1], c.green, 1e-5f) << c.countdown;
         EXPECT_NEAR(ones.vertexColor()[2], c.green, 1e-5f) << c.countdown;
