@@ -1,0 +1,401 @@
+// Yessa's unit on its own over a bare battle with the real shot factory: the installer over every
+// hook slot, the action hook's dispatch, the gain table, the move-start hooks over set match
+// states (the priority order of the ground specials, the EX gate, the dash EX's price and gain,
+// the air specials' heights and the free shot slot, the supers' gauge gate and input style 1's
+// three buttons), and the partner's entry and warp in.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "game/battle/character.h"
+#include "game/battle/fighter_hook_block.h"
+#include "game/battle/object_table.h"
+#include "game/battle/stage_bounds.h"
+#include "game/characters/harvo/harvo.h"
+#include "game/characters/preload_table.h"
+#include "game/characters/shots/mavik_yessa.h"
+#include "game/characters/snerravel/snerravel.h"
+#include "game/characters/unit_support.h"
+#include "game/characters/yessa/yessa.h"
+#include "game/characters/yessa/yessa_moves.h"
+#include "game/characters/yessa/yessa_records.h"
+#include "game/fighter/cpu_entry.h"
+#include "tests/characters/hook_slot_rows.h"
+#include "tests/characters/unit_kinds_fixture.h"
+
+namespace yessa_unit_tests {
+
+namespace {
+
+using hook_slot_rows::actSlot;
+using hook_slot_rows::bareFighter;
+using hook_slot_rows::SlotRow;
+using hook_slot_rows::testSlot;
+
+} // namespace
+
+using YessaInstaller = BattleTest;
+
+// The 26 slots she writes hold what her row names (Harvo's neutral move, Snerravel's still start
+// of 7110, the defaults written again); the received-hit and stage-collision slots keep theirs.
+TEST_F(YessaInstaller, EveryHookSlotHoldsWhatHerRowNames) {
+    using B = FighterHookBlock;
+    const std::vector<SlotRow> rows = {
+        actSlot("onApplyHit", &B::onApplyHit, nullptr),
+        actSlot("onActionUpdate", &B::onActionUpdate, &yessaActionUpdate),
+        actSlot("onCommandCheck", &B::onCommandCheck, &yessaCommandCheck),
+        testSlot("onTryMovement", &B::onTryMovement, &yessaTryMovement),
+        testSlot("onTryAttack1", &B::onTryAttack1, &LCharacter::tryAttack1),
+        testSlot("onTryAttack2", &B::onTryAttack2, &yessaTryAttack2),
+        testSlot("onTryAttack3", &B::onTryAttack3, &LCharacter::tryAttack3),
+        testSlot("onTryAttack4", &B::onTryAttack4, &yessaTryAttack4),
+        testSlot("onTryNeutralMove", &B::onTryNeutralMove, &harvoTryNeutralMove),
+        testSlot("onTryGrab", &B::onTryGrab, &LCharacter::tryGrab),
+        testSlot("onTrySpecial", &B::onTrySpecial, &yessaTrySpecial),
+        testSlot("onTrySuper", &B::onTrySuper, &yessaTrySuper),
+        testSlot("onTryGaugeAction", &B::onTryGaugeAction, &LCharacter::tryGaugeAction),
+        testSlot("onTryPartnerCall", &B::onTryPartnerCall, &LCharacter::tryPartnerCall),
+        testSlot("onCpuThink", &B::onCpuThink, &cpuDecide),
+        actSlot("onPartnerEnter", &B::onPartnerEnter, &yessaPartnerEnter),
+        testSlot("onPartnerArrive", &B::onPartnerArrive, &yessaPartnerArrive),
+        actSlot("onPartnerFallbackStart", &B::onPartnerFallbackStart,
+                &LCharacter::defaultPartnerFallbackStart),
+        testSlot("onPartnerLeave", &B::onPartnerLeave, &yessaPartnerLeave),
+        testSlot("onPartnerAttack1Start", &B::onPartnerAttack1Start, &snerravelPartnerAttack1Start),
+        testSlot("onPartnerAttack1Update", &B::onPartnerAttack1Update, &yessaPartnerAttack1Update),
+        testSlot("onPartnerAttack2Start", &B::onPartnerAttack2Start, &yessaPartnerAttack2Start),
+        testSlot("onPartnerAttack2Update", &B::onPartnerAttack2Update, &yessaPartnerAttack2Update),
+        testSlot("onPartnerAttack3Start", &B::onPartnerAttack3Start, &yessaPartnerAttack3Start),
+        testSlot("onPartnerAttack3Update", &B::onPartnerAttack3Update, &yessaPartnerAttack3Update),
+        testSlot("onPartnerAttack4Start", &B::onPartnerAttack4Start, &yessaPartnerAttack4Start),
+        testSlot("onPartnerAttack4Update", &B::onPartnerAttack4Update, &yessaPartnerAttack4Update),
+    };
+    ASSERT_EQ(rows.size() + 1, 28u);
+    EXPECT_EQ(hook_slot_rows::expectSlots(rows, &yessaInstallHooks), 26);
+    // Entry 13 of the preload table is the empty one: nothing to load.
+    EXPECT_TRUE(preloadEntry(13) == nullptr || preloadEntry(13)());
+}
+
+// Each of the 20 rows in its order, and the EX and super ids that have none.
+TEST_F(YessaInstaller, TheGainTableAnswersEachRowAndNothingForTheExAndSuperIds) {
+    const std::pair<std::uint16_t, std::int32_t> rows[] = {
+        {70, 20},  {71, 20},  {72, 20},  {78, 20},  {79, 20},  {80, 20},  {95, 35},
+        {97, 35},  {101, 30}, {107, 25}, {108, 25}, {109, 25}, {113, 10}, {114, 10},
+        {115, 10}, {119, 10}, {120, 10}, {121, 10}, {126, 10}, {127, 10},
+    };
+    ASSERT_EQ(yessaGaugeGainTable.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(yessaGaugeGainTable[i].actionId, rows[i].first);
+        EXPECT_EQ(gaugeGainOf(yessaGaugeGainTable, rows[i].first), rows[i].second);
+    }
+    for (const std::uint16_t none : {81, 96, 98, 102, 110, 122, 128, 197, 208, 219, 230})
+        EXPECT_EQ(gaugeGainOf(yessaGaugeGainTable, none), 0) << none;
+}
+
+// Each id reaches its routine: with its motion finished each one ends its action or moves on to
+// its next stage, which shows the routine that ran; any other id runs the common dispatcher.
+TEST_F(YessaInstaller, TheActionHookRunsHerRoutineForEachOfHerIds) {
+    struct DispatchCase {
+        std::uint16_t action;
+        std::uint8_t variant;
+        std::uint8_t step;
+        std::uint16_t after;
+        std::uint16_t motionAfter; // 0: not checked
+    };
+    const DispatchCase cases[] = {
+        {32, 0, 0, 1, 0},        {41, 0, 0, 1, 0},        {46, 0, 0, 6, 0},
+        {70, 0, 0, 70, 2020},    {71, 0, 0, 1, 0},        {72, 0, 0, 1, 0},
+        {78, 0, 0, 1, 0},        {79, 1, 0, 1, 0},        {80, 2, 0, 1, 0},
+        {81, 3, 0, 1, 0},        {95, 0, 0, 95, 2320},    {97, 0, 0, 97, 2340},
+        {101, 0, 0, 101, 0},  {126, 1, 0, 126, 2820},  {127, 2, 0, 127, 2821},
+        {128, 3, 0, 128, 2822},  {197, 0, 0, 197, 3011},  {208, 0, 0, 208, 3111},
+        {219, 0, 0, 1, 0},       {113, 0, 0, 20, 980},
+    };
+    for (const DispatchCase& c : cases) {
+        SCOPED_TRACE(c.action);
+        const auto fighter = bareFighter();
+        fighter->actionId = c.action;
+        fighter->strengthVariant = c.variant;
+        fighter->actionStep = c.step;
+        fighter->actionFrame = 100;
+        fighter->frameEvents.frame = 40;
+        fighter->frameEvents.endPassed = 1;
+        yessaActionUpdate(fighter.get());
+        EXPECT_EQ(fighter->actionId, c.after);
+        if (c.motionAfter != 0) {
+            EXPECT_EQ(fighter->motionId, c.motionAfter);
+        }
+    }
+    for (const std::uint16_t action : {1, 14, 45, 58, 73, 100, 200}) {
+        SCOPED_TRACE(action);
+        const auto hers = bareFighter();
+        const auto common = bareFighter();
+        for (LCharacter* f : {hers.get(), common.get()}) {
+            f->actionId = action;
+            f->actionFrame = 100;
+            f->frameEvents.endPassed = 1;
+        }
+        yessaActionUpdate(hers.get());
+        LCharacter::updateCommonAction(common.get());
+        EXPECT_EQ(hers->actionId, common->actionId);
+        EXPECT_EQ(hers->motionId, common->motionId);
+    }
+}
+
+class YessaUnit : public UnitKindsTest {
+protected:
+    YessaUnit() : UnitKindsTest(&mavikYessaFillShotSpawners, &mavikYessaFillEffectSpawners) {}
+    void SetUp() override {
+        UnitKindsTest::SetUp();
+        stageBounds.ceiling = 10.0f;
+    }
+    LCharacter* yessa(bool left = false, float y = 0.0f) {
+        LCharacter* f = makeFighter(0, left);
+        if (f) {
+            yessaInstallHooks(*f);
+            f->actionId = 1;
+            f->position = Vec3{0.0f, y, 0.0f};
+            if (left)
+                f->facingFlags = 0x1f;
+        }
+        return f;
+    }
+    static void input(LCharacter& f, std::uint32_t held, std::uint32_t pressed) {
+        f.commandInput.held = held;
+        f.commandInput.pressed = pressed;
+        f.commandInput.deriveDirectionCodes();
+    }
+};
+
+// The first ready row in the order half-circle, leap forward, leap back, dash, warp (each EX, 3,
+// 2, 1) starts with its strength, motion and gauge change; an EX pair counts only from 500.
+TEST_F(YessaUnit, TheGroundSpecialHookStartsTheFirstMatchedPairInItsOrder) {
+    struct SpecialCase {
+        const char* name;
+        std::vector<std::uint8_t> matched;
+        std::int16_t gauge;
+        std::uint16_t action; // 0: nothing starts
+        std::uint16_t motion;
+        std::uint8_t strength;
+        std::int32_t gaugeChange;
+    };
+    // clang-format off
+    const SpecialCase cases[] = {
+        {"half-circle 1", {64}, 0, 78, 2210, 0, 20},
+        {"half-circle 2", {65}, 0, 79, 2220, 1, 20},
+        {"half-circle 3", {66}, 0, 80, 2230, 2, 20},
+        {"half-circle EX", {67}, 500, 81, 2240, 3, -500},
+        {"half-circle EX at 499 goes on to 2", {67, 65}, 499, 79, 2220, 1, 20},
+        {"half-circle EX at 499 alone", {67}, 499, 0, 0, 0, 0},
+        {"leap A 2", {41}, 0, 95, 2310, 1, 35},
+        {"leap A EX", {43}, 500, 96, 2311, 3, -500},
+        {"leap B 3", {46}, 0, 97, 2330, 2, 35},
+        {"leap B EX", {47}, 500, 98, 2331, 3, -500},
+        {"dash 1", {8}, 0, 70, 2010, 0, 20},
+        {"dash EX spends 500 and gains 20", {11}, 500, 70, 2010, 3, -480},
+        {"warp 1", {0}, 0, 101, 2410, 0, 30},
+        {"warp EX", {3}, 500, 102, 2410, 3, -500},
+        {"half-circle before the leaps", {40, 64}, 0, 78, 2210, 0, 20},
+        {"leap A before leap B", {44, 40}, 0, 95, 2310, 0, 35},
+        {"the leaps before the dash", {8, 44}, 0, 97, 2330, 0, 35},
+        {"the dash before the warp", {2, 8}, 0, 70, 2010, 0, 20},
+        {"nothing", {}, 3000, 0, 0, 0, 0},
+    };
+    // clang-format on
+    for (const SpecialCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* f = yessa();
+        ASSERT_NE(f, nullptr);
+        f->gauge1 = c.gauge;
+        for (const std::uint8_t state : c.matched)
+            f->characterMatchState(state).matched = 1;
+        EXPECT_EQ(yessaTrySpecial(f), c.action != 0);
+        if (c.action == 0) {
+            EXPECT_EQ(f->actionId, 1);
+            EXPECT_EQ(f->gauge1, c.gauge);
+        } else {
+            EXPECT_EQ(f->actionId, c.action);
+            EXPECT_EQ(f->motionId, c.motion);
+            EXPECT_EQ(f->strengthVariant, c.strength);
+            EXPECT_EQ(f->gauge1 - c.gauge, c.gaugeChange);
+        }
+        objects().destroyAll();
+    }
+}
+
+// In the air: the back-flip from 0.3, the throw from 0.6 only while slot 0 is free, the dives
+// from 0.6 with down held and button 2, 3 or both (EX); air down + button 1 is action 60.
+TEST_F(YessaUnit, TheAirSpecialsKeepTheirHeightsAndTheThrowItsFreeSlot) {
+    struct AirCase {
+        const char* name;
+        float y;
+        std::vector<std::uint8_t> matched;
+        std::uint32_t held, pressed;
+        std::int16_t gauge;
+        std::uint16_t action; // 0: nothing
+    };
+    constexpr std::uint32_t D = CommandInput::DIRECTION_DOWN;
+    constexpr std::uint32_t B1 = CommandInput::BUTTON_1;
+    constexpr std::uint32_t B2 = CommandInput::BUTTON_2;
+    constexpr std::uint32_t B3 = CommandInput::BUTTON_3;
+    // clang-format off
+    const AirCase cases[] = {
+        {"flip at 0.3", 0.3f, {16}, 0, 0, 0, 119},
+        {"flip at 0.29", 0.29f, {16}, 0, 0, 0, 0},
+        {"throw at 0.6", 0.6f, {9}, 0, 0, 0, 108},
+        {"throw at 0.59", 0.59f, {9}, 0, 0, 0, 0},
+        {"throw EX", 1.0f, {11}, 0, 0, 500, 110},
+        {"flip before throw", 1.0f, {8, 16}, 0, 0, 0, 119},
+        {"dive 2", 1.0f, {}, D, B2, 0, 126},
+        {"dive 3", 1.0f, {}, D, B3, 0, 127},
+        {"dive EX", 1.0f, {}, D, B2 | B3, 500, 128},
+        {"dive at 0.59", 0.59f, {}, D, B2, 0, 0},
+        {"down and button 1 is no dive", 1.0f, {}, D, B1, 0, 0},
+    };
+    // clang-format on
+    for (const AirCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* f = yessa(false, c.y);
+        ASSERT_NE(f, nullptr);
+        f->actionId = 12;
+        f->gauge1 = c.gauge;
+        input(*f, c.held, c.pressed);
+        for (const std::uint8_t state : c.matched)
+            f->characterMatchState(state).matched = 1;
+        EXPECT_EQ(yessaTrySpecial(f), c.action != 0);
+        EXPECT_EQ(f->actionId, c.action != 0 ? c.action : 12);
+        objects().destroyAll();
+    }
+    // Air down + button 1 from 0.6: the normal 60 through the button hook.
+    LCharacter* f = yessa(false, 0.6f);
+    input(*f, D, B1);
+    EXPECT_TRUE(yessaTryAttack4(f));
+    EXPECT_EQ(f->actionId, 60);
+    EXPECT_EQ(f->motionId, 1340);
+    LCharacter* g = yessa(false, 0.59f);
+    input(*g, D, B1);
+    EXPECT_FALSE(yessaTryAttack4(g));
+}
+
+// A live shuriken of hers still on screen keeps the throw from starting.
+TEST_F(YessaUnit, TheAirThrowWaitsForHerEarlierShuriken) {
+    LCharacter* f = yessa(false, 1.0f);
+    ASSERT_NE(f, nullptr);
+    f->actionId = 12;
+    f->characterMatchState(8).matched = 1;
+    ShotSpawnRequest request;
+    request.shotId = 63;
+    request.ownerHandle = f->handle;
+    request.position = Vec3{0.5f, 1.0f, 0.0f};
+    request.speed = 0.0f;
+    request.maxSpeed = 0.0f;
+    f->ownedShots[0] = spawnShot(&request);
+    ASSERT_NE(f->ownedShots[0], 0u);
+    EXPECT_FALSE(yessaTrySpecial(f));
+    EXPECT_EQ(f->actionId, 12);
+    f->ownedShots[0] = 0;
+    EXPECT_TRUE(yessaTrySpecial(f));
+    EXPECT_EQ(f->actionId, 107);
+}
+
+// Below 1000 false without the common gauge move; the rush on the ground, the dive in the air,
+// the shuriken supers by their command; input style 1's three buttons with down the shuriken.
+TEST_F(YessaUnit, TheSuperHookIsGatedAndPicksByGroundAndInputStyle) {
+    struct SuperCase {
+        const char* name;
+        float y;
+        std::uint8_t matched; // 0: none
+        std::uint32_t style;
+        std::uint32_t held, pressed;
+        std::int16_t gauge;
+        std::uint16_t action;
+    };
+    constexpr std::uint32_t D = CommandInput::DIRECTION_DOWN;
+    constexpr std::uint32_t ALL = YESSA_ALL_BUTTONS;
+    const SuperCase cases[] = {
+        {"rush at 999", 0.0f, 87, 0, 0, 0, 999, 0},
+        {"rush", 0.0f, 87, 0, 0, 0, 1000, 197},
+        {"dive super", 1.0f, 87, 0, 0, 0, 1000, 208},
+        {"shuriken", 0.0f, 84, 0, 0, 0, 1000, 219},
+        {"air shuriken", 1.0f, 84, 0, 0, 0, 1000, 230},
+        {"style 1 with down", 0.0f, 0, 1, D, ALL, 1000, 219},
+        {"style 1 without down", 0.0f, 0, 1, 0, ALL, 1000, 197},
+        {"style 1 in the air", 1.0f, 0, 1, 0, ALL, 1000, 208},
+    };
+    for (const SuperCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* f = yessa(false, c.y);
+        ASSERT_NE(f, nullptr);
+        f->gauge1 = c.gauge;
+        f->inputStyle = c.style;
+        f->grabTarget = 55;
+        input(*f, c.held, c.pressed);
+        if (c.matched != 0)
+            f->characterMatchState(c.matched).matched = 1;
+        EXPECT_EQ(yessaTrySuper(f), c.action != 0);
+        if (c.action == 0) {
+            EXPECT_EQ(f->actionId, 1);
+            EXPECT_EQ(f->gauge1, c.gauge);
+            continue;
+        }
+        EXPECT_EQ(f->actionId, c.action);
+        EXPECT_EQ(f->gauge1, c.gauge - 1000);
+        if (c.action == 197 || c.action == 208) {
+            EXPECT_EQ(f->grabTarget, 0u);
+        }
+        objects().destroyAll();
+    }
+}
+
+// Variant 1 comes out 0.2 in front of the caller on the ground, 2 and 3 in the air in front of
+// the opponent; the arrival answers true after 24 action frames, and at once without the caller.
+TEST_F(YessaUnit, ThePartnerWarpsInByItsVariant) {
+    struct ArriveCase {
+        std::uint8_t variant;
+        bool callerLeft;
+        float x, y;
+        std::uint16_t motion;
+    };
+    const ArriveCase cases[] = {
+        {1, false, 1.2f, 0.0f, 7040}, {1, true, 0.8f, 0.0f, 7040},
+        {2, false, 1.4f, 1.6f, 7050}, {2, true, 4.6f, 1.6f, 7050},
+        {3, false, 2.0f, 1.3f, 7051}, {3, true, 4.0f, 1.3f, 7051},
+    };
+    for (const ArriveCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.variant) << (c.callerLeft ? " left" : ""));
+        LCharacter* caller = makeFighter(0, c.callerLeft);
+        LCharacter* target = makeFighter(1, !c.callerLeft);
+        LCharacter* p = yessa();
+        ASSERT_TRUE(caller && target && p);
+        caller->position = Vec3{1.0f, 0.0f, 0.0f};
+        target->position = Vec3{3.0f, 0.0f, 0.0f};
+        p->mainFighter = caller->handle;
+        p->partnerTarget = target->handle;
+        p->partnerVariant = c.variant;
+        yessaPartnerEnter(p);
+        EXPECT_FLOAT_EQ(p->position.x, c.callerLeft ? 4.4f : -2.4f);
+        EXPECT_FLOAT_EQ(p->position.y, 2.0f);
+        EXPECT_EQ(p->facingFlags & 1, c.callerLeft ? 1 : 0);
+        p->actionStep = 0;
+        EXPECT_FALSE(yessaPartnerArrive(p));
+        EXPECT_FLOAT_EQ(p->position.x, c.x);
+        EXPECT_FLOAT_EQ(p->position.y, c.y);
+        EXPECT_EQ(p->motionId, c.motion);
+        p->actionFrame = 23;
+        EXPECT_FALSE(yessaPartnerArrive(p));
+        p->actionFrame = 24;
+        EXPECT_TRUE(yessaPartnerArrive(p));
+        objects().destroyAll();
+    }
+    LCharacter* p = yessa();
+    p->partnerVariant = 2;
+    p->mainFighter = 0;
+    EXPECT_TRUE(yessaPartnerArrive(p));
+    LCharacter* caller = makeFighter(0, false);
+    p->mainFighter = caller->handle;
+    p->partnerTarget = 0;
+    EXPECT_TRUE(yessaPartnerArrive(p));
+}
+
+} // namespace yessa_unit_tests
