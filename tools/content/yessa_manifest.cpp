@@ -29,18 +29,13 @@ std::vector<UnitMotionRow> yessaMotionRows() {
     constexpr std::uint8_t mid = UNIT_LAYER_MID;
     // clang-format off
     return {
-        // The wall jump's rise, top and fall (also the partner entry's glide).
-        {720, 12, false, false, P::JUMP_RISE, S::AIR, {}},
-        {730, 10, false, false, P::JUMP_TOP, S::AIR, {}},
-        {740, 8, false, true, P::FALL, S::AIR, {}},
         // The wall cling (held until she leaves it) and the drop.
         {980, 70, true, true, P::JUMP_TOP, S::AIR, {}},
         {991, 8, false, true, P::FALL, S::AIR, {}},
-        // The normals: standing 2, the standing 3's slide to frame 20, air 2, forward + 3 (its
-        // slide on 13 to 26), air down + 1 (held until landing).
-        {1020, 24, false, false, P::STAND_ATTACK, S::STAND, {{5, 4, near, mid, medium}}},
-        {1030, 40, true, false, P::STAND_ATTACK, S::STAND, {{6, 5, near, mid, heavy}}},
-        {1220, 24, false, false, P::AIR_ATTACK, S::AIR, {{4, 6, body, mid, medium}}},
+        // Her own normals: forward + 3 (its slide on 13 to 26) and air down + 1 (held until
+        // landing). The jump's 720, 730 and 740 (the wall jump's motions, the partner entry's
+        // glide), standing 2's 1020, standing 3's 1030 and air 2's 1220 are the common ones,
+        // long enough for her routines and open to the air moves.
         {1330, 30, true, false, P::STAND_ATTACK, S::STAND, {{13, 6, near, mid, heavy}}},
         {1340, 20, false, true, P::AIR_ATTACK, S::AIR, {{3, 14, low, mid, medium}}},
         // The dash: start-up, the dash strike, the stop, the follow-ups (slides to 30 and 33).
