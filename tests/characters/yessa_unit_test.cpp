@@ -5,6 +5,8 @@
 // three buttons), and the partner's entry and warp in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "game/fighter/cpu_entry.h"
 #include "tests/characters/hook_slot_rows.h"
 #include "tests/characters/unit_kinds_fixture.h"
+#include "tests/support/battle/spawn_recorder.h"
 
 namespace yessa_unit_tests {
 
@@ -396,6 +399,332 @@ TEST_F(YessaUnit, ThePartnerWarpsInByItsVariant) {
     p->mainFighter = caller->handle;
     p->partnerTarget = 0;
     EXPECT_TRUE(yessaPartnerArrive(p));
+}
+
+// The last shot of the id the recorder saw (its effects come after it).
+RecordedSpawn lastShot(const SpawnRecorder& spawns, std::int32_t id) {
+    RecordedSpawn found;
+    for (const RecordedSpawn& s : spawns.spawns())
+        if (s.call == SpawnCall::SHOT && s.id == id)
+            found = s;
+    return found;
+}
+
+// One routine step as the action hook runs it: the motion frame m (from 1), then the routine.
+void runAt(LCharacter& f, std::int32_t m) {
+    f.frameEvents.frame = static_cast<decltype(f.frameEvents.frame)>(m - 1);
+    yessaActionUpdate(&f);
+}
+
+// The warp's emerging x for each distance with the opponent facing both ways, the clamp 0.6
+// inside the walls, the held button's height, the EX's x where it sank, no opponent.
+TEST_F(YessaUnit, TheWarpEmergesByItsDistanceClampedInsideTheWalls) {
+    struct WarpCase {
+        const char* name;
+        std::int32_t distance;
+        float opponentX;
+        bool herLeft; // she ends facing the opponent; this is her facing before
+        float startX;
+        std::int32_t held;
+        float x, y;
+    };
+    const WarpCase cases[] = {
+        {"far, opponent right", 1, 3.0f, false, -2.0f, 0, -1.9f, 0.0f},
+        {"middle, opponent right", 2, 3.0f, false, -2.0f, 0, 0.55f, 0.0f},
+        {"near, opponent right", 3, 3.0f, false, -2.0f, 0, 2.0f, 0.0f},
+        {"far, opponent left", 1, -3.0f, true, 2.0f, 0, 1.9f, 0.0f},
+        {"near, opponent left", 3, -3.0f, true, 2.0f, 0, -2.0f, 0.0f},
+        {"held through the hidden phase", 3, 3.0f, false, -2.0f, 31, 2.0f, 31.0f / 30.0f + 0.4f},
+        {"EX where it sank", 0, 3.0f, false, -2.0f, 0, -2.0f, 0.0f},
+    };
+    for (const WarpCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* f = yessa(c.herLeft);
+        LCharacter* opponent = makeFighter(1, !c.herLeft);
+        ASSERT_TRUE(f && opponent);
+        opponent->position = Vec3{c.opponentX, 0.0f, 0.0f};
+        f->opponentHandle = opponent->handle;
+        yessaStart101(*f, 0);
+        f->position.x = c.startX;
+        f->actionStep = 20;
+        f->actionFrame = 1;
+        f->actionWords[6] = c.distance;
+        f->actionWords[3] = c.held;
+        runAt(*f, 1);
+        EXPECT_NEAR(f->position.x, c.x, 1e-4f);
+        EXPECT_NEAR(f->position.y, c.y, 1e-4f);
+        EXPECT_EQ(f->motionId, c.y > 0.0f ? 2520 : 2420);
+        objects().destroyAll();
+    }
+    // Without an opponent x stays where it was, unclamped (beyond the 0.6 margin here).
+    LCharacter* f = yessa();
+    yessaStart101(*f, 0);
+    f->position.x = -9.9f;
+    f->actionStep = 20;
+    f->actionFrame = 1;
+    runAt(*f, 1);
+    EXPECT_FLOAT_EQ(f->position.x, -9.9f);
+}
+
+// The air throws aim 70, 60, 50 and 40 degrees below forward on m 8; the EX shuriken hits twice;
+// the wall throws 65, 50 and 35 with one hit; each handle into slot 0.
+TEST_F(YessaUnit, TheShurikenThrowsAimByStrength) {
+    SpawnRecorder spawns;
+    for (std::uint8_t v = 0; v <= 3; ++v) {
+        SCOPED_TRACE(int(v));
+        LCharacter* f = yessa(false, 1.5f);
+        f->gauge1 = 3000;
+        yessaStart107(*f, v);
+        EXPECT_EQ(f->actionId, 107 + v);
+        const std::size_t before = spawns.spawns().size();
+        runAt(*f, 8);
+        ASSERT_GT(spawns.spawns().size(), before);
+        const RecordedSpawn s = lastShot(spawns, 63);
+        EXPECT_EQ(s.id, 63);
+        EXPECT_FLOAT_EQ(s.shot.angle, -70.0f + 10.0f * v);
+        EXPECT_FLOAT_EQ(s.shot.speed, 0.08f);
+        EXPECT_EQ(s.shot.hits, v == 3 ? 2 : 1);
+        EXPECT_NEAR(s.shot.position.x, 0.34f, 1e-5f);
+        EXPECT_NEAR(s.shot.position.y, 1.5f + 0.84f, 1e-5f);
+        EXPECT_EQ(f->ownedShots[0], s.handle);
+        objects().destroyAll();
+    }
+    for (std::uint8_t v = 0; v <= 2; ++v) {
+        SCOPED_TRACE(int(v));
+        LCharacter* f = yessa(true, 1.5f);
+        yessaStart113(*f, v);
+        runAt(*f, 8);
+        const RecordedSpawn s = lastShot(spawns, 63);
+        EXPECT_EQ(s.id, 63);
+        EXPECT_FLOAT_EQ(s.shot.angle, -65.0f + 15.0f * v);
+        EXPECT_EQ(s.shot.hits, 1);
+        EXPECT_EQ(s.shot.boxCount, 1);
+        EXPECT_NEAR(s.shot.position.x, -0.3f, 1e-5f);
+        objects().destroyAll();
+    }
+}
+
+// The ground scattering shuriken flies straight ahead up to 12 with variant 0 into slot 2; the
+// air one down at 50 degrees up to 3 with variant 1 and record A's five boxes, then the recoil.
+TEST_F(YessaUnit, TheScatteringShurikenFlyStraightOnTheGroundAndDownInTheAir) {
+    SpawnRecorder spawns;
+    LCharacter* f = yessa();
+    f->gauge1 = 3000;
+    yessaStart219(*f);
+    f->actionFrame = 61;
+    runAt(*f, 8);
+    const RecordedSpawn ground = lastShot(spawns, 64);
+    EXPECT_EQ(ground.id, 64);
+    EXPECT_FLOAT_EQ(ground.shot.angle, 0.0f);
+    EXPECT_FLOAT_EQ(ground.shot.range, 12.0f);
+    EXPECT_FLOAT_EQ(ground.shot.speed, 0.12f);
+    EXPECT_EQ(ground.shot.spawnerParam, 0);
+    EXPECT_EQ(ground.shot.hits, 5);
+    EXPECT_EQ(ground.shot.boxCount, 1);
+    EXPECT_EQ(f->ownedShots[2], ground.handle);
+    objects().destroyAll();
+
+    LCharacter* g = yessa(false, 2.0f);
+    g->gauge1 = 3000;
+    yessaStart230(*g);
+    g->actionFrame = 61;
+    runAt(*g, 8);
+    const RecordedSpawn air = lastShot(spawns, 64);
+    EXPECT_EQ(air.id, 64);
+    EXPECT_FLOAT_EQ(air.shot.angle, -50.0f);
+    EXPECT_FLOAT_EQ(air.shot.range, 3.0f);
+    EXPECT_EQ(air.shot.spawnerParam, 1);
+    EXPECT_EQ(air.shot.boxCount, 5);
+    EXPECT_NEAR(g->velocity.x, -0.04f, 1e-6f);
+    EXPECT_NEAR(g->velocity.y, 0.1f, 1e-6f);
+    EXPECT_EQ(g->ownedShots[2], air.handle);
+}
+
+// A dash follow-up counts once work 6 has run out (dash step 6, 8, 10 or 3 by variant): a
+// button 2 pressed on that step turns the dash into 71 at once, one step earlier counts nothing;
+// an unchosen dash stops after 10, 17, 24 or 19 steps and brakes from 0.08.
+TEST_F(YessaUnit, TheDashChoosesItsFollowUpOnlyOnceItsDelayHasRunOut) {
+    const std::int32_t delays[4] = {6, 8, 10, 3};
+    const std::int32_t lengths[4] = {10, 17, 24, 19};
+    for (std::uint8_t v = 0; v <= 3; ++v) {
+        SCOPED_TRACE(int(v));
+        for (const std::int32_t pressStep : {delays[v] - 1, delays[v]}) {
+            LCharacter* f = yessa();
+            f->gauge1 = 3000;
+            yessaStart70(*f, v);
+            f->actionStep = 10;
+            int turned = -1;
+            for (int step = 1; step <= lengths[v] && f->actionId == 70; ++step) {
+                input(*f, 0, step == pressStep ? CommandInput::BUTTON_2 : 0);
+                runAt(*f, step);
+                if (f->actionId == 71)
+                    turned = step;
+            }
+            EXPECT_EQ(turned, pressStep == delays[v] ? delays[v] : -1);
+            objects().destroyAll();
+        }
+        LCharacter* f = yessa();
+        f->gauge1 = 3000;
+        yessaStart70(*f, v);
+        f->actionStep = 10;
+        int stopped = -1;
+        for (int step = 1; step <= 40 && stopped < 0; ++step) {
+            input(*f, 0, 0);
+            runAt(*f, step);
+            if (f->actionStep == 20)
+                stopped = step;
+        }
+        EXPECT_EQ(stopped, lengths[v]);
+        EXPECT_FLOAT_EQ(f->velocity.x, 0.08f);
+        objects().destroyAll();
+    }
+}
+
+// The dash EX spends 500 and still gains its row's 20.
+TEST_F(YessaUnit, TheDashExSpendsFiveHundredAndGainsTwenty) {
+    LCharacter* f = yessa();
+    f->gauge1 = 1000;
+    yessaStart70(*f, 3);
+    EXPECT_EQ(f->actionId, 70);
+    EXPECT_EQ(f->gauge1, 520);
+    EXPECT_FLOAT_EQ(f->velocity.x, 0.18f);
+}
+
+// The button-3 half-circle strike's slide: once the brake's size reaches the speed's, the speed
+// becomes the brake itself, so she drifts back to the window's end (m 26) rather than stopping.
+TEST_F(YessaUnit, TheHalfCircleStrikeDriftsBackAtTheEndOfItsSlide) {
+    LCharacter* f = yessa();
+    yessaStart80(*f, 2);
+    const float brake = -0.06f / 14.0f;
+    float peak = 0.0f;
+    bool drifted = false;
+    for (int m = 1; m <= 26; ++m) {
+        runAt(*f, m);
+        ASSERT_EQ(f->actionId, 80);
+        peak = std::max(peak, f->position.x);
+        drifted = drifted || std::fabs(f->velocity.x - brake) < 1e-6f;
+    }
+    EXPECT_TRUE(drifted);
+    EXPECT_LT(f->velocity.x, 0.0f); // the brake keeps adding up once it took the speed's place
+    EXPECT_LT(f->position.x, peak);
+    const float end = f->position.x;
+    runAt(*f, 27);
+    EXPECT_FLOAT_EQ(f->position.x, end);
+}
+
+// The EX back-flip ends in action 15 falling after an air action, else in the plain fall.
+TEST_F(YessaUnit, TheExBackFlipEndsByTheAirActionFlag) {
+    for (const std::uint8_t used : {0, 1}) {
+        SCOPED_TRACE(int(used));
+        LCharacter* f = yessa(false, 2.0f);
+        f->gauge1 = 3000;
+        yessaStart119(*f, 3);
+        EXPECT_EQ(f->actionId, 122);
+        f->airActionUsed = used;
+        f->frameEvents.endPassed = 1;
+        runAt(*f, 12);
+        EXPECT_EQ(f->actionId, used ? 15 : 12);
+        objects().destroyAll();
+    }
+}
+
+// The rush super that touches nothing misses after 10 rush steps; a guarded one at once; a
+// caught fighter in 291 does not count.
+TEST_F(YessaUnit, TheRushSuperMissesAfterTenStepsOrAtOnceWhenGuarded) {
+    struct RushCase {
+        const char* name;
+        bool guarded;
+        bool victimIn291;
+        int missStep;
+    };
+    const RushCase cases[] = {
+        {"nothing touched", false, false, 10},
+        {"guarded", true, false, 1},
+        {"caught fighter in 291", false, true, 10},
+    };
+    for (const RushCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* f = yessa();
+        LCharacter* victim = makeFighter(1, true);
+        f->gauge1 = 1000;
+        yessaStart197(*f);
+        f->actionStep = 20;
+        f->actionWords[3] = 10;
+        if (c.victimIn291) {
+            victim->actionId = 291;
+            f->grabTarget = victim->handle;
+        }
+        if (c.guarded)
+            f->guardedTarget = victim->handle;
+        int missed = -1;
+        for (int step = 1; step <= 12 && missed < 0; ++step) {
+            runAt(*f, step);
+            if (f->actionStep == 21)
+                missed = step;
+        }
+        EXPECT_EQ(missed, c.missStep);
+        EXPECT_EQ(f->motionId, 3012);
+        objects().destroyAll();
+    }
+    // A live fighter caught: placed 0.6 ahead on the ground in 273, the combination begins.
+    LCharacter* f = yessa();
+    LCharacter* victim = makeFighter(1, true);
+    victim->position = Vec3{0.3f, 0.5f, 0.0f};
+    victim->actionId = 1;
+    f->gauge1 = 1000;
+    yessaStart197(*f);
+    f->actionStep = 20;
+    f->grabTarget = victim->handle;
+    runAt(*f, 1);
+    EXPECT_EQ(f->actionStep, 30);
+    EXPECT_EQ(f->motionId, 3030);
+    EXPECT_EQ(victim->actionId, 273);
+    EXPECT_NEAR(victim->position.x, 0.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(victim->position.y, 0.0f);
+}
+
+// The dive super carries the caught fighter at (+0.2, +0.4) only while it is at least 0.4 high;
+// below it still counts as caught (motion 3112, then the combination on landing).
+TEST_F(YessaUnit, TheDiveSuperCarriesOnlyFromPointFourUp) {
+    for (const float height : {0.5f, 0.3f}) {
+        SCOPED_TRACE(height);
+        LCharacter* f = yessa(false, 2.0f);
+        LCharacter* victim = makeFighter(1, true);
+        victim->position = Vec3{1.0f, height, 0.0f};
+        victim->actionId = 273;
+        f->gauge1 = 1000;
+        yessaStart208(*f);
+        f->actionStep = 20;
+        f->motionId = 3111;
+        f->grabTarget = victim->handle;
+        runAt(*f, 1);
+        EXPECT_EQ(f->motionId, 3112);
+        if (height >= 0.4f) {
+            EXPECT_NEAR(victim->position.x, f->position.x + 0.2f, 1e-5f);
+            EXPECT_NEAR(victim->position.y, f->position.y + 0.4f, 1e-5f);
+        } else {
+            EXPECT_FLOAT_EQ(victim->position.x, 1.0f);
+            EXPECT_FLOAT_EQ(victim->position.y, height);
+        }
+        f->position.y = 0.1f;
+        runAt(*f, 2);
+        EXPECT_EQ(f->actionStep, 30);
+        EXPECT_EQ(f->motionId, 3130);
+        objects().destroyAll();
+    }
+}
+
+// Partner attack 4 leaves on the first grounded step, before its throw when she is down.
+TEST_F(YessaUnit, PartnerAttackFourLeavesOnItsFirstGroundedStep) {
+    SpawnRecorder spawns;
+    LCharacter* p = yessa();
+    yessaPartnerAttack4Start(p);
+    EXPECT_EQ(p->motionId, 3320);
+    p->frameEvents.frame = 2;
+    EXPECT_TRUE(yessaPartnerAttack4Update(p));
+    EXPECT_EQ(p->actionId, 314);
+    for (const RecordedSpawn& s : spawns.spawns())
+        EXPECT_NE(s.id, 64);
 }
 
 } // namespace yessa_unit_tests
