@@ -727,4 +727,67 @@ TEST_F(YessaUnit, PartnerAttackFourLeavesOnItsFirstGroundedStep) {
         EXPECT_NE(s.id, 64);
 }
 
+// In stage 50 of the dive super every other fighter is stopped again on every step (10 steps);
+// the rush super's stage 50 stops nothing.
+TEST_F(YessaUnit, OnlyTheDiveSupersRiseFreezesEveryoneElse) {
+    for (const bool dive : {true, false}) {
+        SCOPED_TRACE(dive ? "dive" : "rush");
+        LCharacter* f = yessa(false, 0.0f);
+        LCharacter* other = makeFighter(1, true);
+        other->position = Vec3{2.0f, 0.0f, 0.0f};
+        f->gauge1 = 1000;
+        if (dive)
+            yessaStart208(*f);
+        else
+            yessaStart197(*f);
+        f->actionStep = 50;
+        f->actionWords[3] = 5;
+        other->hitStopCount = 0;
+        other->hitStopRequest = 0;
+        runAt(*f, 1);
+        const std::int16_t stop = std::max(other->hitStopCount, other->hitStopRequest);
+        if (dive) {
+            EXPECT_EQ(stop, 10);
+        } else {
+            EXPECT_EQ(stop, 0);
+        }
+        objects().destroyAll();
+    }
+}
+
+// Input style 1's button-3 shortcuts on the ground: down → warp 3, forward → dash 1, back →
+// half-circle 2; in the air forward → throw 3 and back → flip 3 from 0.6.
+TEST_F(YessaUnit, InputStyleOneShortcutsStartTheirRows) {
+    struct StyleCase {
+        const char* name;
+        float y;
+        std::uint32_t held;
+        std::uint16_t action;
+        std::uint8_t strength;
+    };
+    constexpr std::uint32_t B3 = CommandInput::BUTTON_3;
+    const StyleCase cases[] = {
+        {"down", 0.0f, CommandInput::DIRECTION_DOWN, 101, 2},
+        {"forward", 0.0f, CommandInput::DIRECTION_RIGHT, 70, 0},
+        {"back", 0.0f, CommandInput::DIRECTION_LEFT, 79, 1},
+        {"air forward", 1.0f, CommandInput::DIRECTION_RIGHT, 109, 2},
+        {"air back", 1.0f, CommandInput::DIRECTION_LEFT, 121, 2},
+        {"air back at 0.59", 0.59f, CommandInput::DIRECTION_LEFT, 0, 0},
+    };
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* f = yessa(false, c.y);
+        f->inputStyle = 1;
+        if (c.y > 0.0f)
+            f->actionId = 12;
+        input(*f, c.held, B3);
+        EXPECT_EQ(yessaTrySpecial(f), c.action != 0);
+        if (c.action != 0) {
+            EXPECT_EQ(f->actionId, c.action);
+            EXPECT_EQ(f->strengthVariant, c.strength);
+        }
+        objects().destroyAll();
+    }
+}
+
 } // namespace yessa_unit_tests
