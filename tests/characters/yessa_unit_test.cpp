@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/battle/character.h"
@@ -25,6 +26,7 @@
 #include "game/fighter/cpu_entry.h"
 #include "tests/characters/hook_slot_rows.h"
 #include "tests/characters/unit_kinds_fixture.h"
+#include "tests/support/battle/sound_recorder.h"
 #include "tests/support/battle/spawn_recorder.h"
 
 namespace yessa_unit_tests {
@@ -456,6 +458,22 @@ TEST_F(YessaUnit, TheWarpEmergesByItsDistanceClampedInsideTheWalls) {
         EXPECT_EQ(f->motionId, c.y > 0.0f ? 2520 : 2420);
         objects().destroyAll();
     }
+    // Near the left wall (-2.5 here) the far point comes back to 0.6 inside it.
+    {
+        stageBounds.leftWall = -2.5f;
+        LCharacter* f = yessa();
+        LCharacter* opponent = makeFighter(1, true);
+        opponent->position = Vec3{-1.0f, 0.0f, 0.0f};
+        f->opponentHandle = opponent->handle;
+        yessaStart101(*f, 0);
+        f->position.x = -2.0f;
+        f->actionStep = 20;
+        f->actionFrame = 1;
+        runAt(*f, 1);
+        EXPECT_NEAR(f->position.x, -1.9f, 1e-5f);
+        objects().destroyAll();
+        stageBounds.leftWall = -10.0f;
+    }
     // Without an opponent x stays where it was, unclamped (beyond the 0.6 margin here).
     LCharacter* f = yessa();
     yessaStart101(*f, 0);
@@ -786,6 +804,57 @@ TEST_F(YessaUnit, InputStyleOneShortcutsStartTheirRows) {
             EXPECT_EQ(f->actionId, c.action);
             EXPECT_EQ(f->strengthVariant, c.strength);
         }
+        objects().destroyAll();
+    }
+}
+
+// The supers' first step: effects 47 and 48, the pose held while the action frame is below 60;
+// the scattering supers speak voice line 65, the grab supers mark the super under way and glow
+// in the super colour on every step.
+TEST_F(YessaUnit, TheSuperOpeningsSpeakMarkAndHoldThePose) {
+    struct OpeningCase {
+        std::uint16_t action;
+        bool voice;
+        bool underWay;
+    };
+    for (const OpeningCase& c :
+         {OpeningCase{197, false, true}, OpeningCase{208, false, true},
+          OpeningCase{219, true, false}, OpeningCase{230, true, false}}) {
+        SCOPED_TRACE(c.action);
+        SoundRecorder sounds;
+        SpawnRecorder spawns;
+        LCharacter* f = yessa(false, c.action == 208 || c.action == 230 ? 2.0f : 0.0f);
+        f->setCharacterId(13);
+        f->gauge1 = 1000;
+        switch (c.action) {
+        case 197:
+            yessaStart197(*f);
+            break;
+        case 208:
+            yessaStart208(*f);
+            break;
+        case 219:
+            yessaStart219(*f);
+            break;
+        default:
+            yessaStart230(*f);
+            break;
+        }
+        EXPECT_EQ(f->gauge1, 0);
+        f->actionFrame = 0;
+        runAt(*f, 1);
+        std::vector<std::int32_t> effects;
+        for (const RecordedSpawn& s : spawns.spawns())
+            if (s.call != SpawnCall::SHOT)
+                effects.push_back(s.id);
+        EXPECT_NE(std::find(effects.begin(), effects.end(), 47), effects.end());
+        EXPECT_NE(std::find(effects.begin(), effects.end(), 48), effects.end());
+        EXPECT_FLOAT_EQ(f->animationSpeed, 0.0f);
+        bool spoke = false;
+        for (const std::string& text : sounds.texts())
+            spoke = spoke || text.rfind("playCharacterVoice(13,65,", 0) == 0;
+        EXPECT_EQ(spoke, c.voice);
+        EXPECT_EQ((f->counterFlags & 0x40) != 0, c.underWay);
         objects().destroyAll();
     }
 }
