@@ -44,15 +44,15 @@ using Probe = std::function<void(LCharacter& yessa, int step)>;
 
 YessaRun playYessa(const std::string& text, const Probe& probe) {
     YessaRun run;
-    const script_run::UnitScriptRun played = script_run::playUnitScript(
-        text, script_run::projectRoot(), BattleRunOptions{},
-        [&](const BattleRunner& runner, std::span<const RecordedSpawn>) {
-            LCharacter* yessa = runner.fighter(0, true);
-            const int step = run.size();
-            if (yessa && probe)
-                probe(*yessa, step);
-            run.steps.push_back(snapOf(yessa));
-        });
+    const script_run::UnitScriptRun played =
+        script_run::playUnitScript(text, script_run::projectRoot(), BattleRunOptions{},
+                                   [&](const BattleRunner& runner, std::span<const RecordedSpawn>) {
+                                       LCharacter* yessa = runner.fighter(0, true);
+                                       const int step = run.size();
+                                       if (yessa && probe)
+                                           probe(*yessa, step);
+                                       run.steps.push_back(snapOf(yessa));
+                                   });
     script_run::keepPlayedOutcome(run, played);
     return run;
 }
@@ -105,17 +105,16 @@ TEST(YessaWall, TheClingNeedsTheHeightWindowTheReachAndANewPress) {
     };
     for (const ClingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string press = c.entered ? std::to_string(READ_STEP) + " 0 R\n"
-                                            : std::to_string(321) + "-" +
-                                                  std::to_string(READ_STEP + 2) + " 0 R\n";
-        const YessaRun run = playYessa(head(READ_STEP + 6) + TO_THE_RIGHT_WALL + press,
-                                       [&](LCharacter& f, int step) {
-                                           if (step >= READ_STEP - 4 && step < READ_STEP &&
-                                               f.actionId == 12)
-                                               hold(f, RIGHT_WALL_POSITION - c.fromWall, c.y);
-                                           if (step == READ_STEP)
-                                               release(f);
-                                       });
+        const std::string press =
+            c.entered ? std::to_string(READ_STEP) + " 0 R\n"
+                      : std::to_string(321) + "-" + std::to_string(READ_STEP + 2) + " 0 R\n";
+        const YessaRun run = playYessa(
+            head(READ_STEP + 6) + TO_THE_RIGHT_WALL + press, [&](LCharacter& f, int step) {
+                if (step >= READ_STEP - 4 && step < READ_STEP && f.actionId == 12)
+                    hold(f, RIGHT_WALL_POSITION - c.fromWall, c.y);
+                if (step == READ_STEP)
+                    release(f);
+            });
         ASSERT_EQ(run.code, 0) << run.error;
         EXPECT_TRUE(run.unlisted.empty());
         ASSERT_GT(run.size(), READ_STEP + 2);
@@ -145,18 +144,17 @@ TEST(YessaWall, EachInputOnTheWallDoesWhatItShould) {
         std::uint16_t after;
     };
     const WallCase cases[] = {
-        {"away", "360 0 L\n", false, 16},   {"up", "360 0 U\n", false, 22},
+        {"away", "360 0 L\n", false, 16},      {"up", "360 0 U\n", false, 22},
         {"up-away", "360 0 U L\n", false, 22}, {"down", "360 0 D\n", false, 21},
         {"wall lost", "", true, 16},
     };
     const std::string cling = TO_THE_RIGHT_WALL + "338 0 R\n";
     for (const WallCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const YessaRun run =
-            playYessa(head(380) + cling + c.input, [&](LCharacter& f, int step) {
-                if (c.pushAway && step == 358 && f.actionId == 20)
-                    f.position.x = RIGHT_WALL_POSITION - 0.36f;
-            });
+        const YessaRun run = playYessa(head(380) + cling + c.input, [&](LCharacter& f, int step) {
+            if (c.pushAway && step == 358 && f.actionId == 20)
+                f.position.x = RIGHT_WALL_POSITION - 0.36f;
+        });
         ASSERT_EQ(run.code, 0) << run.error;
         EXPECT_TRUE(run.unlisted.empty());
         ASSERT_EQ(run.at(357).actionId, 20);

@@ -109,13 +109,13 @@ TEST_F(YessaInstaller, TheActionHookRunsHerRoutineForEachOfHerIds) {
         std::uint16_t motionAfter; // 0: not checked
     };
     const DispatchCase cases[] = {
-        {32, 0, 0, 1, 0},        {41, 0, 0, 1, 0},        {46, 0, 0, 6, 0},
-        {70, 0, 0, 70, 2020},    {71, 0, 0, 1, 0},        {72, 0, 0, 1, 0},
-        {78, 0, 0, 1, 0},        {79, 1, 0, 1, 0},        {80, 2, 0, 1, 0},
-        {81, 3, 0, 1, 0},        {95, 0, 0, 95, 2320},    {97, 0, 0, 97, 2340},
-        {101, 0, 0, 101, 0},  {126, 1, 0, 126, 2820},  {127, 2, 0, 127, 2821},
-        {128, 3, 0, 128, 2822},  {197, 0, 0, 197, 3011},  {208, 0, 0, 208, 3111},
-        {219, 0, 0, 1, 0},       {113, 0, 0, 20, 980},
+        {32, 0, 0, 1, 0},       {41, 0, 0, 1, 0},       {46, 0, 0, 6, 0},
+        {70, 0, 0, 70, 2020},   {71, 0, 0, 1, 0},       {72, 0, 0, 1, 0},
+        {78, 0, 0, 1, 0},       {79, 1, 0, 1, 0},       {80, 2, 0, 1, 0},
+        {81, 3, 0, 1, 0},       {95, 0, 0, 95, 2320},   {97, 0, 0, 97, 2340},
+        {101, 0, 0, 101, 0},    {126, 1, 0, 126, 2820}, {127, 2, 0, 127, 2821},
+        {128, 3, 0, 128, 2822}, {197, 0, 0, 197, 3011}, {208, 0, 0, 208, 3111},
+        {219, 0, 0, 1, 0},      {113, 0, 0, 20, 980},
     };
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.action);
@@ -363,9 +363,8 @@ TEST_F(YessaUnit, ThePartnerWarpsInByItsVariant) {
         std::uint16_t motion;
     };
     const ArriveCase cases[] = {
-        {1, false, 1.2f, 0.0f, 7040}, {1, true, 0.8f, 0.0f, 7040},
-        {2, false, 1.4f, 1.6f, 7050}, {2, true, 4.6f, 1.6f, 7050},
-        {3, false, 2.0f, 1.3f, 7051}, {3, true, 4.0f, 1.3f, 7051},
+        {1, false, 1.2f, 0.0f, 7040}, {1, true, 0.8f, 0.0f, 7040},  {2, false, 1.4f, 1.6f, 7050},
+        {2, true, 4.6f, 1.6f, 7050},  {3, false, 2.0f, 1.3f, 7051}, {3, true, 4.0f, 1.3f, 7051},
     };
     for (const ArriveCase& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.variant) << (c.callerLeft ? " left" : ""));
@@ -817,9 +816,8 @@ TEST_F(YessaUnit, TheSuperOpeningsSpeakMarkAndHoldThePose) {
         bool voice;
         bool underWay;
     };
-    for (const OpeningCase& c :
-         {OpeningCase{197, false, true}, OpeningCase{208, false, true},
-          OpeningCase{219, true, false}, OpeningCase{230, true, false}}) {
+    for (const OpeningCase& c : {OpeningCase{197, false, true}, OpeningCase{208, false, true},
+                                 OpeningCase{219, true, false}, OpeningCase{230, true, false}}) {
         SCOPED_TRACE(c.action);
         SoundRecorder sounds;
         SpawnRecorder spawns;

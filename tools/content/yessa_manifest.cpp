@@ -118,8 +118,8 @@ std::vector<UnitMotionRow> yessaMotionRows() {
 } // namespace
 
 const FighterManifest& yessaFighterManifest() {
-    static const FighterManifest manifest = unitManifestOf(
-        yessaMotionRows(), {63, 64}, {27, 28, 35, 47, 48, 58, 192, 193, 194, 195, 196, 197, 198},
-        {});
+    static const FighterManifest manifest =
+        unitManifestOf(yessaMotionRows(), {63, 64},
+                       {27, 28, 35, 47, 48, 58, 192, 193, 194, 195, 196, 197, 198}, {});
     return manifest;
 }

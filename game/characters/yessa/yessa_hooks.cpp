@@ -425,8 +425,8 @@ bool yessaTryAttack4(LCharacter* fighter) {
         return false;
     LCharacter& f = *fighter;
     if (yessaGroundedNow(f)) {
-        const bool forward = f.commandInput.isDirectionHeld(commandSide(f) ? INPUT_CODE_LEFT
-                                                                           : INPUT_CODE_RIGHT);
+        const bool forward =
+            f.commandInput.isDirectionHeld(commandSide(f) ? INPUT_CODE_LEFT : INPUT_CODE_RIGHT);
         if (!forward || !f.commandInput.anyPressedRecently(CommandInput::BUTTON_3))
             return false;
         yessaStart41(f);

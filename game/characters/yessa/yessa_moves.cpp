@@ -297,8 +297,8 @@ void warpEmerge(LCharacter& f) {
                                   stageBounds.rightWall - YESSA_WARP_WALL_MARGIN);
     }
     const std::int32_t held = word(f, 3);
-    f.position.y = held > 0 ? static_cast<float>(held) / YESSA_WARP_HOLD_RISE + YESSA_WARP_HOLD_BASE
-                            : 0.0f;
+    f.position.y =
+        held > 0 ? static_cast<float>(held) / YESSA_WARP_HOLD_RISE + YESSA_WARP_HOLD_BASE : 0.0f;
     f.motionId = f.position.y > 0.0f ? YESSA_WARP_AIR_MOTION : YESSA_WARP_STAND_MOTION;
     f.faceOpponent();
     f.applyFacing();
@@ -425,7 +425,8 @@ void yessaStart79(LCharacter& f) {
 }
 
 void yessaStart80(LCharacter& f, std::uint8_t variant) {
-    beginSpecial(f, variant, variant == UNIT_EX_VARIANT ? YESSA_HALF_CIRCLE_EX : YESSA_HALF_CIRCLE_3);
+    beginSpecial(f, variant,
+                 variant == UNIT_EX_VARIANT ? YESSA_HALF_CIRCLE_EX : YESSA_HALF_CIRCLE_3);
     f.velocity.x = unitForward(f, YESSA_HALF_CIRCLE_3_SPEED);
     setWordFloat(f, 3, -(f.velocity.x / static_cast<float>(YESSA_HALF_CIRCLE_3_STEPS)));
     setWord(f, 7, 0);
@@ -503,7 +504,8 @@ void yessaStart119(LCharacter& f, std::uint8_t variant) {
     const Vec3 kept = f.velocity;
     beginSpecial(f, v, YESSA_FLIP_ROWS[v].start);
     if (v == 2)
-        f.velocity = Vec3{kept.x * YESSA_FLIP_DRIFT, kept.y * YESSA_FLIP_DRIFT, kept.z * YESSA_FLIP_DRIFT};
+        f.velocity =
+            Vec3{kept.x * YESSA_FLIP_DRIFT, kept.y * YESSA_FLIP_DRIFT, kept.z * YESSA_FLIP_DRIFT};
     endSpecialStart(f);
 }
 
@@ -553,8 +555,8 @@ void yessaStart197(LCharacter& f) {
 
 void yessaStart208(LCharacter& f) {
     startGrabSuper(f, YESSA_DIVE_SUPER);
-    f.velocity = Vec3{unitForward(f, YESSA_DIVE_SUPER_VELOCITY.x), YESSA_DIVE_SUPER_VELOCITY.y,
-                      0.0f};
+    f.velocity =
+        Vec3{unitForward(f, YESSA_DIVE_SUPER_VELOCITY.x), YESSA_DIVE_SUPER_VELOCITY.y, 0.0f};
     f.grabTarget = 0;
 }
 
@@ -813,8 +815,8 @@ void yessaMove95(LCharacter& f) {
     takeOff(f);
     f.velocity.y = jumpSpeed(f);
     f.velocity.z = 0.0f;
-    f.motionId = f.actionId == YESSA_LEAP_A.start.action ? YESSA_LEAP_A.riseMotion
-                                                          : YESSA_LEAP_B.riseMotion;
+    f.motionId =
+        f.actionId == YESSA_LEAP_A.start.action ? YESSA_LEAP_A.riseMotion : YESSA_LEAP_B.riseMotion;
     f.actionStep = 10;
     f.actionFrame = 0;
 }
@@ -921,10 +923,10 @@ void yessaMove107(LCharacter& f) {
 void yessaMove113(LCharacter& f) {
     if (unitOnMotionFrame(f, YESSA_THROW_FRAME)) {
         clearAttackBit(f);
-        f.ownedShots[YESSA_SHURIKEN_SLOT] = throwShot(
-            f, YESSA_SHOT_SHURIKEN, YESSA_SHURIKEN_N, 1, YESSA_WALL_THROW_OFFSET,
-            YESSA_WALL_THROW_ANGLES[std::min<std::uint8_t>(f.strengthVariant, 2)],
-            YESSA_SHURIKEN_SPEED, YESSA_SHURIKEN_N.range, 1, 0);
+        f.ownedShots[YESSA_SHURIKEN_SLOT] =
+            throwShot(f, YESSA_SHOT_SHURIKEN, YESSA_SHURIKEN_N, 1, YESSA_WALL_THROW_OFFSET,
+                      YESSA_WALL_THROW_ANGLES[std::min<std::uint8_t>(f.strengthVariant, 2)],
+                      YESSA_SHURIKEN_SPEED, YESSA_SHURIKEN_N.range, 1, 0);
         playSe(YESSA_SE_THROW, false);
     }
     if (motionEnded(f))
@@ -1082,8 +1084,7 @@ void grabCombination(LCharacter& f, std::uint16_t motionBase, bool dive) {
             f.velocity.x = unitForward(f, -YESSA_SECOND_BACK);
             if (const LCharacter* target = liveFighterOf(f.damagedTarget))
                 f.velocity.x =
-                    (target->position.x + unitForward(f, -YESSA_SECOND_BACK) - f.position.x) /
-                    3.0f;
+                    (target->position.x + unitForward(f, -YESSA_SECOND_BACK) - f.position.x) / 3.0f;
             setWordFloat(f, 4, unitForward(f, -YESSA_SECOND_SPEED));
             setWordFloat(f, 5, unitForward(f, YESSA_SECOND_SPEED / 14.0f));
             f.damagedTarget = 0;
@@ -1108,8 +1109,7 @@ void grabCombination(LCharacter& f, std::uint16_t motionBase, bool dive) {
             if (const LCharacter* target = liveFighterOf(f.damagedTarget)) {
                 const auto steps = static_cast<float>(YESSA_RISE_STEPS);
                 f.velocity.x =
-                    (target->position.x + unitForward(f, -YESSA_RISE_AHEAD) - f.position.x) /
-                    steps;
+                    (target->position.x + unitForward(f, -YESSA_RISE_AHEAD) - f.position.x) / steps;
                 f.velocity.y = (YESSA_RISE_HEIGHT - f.position.y) / steps;
             }
             if (dive)

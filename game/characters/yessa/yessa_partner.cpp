@@ -47,8 +47,8 @@ bool yessaPartnerArrive(LCharacter* partner) {
         return true;
     const YessaArrivalPoint& point = YESSA_ARRIVAL_POINTS[variant - 1];
     if (variant == 1) {
-        p.position = Vec3{caller->position.x + towardFacing(p, YESSA_ARRIVE_AHEAD_OF_CALLER),
-                          0.0f, 0.0f};
+        p.position =
+            Vec3{caller->position.x + towardFacing(p, YESSA_ARRIVE_AHEAD_OF_CALLER), 0.0f, 0.0f};
     } else {
         const LCharacter* target = liveFighterOf(p.partnerTarget);
         if (!target)
@@ -120,7 +120,8 @@ bool yessaPartnerAttack3Start(LCharacter* partner) {
         return false;
     LCharacter& p = *partner;
     p.motionId = YESSA_MOTION_PARTNER_3;
-    p.velocity = Vec3{towardFacing(p, YESSA_PARTNER_3_VELOCITY.x), YESSA_PARTNER_3_VELOCITY.y, 0.0f};
+    p.velocity =
+        Vec3{towardFacing(p, YESSA_PARTNER_3_VELOCITY.x), YESSA_PARTNER_3_VELOCITY.y, 0.0f};
     return true;
 }
 

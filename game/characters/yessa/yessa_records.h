@@ -25,8 +25,10 @@ inline constexpr auto YESSA_COMMAND_ROWS =
 inline constexpr UnitCommandPair YESSA_WARP_COMMANDS[4] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
 inline constexpr UnitCommandPair YESSA_QCF_COMMANDS[4] = {{8, 16}, {9, 17}, {10, 18}, {11, 19}};
 inline constexpr UnitCommandPair YESSA_QCB_COMMANDS[4] = {{16, 8}, {17, 9}, {18, 10}, {19, 11}};
-inline constexpr UnitCommandPair YESSA_LEAP_A_COMMANDS[4] = {{40, 44}, {41, 45}, {42, 46}, {43, 47}};
-inline constexpr UnitCommandPair YESSA_LEAP_B_COMMANDS[4] = {{44, 40}, {45, 41}, {46, 42}, {47, 43}};
+inline constexpr UnitCommandPair YESSA_LEAP_A_COMMANDS[4] = {
+    {40, 44}, {41, 45}, {42, 46}, {43, 47}};
+inline constexpr UnitCommandPair YESSA_LEAP_B_COMMANDS[4] = {
+    {44, 40}, {45, 41}, {46, 42}, {47, 43}};
 inline constexpr UnitCommandPair YESSA_HALF_CIRCLE_COMMANDS[4] = {
     {64, 68}, {65, 69}, {66, 70}, {67, 71}};
 inline constexpr UnitCommandPair YESSA_RUSH_COMMAND{87, 86};
@@ -394,6 +396,5 @@ inline constexpr ShotParamRecord YESSA_SCATTER_S = yessa_records_detail::withBox
 inline constexpr ShotParamRecord YESSA_SCATTER_A = yessa_records_detail::withBoxes(
     yessa_records_detail::shotRecord({6, 1, 20, 18, 20, 90, 90, 540, 2}, 3.0f),
     {yessa_records_detail::scatterBox(0.08f, -0.1f), yessa_records_detail::scatterBox(0.0f, 0.0f),
-     yessa_records_detail::scatterBox(-0.08f, 0.1f),
-     yessa_records_detail::scatterBox(-0.16f, 0.2f),
+     yessa_records_detail::scatterBox(-0.08f, 0.1f), yessa_records_detail::scatterBox(-0.16f, 0.2f),
      yessa_records_detail::scatterBox(-0.24f, 0.3f)});
