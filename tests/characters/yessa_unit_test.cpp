@@ -857,4 +857,53 @@ TEST_F(YessaUnit, TheSuperOpeningsSpeakMarkAndHoldThePose) {
     }
 }
 
+// The hidden phase: a button held on each of its 31 steps counts 31 (she comes up at 31/30 +
+// 0.4); let go, the count stops for good; the EX's buttons 2 and 3 held choose distance 0, where
+// she sank. Stage collision is off while hidden, 4 under the ground.
+TEST_F(YessaUnit, TheWarpsHiddenPhaseCountsTheHeldButton) {
+    struct HiddenCase {
+        const char* name;
+        std::uint8_t variant;
+        std::uint32_t held;
+        int releasedAt; // the step the button goes; 0: held throughout
+        std::int32_t count;
+        std::int32_t distance;
+    };
+    constexpr std::uint32_t B1 = CommandInput::BUTTON_1;
+    constexpr std::uint32_t B23 = CommandInput::BUTTON_2 | CommandInput::BUTTON_3;
+    const HiddenCase cases[] = {
+        {"held throughout", 0, B1, 0, 31, 1},
+        {"let go after 10", 0, B1, 11, 10, 1},
+        {"nothing held", 1, 0, 0, 0, 2},
+        {"EX with 2 and 3", 3, B23, 0, 31, 0},
+    };
+    for (const HiddenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* f = yessa();
+        f->gauge1 = 3000;
+        yessaStart101(*f, c.variant);
+        f->frameEvents.endPassed = 1;
+        runAt(*f, 18);
+        ASSERT_EQ(f->actionStep, 10);
+        EXPECT_FLOAT_EQ(f->position.y, -4.0f);
+        f->frameEvents.endPassed = 0;
+        for (int frame = 1; frame <= 31; ++frame) {
+            f->actionFrame = static_cast<std::int16_t>(frame);
+            // Let go on releasedAt and the step after, then held again: the count stays stopped.
+            const bool holding =
+                c.releasedAt == 0 || frame < c.releasedAt || frame > c.releasedAt + 1;
+            input(*f, holding ? c.held : 0, 0);
+            runAt(*f, frame);
+            EXPECT_EQ(f->collisionKind, 2);
+            if (frame < 31) {
+                ASSERT_EQ(f->actionStep, 10);
+            }
+        }
+        EXPECT_EQ(f->actionStep, 20);
+        EXPECT_EQ(f->actionWords[3], c.count);
+        EXPECT_EQ(f->actionWords[6], c.distance);
+        objects().destroyAll();
+    }
+}
+
 } // namespace yessa_unit_tests
