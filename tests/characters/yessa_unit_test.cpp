@@ -906,4 +906,44 @@ TEST_F(YessaUnit, TheWarpsHiddenPhaseCountsTheHeldButton) {
     }
 }
 
+// The button-3 half-circle strike jumps (motion 2250, step 10) only when up or up-forward was
+// held between m 14 and 27 and its strike made contact, on the first step from m 22 to 27 with
+// both; up held only before m 14 or no contact: no jump.
+TEST_F(YessaUnit, TheHalfCircleStrikeJumpsOnlyWithUpAndAContact) {
+    struct CancelCase {
+        const char* name;
+        int upFrom, upTo; // m range up is held (0: never)
+        std::uint32_t up;
+        int contactFrom; // m from which damagedTarget is set (0: never)
+        int jumpAt;      // -1: no jump
+    };
+    constexpr std::uint32_t U = CommandInput::DIRECTION_UP;
+    constexpr std::uint32_t UR = CommandInput::DIRECTION_UP | CommandInput::DIRECTION_RIGHT;
+    const CancelCase cases[] = {
+        {"up early, contact early", 14, 14, U, 5, 22},
+        {"up-forward at 20, contact at 25", 20, 20, UR, 25, 25},
+        {"up before 14 only", 10, 13, U, 5, -1},
+        {"no contact", 14, 27, U, 0, -1},
+        {"contact at 28", 14, 27, U, 28, -1},
+    };
+    for (const CancelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LCharacter* f = yessa();
+        yessaStart80(*f, 2);
+        int jumped = -1;
+        for (int m = 1; m <= 30 && jumped < 0 && f->actionId == 80; ++m) {
+            input(*f, m >= c.upFrom && m <= c.upTo && c.upFrom != 0 ? c.up : 0, 0);
+            f->damagedTarget = c.contactFrom != 0 && m >= c.contactFrom ? 99u : 0u;
+            runAt(*f, m);
+            if (f->actionStep == 10) {
+                jumped = m;
+                EXPECT_EQ(f->motionId, 2250);
+                EXPECT_FLOAT_EQ(f->velocity.x, 0.05f);
+            }
+        }
+        EXPECT_EQ(jumped, c.jumpAt);
+        objects().destroyAll();
+    }
+}
+
 } // namespace yessa_unit_tests
