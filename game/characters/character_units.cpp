@@ -26,6 +26,7 @@
 #include "game/characters/tobrel/tobrel.h"
 #include "game/characters/tovan/tovan.h"
 #include "game/characters/vaskor/vaskor.h"
+#include "game/characters/yessa/yessa.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ constexpr auto CHARACTER_UNIT_ROWS = std::to_array<CharacterUnitRow>({
     {10, &harvoInstallHooks},
     {11, &elvarineInstallHooks},
     {12, &tobrelInstallHooks},
+    {13, &yessaInstallHooks},
     {14, &snerravelInstallHooks},
     {15, &mavikInstallHooks},
     {16, &liraeInstallHooks},

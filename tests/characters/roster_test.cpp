@@ -49,6 +49,7 @@
 #include "game/characters/tobrel/tobrel.h"
 #include "game/characters/tovan/tovan.h"
 #include "game/characters/vaskor/vaskor.h"
+#include "game/characters/yessa/yessa.h"
 #include "game/devtools/battle_program.h"
 #include "game/fighter/character_construction.h"
 #include "game/fighter/character_installers.h"
@@ -306,6 +307,27 @@ const std::vector<UnitExpectation> UNIT_EXPECTATIONS = {
       {"onPartnerAttack3Update", &tovanPartnerAttack1Update},
       {"onPartnerAttack4Start", &tobrelPartnerAttack4Start},
       {"onPartnerAttack4Update", &tobrelPartnerAttack4Update}}},
+    {13,
+     &yessaInstallHooks,
+     {{"onActionUpdate", &yessaActionUpdate},
+      {"onCommandCheck", &yessaCommandCheck},
+      {"onTryMovement", &yessaTryMovement},
+      {"onTryAttack2", &yessaTryAttack2},
+      {"onTryAttack4", &yessaTryAttack4},
+      {"onTryNeutralMove", &harvoTryNeutralMove},
+      {"onTrySpecial", &yessaTrySpecial},
+      {"onTrySuper", &yessaTrySuper},
+      {"onPartnerEnter", &yessaPartnerEnter},
+      {"onPartnerArrive", &yessaPartnerArrive},
+      {"onPartnerLeave", &yessaPartnerLeave},
+      {"onPartnerAttack1Start", &snerravelPartnerAttack1Start},
+      {"onPartnerAttack1Update", &yessaPartnerAttack1Update},
+      {"onPartnerAttack2Start", &yessaPartnerAttack2Start},
+      {"onPartnerAttack2Update", &yessaPartnerAttack2Update},
+      {"onPartnerAttack3Start", &yessaPartnerAttack3Start},
+      {"onPartnerAttack3Update", &yessaPartnerAttack3Update},
+      {"onPartnerAttack4Start", &yessaPartnerAttack4Start},
+      {"onPartnerAttack4Update", &yessaPartnerAttack4Update}}},
     {14,
      &snerravelInstallHooks,
      {{"onActionUpdate", &snerravelActionUpdate},

@@ -1,7 +1,7 @@
+// Yessa's unit manifest: the motions her move routines bind beyond the common ones, with the
+// attacks her strikes and grab supers carry, and the shots and effects they use.
 #pragma once
 
 #include "tools/content/fighter_manifest.h"
 
-// Character 13's motions beyond the common ones. Her move set is still to come: until then the
-// manifest holds what other subsystems play on her, the pre-fight dialogue's motion 7510.
 const FighterManifest& yessaFighterManifest();
