@@ -64,7 +64,6 @@ public:
     RRef<LAnimeSprite> overlay;
 
 private:
-    void startArcadeLayers();
     void stepChooseArcade();
     void pulseOverlay();
     void applyArcadeRule();

@@ -86,7 +86,7 @@ void LGameMode_selectChara::start() {
         app.requestMode(MAIN_MENU_MODE);
         return;
     }
-    startArcadeLayers();
+    startOpeningLayers(11);
     overlay = RRef<LAnimeSprite>(
         new LAnimeSprite(app.uiAnimeData(ARCADE_OVERLAY_SHEET), 0, ARCADE_OVERLAY_PRIORITY));
     if (overlay) {
@@ -104,31 +104,6 @@ void LGameMode_selectChara::start() {
     app.fadeOut(1, 0.0f, 0.0f, 0.0f, 1.0f, 1, 0);
     for (int effect = 0; effect < 4; ++effect)
         app.captureUtil().stopEffect(effect);
-}
-
-void LGameMode_selectChara::startArcadeLayers() {
-    if (LSsLayer* opening = layer(6)) {
-        opening->playFromStart(27, LSsLayer::END_HOLD);
-        opening->setVisible(true);
-    }
-    if (LSsLayer* background = layer(0)) {
-        background->resetParts();
-        background->playFromStart(26, LSsLayer::END_LOOP_START);
-        background->setPartPriority("main-ber", 197);
-        background->setVisible(true);
-    }
-    if (LSsLayer* l = layer(1)) {
-        l->playFromStart(30, LSsLayer::END_HOLD);
-        l->setVisible(true);
-    }
-    if (LSsLayer* l = layer(11)) {
-        l->playFromStart(29, LSsLayer::END_LOOP_FRAME);
-        l->setLoopFrame(100);
-        l->setStopFrame(160);
-        l->setPartVisible("9", 0);
-        l->setPartVisible("9_1", 0);
-        l->setVisible(true);
-    }
 }
 
 bool LGameMode_selectChara::update() {

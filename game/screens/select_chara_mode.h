@@ -158,6 +158,7 @@ protected:
     // The count layers of the file and sheet with the priorities of the consumer table, the
     // sprite slots and their textures; false (with a message) when the file or sheet is missing.
     bool buildLayers(int count);
+    void startOpeningLayers(int barLayer);
     void startFixedLayers();
     // The update's common head: the side flags, the finishing test and the step controller's
     // advance and wait; false when the step body is to be skipped, with finished telling whether

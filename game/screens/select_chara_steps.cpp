@@ -198,7 +198,9 @@ bool LGameMode_CS_selectChara::buildLayers(int count) {
     return true;
 }
 
-void LGameMode_CS_selectChara::startFixedLayers() {
+// The opening, the background, the frame and the breathing bar every select screen starts with;
+// the bar sits in layer barLayer of the screen's own table.
+void LGameMode_CS_selectChara::startOpeningLayers(int barLayer) {
     if (LSsLayer* opening = layer(6)) {
         opening->playFromStart(27, LSsLayer::END_HOLD);
         opening->setVisible(true);
@@ -213,7 +215,7 @@ void LGameMode_CS_selectChara::startFixedLayers() {
         l->playFromStart(30, LSsLayer::END_HOLD);
         l->setVisible(true);
     }
-    if (LSsLayer* l = layer(19)) {
+    if (LSsLayer* l = layer(barLayer)) {
         l->playFromStart(29, LSsLayer::END_LOOP_FRAME);
         l->setLoopFrame(100);
         l->setStopFrame(160);
@@ -221,6 +223,10 @@ void LGameMode_CS_selectChara::startFixedLayers() {
         l->setPartVisible("9_1", 0);
         l->setVisible(true);
     }
+}
+
+void LGameMode_CS_selectChara::startFixedLayers() {
+    startOpeningLayers(19);
     if (LSsLayer* l = layer(20)) {
         l->play(39, LSsLayer::END_LOOP_FRAME, LSsLayer::FORWARD);
         l->setLoopFrame(0);
