@@ -12,6 +12,7 @@
 
 #include "game/battle/character.h"
 #include "game/devtools/battle_runner.h"
+#include "tests/devtools/command_patterns.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
 #include "tests/support/battle/fighter_snap.h"
@@ -41,6 +42,25 @@ struct YessaRun {
 };
 
 using Probe = std::function<void(LCharacter& yessa, int step)>;
+// A probe that also reaches the other fighters (side 1's main fighter and partner).
+using RunnerProbe = std::function<void(const BattleRunner&, LCharacter& yessa, int step)>;
+
+YessaRun playYessaWith(const std::string& text, const RunnerProbe& probe,
+                       const std::vector<script_run::InjectedContact>& contacts) {
+    YessaRun run;
+    const script_run::UnitScriptRun played = script_run::playUnitScript(
+        text, script_run::projectRoot(), BattleRunOptions{},
+        [&](const BattleRunner& runner, std::span<const RecordedSpawn>) {
+            LCharacter* yessa = runner.fighter(0, true);
+            const int step = run.size();
+            if (yessa && probe)
+                probe(runner, *yessa, step);
+            run.steps.push_back(snapOf(yessa));
+        },
+        {}, contacts);
+    script_run::keepPlayedOutcome(run, played);
+    return run;
+}
 
 YessaRun playYessa(const std::string& text, const Probe& probe) {
     YessaRun run;
@@ -73,9 +93,9 @@ void release(LCharacter& f) {
         f.gravity = keptGravity;
 }
 
-std::string head(int steps) {
-    return "seed 13\nstage 1\nplay 4\nmain 0 13\nmain 1 15\ntraining 0 gauge1 6\n"
-           "training 1 keep-alive 1\ntraining dummy-control 0\nsteps " +
+std::string head(int steps, const std::string& extra = "") {
+    return "seed 13\nstage 1\nplay 4\nmain 0 13\nmain 1 15\n" + extra +
+           "training 0 gauge1 6\ntraining 1 keep-alive 1\ntraining dummy-control 0\nsteps " +
            std::to_string(steps) + "\n";
 }
 
@@ -217,6 +237,106 @@ TEST(YessaAir, TheAirDashAndDoubleJumpOpenFromPointSix) {
         } else {
             EXPECT_TRUE(started);
         }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rush super's catch from an injected strike.
+
+constexpr int COMMAND_STEP = 60;
+constexpr float KEPT_BEHIND = 2.5f;
+
+// The x offset distance behind her, by her facing.
+float behind(const LCharacter& f, float distance) {
+    return (f.facingFlags & LCharacter::FACING_LEFT) != 0 ? distance : -distance;
+}
+
+// The rush super (command 87 with gauge 1000) strikes what the test injects on its third rush
+// step (motion 3011) while side 1's main fighter is kept behind her, out of the rush's reach, so
+// that no real strike is recorded. Only a main fighter out of action 291 is caught (the
+// combination's motion 3030 on the next step, the victim in 273); one kept in 291 and side 1's
+// partner are not, and that rush runs on into the miss (3012) where the rush that struck nothing
+// misses.
+TEST(YessaRush, AnInjectedStrikeIsCaughtOnlyOnAMainFighterOutOfActionTwoNinetyOne) {
+    enum class Struck : std::uint8_t { MAIN, MAIN_IN_291, PARTNER, NOTHING };
+    struct Case {
+        const char* name;
+        Struck struck;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"side 1's main fighter", Struck::MAIN, true},
+        {"side 1's main fighter in 291", Struck::MAIN_IN_291, false},
+        {"side 1's partner", Struck::PARTNER, false},
+        {"nothing struck", Struck::NOTHING, false},
+    };
+    const script_run::PatternLines input = script_run::commandForSide(87, COMMAND_STEP, 0);
+    const std::string text = head(input.complete + 200, "partner 1 3\n") + input.text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int injectAt = -1;
+        std::uint32_t struckHandle = 0;
+        const RunnerProbe probe = [&](const BattleRunner& runner, LCharacter& f, int step) {
+            if (step < COMMAND_STEP)
+                f.gauge1 = 1000;
+            LCharacter* opponent = runner.fighter(1, true);
+            if (const LCharacter* partner = runner.fighter(1, false))
+                if (c.struck == Struck::PARTNER)
+                    struckHandle = partner->handle;
+            if (c.struck == Struck::MAIN || c.struck == Struck::MAIN_IN_291)
+                struckHandle = opponent ? opponent->handle : 0;
+            if (!opponent || f.actionId != 197)
+                return;
+            opponent->position.x = f.position.x + behind(f, KEPT_BEHIND);
+            if (c.struck == Struck::MAIN_IN_291 && injectAt >= 0 && step >= injectAt - 1 &&
+                opponent->actionId != 291)
+                opponent->enterAction291(10, 0.5f, 0.5f, 0.4f);
+        };
+        const YessaRun dry = playYessaWith(text, probe, {});
+        ASSERT_EQ(dry.code, 0) << dry.error;
+        int rush = -1;
+        for (int i = COMMAND_STEP; i < dry.size() && rush < 0; ++i)
+            if (dry.at(i).actionId == 197 && dry.at(i).motionId == 3011)
+                rush = i;
+        ASSERT_GT(rush, 0) << "the rush never began";
+        int dryMiss = -1;
+        for (int i = rush; i < dry.size() && dryMiss < 0; ++i)
+            if (dry.at(i).motionId == 3012)
+                dryMiss = i;
+        ASSERT_EQ(dryMiss, rush + 10) << "the rush that struck nothing misses after 10 steps";
+        injectAt = rush + 2;
+        std::vector<script_run::InjectedContact> contacts;
+        if (c.struck != Struck::NOTHING) {
+            script_run::InjectedContact contact;
+            contact.step = injectAt;
+            contact.fighter = {0, true};
+            contact.kind = script_run::InjectedContactKind::GRAB;
+            contact.other = {1, c.struck != Struck::PARTNER};
+            contacts.push_back(contact);
+        }
+        const YessaRun run = playYessaWith(text, probe, contacts);
+        ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_TRUE(run.unlisted.empty());
+        ASSERT_GT(run.size(), dryMiss + 1);
+        if (c.struck != Struck::NOTHING) {
+            ASSERT_NE(struckHandle, 0u);
+            EXPECT_EQ(run.at(injectAt).grabTarget, struckHandle) << "the strike was not recorded";
+        }
+        int combination = -1;
+        int miss = -1;
+        for (int i = rush; i < run.size() && run.at(i).actionId == 197; ++i) {
+            if (combination < 0 && run.at(i).motionId == 3030)
+                combination = i;
+            if (miss < 0 && run.at(i).motionId == 3012)
+                miss = i;
+        }
+        if (c.caught) {
+            EXPECT_EQ(combination, injectAt + 1);
+            EXPECT_EQ(miss, -1);
+            continue;
+        }
+        EXPECT_EQ(combination, -1) << "the rush went into its combination";
+        EXPECT_EQ(miss, dryMiss);
     }
 }
 

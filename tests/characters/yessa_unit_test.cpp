@@ -166,6 +166,13 @@ protected:
         }
         return f;
     }
+    // A registered main fighter facing left: the only kind her grab supers catch.
+    LCharacter* mainFighter(int side) {
+        LCharacter* f = makeFighter(side, true);
+        if (f)
+            f->fighterFlags |= LCharacter::FIGHTER_REGISTERED_PLAYER;
+        return f;
+    }
     static void input(LCharacter& f, std::uint32_t held, std::uint32_t pressed) {
         f.commandInput.held = held;
         f.commandInput.pressed = pressed;
@@ -662,7 +669,7 @@ TEST_F(YessaUnit, TheRushSuperMissesAfterTenStepsOrAtOnceWhenGuarded) {
     for (const RushCase& c : cases) {
         SCOPED_TRACE(c.name);
         LCharacter* f = yessa();
-        LCharacter* victim = makeFighter(1, true);
+        LCharacter* victim = mainFighter(1);
         f->gauge1 = 1000;
         yessaStart197(*f);
         f->actionStep = 20;
@@ -685,7 +692,7 @@ TEST_F(YessaUnit, TheRushSuperMissesAfterTenStepsOrAtOnceWhenGuarded) {
     }
     // A live fighter caught: placed 0.6 ahead on the ground in 273, the combination begins.
     LCharacter* f = yessa();
-    LCharacter* victim = makeFighter(1, true);
+    LCharacter* victim = mainFighter(1);
     victim->position = Vec3{0.3f, 0.5f, 0.0f};
     victim->actionId = 1;
     f->gauge1 = 1000;
@@ -706,7 +713,7 @@ TEST_F(YessaUnit, TheDiveSuperCarriesOnlyFromPointFourUp) {
     for (const float height : {0.5f, 0.3f}) {
         SCOPED_TRACE(height);
         LCharacter* f = yessa(false, 2.0f);
-        LCharacter* victim = makeFighter(1, true);
+        LCharacter* victim = mainFighter(1);
         victim->position = Vec3{1.0f, height, 0.0f};
         victim->actionId = 273;
         f->gauge1 = 1000;
