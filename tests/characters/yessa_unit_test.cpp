@@ -26,6 +26,7 @@
 #include "game/fighter/cpu_entry.h"
 #include "tests/characters/hook_slot_rows.h"
 #include "tests/characters/unit_kinds_fixture.h"
+#include "tests/support/battle/camera_recorder.h"
 #include "tests/support/battle/sound_recorder.h"
 #include "tests/support/battle/spawn_recorder.h"
 
@@ -699,10 +700,20 @@ TEST_F(YessaUnit, TheRushSuperMissesAfterTenStepsOrAtOnceWhenGuarded) {
     yessaStart197(*f);
     f->actionStep = 20;
     f->grabTarget = victim->handle;
+    CameraRecorder camera;
     runAt(*f, 1);
     EXPECT_EQ(f->actionStep, 30);
     EXPECT_EQ(f->motionId, 3030);
     EXPECT_EQ(victim->actionId, 273);
+    // The catch shakes the camera (0.1, decaying by 1/300).
+    int shakes = 0;
+    for (const RecordedCameraCall& call : camera.calls())
+        if (call.kind == RecordedCameraCall::Kind::SHAKE) {
+            ++shakes;
+            EXPECT_FLOAT_EQ(call.amplitude, 0.1f);
+            EXPECT_FLOAT_EQ(call.decay, 1.0f / 300.0f);
+        }
+    EXPECT_EQ(shakes, 1);
     EXPECT_NEAR(victim->position.x, 0.6f, 1e-5f);
     EXPECT_FLOAT_EQ(victim->position.y, 0.0f);
 }
@@ -814,9 +825,10 @@ TEST_F(YessaUnit, InputStyleOneShortcutsStartTheirRows) {
     }
 }
 
-// The supers' first step: effects 47 and 48, the pose held while the action frame is below 60;
-// the scattering supers speak voice line 65, the grab supers mark the super under way and glow
-// in the super colour on every step.
+// The supers' first step: one camera event on her (offset (0, -0.2), zoom 1.2 over 6 steps, 60
+// frames), effects 47 and 48, the pose held while the action frame is below 60; the scattering
+// supers speak voice line 65, the grab supers mark the super under way and glow in the super
+// colour on every step.
 TEST_F(YessaUnit, TheSuperOpeningsSpeakMarkAndHoldThePose) {
     struct OpeningCase {
         std::uint16_t action;
@@ -828,6 +840,7 @@ TEST_F(YessaUnit, TheSuperOpeningsSpeakMarkAndHoldThePose) {
         SCOPED_TRACE(c.action);
         SoundRecorder sounds;
         SpawnRecorder spawns;
+        CameraRecorder camera;
         LCharacter* f = yessa(false, c.action == 208 || c.action == 230 ? 2.0f : 0.0f);
         f->setCharacterId(13);
         f->gauge1 = 1000;
@@ -860,6 +873,26 @@ TEST_F(YessaUnit, TheSuperOpeningsSpeakMarkAndHoldThePose) {
             spoke = spoke || text.rfind("playCharacterVoice(13,65,", 0) == 0;
         EXPECT_EQ(spoke, c.voice);
         EXPECT_EQ((f->counterFlags & 0x40) != 0, c.underWay);
+        std::vector<RecordedCameraCall> events;
+        for (const RecordedCameraCall& call : camera.calls())
+            if (call.kind == RecordedCameraCall::Kind::EVENT)
+                events.push_back(call);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].object, f->handle);
+        EXPECT_FLOAT_EQ(events[0].offset.x, 0.0f);
+        EXPECT_FLOAT_EQ(events[0].offset.y, -0.2f);
+        EXPECT_FLOAT_EQ(events[0].zoom, 1.2f);
+        EXPECT_EQ(events[0].zoomSteps, 6);
+        EXPECT_EQ(events[0].frames, 60);
+        // Later steps of the pause start no second event.
+        for (std::int32_t frame = 1; frame <= 3; ++frame) {
+            f->actionFrame = frame;
+            runAt(*f, frame + 1);
+        }
+        int later = 0;
+        for (const RecordedCameraCall& call : camera.calls())
+            later += call.kind == RecordedCameraCall::Kind::EVENT;
+        EXPECT_EQ(later, 1);
         objects().destroyAll();
     }
 }
