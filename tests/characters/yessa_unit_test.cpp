@@ -605,6 +605,41 @@ TEST_F(YessaUnit, TheDashChoosesItsFollowUpOnlyOnceItsDelayHasRunOut) {
     }
 }
 
+// A follow-up press still among the five latest buffered entries when the delay runs out counts
+// (button 2 turns the dash into 71 on that step); one in the sixth entry is gone, and the dash
+// runs out into its stop.
+TEST_F(YessaUnit, ABufferedFollowUpPressCountsWithinTheFiveLatestEntries) {
+    struct BufferCase {
+        int entry; // the short-history entry holding the press (0 the newest)
+        bool counts;
+    };
+    const BufferCase cases[] = {{0, true}, {2, true}, {4, true}, {5, false}, {9, false}};
+    constexpr std::int32_t DELAY = 6; // variant 0's choice opens on its 6th dash step
+    for (const BufferCase& c : cases) {
+        SCOPED_TRACE(c.entry);
+        LCharacter* f = yessa();
+        yessaStart70(*f, 0);
+        f->actionStep = 10;
+        int turned = -1;
+        for (int step = 1; step <= 10 && f->actionId == 70; ++step) {
+            input(*f, 0, 0);
+            for (InputStepEntry& entry : f->commandInput.shortHistory)
+                entry.pressed = 0;
+            if (step == DELAY)
+                f->commandInput.shortHistory[c.entry].pressed = CommandInput::BUTTON_2;
+            runAt(*f, step);
+            if (f->actionId == 71 && turned < 0)
+                turned = step;
+        }
+        EXPECT_EQ(turned, c.counts ? DELAY : -1);
+        if (!c.counts) {
+            EXPECT_EQ(f->actionStep, 20);
+            EXPECT_EQ(f->motionId, 2040);
+        }
+        objects().destroyAll();
+    }
+}
+
 // The dash EX spends 500 and still gains its row's 20.
 TEST_F(YessaUnit, TheDashExSpendsFiveHundredAndGainsTwenty) {
     LCharacter* f = yessa();
