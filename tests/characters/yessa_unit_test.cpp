@@ -25,6 +25,7 @@
 #include "game/characters/yessa/yessa_records.h"
 #include "game/fighter/cpu_entry.h"
 #include "tests/characters/hook_slot_rows.h"
+#include "tests/characters/partner_entry_cases.h"
 #include "tests/characters/unit_kinds_fixture.h"
 #include "tests/support/battle/camera_recorder.h"
 #include "tests/support/battle/sound_recorder.h"
@@ -408,6 +409,27 @@ TEST_F(YessaUnit, ThePartnerWarpsInByItsVariant) {
     p->mainFighter = caller->handle;
     p->partnerTarget = 0;
     EXPECT_TRUE(yessaPartnerArrive(p));
+}
+
+// Variant 0 (and any variant past 3) enters exactly as the common partner entry does.
+TEST_F(YessaUnit, PartnerVariantZeroEntersByTheDefaults) {
+    const auto make = [this](std::uint8_t side, bool left) { return makeFighter(side, left); };
+    const auto clear = [this] { objects().destroyAll(); };
+    partner_entry_cases::expectVariantZeroIsTheDefault(&yessaPartnerEnter, make, clear);
+    // Variant 4 goes the same way.
+    LCharacter* caller = make(0, true);
+    LCharacter* mine = make(0, false);
+    LCharacter* theirs = make(0, false);
+    ASSERT_TRUE(caller && mine && theirs);
+    for (LCharacter* p : {mine, theirs}) {
+        p->mainFighter = caller->handle;
+        p->partnerVariant = 4;
+    }
+    yessaPartnerEnter(mine);
+    LCharacter::defaultPartnerEnter(theirs);
+    EXPECT_FLOAT_EQ(mine->position.x, theirs->position.x);
+    EXPECT_FLOAT_EQ(mine->position.y, theirs->position.y);
+    EXPECT_EQ(mine->motionId, theirs->motionId);
 }
 
 // The last shot of the id the recorder saw (its effects come after it).
