@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/battle/character.h"
 #include "game/devtools/battle_runner.h"
+#include "tests/devtools/command_patterns.h"
 #include "tests/devtools/script_run.h"
 #include "tests/devtools/unit_script_run.h"
 #include "tests/support/battle/fighter_snap.h"
@@ -41,6 +44,25 @@ struct YessaRun {
 };
 
 using Probe = std::function<void(LCharacter& yessa, int step)>;
+// A probe that also reaches the other fighters (side 1's main fighter and partner).
+using RunnerProbe = std::function<void(const BattleRunner&, LCharacter& yessa, int step)>;
+
+YessaRun playYessaWith(const std::string& text, const RunnerProbe& probe,
+                       const std::vector<script_run::InjectedContact>& contacts) {
+    YessaRun run;
+    const script_run::UnitScriptRun played = script_run::playUnitScript(
+        text, script_run::projectRoot(), BattleRunOptions{},
+        [&](const BattleRunner& runner, std::span<const RecordedSpawn>) {
+            LCharacter* yessa = runner.fighter(0, true);
+            const int step = run.size();
+            if (yessa && probe)
+                probe(runner, *yessa, step);
+            run.steps.push_back(snapOf(yessa));
+        },
+        {}, contacts);
+    script_run::keepPlayedOutcome(run, played);
+    return run;
+}
 
 YessaRun playYessa(const std::string& text, const Probe& probe) {
     YessaRun run;
@@ -73,9 +95,9 @@ void release(LCharacter& f) {
         f.gravity = keptGravity;
 }
 
-std::string head(int steps) {
-    return "seed 13\nstage 1\nplay 4\nmain 0 13\nmain 1 15\ntraining 0 gauge1 6\n"
-           "training 1 keep-alive 1\ntraining dummy-control 0\nsteps " +
+std::string head(int steps, const std::string& extra = "") {
+    return "seed 13\nstage 1\nplay 4\nmain 0 13\nmain 1 15\n" + extra +
+           "training 0 gauge1 6\ntraining 1 keep-alive 1\ntraining dummy-control 0\nsteps " +
            std::to_string(steps) + "\n";
 }
 
@@ -216,6 +238,301 @@ TEST(YessaAir, TheAirDashAndDoubleJumpOpenFromPointSix) {
             EXPECT_EQ(run.at(66).actionId, 12);
         } else {
             EXPECT_TRUE(started);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rush super's catch from an injected strike.
+
+constexpr int COMMAND_STEP = 60;
+constexpr float KEPT_BEHIND = 2.5f;
+
+// The x offset distance behind her, by her facing.
+float behind(const LCharacter& f, float distance) {
+    return (f.facingFlags & LCharacter::FACING_LEFT) != 0 ? distance : -distance;
+}
+
+// The rush super (command 87 with gauge 1000) strikes what the test injects on its third rush
+// step (motion 3011) while side 1's main fighter is kept behind her, out of the rush's reach, so
+// that no real strike is recorded. Only a main fighter out of action 291 is caught (the
+// combination's motion 3030 on the next step, the victim in 273); one kept in 291 and side 1's
+// partner are not, and that rush runs on into the miss (3012) where the rush that struck nothing
+// misses.
+TEST(YessaRush, AnInjectedStrikeIsCaughtOnlyOnAMainFighterOutOfActionTwoNinetyOne) {
+    enum class Struck : std::uint8_t { MAIN, MAIN_IN_291, PARTNER, NOTHING };
+    struct Case {
+        const char* name;
+        Struck struck;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"side 1's main fighter", Struck::MAIN, true},
+        {"side 1's main fighter in 291", Struck::MAIN_IN_291, false},
+        {"side 1's partner", Struck::PARTNER, false},
+        {"nothing struck", Struck::NOTHING, false},
+    };
+    const script_run::PatternLines input = script_run::commandForSide(87, COMMAND_STEP, 0);
+    const std::string text = head(input.complete + 200, "partner 1 3\n") + input.text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int injectAt = -1;
+        std::uint32_t struckHandle = 0;
+        const RunnerProbe probe = [&](const BattleRunner& runner, LCharacter& f, int step) {
+            if (step < COMMAND_STEP)
+                f.gauge1 = 1000;
+            LCharacter* opponent = runner.fighter(1, true);
+            if (const LCharacter* partner = runner.fighter(1, false))
+                if (c.struck == Struck::PARTNER)
+                    struckHandle = partner->handle;
+            if (c.struck == Struck::MAIN || c.struck == Struck::MAIN_IN_291)
+                struckHandle = opponent ? opponent->handle : 0;
+            if (!opponent || f.actionId != 197)
+                return;
+            opponent->position.x = f.position.x + behind(f, KEPT_BEHIND);
+            if (c.struck == Struck::MAIN_IN_291 && injectAt >= 0 && step >= injectAt - 1 &&
+                opponent->actionId != 291)
+                opponent->enterAction291(10, 0.5f, 0.5f, 0.4f);
+        };
+        const YessaRun dry = playYessaWith(text, probe, {});
+        ASSERT_EQ(dry.code, 0) << dry.error;
+        int rush = -1;
+        for (int i = COMMAND_STEP; i < dry.size() && rush < 0; ++i)
+            if (dry.at(i).actionId == 197 && dry.at(i).motionId == 3011)
+                rush = i;
+        ASSERT_GT(rush, 0) << "the rush never began";
+        int dryMiss = -1;
+        for (int i = rush; i < dry.size() && dryMiss < 0; ++i)
+            if (dry.at(i).motionId == 3012)
+                dryMiss = i;
+        ASSERT_EQ(dryMiss, rush + 10) << "the rush that struck nothing misses after 10 steps";
+        injectAt = rush + 2;
+        std::vector<script_run::InjectedContact> contacts;
+        if (c.struck != Struck::NOTHING) {
+            script_run::InjectedContact contact;
+            contact.step = injectAt;
+            contact.fighter = {0, true};
+            contact.kind = script_run::InjectedContactKind::GRAB;
+            contact.other = {1, c.struck != Struck::PARTNER};
+            contacts.push_back(contact);
+        }
+        const YessaRun run = playYessaWith(text, probe, contacts);
+        ASSERT_EQ(run.code, 0) << run.error;
+        EXPECT_TRUE(run.unlisted.empty());
+        ASSERT_GT(run.size(), dryMiss + 1);
+        if (c.struck != Struck::NOTHING) {
+            ASSERT_NE(struckHandle, 0u);
+            EXPECT_EQ(run.at(injectAt).grabTarget, struckHandle) << "the strike was not recorded";
+        }
+        int combination = -1;
+        int miss = -1;
+        for (int i = rush; i < run.size() && run.at(i).actionId == 197; ++i) {
+            if (combination < 0 && run.at(i).motionId == 3030)
+                combination = i;
+            if (miss < 0 && run.at(i).motionId == 3012)
+                miss = i;
+        }
+        if (c.caught) {
+            EXPECT_EQ(combination, injectAt + 1);
+            EXPECT_EQ(miss, -1);
+            continue;
+        }
+        EXPECT_EQ(combination, -1) << "the rush went into its combination";
+        EXPECT_EQ(miss, dryMiss);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The move-start hooks from entered commands: Yessa against Mavik in versus play (no gauge
+// regeneration), gauge 1 set before the command, in the air held at a height by the probe.
+
+std::string versusHead(int steps) {
+    return "seed 13\nstage 1\nplay 3\nmain 0 13\nmain 1 15\nsteps " + std::to_string(steps) +
+           "\n";
+}
+// The script language has no input style: the tests point her source of it at this word.
+constexpr std::int32_t SIMPLE_STYLE = 1;
+
+script_run::PatternLines command(int number) {
+    return script_run::commandForSide(number, COMMAND_STEP, 0);
+}
+script_run::PatternLines commandFacingLeft(int number) {
+    return script_run::commandPattern(number, COMMAND_STEP, 0, script_run::PatternFacing::LEFT);
+}
+script_run::PatternLines withHeld(const std::string& direction, const std::string& buttons) {
+    return script_run::heldWithButtons(COMMAND_STEP + 4, direction, buttons);
+}
+// Forward, down, down-forward, forward with button 1: the leap's command and the dash's both end.
+const script_run::PatternLines LEAP_AND_DASH{script_run::at(60, "R") + script_run::at(61, "D") +
+                                                 script_run::at(62, "D R") +
+                                                 script_run::at(63, "R 1"),
+                                             64};
+
+bool isYessaStart(std::uint16_t action) {
+    return (action >= 70 && action <= 128) || action == 197 || action == 208 || action == 219 ||
+           action == 230;
+}
+
+constexpr std::uint8_t NO_STATE = 0xff;
+
+struct StartCase {
+    const char* name;
+    script_run::PatternLines input;
+    std::int16_t gauge1;
+    bool simpleStyle;
+    float y; // 0: on the ground; else held at this height in the jump from step 50
+    // Expected: the action (0: none of her specials or supers starts), its motion (0: not
+    // checked) and strength, gauge 1's change at the start, the command state the start takes
+    // (clear in its step) and one another command matched that it leaves (NO_STATE: none).
+    std::uint16_t action;
+    std::uint16_t motion;
+    std::uint8_t strength;
+    std::int32_t gaugeChange;
+    std::uint8_t taken = NO_STATE;
+    bool left = false; // she stands on the right, facing left
+    std::uint8_t kept = NO_STATE;
+};
+
+struct StartResult {
+    int step = -1;
+    FighterSnap started;
+    std::int32_t gaugeChange = 0;
+    std::uint8_t takenAfter = 0;
+    std::uint8_t keptAfter = 0;
+};
+
+StartResult playStart(const StartCase& c) {
+    // Per step, the taken and the kept states' flags.
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> matched;
+    const std::string jump = c.y > 0.0f ? script_run::at(40, "U") : "";
+    const YessaRun run = playYessaWith(
+        versusHead(c.input.complete + 40) + jump + c.input.text,
+        [&](const BattleRunner& runner, LCharacter& f, int step) {
+            LCharacter* other = runner.fighter(1, true);
+            if (c.left && step == 2 && other)
+                std::swap(f.position.x, other->position.x);
+            if (step < COMMAND_STEP) {
+                f.gauge1 = c.gauge1;
+                if (c.simpleStyle)
+                    f.inputStyleSource = &SIMPLE_STYLE;
+            }
+            if (c.y > 0.0f && step >= 50 && step <= c.input.complete && f.actionId == 12)
+                hold(f, f.position.x, c.y);
+            if (c.y > 0.0f && step == c.input.complete + 1)
+                release(f);
+            matched.emplace_back(c.taken == NO_STATE ? 0 : f.characterMatchState(c.taken).matched,
+                                 c.kept == NO_STATE ? 0 : f.characterMatchState(c.kept).matched);
+        },
+        {});
+    StartResult result;
+    EXPECT_EQ(run.code, 0) << run.error;
+    EXPECT_TRUE(run.unlisted.empty());
+    for (int i = COMMAND_STEP; i < run.size(); ++i) {
+        const FighterSnap& f = run.at(i);
+        if (f.actionId != run.at(i - 1).actionId && isYessaStart(f.actionId)) {
+            result.step = i;
+            result.started = f;
+            result.gaugeChange = f.gauge1 - run.at(i - 1).gauge1;
+            result.takenAfter = matched[static_cast<std::size_t>(i)].first;
+            result.keptAfter = matched[static_cast<std::size_t>(i)].second;
+            EXPECT_EQ((f.facingFlags & LCharacter::FACING_LEFT) != 0, c.left);
+            break;
+        }
+    }
+    return result;
+}
+
+TEST(YessaMoveStarts, EachCommandStartsWhatItsGaugeHeightAndInputStyleSay) {
+    // clang-format off
+    const std::vector<StartCase> cases = {
+        {"warp 1", command(0), 0, false, 0.0f, 101, 2410, 0, 30, 0},
+        {"warp EX", command(3), 500, false, 0.0f, 102, 2410, 3, -500, 3},
+        {"dash 1", command(8), 0, false, 0.0f, 70, 2010, 0, 20, 8},
+        // The dash keeps action 70 for the EX: it spends 500 and still gains 20.
+        {"dash EX", command(11), 500, false, 0.0f, 70, 2010, 3, -480, 11},
+        {"leap A 1", command(40), 0, false, 0.0f, 95, 2310, 0, 35, 40},
+        {"leap A EX", command(43), 500, false, 0.0f, 96, 2311, 3, -500, 43},
+        {"leap B 3", command(46), 0, false, 0.0f, 97, 2330, 2, 35, 46},
+        {"leap B EX", command(47), 500, false, 0.0f, 98, 2331, 3, -500, 47},
+        {"half-circle 1", command(64), 0, false, 0.0f, 78, 2210, 0, 20, 64},
+        {"half-circle 2", command(65), 0, false, 0.0f, 79, 2220, 1, 20, 65},
+        {"half-circle 3", command(66), 0, false, 0.0f, 80, 2230, 2, 20, 66},
+        {"half-circle EX", command(67), 500, false, 0.0f, 81, 2240, 3, -500, 67},
+        // At 499 the EX commands start the plain strength their buttons also entered (2 and 3:
+        // strength 3 comes first in the order).
+        {"half-circle EX at 499", command(67), 499, false, 0.0f, 80, 2230, 2, 20, 66},
+        {"dash EX at 499", command(11), 499, false, 0.0f, 70, 2010, 2, 20, 10},
+        {"leap A EX at 499", command(43), 499, false, 0.0f, 95, 0, 2, 35, 42},
+        // One input ending the leap's command and the dash's: the leap outranks the dash.
+        {"leap before the dash", LEAP_AND_DASH, 0, false, 0.0f, 95, 2310, 0, 35, 40, false, 8},
+        // Input style 1's shortcuts with button 3: down the warp, forward the dash, back the
+        // half-circle strike, by the order's row each names; none without input style 1.
+        {"style 1: down + 3", withHeld("D", "3"), 0, true, 0.0f, 101, 2410, 2, 30},
+        {"style 1: forward + 3", withHeld("R", "3"), 0, true, 0.0f, 70, 2010, 0, 20},
+        {"style 1: back + 3", withHeld("L", "3"), 0, true, 0.0f, 79, 2220, 1, 20},
+        {"forward + 3 without input style 1", withHeld("R", "3"), 0, false, 0.0f, 0, 0, 0, 0},
+        // The supers: the gate at 1000, the rush or the shuriken by the command, the dive and
+        // the air shuriken in the air.
+        {"rush super", command(87), 1000, false, 0.0f, 197, 3010, 0, -1000},
+        {"shuriken super", command(84), 1000, false, 0.0f, 219, 3310, 0, -1000},
+        {"dive super", command(87), 1000, false, 1.0f, 208, 3110, 0, -1000},
+        {"air shuriken super", command(84), 1000, false, 1.0f, 230, 3320, 0, -1000},
+        // Input style 1's three buttons: with down the shuriken super, without the rush (ground)
+        // or the dive (air); nothing of theirs at 999 or without input style 1.
+        {"style 1: 1 2 3", withHeld("R", "1 2 3"), 1000, true, 0.0f, 197, 3010, 0, -1000},
+        {"style 1: down + 1 2 3", withHeld("D", "1 2 3"), 1000, true, 0.0f, 219, 3310, 0, -1000},
+        {"style 1: 1 2 3 in the air", withHeld("R", "1 2 3"), 1000, true, 1.0f, 208, 3110, 0, -1000},
+        {"style 1: 1 2 3 at 999", withHeld("R", "1 2 3"), 999, true, 0.0f, 0, 0, 0, 0},
+        {"1 2 3 without input style 1", withHeld("R", "1 2 3"), 1000, false, 0.0f, 0, 0, 0, 0},
+        // In the air: the back-flip and the throw by their commands.
+        {"air throw 2", command(9), 0, false, 1.0f, 108, 0, 1, 25, 9},
+        {"air back-flip 1", command(16), 0, false, 1.0f, 119, 0, 0, 10, 16},
+        // Facing left the commands are entered mirrored; the shortcuts read by her facing.
+        {"dash 1 facing left", commandFacingLeft(8), 0, false, 0.0f, 70, 2010, 0, 20, 8, true},
+        {"half-circle EX facing left", commandFacingLeft(67), 500, false, 0.0f, 81, 2240, 3, -500, 67, true},
+        {"style 1: forward + 3 facing left", withHeld("L", "3"), 0, true, 0.0f, 70, 2010, 0, 20, NO_STATE, true},
+        {"style 1: back + 3 facing left", withHeld("R", "3"), 0, true, 0.0f, 79, 2220, 1, 20, NO_STATE, true},
+    };
+    // clang-format on
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StartResult r = playStart(c);
+        if (c.action == 0) {
+            EXPECT_EQ(r.step, -1) << "action " << r.started.actionId;
+            continue;
+        }
+        ASSERT_GE(r.step, 0) << "nothing started";
+        EXPECT_EQ(r.started.actionId, c.action);
+        if (c.motion != 0) {
+            EXPECT_EQ(r.started.motionId, c.motion);
+        }
+        EXPECT_EQ(r.started.variant, c.strength);
+        EXPECT_EQ(r.gaugeChange, c.gaugeChange);
+        if (c.taken != NO_STATE) {
+            EXPECT_EQ(r.takenAfter, 0) << "state " << int(c.taken) << " was not taken";
+        }
+        if (c.kept != NO_STATE) {
+            EXPECT_EQ(r.keptAfter, 1) << "state " << int(c.kept) << " was not left matched";
+        }
+    }
+}
+
+// At 999 a super command starts no super, and the hook tries no common gauge move either (the
+// special the command's end also enters may still start).
+TEST(YessaMoveStarts, BelowOneThousandTheSuperCommandsStartNoSuper) {
+    for (const int number : {84, 87}) {
+        for (const float y : {0.0f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << number << " at " << y);
+            const StartResult r =
+                playStart({"at 999", command(number), 999, false, y, 0, 0, 0, 0});
+            EXPECT_NE(r.started.actionId, 197);
+            EXPECT_NE(r.started.actionId, 208);
+            EXPECT_NE(r.started.actionId, 219);
+            EXPECT_NE(r.started.actionId, 230);
+            EXPECT_GE(r.started.gauge1, 0);
+            if (r.step >= 0) {
+                EXPECT_GE(r.gaugeChange, 0) << "gauge spent at 999";
+            }
         }
     }
 }

@@ -25,7 +25,9 @@
 #include "game/characters/yessa/yessa_records.h"
 #include "game/fighter/cpu_entry.h"
 #include "tests/characters/hook_slot_rows.h"
+#include "tests/characters/partner_entry_cases.h"
 #include "tests/characters/unit_kinds_fixture.h"
+#include "tests/support/battle/camera_recorder.h"
 #include "tests/support/battle/sound_recorder.h"
 #include "tests/support/battle/spawn_recorder.h"
 
@@ -164,6 +166,13 @@ protected:
             if (left)
                 f->facingFlags = 0x1f;
         }
+        return f;
+    }
+    // A registered main fighter facing left: the only kind her grab supers catch.
+    LCharacter* mainFighter(int side) {
+        LCharacter* f = makeFighter(side, true);
+        if (f)
+            f->fighterFlags |= LCharacter::FIGHTER_REGISTERED_PLAYER;
         return f;
     }
     static void input(LCharacter& f, std::uint32_t held, std::uint32_t pressed) {
@@ -402,6 +411,27 @@ TEST_F(YessaUnit, ThePartnerWarpsInByItsVariant) {
     EXPECT_TRUE(yessaPartnerArrive(p));
 }
 
+// Variant 0 (and any variant past 3) enters exactly as the common partner entry does.
+TEST_F(YessaUnit, PartnerVariantZeroEntersByTheDefaults) {
+    const auto make = [this](std::uint8_t side, bool left) { return makeFighter(side, left); };
+    const auto clear = [this] { objects().destroyAll(); };
+    partner_entry_cases::expectVariantZeroIsTheDefault(&yessaPartnerEnter, make, clear);
+    // Variant 4 goes the same way.
+    LCharacter* caller = make(0, true);
+    LCharacter* mine = make(0, false);
+    LCharacter* theirs = make(0, false);
+    ASSERT_TRUE(caller && mine && theirs);
+    for (LCharacter* p : {mine, theirs}) {
+        p->mainFighter = caller->handle;
+        p->partnerVariant = 4;
+    }
+    yessaPartnerEnter(mine);
+    LCharacter::defaultPartnerEnter(theirs);
+    EXPECT_FLOAT_EQ(mine->position.x, theirs->position.x);
+    EXPECT_FLOAT_EQ(mine->position.y, theirs->position.y);
+    EXPECT_EQ(mine->motionId, theirs->motionId);
+}
+
 // The last shot of the id the recorder saw (its effects come after it).
 RecordedSpawn lastShot(const SpawnRecorder& spawns, std::int32_t id) {
     RecordedSpawn found;
@@ -597,6 +627,41 @@ TEST_F(YessaUnit, TheDashChoosesItsFollowUpOnlyOnceItsDelayHasRunOut) {
     }
 }
 
+// A follow-up press still among the five latest buffered entries when the delay runs out counts
+// (button 2 turns the dash into 71 on that step); one in the sixth entry is gone, and the dash
+// runs out into its stop.
+TEST_F(YessaUnit, ABufferedFollowUpPressCountsWithinTheFiveLatestEntries) {
+    struct BufferCase {
+        int entry; // the short-history entry holding the press (0 the newest)
+        bool counts;
+    };
+    const BufferCase cases[] = {{0, true}, {2, true}, {4, true}, {5, false}, {9, false}};
+    constexpr std::int32_t DELAY = 6; // variant 0's choice opens on its 6th dash step
+    for (const BufferCase& c : cases) {
+        SCOPED_TRACE(c.entry);
+        LCharacter* f = yessa();
+        yessaStart70(*f, 0);
+        f->actionStep = 10;
+        int turned = -1;
+        for (int step = 1; step <= 10 && f->actionId == 70; ++step) {
+            input(*f, 0, 0);
+            for (InputStepEntry& entry : f->commandInput.shortHistory)
+                entry.pressed = 0;
+            if (step == DELAY)
+                f->commandInput.shortHistory[c.entry].pressed = CommandInput::BUTTON_2;
+            runAt(*f, step);
+            if (f->actionId == 71 && turned < 0)
+                turned = step;
+        }
+        EXPECT_EQ(turned, c.counts ? DELAY : -1);
+        if (!c.counts) {
+            EXPECT_EQ(f->actionStep, 20);
+            EXPECT_EQ(f->motionId, 2040);
+        }
+        objects().destroyAll();
+    }
+}
+
 // The dash EX spends 500 and still gains its row's 20.
 TEST_F(YessaUnit, TheDashExSpendsFiveHundredAndGainsTwenty) {
     LCharacter* f = yessa();
@@ -662,7 +727,7 @@ TEST_F(YessaUnit, TheRushSuperMissesAfterTenStepsOrAtOnceWhenGuarded) {
     for (const RushCase& c : cases) {
         SCOPED_TRACE(c.name);
         LCharacter* f = yessa();
-        LCharacter* victim = makeFighter(1, true);
+        LCharacter* victim = mainFighter(1);
         f->gauge1 = 1000;
         yessaStart197(*f);
         f->actionStep = 20;
@@ -685,17 +750,27 @@ TEST_F(YessaUnit, TheRushSuperMissesAfterTenStepsOrAtOnceWhenGuarded) {
     }
     // A live fighter caught: placed 0.6 ahead on the ground in 273, the combination begins.
     LCharacter* f = yessa();
-    LCharacter* victim = makeFighter(1, true);
+    LCharacter* victim = mainFighter(1);
     victim->position = Vec3{0.3f, 0.5f, 0.0f};
     victim->actionId = 1;
     f->gauge1 = 1000;
     yessaStart197(*f);
     f->actionStep = 20;
     f->grabTarget = victim->handle;
+    CameraRecorder camera;
     runAt(*f, 1);
     EXPECT_EQ(f->actionStep, 30);
     EXPECT_EQ(f->motionId, 3030);
     EXPECT_EQ(victim->actionId, 273);
+    // The catch shakes the camera (0.1, decaying by 1/300).
+    int shakes = 0;
+    for (const RecordedCameraCall& call : camera.calls())
+        if (call.kind == RecordedCameraCall::Kind::SHAKE) {
+            ++shakes;
+            EXPECT_FLOAT_EQ(call.amplitude, 0.1f);
+            EXPECT_FLOAT_EQ(call.decay, 1.0f / 300.0f);
+        }
+    EXPECT_EQ(shakes, 1);
     EXPECT_NEAR(victim->position.x, 0.6f, 1e-5f);
     EXPECT_FLOAT_EQ(victim->position.y, 0.0f);
 }
@@ -706,7 +781,7 @@ TEST_F(YessaUnit, TheDiveSuperCarriesOnlyFromPointFourUp) {
     for (const float height : {0.5f, 0.3f}) {
         SCOPED_TRACE(height);
         LCharacter* f = yessa(false, 2.0f);
-        LCharacter* victim = makeFighter(1, true);
+        LCharacter* victim = mainFighter(1);
         victim->position = Vec3{1.0f, height, 0.0f};
         victim->actionId = 273;
         f->gauge1 = 1000;
@@ -807,9 +882,10 @@ TEST_F(YessaUnit, InputStyleOneShortcutsStartTheirRows) {
     }
 }
 
-// The supers' first step: effects 47 and 48, the pose held while the action frame is below 60;
-// the scattering supers speak voice line 65, the grab supers mark the super under way and glow
-// in the super colour on every step.
+// The supers' first step: one camera event on her (offset (0, -0.2), zoom 1.2 over 6 steps, 60
+// frames), effects 47 and 48, the pose held while the action frame is below 60; the scattering
+// supers speak voice line 65, the grab supers mark the super under way and glow in the super
+// colour on every step.
 TEST_F(YessaUnit, TheSuperOpeningsSpeakMarkAndHoldThePose) {
     struct OpeningCase {
         std::uint16_t action;
@@ -821,6 +897,7 @@ TEST_F(YessaUnit, TheSuperOpeningsSpeakMarkAndHoldThePose) {
         SCOPED_TRACE(c.action);
         SoundRecorder sounds;
         SpawnRecorder spawns;
+        CameraRecorder camera;
         LCharacter* f = yessa(false, c.action == 208 || c.action == 230 ? 2.0f : 0.0f);
         f->setCharacterId(13);
         f->gauge1 = 1000;
@@ -853,6 +930,26 @@ TEST_F(YessaUnit, TheSuperOpeningsSpeakMarkAndHoldThePose) {
             spoke = spoke || text.rfind("playCharacterVoice(13,65,", 0) == 0;
         EXPECT_EQ(spoke, c.voice);
         EXPECT_EQ((f->counterFlags & 0x40) != 0, c.underWay);
+        std::vector<RecordedCameraCall> events;
+        for (const RecordedCameraCall& call : camera.calls())
+            if (call.kind == RecordedCameraCall::Kind::EVENT)
+                events.push_back(call);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].object, f->handle);
+        EXPECT_FLOAT_EQ(events[0].offset.x, 0.0f);
+        EXPECT_FLOAT_EQ(events[0].offset.y, -0.2f);
+        EXPECT_FLOAT_EQ(events[0].zoom, 1.2f);
+        EXPECT_EQ(events[0].zoomSteps, 6);
+        EXPECT_EQ(events[0].frames, 60);
+        // Later steps of the pause start no second event.
+        for (std::int32_t frame = 1; frame <= 3; ++frame) {
+            f->actionFrame = frame;
+            runAt(*f, frame + 1);
+        }
+        int later = 0;
+        for (const RecordedCameraCall& call : camera.calls())
+            later += call.kind == RecordedCameraCall::Kind::EVENT;
+        EXPECT_EQ(later, 1);
         objects().destroyAll();
     }
 }

@@ -1033,11 +1033,13 @@ void yessaAirScatterFall(LCharacter& f) {
 
 namespace {
 
-// The caught fighter of the grab supers: the live fighter the struck-fighter rule recorded,
-// unless it already lies in action 291.
+// The caught fighter of the grab supers: the live main fighter the struck-fighter rule recorded,
+// unless it already lies in action 291. A partner the handle may name is no catch: the rush runs
+// on as if it had struck nothing.
 LCharacter* caughtFighter(const LCharacter& f) {
     LCharacter* victim = liveFighterOf(f.grabTarget);
-    if (!victim || victim->actionId == YESSA_CAUGHT_REACTION_EXCLUDED)
+    if (!victim || !victim->isRegisteredMain() ||
+        victim->actionId == YESSA_CAUGHT_REACTION_EXCLUDED)
         return nullptr;
     return victim;
 }
