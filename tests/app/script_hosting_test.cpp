@@ -6,26 +6,29 @@
 
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/file_loader.h"
+#include "engine/core/utf.h"
+#include "engine/media/audio_engine.h"
 #include "engine/media/game_sound.h"
 #include "engine/media/sound_call_log.h"
+#include "engine/media/sound_channel.h"
+#include "engine/media/sound_manager.h"
 #include "game/app/achievements.h"
 #include "game/app/game_stat_manager.h"
-#include "game/battle/bg_stage_manager.h"
-#include "game/battle/event_camera.h"
-#include "game/battle/stage_table.h"
-#include "engine/core/utf.h"
+#include "game/app/game_story_host.h"
+#include "game/app/script_dialog_listener.h"
 #include "game/app/script_globals.h"
 #include "game/app/script_vm_factory.h"
 #include "game/app/story_constants.h"
 #include "game/app/story_window_host.h"
-#include "game/app/game_story_host.h"
-#include "game/app/script_dialog_listener.h"
+#include "game/battle/bg_stage_manager.h"
+#include "game/battle/event_camera.h"
+#include "game/battle/stage_table.h"
 #include "game/script/story_args.h"
 #include "game/script/story_commands.h"
 #include "game/script/story_host.h"
@@ -34,7 +37,9 @@
 #include "game/script/tat_vm.h"
 #include "game/script/tat_vm_host.h"
 #include "game/ui/adv_message_window.h"
+#include "platform/recording_audio_backend.h"
 #include "tests/app/game_app_fixture.h"
+#include "tests/support/sound_channel_fixtures.h"
 #include "tools/writers/memfs_writer.h"
 
 namespace {
@@ -492,6 +497,33 @@ TEST_F(StoryHosting, EachSoundForwardReachesTheSoundServiceOnce) {
     EXPECT_TRUE(log.calls().empty());
 }
 
+// The channel stop reaches the sound manager for any channel, where the effect-channel stop
+// leaves a channel outside 6 to 13 playing.
+TEST_F(StoryHosting, TheChannelStopReachesTheSoundManager) {
+    startWith({});
+    kq::platform::RecordingAudioBackend backend;
+    setAudioBackend(&backend);
+    {
+        auto manager = std::make_unique<RSoundManager>();
+        {
+            std::lock_guard guard(manager->lock());
+            initXAudio2();
+            manager->markReady();
+        }
+        RSoundChannel channel;
+        channel.reset();
+        ASSERT_TRUE(manager->assignChannel(1, &channel));
+        ASSERT_TRUE(manager->play(1, sound_fixtures::pcmSound(), true, 1.0f));
+        StoryHost& host = gameStoryHost();
+        host.stopSeChannel(1, 0);
+        EXPECT_FALSE(channel.isStopping());
+        host.stopChannel(1, 0);
+        EXPECT_TRUE(channel.isStopping());
+        manager->shutdown();
+    }
+    setAudioBackend(nullptr);
+}
+
 // The stage manager that records its loads and unloads.
 class ForwardRecordingStage : public BGStageManager {
 public:
@@ -513,7 +545,9 @@ TEST_F(StoryHosting, EachStageCameraTrophyFadeMovieAndInputForwardReachesItsServ
     EXPECT_EQ(ForwardRecordingStage::calls,
               (std::vector<std::u16string>{u"load /spec_win/map/m0100.rscn", u"unload"}));
     EXPECT_EQ(host.stageScenePath(stageTableRow(1)->idText), stageTableRow(1)->scenePath);
-    EXPECT_EQ(host.stageScenePath(u"-"), u"");
+    EXPECT_EQ(host.stageScenePath(u"-"), u"") << "row 0 has no scene";
+    EXPECT_EQ(host.stageScenePath(u"STAGE_NONE"), u"");
+    EXPECT_EQ(host.stageScenePath(u"stage_versus_0001"), u"") << "keys match exactly";
 
     const RRef<EventCamera> camera = app->eventCamera();
     ASSERT_TRUE(camera);
