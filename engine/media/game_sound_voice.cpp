@@ -248,6 +248,7 @@ const VoiceSlot& voiceSlot(int index) {
 }
 
 void playSceneVoice(std::u16string_view name) {
+    recordSoundCall("playSceneVoice", {static_cast<std::int64_t>(name.size())});
     RSoundManager* manager = soundManager();
     GameSoundState& state = gameSoundState();
     if (isSoundSilenced() || !manager || !state.voiceArchive)
@@ -277,6 +278,7 @@ void playSceneVoice(std::u16string_view name) {
 }
 
 void stopSceneVoice() {
+    recordSoundCall("stopSceneVoice", {});
     if (const RRef<RSoundData> voice = gameSoundState().sceneVoice.lock())
         voice->stop(SCENE_VOICE_FADE_MS, false);
 }

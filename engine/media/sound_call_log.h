@@ -1,6 +1,6 @@
 // A record of the game's sound calls (playSe, playSeOnVoiceChannels, playBgm, pauseBgm,
-// resumeBgm, stopBgm, stopSe, stopSeChannel, playVoice, playCharacterVoice, stopVoicesByKey)
-// with their arguments in call order, for tests of the code that makes them: no bank, channel or
+// resumeBgm, stopBgm, stopSe, stopSeChannel, playVoice, playCharacterVoice, stopVoicesByKey,
+// playSceneVoice with the name's length, stopSceneVoice) with their arguments in call order, for tests of the code that makes them: no bank, channel or
 // device is needed. Costs one atomic load per call while nothing records.
 #pragma once
 

@@ -3,7 +3,15 @@
 
 #include "engine/core/file_loader.h"
 #include "engine/core/file_system.h"
+#include "engine/media/game_sound.h"
+#include "engine/media/movie_playback.h"
+#include "engine/media/sound_manager.h"
+#include "game/app/achievements.h"
 #include "game/app/game_app.h"
+#include "game/app/game_stat_manager.h"
+#include "game/battle/bg_stage_manager.h"
+#include "game/battle/event_camera.h"
+#include "game/battle/stage_table.h"
 #include "game/script/script_constants.h"
 #include "game/script/story_host.h"
 #include "game/ui/adv_message_window.h"
@@ -11,6 +19,9 @@
 namespace {
 
 constexpr char16_t PLAIN_SCRIPT_FOLDER[] = u"/script_tat/en";
+// The story's fades cover fade layer 0; a screen selector of 0 is every screen's.
+constexpr std::int32_t FADE_SCREEN = 0;
+constexpr std::int32_t FADE_LAYER = 0;
 
 AdvMessageWindow* window() {
     GameApp* app = GameApp::instance();
@@ -64,6 +75,76 @@ public:
     std::int32_t pickedChoice() override {
         const AdvMessageWindow* w = window();
         return w ? w->choiceResult : 0;
+    }
+
+    bool playBgm(std::int32_t id) override { return ::playBgm(id); }
+    void stopBgm(std::uint32_t milliseconds) override { ::stopBgm(milliseconds); }
+    bool isBgmPlaying() override { return ::isBgmPlaying(); }
+    std::int32_t playSe(std::int32_t id, bool loop) override { return ::playSe(id, loop); }
+    void stopSeChannel(std::int32_t channel, std::uint32_t milliseconds) override {
+        ::stopSeChannel(channel, milliseconds);
+    }
+    bool isChannelPlayingProtectedSe(std::int32_t channel) override {
+        return ::isChannelPlayingProtectedSe(channel);
+    }
+    void stopChannel(std::int32_t channel, std::uint32_t milliseconds) override {
+        if (RSoundManager* manager = soundManager())
+            manager->stopChannel(channel, milliseconds);
+    }
+    void playSceneVoice(std::u16string_view name) override { ::playSceneVoice(name); }
+    void stopSceneVoice() override { ::stopSceneVoice(); }
+    // The movie player's skip watch reads every local slot, so no device is handed on.
+    bool playMovieById(std::int32_t id, std::uint32_t skipMask) override {
+        return ::playMovieById(id, skipMask, nullptr, nullptr, false);
+    }
+    std::int32_t firstActiveInputDevice() override { return ::firstActiveInputDevice(); }
+    void loadStage(std::u16string_view scenePath) override {
+        if (const GameApp* app = GameApp::instance())
+            if (const RRef<BGStageManager> stage = app->bgStageManager())
+                stage->load(scenePath);
+    }
+    void unloadStage() override {
+        if (const GameApp* app = GameApp::instance())
+            if (const RRef<BGStageManager> stage = app->bgStageManager())
+                stage->unload();
+    }
+    std::u16string stageScenePath(std::u16string_view key) override {
+        return ::stageScenePath(key);
+    }
+    void applyCamera() override {
+        if (const RRef<EventCamera> camera = eventCamera())
+            camera->apply();
+    }
+    void setCameraTarget2d(float x, float y) override {
+        if (const RRef<EventCamera> camera = eventCamera())
+            camera->setTarget2d(x, y);
+    }
+    void startCameraGlide(float durationMs, float x, float y) override {
+        if (const RRef<EventCamera> camera = eventCamera())
+            camera->startGlide(durationMs, x, y);
+    }
+    void unlockTrophyByStoryCommand(std::int32_t id) override { ::unlockTrophyByStoryCommand(id); }
+    void fadeOutBlack(std::int32_t frames) override {
+        if (GameApp* app = GameApp::instance())
+            app->fadeOutBlack(FADE_SCREEN, frames);
+    }
+    void fadeOutWhite(std::int32_t frames) override {
+        if (GameApp* app = GameApp::instance())
+            app->fadeOutWhite(FADE_SCREEN, frames);
+    }
+    void fadeIn(std::int32_t frames) override {
+        if (GameApp* app = GameApp::instance())
+            app->fadeIn(FADE_SCREEN, frames, FADE_LAYER);
+    }
+    bool isFadedOut() override {
+        const GameApp* app = GameApp::instance();
+        return app && app->isFadedOut(FADE_SCREEN, FADE_LAYER);
+    }
+
+private:
+    static RRef<EventCamera> eventCamera() {
+        const GameApp* app = GameApp::instance();
+        return app ? app->eventCamera() : RRef<EventCamera>();
     }
 };
 

@@ -37,3 +37,12 @@ const StageBoundsRow* stageTableRow(std::int32_t stageNumber) {
         return nullptr;
     return &STAGE_ROWS[stageNumber];
 }
+
+std::u16string stageScenePath(std::u16string_view key) {
+    for (std::int32_t n = 0; n < STAGE_TABLE_ROW_COUNT; ++n) {
+        const StageBoundsRow& row = STAGE_ROWS[n];
+        if (row.idText && key == row.idText)
+            return row.scenePath ? std::u16string(row.scenePath) : std::u16string();
+    }
+    return {};
+}

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 struct StageBoundsRow {
     // Texts are null-terminated; null where a row has none.
@@ -26,3 +28,7 @@ constexpr std::int32_t STAGE_TABLE_ROW_COUNT = 16;
 // The row of a stage number 0..15 (row 0 is the empty default); null for any other number, so
 // a stage number taken from a save, a script or the network can never index past the table.
 const StageBoundsRow* stageTableRow(std::int32_t stageNumber);
+
+// The background scene of the first row whose key (idText) is key, as the story commands name
+// stages; empty when no row has the key and for row 0's "-", which has no scene.
+std::u16string stageScenePath(std::u16string_view key);

@@ -7,17 +7,28 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/file_loader.h"
 #include "engine/core/utf.h"
+#include "engine/media/audio_engine.h"
+#include "engine/media/game_sound.h"
+#include "engine/media/sound_call_log.h"
+#include "engine/media/sound_channel.h"
+#include "engine/media/sound_manager.h"
+#include "game/app/achievements.h"
+#include "game/app/game_stat_manager.h"
+#include "game/app/game_story_host.h"
+#include "game/app/script_dialog_listener.h"
 #include "game/app/script_globals.h"
 #include "game/app/script_vm_factory.h"
 #include "game/app/story_constants.h"
 #include "game/app/story_window_host.h"
-#include "game/app/game_story_host.h"
-#include "game/app/script_dialog_listener.h"
+#include "game/battle/bg_stage_manager.h"
+#include "game/battle/event_camera.h"
+#include "game/battle/stage_table.h"
 #include "game/script/story_args.h"
 #include "game/script/story_commands.h"
 #include "game/script/story_host.h"
@@ -26,7 +37,9 @@
 #include "game/script/tat_vm.h"
 #include "game/script/tat_vm_host.h"
 #include "game/ui/adv_message_window.h"
+#include "platform/recording_audio_backend.h"
 #include "tests/app/game_app_fixture.h"
+#include "tests/support/sound_channel_fixtures.h"
 #include "tools/writers/memfs_writer.h"
 
 namespace {
@@ -449,6 +462,147 @@ TEST_F(StoryHosting, EachHostEntryReachesItsService) {
     } else {
         EXPECT_EQ(host.pickedChoice(), 0);
     }
+}
+
+// Each sound entry of the host makes exactly one call of its sound service, with the
+// arguments the command gave.
+TEST_F(StoryHosting, EachSoundForwardReachesTheSoundServiceOnce) {
+    startWith({});
+    StoryHost& host = gameStoryHost();
+    struct Case {
+        const char* call;
+        std::vector<std::int64_t> arguments;
+        std::function<void()> forward;
+    } cases[] = {
+        {"playBgm", {7}, [&] { host.playBgm(7); }},
+        {"stopBgm", {1000}, [&] { host.stopBgm(1000); }},
+        {"playSe", {3, 1}, [&] { host.playSe(3, true); }},
+        {"stopSeChannel", {6, 100}, [&] { host.stopSeChannel(6, 100); }},
+        {"playSceneVoice", {9}, [&] { host.playSceneVoice(u"v/a.hcamx"); }},
+        {"stopSceneVoice", {}, [&] { host.stopSceneVoice(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        SoundCallLog log;
+        ASSERT_TRUE(log.isRecording());
+        c.forward();
+        EXPECT_EQ(log.calls(), (std::vector<SoundCall>{{c.call, c.arguments}}));
+    }
+    // The queries answer as their services do; the channel stop needs the sound manager, which
+    // is absent here, and then does nothing.
+    SoundCallLog log;
+    EXPECT_EQ(host.isBgmPlaying(), isBgmPlaying());
+    EXPECT_EQ(host.isChannelPlayingProtectedSe(6), isChannelPlayingProtectedSe(6));
+    host.stopChannel(6, 0);
+    EXPECT_TRUE(log.calls().empty());
+}
+
+// The channel stop reaches the sound manager for any channel, where the effect-channel stop
+// leaves a channel outside 6 to 13 playing.
+TEST_F(StoryHosting, TheChannelStopReachesTheSoundManager) {
+    startWith({});
+    kq::platform::RecordingAudioBackend backend;
+    setAudioBackend(&backend);
+    {
+        auto manager = std::make_unique<RSoundManager>();
+        {
+            std::lock_guard guard(manager->lock());
+            initXAudio2();
+            manager->markReady();
+        }
+        RSoundChannel channel;
+        channel.reset();
+        ASSERT_TRUE(manager->assignChannel(1, &channel));
+        ASSERT_TRUE(manager->play(1, sound_fixtures::pcmSound(), true, 1.0f));
+        StoryHost& host = gameStoryHost();
+        host.stopSeChannel(1, 0);
+        EXPECT_FALSE(channel.isStopping());
+        host.stopChannel(1, 0);
+        EXPECT_TRUE(channel.isStopping());
+        manager->shutdown();
+    }
+    setAudioBackend(nullptr);
+}
+
+// The stage manager that records its loads and unloads.
+class ForwardRecordingStage : public BGStageManager {
+public:
+    static inline std::vector<std::u16string> calls;
+    void load(std::u16string_view scenePath) override {
+        calls.push_back(u"load " + std::u16string(scenePath));
+    }
+    void unload() override { calls.push_back(u"unload"); }
+};
+
+TEST_F(StoryHosting, EachStageCameraTrophyFadeMovieAndInputForwardReachesItsService) {
+    factory.bgStageManager = [] { return RRef<BGStageManager>(new ForwardRecordingStage); };
+    ForwardRecordingStage::calls.clear();
+    startWith({});
+    StoryHost& host = gameStoryHost();
+
+    host.loadStage(u"/spec_win/map/m0100.rscn");
+    host.unloadStage();
+    EXPECT_EQ(ForwardRecordingStage::calls,
+              (std::vector<std::u16string>{u"load /spec_win/map/m0100.rscn", u"unload"}));
+    EXPECT_EQ(host.stageScenePath(stageTableRow(1)->idText), stageTableRow(1)->scenePath);
+    EXPECT_EQ(host.stageScenePath(u"-"), u"") << "row 0 has no scene";
+    EXPECT_EQ(host.stageScenePath(u"STAGE_NONE"), u"");
+    EXPECT_EQ(host.stageScenePath(u"stage_versus_0001"), u"") << "keys match exactly";
+
+    const RRef<EventCamera> camera = app->eventCamera();
+    ASSERT_TRUE(camera);
+    host.startCameraGlide(1000.0f, 2.0f, 1.0f);
+    EXPECT_EQ(camera->glideSteps, 60);
+    EXPECT_FLOAT_EQ(camera->glideTarget.x, 2.0f);
+    host.applyCamera();
+    EXPECT_EQ(camera->glideSteps, 0) << "the fixed view ends the glide";
+    host.setCameraTarget2d(-1.5f, 0.5f);
+    EXPECT_FLOAT_EQ(camera->cameraTarget.x, -1.5f);
+    EXPECT_FLOAT_EQ(camera->cameraTarget.y, camera->targetBase.y + 0.5f);
+
+    host.fadeOutWhite(0);
+    EXPECT_TRUE(app->isFadedOut(0, 0));
+    EXPECT_TRUE(host.isFadedOut());
+    EXPECT_FALSE(app->isFadedOut(0, 1)) << "only fade layer 0";
+    host.fadeIn(0);
+    EXPECT_FALSE(app->isFadedOut(0, 0));
+    EXPECT_FALSE(host.isFadedOut());
+    host.fadeOutBlack(4);
+    EXPECT_TRUE(app->isFading(0, 0));
+    EXPECT_FALSE(app->isFading(0, 1));
+
+    // Without the platform service the trophy goes into the local bits with its notice.
+    ASSERT_FALSE(isTrophyUnlocked(5));
+    const std::size_t noticesBefore = app->notices().size();
+    host.unlockTrophyByStoryCommand(5);
+    EXPECT_TRUE(isTrophyUnlocked(5));
+    EXPECT_EQ(app->notices().size(), noticesBefore + 1);
+
+    // No movie file is in the fixture: row 0 and a row outside the table play nothing.
+    EXPECT_FALSE(host.playMovieById(0, 6));
+    EXPECT_FALSE(host.playMovieById(3, 6));
+    EXPECT_EQ(host.firstActiveInputDevice(), firstActiveInputDevice());
+}
+
+// With no host installed every entry answers neutrally and does nothing.
+TEST(StoryHostDefaults, TheStandInHostAnswersNeutrally) {
+    setStoryHost(nullptr);
+    StoryHost& host = storyHost();
+    SoundCallLog log;
+    EXPECT_FALSE(host.playBgm(7));
+    host.stopBgm(10);
+    EXPECT_EQ(host.playSe(3, false), -1);
+    host.stopSeChannel(6, 0);
+    host.stopChannel(6, 0);
+    host.playSceneVoice(u"a");
+    host.stopSceneVoice();
+    EXPECT_FALSE(host.isBgmPlaying());
+    EXPECT_FALSE(host.isChannelPlayingProtectedSe(6));
+    EXPECT_FALSE(host.playMovieById(1, 6));
+    EXPECT_EQ(host.firstActiveInputDevice(), 0);
+    EXPECT_EQ(host.stageScenePath(u"STAGE_VERSUS_0001"), u"");
+    EXPECT_FALSE(host.isFadedOut());
+    EXPECT_TRUE(log.calls().empty());
 }
 
 TEST_F(ScriptHosting, AStackResetEmptiesTheStackUnlessANativeCallIsOnIt) {
