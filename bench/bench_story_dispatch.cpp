@@ -46,7 +46,7 @@ RRef<RMemBlock> readBenchSource(std::u16string_view) {
 
 std::int32_t readStoryArguments(TatVM& vm) {
     for (std::int32_t n = 1; n <= vm.valueCount(); ++n)
-        dispatchReadUnits += storyArgText(vm, n).text().size();
+        dispatchReadUnits += storyArgText(vm, n).size();
     return 0;
 }
 

@@ -61,33 +61,51 @@ const std::array<ScriptConstant, SCRIPT_CONSTANTS>& scriptConstantTable() {
     return SCRIPT_CONSTANT_TABLE;
 }
 
+namespace {
+
+constexpr std::size_t LONGEST_NAME = 32;
+
+struct ConstantIndex {
+    std::array<std::u16string_view, SCRIPT_CONSTANTS> names{};
+    // Per length, the table indexes of the names of that length, in index order; -1 after.
+    std::array<std::array<std::int8_t, SCRIPT_CONSTANTS + 1>, LONGEST_NAME> byLength{};
+    std::uint32_t lengths = 0;
+    std::uint32_t firstUnits = 0;
+};
+
+constexpr ConstantIndex buildConstantIndex() {
+    ConstantIndex built;
+    std::array<std::size_t, LONGEST_NAME> filled{};
+    for (auto& row : built.byLength)
+        row.fill(-1);
+    for (std::size_t i = 0; i < built.names.size(); ++i) {
+        built.names[i] = SCRIPT_CONSTANT_TABLE[i].name;
+        const std::size_t length = built.names[i].size();
+        built.byLength[length][filled[length]++] = static_cast<std::int8_t>(i);
+        built.lengths |= 1u << length;
+        built.firstUnits |= 1u << (built.names[i][0] - u'A');
+    }
+    return built;
+}
+
+constexpr ConstantIndex CONSTANT_INDEX = buildConstantIndex();
+static_assert(CONSTANT_INDEX.lengths == SCRIPT_CONSTANT_NAME_LENGTHS,
+              "SCRIPT_CONSTANT_NAME_LENGTHS must list the names' lengths");
+static_assert(CONSTANT_INDEX.firstUnits == SCRIPT_CONSTANT_FIRST_UNITS,
+              "SCRIPT_CONSTANT_FIRST_UNITS must list the names' first units");
+
+} // namespace
+
 // Every story argument is looked up, so the names are grouped by length: an argument is
-// compared only with the names of its own length, in index order.
+// compared only with the names of its own length, in index order, after the length and
+// first-unit filter.
 int findScriptConstant(std::u16string_view name) {
-    constexpr std::size_t LONGEST = 32;
-    struct Index {
-        std::array<std::u16string_view, SCRIPT_CONSTANTS> names;
-        // Per length, the table indexes of the names of that length, in index order.
-        std::array<std::array<std::int8_t, SCRIPT_CONSTANTS + 1>, LONGEST> byLength{};
-    };
-    static const Index index = [] {
-        Index built;
-        std::array<std::size_t, LONGEST> filled{};
-        for (auto& row : built.byLength)
-            row.fill(-1);
-        for (std::size_t i = 0; i < built.names.size(); ++i) {
-            built.names[i] = SCRIPT_CONSTANT_TABLE[i].name;
-            const std::size_t length = built.names[i].size();
-            built.byLength[length][filled[length]++] = static_cast<std::int8_t>(i);
-        }
-        return built;
-    }();
-    if (name.size() >= LONGEST)
+    if (name.empty() || !mayNameScriptConstant(name))
         return -1;
-    for (const std::int8_t i : index.byLength[name.size()]) {
+    for (const std::int8_t i : CONSTANT_INDEX.byLength[name.size()]) {
         if (i < 0)
             break;
-        if (name == index.names[static_cast<std::size_t>(i)])
+        if (name == CONSTANT_INDEX.names[static_cast<std::size_t>(i)])
             return i;
     }
     return -1;

@@ -14,14 +14,11 @@ NumberScanResult scan(std::u16string_view text) {
 
 } // namespace
 
-TatText storyArgText(const TatVM& vm, std::int32_t n) {
-    if (!storyHasArg(vm, n))
-        return TatText{};
-    TatText text = vm.valueText(n);
+std::u16string_view storyConstantSubstitute(std::u16string_view text) {
     const int constant = findScriptConstant(text);
     if (constant < 0)
         return text;
-    return TatText::view(storyHost().constantText(constant));
+    return storyHost().constantText(constant);
 }
 
 std::int32_t storyTextNumber(std::u16string_view text) {

@@ -92,7 +92,7 @@ std::int32_t storyMov(TatVM& vm) {
 }
 
 std::int32_t storyUnsupported(TatVM& vm) {
-    const std::u16string name(storyArgText(vm, 1).text());
+    const std::u16string name(storyArgText(vm, 1));
     storyHost().postNotice(formatString(u"%ls 命令は使えません\n", name.c_str()));
     return 0;
 }
@@ -113,8 +113,7 @@ std::int32_t storyIf(TatVM& vm) {
     std::u16string op;
     std::u16string right;
     for (std::int32_t n = 1; n <= vm.valueCount(); ++n) {
-        const TatText argument = storyArgText(vm, n);
-        const std::u16string_view t = argument.text();
+        const std::u16string_view t = storyArgText(vm, n);
         const bool condition = parseStoryCondition(t, nullptr, nullptr, nullptr);
         if (targetWords > 0) {
             if (condition || t == u"&" || t == u"|") {

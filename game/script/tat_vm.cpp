@@ -416,6 +416,22 @@ TatText TatVM::valueTextOf(std::int32_t position) const {
     return TatText::own(printValue(word));
 }
 
+std::u16string_view TatVM::valueViewOf(std::int32_t position) const {
+    const std::int32_t at = slotOf(position);
+    if (at < 0)
+        return {};
+    const TatValue word = m_stack->words[static_cast<std::size_t>(at)];
+    if (tatTag(word) == TAT_STRING)
+        if (const std::optional<std::u16string_view> text = stringText(word))
+            return *text;
+    // Counted from the base or from the top, a position names one slot of the frame.
+    const auto slot = static_cast<std::size_t>(at - m_stack->base);
+    if (m_printedValues.size() <= slot)
+        m_printedValues.resize(slot + 1);
+    m_printedValues[slot] = printValue(word);
+    return m_printedValues[slot];
+}
+
 void TatVM::setValue(std::int32_t position, TatValue word) {
     const std::int32_t at = slotOf(position);
     if (at >= 0)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bitset>
+#include <deque>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -70,7 +71,7 @@ struct TatReadHistory {
 };
 
 // An argument's text: a view into the image for a string (nothing allocated), else the text
-// form, held here.
+// form, held here on the heap so that moving one copies a view and a pointer only.
 class TatText {
 public:
     TatText() = default;
@@ -81,19 +82,19 @@ public:
     }
     static TatText own(std::u16string text) {
         TatText t;
-        t.m_own = std::move(text);
-        t.m_owned = true;
+        t.m_own = std::make_unique<std::u16string>(std::move(text));
+        t.m_view = *t.m_own;
         return t;
     }
-    std::u16string_view text() const { return m_owned ? std::u16string_view(m_own) : m_view; }
-    operator std::u16string_view() const { return text(); }
-    bool empty() const { return text().empty(); }
-    bool operator==(std::u16string_view other) const { return text() == other; }
+    std::u16string_view text() const { return m_view; }
+    operator std::u16string_view() const { return m_view; }
+    bool empty() const { return m_view.empty(); }
+    bool operator==(std::u16string_view other) const { return m_view == other; }
 
 private:
     std::u16string_view m_view;
-    std::u16string m_own;
-    bool m_owned = false;
+    // The printed form m_view shows, when not a view into an image.
+    std::unique_ptr<std::u16string> m_own;
 };
 
 class TatVM {
@@ -235,6 +236,18 @@ public:
         }
         return valueTextOf(position);
     }
+    // valueText as a view, for story commands: a string of an image is a view into its pool;
+    // any other value's text form is held by the machine, one per position, until that
+    // position is next read this way.
+    std::u16string_view valueView(std::int32_t position) const {
+        if (m_stack && std::uint32_t(position - 1) < std::uint32_t(m_stack->top + 1)) {
+            const TatValue word = m_stack->words[std::size_t(m_stack->base + position - 1)];
+            if ((word & 0xFFFu) == m_currentStringBits)
+                if (const auto text = m_currentImage->string(tatEntryIndex(word)))
+                    return *text;
+        }
+        return valueViewOf(position);
+    }
     void setValue(std::int32_t position, TatValue word);
     // The frame then holds exactly n values, new ones null.
     void setTop(std::int32_t count);
@@ -337,6 +350,8 @@ private:
     }
     // valueText in every other case.
     TatText valueTextOf(std::int32_t position) const;
+    // valueView in every other case.
+    std::u16string_view valueViewOf(std::int32_t position) const;
     void bindNative(std::size_t index);
 
     TatNameTable m_functionNames;
@@ -355,6 +370,9 @@ private:
     TatImage* m_currentImage = nullptr;
     // The tag and script index of the current image's string words; 0 (no word's) without one.
     TatValue m_currentStringBits = 0;
+    // valueView's text forms of values that are not image strings, by position - 1.
+    // A deque, so growing it leaves the texts already handed out in place.
+    mutable std::deque<std::u16string> m_printedValues;
     TatDataBuffer* m_currentCode = nullptr;
     std::uint8_t m_jumpRequest = JUMP_NONE;
     std::u16string m_jumpPath;

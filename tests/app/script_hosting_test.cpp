@@ -323,7 +323,7 @@ TEST_F(ScriptHosting, WithoutAMachineOrWithAFailedInitTheConstantsStayZero) {
 std::vector<std::u16string> ranArguments;
 
 std::int32_t recordArgument(TatVM& vm) {
-    ranArguments.emplace_back(storyArgText(vm, 1).text());
+    ranArguments.emplace_back(storyArgText(vm, 1));
     return 0;
 }
 

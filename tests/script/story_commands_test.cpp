@@ -107,7 +107,7 @@ TEST(StoryArguments, AMissingArgumentReadsEmptyAndZero) {
     seen.clear();
     run.vm.registerNative(u"ImageVisible", [](TatVM& vm) -> std::int32_t {
         for (const std::int32_t n : {-1, 0, 2, 3, 300})
-            seen.push_back(utf16ToUtf8(storyArgText(vm, n).text()) + "/" +
+            seen.push_back(utf16ToUtf8(storyArgText(vm, n)) + "/" +
                            std::to_string(storyArgNumber(vm, n)) +
                            (storyArgSwitch(vm, n) ? "on" : ""));
         return 0;

@@ -143,7 +143,7 @@ public:
     static std::int32_t record(TatVM& vm) {
         std::string text;
         for (std::int32_t n = 1; n <= vm.valueCount(); ++n)
-            text += (n > 1 ? "," : "") + utf16ToUtf8(storyArgText(vm, n).text());
+            text += (n > 1 ? "," : "") + utf16ToUtf8(storyArgText(vm, n));
         current->records.emplace_back(current->frame, text);
         return 0;
     }

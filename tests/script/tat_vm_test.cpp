@@ -109,6 +109,23 @@ TEST_F(TatMachine, FramesBuiltWithPushAndInsertSlotsAndTakenDown) {
     EXPECT_EQ(vm.valueCount(), 0);
 }
 
+
+// The view story commands read through: text forms of non-string values are held per
+// position, so reading a later position leaves an earlier one's text in place.
+TEST_F(TatMachine, ValueViewHoldsTextFormsPerPosition) {
+    buildNativeCall();
+    for (const std::int32_t outside : {0, 3, -3, 1000, -1000})
+        EXPECT_EQ(vm.valueView(outside), u"") << outside;
+    const std::u16string_view first = vm.valueView(1);
+    const std::u16string_view second = vm.valueView(2);
+    EXPECT_EQ(first, u"1");
+    EXPECT_EQ(second, u"2");
+    EXPECT_EQ(vm.valueView(-1), u"2") << "counted from the top, the same slot";
+    vm.setValue(1, tatInt(123456));
+    EXPECT_EQ(vm.valueView(1), u"123456");
+    EXPECT_EQ(second, u"2") << "position 2's text untouched by reading position 1 again";
+}
+
 TEST_F(TatMachine, OnlyMainRunningIsNoNativeCall) {
     enterFrame(0, 0, -1, 0, TAT_HOST_CALLER, FW(0, 0));
     EXPECT_FALSE(vm.isInNativeCall());
