@@ -15,6 +15,8 @@
 #include "engine/core/utf.h"
 #include "engine/media/audio_engine.h"
 #include "engine/media/game_sound.h"
+#include "engine/media/input.h"
+#include "engine/media/input_manager.h"
 #include "engine/media/sound_call_log.h"
 #include "engine/media/sound_channel.h"
 #include "engine/media/sound_manager.h"
@@ -332,6 +334,12 @@ std::int32_t suspendScript(TatVM& vm) {
     return 0;
 }
 
+// An input slot whose held word the test sets.
+class HeldInput : public RInput {
+public:
+    void readFrame(InputFrame&, const InputFrame&) override {}
+};
+
 class StoryHosting : public ScriptHosting {
 protected:
     void SetUp() override {
@@ -383,25 +391,29 @@ TEST_F(StoryHosting, APickedChoiceJumpsInTheTickBeforeTheFrameRuns) {
     EXPECT_TRUE(vm.choices().empty());
 }
 
+// The skip input (0x40) is held, or not, on the first slot through the program's own input
+// manager, so the tick computes the flag itself and clears the wait only while skipping.
 TEST_F(StoryHosting, ATimedWaitIsClearedOnlyWhileSkipping) {
     startWith({{u"/w.txt", "<ImageReverse><ImageVisible after>"}});
+    RInputManager inputs;
+    HeldInput first;
+    inputs.setSlot(0, &first);
     for (const bool skip : {false, true}) {
         SCOPED_TRACE(skip);
         ranArguments.clear();
+        first.current.buttons = skip ? 0x40u : 0u;
+        app->setStorySkipAllowed(true);
         ASSERT_TRUE(start(u"/w.txt"));
         TatVM& vm = *app->scriptVM();
         vm.resume();
         vm.addWaitFrames(50);
-        // The tick computes the flag from the input (nothing held here: not skipping); a
-        // skipping tick is stood in for by clearing the wait as the tick does.
         app->tickScriptVM();
-        EXPECT_FALSE(app->storySkip());
-        EXPECT_EQ(vm.waitFrames(), 49u);
-        if (skip)
-            vm.clearWait();
-        app->tickScriptVM();
-        EXPECT_EQ(ranArguments.size(), skip ? 1u : 0u);
+        EXPECT_EQ(app->storySkip(), skip);
+        EXPECT_EQ(vm.waitFrames(), skip ? 0u : 49u);
+        EXPECT_EQ(ranArguments, skip ? std::vector<std::u16string>{u"after"}
+                                     : std::vector<std::u16string>{});
     }
+    inputs.setSlot(0, nullptr);
 }
 
 TEST_F(StoryHosting, TheSkipFlagNeedsRHeldAtMostOneSubModeAndThePermission) {
