@@ -16,11 +16,13 @@
 #include "engine/media/audio_engine.h"
 #include "engine/media/game_sound.h"
 #include "engine/media/input.h"
+#include "engine/media/input_frame.h"
 #include "engine/media/input_manager.h"
 #include "engine/media/sound_call_log.h"
 #include "engine/media/sound_channel.h"
 #include "engine/media/sound_manager.h"
 #include "game/app/achievements.h"
+#include "game/app/mode.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/game_story_host.h"
 #include "game/app/script_dialog_listener.h"
@@ -391,7 +393,7 @@ TEST_F(StoryHosting, APickedChoiceJumpsInTheTickBeforeTheFrameRuns) {
     EXPECT_TRUE(vm.choices().empty());
 }
 
-// The skip input (0x40) is held, or not, on the first slot through the program's own input
+// The skip input (R, 0x40) is held, or not, on the first slot through the program's own input
 // manager, so the tick computes the flag itself and clears the wait only while skipping.
 TEST_F(StoryHosting, ATimedWaitIsClearedOnlyWhileSkipping) {
     startWith({{u"/w.txt", "<ImageReverse><ImageVisible after>"}});
@@ -401,7 +403,7 @@ TEST_F(StoryHosting, ATimedWaitIsClearedOnlyWhileSkipping) {
     for (const bool skip : {false, true}) {
         SCOPED_TRACE(skip);
         ranArguments.clear();
-        first.current.buttons = skip ? 0x40u : 0u;
+        first.current.buttons = skip ? INPUT_R : 0u;
         app->setStorySkipAllowed(true);
         ASSERT_TRUE(start(u"/w.txt"));
         TatVM& vm = *app->scriptVM();
@@ -429,6 +431,41 @@ TEST_F(StoryHosting, TheSkipFlagNeedsRHeldAtMostOneSubModeAndThePermission) {
     for (const Case& c : cases)
         EXPECT_EQ(storySkipWanted(c.held, c.subModes, c.allowed), c.skip)
             << c.held << c.subModes << c.allowed;
+}
+
+// The same rule through the tick: R held on the first slot, the sub-modes really stacked and
+// the story window's permission, each row on a fresh application.
+TEST_F(StoryHosting, ATickSkipsOnlyWithRHeldAtMostOneSubModeAndThePermission) {
+    struct Case {
+        bool held;
+        int subModes;
+        bool allowed;
+        bool skip;
+    } cases[] = {
+        {true, 0, true, true},   {true, 1, true, true},   {true, 2, true, false},
+        {false, 0, true, false}, {true, 0, false, false},
+    };
+    RInputManager inputs;
+    HeldInput first;
+    inputs.setSlot(0, &first);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.held << c.subModes << c.allowed);
+        startWith({{u"/w.txt", "<ImageReverse><ImageVisible after>"}});
+        first.current.buttons = c.held ? INPUT_R : 0u;
+        for (int i = 0; i < c.subModes; ++i)
+            ASSERT_TRUE(app->pushSubMode(new LSubMode));
+        app->setStorySkipAllowed(c.allowed);
+        ASSERT_TRUE(start(u"/w.txt"));
+        TatVM& vm = *app->scriptVM();
+        vm.resume();
+        vm.addWaitFrames(50);
+        app->tickScriptVM();
+        EXPECT_EQ(app->storySkip(), c.skip);
+        EXPECT_EQ(vm.waitFrames(), c.skip ? 0u : 49u);
+        app->term();
+        app.reset();
+    }
+    inputs.setSlot(0, nullptr);
 }
 
 TEST(ScriptDialogListener, StoresTheAnswerAndLeavesMessagesOpen) {
