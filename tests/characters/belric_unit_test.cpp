@@ -109,21 +109,7 @@ TEST_F(BelricInstaller, TheActionHookRunsHisRoutineForEachOfHisIds) {
 
 // An id of none of his moves leaves the fighter as the common dispatcher leaves it.
 TEST_F(BelricInstaller, AnIdHeDoesNotKnowGoesToTheCommonDispatcher) {
-    for (const std::uint16_t action : {1, 14, 77, 80, 99, 103, 198}) {
-        SCOPED_TRACE(action);
-        const auto his = bareFighter();
-        const auto common = bareFighter();
-        for (LCharacter* f : {his.get(), common.get()}) {
-            f->actionId = action;
-            f->actionFrame = 100;
-            f->frameEvents.endPassed = 1;
-        }
-        belricActionUpdate(his.get());
-        LCharacter::updateCommonAction(common.get());
-        EXPECT_EQ(his->actionId, common->actionId);
-        EXPECT_EQ(his->motionId, common->motionId);
-        EXPECT_EQ(his->actionStep, common->actionStep);
-    }
+    hook_slot_rows::expectCommonDispatch(&belricActionUpdate, {1, 14, 77, 80, 99, 103, 198});
 }
 
 // The starts that continue his current move keep its attack serial, the super bit (0x40) and

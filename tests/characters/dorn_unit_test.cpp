@@ -145,20 +145,7 @@ TEST_F(DornInstaller, TheActionHookRunsHisRoutineForEachOfHisIds) {
         }
     }
     // An id of none of his moves leaves the fighter as the common dispatcher leaves it.
-    for (const std::uint16_t action : {1, 14, 31, 56, 79, 95, 196, 215}) {
-        SCOPED_TRACE(action);
-        const auto his = bareFighter();
-        const auto common = bareFighter();
-        for (LCharacter* f : {his.get(), common.get()}) {
-            f->actionId = action;
-            f->actionFrame = 100;
-            f->frameEvents.endPassed = 1;
-        }
-        dornActionUpdate(his.get());
-        LCharacter::updateCommonAction(common.get());
-        EXPECT_EQ(his->actionId, common->actionId);
-        EXPECT_EQ(his->motionId, common->motionId);
-    }
+    hook_slot_rows::expectCommonDispatch(&dornActionUpdate, {1, 14, 31, 56, 79, 95, 196, 215});
 }
 
 // ---------------------------------------------------------------------------------------------

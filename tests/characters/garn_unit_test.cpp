@@ -128,21 +128,7 @@ TEST_F(GarnInstaller, TheActionHookRunsHisRoutineForEachOfHisIds) {
 
 // An id of none of his moves leaves the fighter as the common dispatcher leaves it.
 TEST_F(GarnInstaller, AnIdHeDoesNotKnowGoesToTheCommonDispatcher) {
-    for (const std::uint16_t action : {1, 14, 39, 79, 88, 96, 196, 200, 211}) {
-        SCOPED_TRACE(action);
-        const auto his = bareFighter();
-        const auto common = bareFighter();
-        for (LCharacter* f : {his.get(), common.get()}) {
-            f->actionId = action;
-            f->actionFrame = 100;
-            f->frameEvents.endPassed = 1;
-        }
-        garnActionUpdate(his.get());
-        LCharacter::updateCommonAction(common.get());
-        EXPECT_EQ(his->actionId, common->actionId);
-        EXPECT_EQ(his->motionId, common->motionId);
-        EXPECT_EQ(his->actionStep, common->actionStep);
-    }
+    hook_slot_rows::expectCommonDispatch(&garnActionUpdate, {1, 14, 39, 79, 88, 96, 196, 200, 211});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -61,6 +63,27 @@ inline int expectSlots(const std::vector<SlotRow>& rows, void (*install)(LCharac
     }
     EXPECT_EQ(fighter->hooks.onStageCollision, defaults->hooks.onStageCollision);
     return written;
+}
+
+// Each id leaves a fighter whose action hook is update as the common dispatcher leaves it: the
+// ids of none of the unit's moves are passed on whole.
+inline void expectCommonDispatch(void (*update)(LCharacter*),
+                                 std::initializer_list<std::uint16_t> actions) {
+    for (const std::uint16_t action : actions) {
+        SCOPED_TRACE(action);
+        const auto unit = bareFighter();
+        const auto common = bareFighter();
+        for (LCharacter* f : {unit.get(), common.get()}) {
+            f->actionId = action;
+            f->actionFrame = 100;
+            f->frameEvents.endPassed = 1;
+        }
+        update(unit.get());
+        LCharacter::updateCommonAction(common.get());
+        EXPECT_EQ(unit->actionId, common->actionId);
+        EXPECT_EQ(unit->motionId, common->motionId);
+        EXPECT_EQ(unit->actionStep, common->actionStep);
+    }
 }
 
 } // namespace hook_slot_rows

@@ -141,20 +141,8 @@ TEST_F(MavikInstaller, TheActionHookRunsHisRoutineForEachOfHisIds) {
         }
     }
     // An id of none of his moves leaves the fighter as the common dispatcher leaves it.
-    for (const std::uint16_t action : {1, 14, 41, 74, 88, 105, 118, 200, 209}) {
-        SCOPED_TRACE(action);
-        const auto his = bareFighter();
-        const auto common = bareFighter();
-        for (LCharacter* f : {his.get(), common.get()}) {
-            f->actionId = action;
-            f->actionFrame = 100;
-            f->frameEvents.endPassed = 1;
-        }
-        mavikActionUpdate(his.get());
-        LCharacter::updateCommonAction(common.get());
-        EXPECT_EQ(his->actionId, common->actionId);
-        EXPECT_EQ(his->motionId, common->motionId);
-    }
+    hook_slot_rows::expectCommonDispatch(&mavikActionUpdate,
+                                         {1, 14, 41, 74, 88, 105, 118, 200, 209});
     // Entry 15 of the preload table is the empty one: nothing to load.
     EXPECT_TRUE(preloadEntry(15) == nullptr || preloadEntry(15)());
 }

@@ -118,20 +118,8 @@ TEST_F(MirethInstaller, TheActionHookRunsHerRoutineForEachOfHerIds) {
         }
     }
     // An id of none of her moves leaves the fighter as the common dispatcher leaves it.
-    for (const std::uint16_t action : {1, 14, 71, 88, 96, 102, 126, 198, 220}) {
-        SCOPED_TRACE(action);
-        const auto hers = bareFighter();
-        const auto common = bareFighter();
-        for (LCharacter* f : {hers.get(), common.get()}) {
-            f->actionId = action;
-            f->actionFrame = 100;
-            f->frameEvents.endPassed = 1;
-        }
-        mirethActionUpdate(hers.get());
-        LCharacter::updateCommonAction(common.get());
-        EXPECT_EQ(hers->actionId, common->actionId);
-        EXPECT_EQ(hers->motionId, common->motionId);
-    }
+    hook_slot_rows::expectCommonDispatch(&mirethActionUpdate,
+                                         {1, 14, 71, 88, 96, 102, 126, 198, 220});
 }
 
 using MirethPreload = fighter_fixture::FighterTest;

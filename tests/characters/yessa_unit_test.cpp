@@ -134,20 +134,7 @@ TEST_F(YessaInstaller, TheActionHookRunsHerRoutineForEachOfHerIds) {
             EXPECT_EQ(fighter->motionId, c.motionAfter);
         }
     }
-    for (const std::uint16_t action : {1, 14, 45, 58, 73, 100, 200}) {
-        SCOPED_TRACE(action);
-        const auto hers = bareFighter();
-        const auto common = bareFighter();
-        for (LCharacter* f : {hers.get(), common.get()}) {
-            f->actionId = action;
-            f->actionFrame = 100;
-            f->frameEvents.endPassed = 1;
-        }
-        yessaActionUpdate(hers.get());
-        LCharacter::updateCommonAction(common.get());
-        EXPECT_EQ(hers->actionId, common->actionId);
-        EXPECT_EQ(hers->motionId, common->motionId);
-    }
+    hook_slot_rows::expectCommonDispatch(&yessaActionUpdate, {1, 14, 45, 58, 73, 100, 200});
 }
 
 class YessaUnit : public UnitKindsTest {
