@@ -39,6 +39,10 @@ void ScriptedRun::attach(GameApp& app) {
 void ScriptedRun::beforeStep(GameApp& app) {
     saveShots(app);
     app.setFrameDrawing(false);
+    // The start-up loader applies the saved display settings, vertical sync or a sleeping
+    // pace among them; a scripted run keeps stepping without waiting whatever they say.
+    if (app.framePacing() != RAppBase::PACING_NONE)
+        app.setFramePacing(RAppBase::PACING_NONE);
     for (std::int32_t slot = 0; slot < INPUT_SCRIPT_SLOT_COUNT; ++slot) {
         if (!m_schedule.drivesSlot(slot))
             continue;
