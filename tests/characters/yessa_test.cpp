@@ -367,6 +367,18 @@ const script_run::PatternLines LEAP_AND_DASH{script_run::at(60, "R") + script_ru
                                                  script_run::at(62, "D R") +
                                                  script_run::at(63, "R 1"),
                                              64};
+// Forward, down, down-forward, back with button 1: the forward leap's command ends on the
+// down-forward the half-circle passes over, and the half-circle's on the back with the button.
+const script_run::PatternLines HALF_CIRCLE_AND_LEAP{
+    script_run::at(60, "R") + script_run::at(61, "D") + script_run::at(62, "D R") +
+        script_run::at(63, "L 1"),
+    64};
+// Down, neutral, down, down-forward, forward with button 1: the warp's down-neutral-down is
+// followed by the dash's quarter circle, and the button ends both.
+const script_run::PatternLines DASH_AND_WARP{script_run::at(60, "D") + script_run::at(62, "D") +
+                                                 script_run::at(63, "D R") +
+                                                 script_run::at(64, "R 1"),
+                                             65};
 
 bool isYessaStart(std::uint16_t action) {
     return (action >= 70 && action <= 128) || action == 197 || action == 208 || action == 219 ||
@@ -463,8 +475,11 @@ TEST(YessaMoveStarts, EachCommandStartsWhatItsGaugeHeightAndInputStyleSay) {
         {"half-circle EX at 499", command(67), 499, false, 0.0f, 80, 2230, 2, 20, 66},
         {"dash EX at 499", command(11), 499, false, 0.0f, 70, 2010, 2, 20, 10},
         {"leap A EX at 499", command(43), 499, false, 0.0f, 95, 0, 2, 35, 42},
-        // One input ending the leap's command and the dash's: the leap outranks the dash.
+        // One input ending two commands: the half-circle outranks the leap, the leap the dash,
+        // the dash the warp; the outranked command stays matched.
+        {"half-circle before the leap", HALF_CIRCLE_AND_LEAP, 0, false, 0.0f, 78, 2210, 0, 20, 64, false, 40},
         {"leap before the dash", LEAP_AND_DASH, 0, false, 0.0f, 95, 2310, 0, 35, 40, false, 8},
+        {"dash before the warp", DASH_AND_WARP, 0, false, 0.0f, 70, 2010, 0, 20, 8, false, 0},
         // Input style 1's shortcuts with button 3: down the warp, forward the dash, back the
         // half-circle strike, by the order's row each names; none without input style 1.
         {"style 1: down + 3", withHeld("D", "3"), 0, true, 0.0f, 101, 2410, 2, 30},
