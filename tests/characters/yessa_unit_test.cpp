@@ -109,16 +109,29 @@ TEST_F(YessaInstaller, TheActionHookRunsHerRoutineForEachOfHerIds) {
         std::uint8_t step;
         std::uint16_t after;
         std::uint16_t motionAfter; // 0: not checked
+        float y = 0.0f;            // the height she runs it at
+        int stepAfter = -1;        // -1: not checked
     };
+    // A move that ends on landing runs at 0 (the ground) and lands; action 60 in the air does
+    // not end with its motion; the warp's and the EX leaps' stages show in the step.
+    // clang-format off
     const DispatchCase cases[] = {
-        {32, 0, 0, 1, 0},       {41, 0, 0, 1, 0},       {46, 0, 0, 6, 0},
+        {21, 0, 0, 13, 0},      {22, 0, 0, 13, 0},      {32, 0, 0, 1, 0},
+        {41, 0, 0, 1, 0},       {46, 0, 0, 6, 0},       {56, 0, 0, 14, 0},
+        {57, 0, 0, 14, 0},      {60, 0, 0, 60, 0, 2.0f},
         {70, 0, 0, 70, 2020},   {71, 0, 0, 1, 0},       {72, 0, 0, 1, 0},
         {78, 0, 0, 1, 0},       {79, 1, 0, 1, 0},       {80, 2, 0, 1, 0},
-        {81, 3, 0, 1, 0},       {95, 0, 0, 95, 2320},   {97, 0, 0, 97, 2340},
-        {101, 0, 0, 101, 0},    {126, 1, 0, 126, 2820}, {127, 2, 0, 127, 2821},
-        {128, 3, 0, 128, 2822}, {197, 0, 0, 197, 3011}, {208, 0, 0, 208, 3111},
-        {219, 0, 0, 1, 0},      {113, 0, 0, 20, 980},
+        {81, 3, 0, 1, 0},       {95, 0, 0, 95, 2320},   {96, 3, 10, 12, 0},
+        {97, 0, 0, 97, 2340},   {98, 3, 10, 12, 0},
+        {101, 0, 0, 101, 0, 0.0f, 10},                  {102, 3, 0, 102, 0, 0.0f, 10},
+        {107, 0, 0, 14, 0},     {108, 1, 0, 14, 0},     {109, 2, 0, 14, 0},
+        {110, 3, 0, 14, 0},     {113, 0, 0, 20, 980},   {114, 1, 0, 20, 980},
+        {115, 2, 0, 20, 980},   {119, 0, 0, 14, 0},     {120, 1, 0, 14, 0},
+        {121, 2, 0, 14, 0},     {122, 3, 0, 13, 0},     {126, 1, 0, 126, 2820},
+        {127, 2, 0, 127, 2821}, {128, 3, 0, 128, 2822}, {197, 0, 0, 197, 3011},
+        {208, 0, 0, 208, 3111}, {219, 0, 0, 1, 0},      {230, 0, 0, 1, 0},
     };
+    // clang-format on
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.action);
         const auto fighter = bareFighter();
@@ -128,11 +141,33 @@ TEST_F(YessaInstaller, TheActionHookRunsHerRoutineForEachOfHerIds) {
         fighter->actionFrame = 100;
         fighter->frameEvents.frame = 40;
         fighter->frameEvents.endPassed = 1;
+        fighter->position.y = c.y;
         yessaActionUpdate(fighter.get());
         EXPECT_EQ(fighter->actionId, c.after);
         if (c.motionAfter != 0) {
             EXPECT_EQ(fighter->motionId, c.motionAfter);
         }
+        if (c.stepAfter >= 0) {
+            EXPECT_EQ(fighter->actionStep, c.stepAfter);
+        }
+    }
+    // The common standing attack 3 (33) slides forward from its third frame.
+    {
+        const auto fighter = bareFighter();
+        fighter->actionId = 33;
+        fighter->frameEvents.frame = 2;
+        yessaActionUpdate(fighter.get());
+        EXPECT_EQ(fighter->actionId, 33);
+        EXPECT_FLOAT_EQ(fighter->position.x, 0.06f);
+    }
+    // The cling (20) runs its idle count: on the wall's 60th idle step she drops.
+    {
+        const auto fighter = bareFighter();
+        fighter->actionId = 20;
+        fighter->actionWords[3] = 59;
+        yessaActionUpdate(fighter.get());
+        EXPECT_EQ(fighter->actionId, 21);
+        EXPECT_EQ(fighter->motionId, 991);
     }
     hook_slot_rows::expectCommonDispatch(&yessaActionUpdate, {1, 14, 45, 58, 73, 100, 200});
 }
