@@ -611,7 +611,7 @@ TEST_F(YessaUnit, TheScatteringShurikenFlyStraightOnTheGroundAndDownInTheAir) {
 
 // A dash follow-up counts once work 6 has run out (dash step 6, 8, 10 or 3 by variant): a
 // button 2 pressed on that step turns the dash into 71 at once, one step earlier counts nothing;
-// an unchosen dash stops after 10, 17, 24 or 19 steps and brakes from 0.08.
+// an unchosen dash stops after 10, 17, 24 or 19 steps and brakes from 0.08 to rest over 11.
 TEST_F(YessaUnit, TheDashChoosesItsFollowUpOnlyOnceItsDelayHasRunOut) {
     const std::int32_t delays[4] = {6, 8, 10, 3};
     const std::int32_t lengths[4] = {10, 17, 24, 19};
@@ -645,6 +645,17 @@ TEST_F(YessaUnit, TheDashChoosesItsFollowUpOnlyOnceItsDelayHasRunOut) {
         }
         EXPECT_EQ(stopped, lengths[v]);
         EXPECT_FLOAT_EQ(f->velocity.x, 0.08f);
+        // The stop brakes by 0.08 / 11 a step over its first 11 motion frames: at rest by
+        // then, 0.8 - 45 brakes on (a last brake's worth either way), and no slide after.
+        const float from = f->position.x;
+        for (int m = 1; m <= 11; ++m)
+            runAt(*f, m);
+        EXPECT_FLOAT_EQ(f->velocity.x, 0.0f);
+        EXPECT_NEAR(f->position.x - from, 0.8f - 45.0f * (0.08f / 11.0f), 0.08f / 11.0f);
+        const float rested = f->position.x;
+        f->velocity.x = 0.05f;
+        runAt(*f, 12);
+        EXPECT_FLOAT_EQ(f->position.x, rested);
         objects().destroyAll();
     }
 }
