@@ -486,6 +486,7 @@ TEST_F(YessaUnit, TheWarpEmergesByItsDistanceClampedInsideTheWalls) {
         {"middle, opponent right", 2, 3.0f, false, -2.0f, 0, 0.55f, 0.0f},
         {"near, opponent right", 3, 3.0f, false, -2.0f, 0, 2.0f, 0.0f},
         {"far, opponent left", 1, -3.0f, true, 2.0f, 0, 1.9f, 0.0f},
+        {"middle, opponent left", 2, -3.0f, true, 2.0f, 0, -0.55f, 0.0f},
         {"near, opponent left", 3, -3.0f, true, 2.0f, 0, -2.0f, 0.0f},
         {"held through the hidden phase", 3, 3.0f, false, -2.0f, 31, 2.0f, 31.0f / 30.0f + 0.4f},
         {"EX where it sank", 0, 3.0f, false, -2.0f, 0, -2.0f, 0.0f},
@@ -509,21 +510,26 @@ TEST_F(YessaUnit, TheWarpEmergesByItsDistanceClampedInsideTheWalls) {
         EXPECT_EQ(f->motionId, c.y > 0.0f ? 2520 : 2420);
         objects().destroyAll();
     }
-    // Near the left wall (-2.5 here) the far point comes back to 0.6 inside it.
-    {
-        stageBounds.leftWall = -2.5f;
-        LCharacter* f = yessa();
-        LCharacter* opponent = makeFighter(1, true);
-        opponent->position = Vec3{-1.0f, 0.0f, 0.0f};
+    // Near a wall (at 2.5 from the middle here) the far point comes back to 0.6 inside it: the
+    // left wall behind an opponent at -1 she faces right to, the right wall behind one at 1.
+    for (const bool rightWall : {false, true}) {
+        SCOPED_TRACE(rightWall ? "right wall" : "left wall");
+        const float keptLeft = stageBounds.leftWall;
+        const float keptRight = stageBounds.rightWall;
+        (rightWall ? stageBounds.rightWall : stageBounds.leftWall) = rightWall ? 2.5f : -2.5f;
+        LCharacter* f = yessa(rightWall);
+        LCharacter* opponent = makeFighter(1, !rightWall);
+        opponent->position = Vec3{rightWall ? 1.0f : -1.0f, 0.0f, 0.0f};
         f->opponentHandle = opponent->handle;
         yessaStart101(*f, 0);
-        f->position.x = -2.0f;
+        f->position.x = rightWall ? 2.0f : -2.0f;
         f->actionStep = 20;
         f->actionFrame = 1;
         runAt(*f, 1);
-        EXPECT_NEAR(f->position.x, -1.9f, 1e-5f);
+        EXPECT_NEAR(f->position.x, rightWall ? 1.9f : -1.9f, 1e-5f);
         objects().destroyAll();
-        stageBounds.leftWall = -10.0f;
+        stageBounds.leftWall = keptLeft;
+        stageBounds.rightWall = keptRight;
     }
     // Without an opponent x stays where it was, unclamped (beyond the 0.6 margin here).
     LCharacter* f = yessa();
