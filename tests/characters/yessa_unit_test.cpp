@@ -314,25 +314,36 @@ TEST_F(YessaUnit, TheAirSpecialsKeepTheirHeightsAndTheThrowItsFreeSlot) {
     EXPECT_FALSE(yessaTryAttack4(g));
 }
 
-// A live shuriken of hers still on screen keeps the throw from starting.
+// A live shuriken of hers still on screen keeps the throw from starting; one that flew off the
+// screen, or is gone (dead, or its slot empty), frees it.
 TEST_F(YessaUnit, TheAirThrowWaitsForHerEarlierShuriken) {
-    LCharacter* f = yessa(false, 1.0f);
-    ASSERT_NE(f, nullptr);
-    f->actionId = 12;
-    f->characterMatchState(8).matched = 1;
-    ShotSpawnRequest request;
-    request.shotId = 63;
-    request.ownerHandle = f->handle;
-    request.position = Vec3{0.5f, 1.0f, 0.0f};
-    request.speed = 0.0f;
-    request.maxSpeed = 0.0f;
-    f->ownedShots[0] = spawnShot(&request);
-    ASSERT_NE(f->ownedShots[0], 0u);
-    EXPECT_FALSE(yessaTrySpecial(f));
-    EXPECT_EQ(f->actionId, 12);
-    f->ownedShots[0] = 0;
-    EXPECT_TRUE(yessaTrySpecial(f));
-    EXPECT_EQ(f->actionId, 107);
+    enum class Shot : std::uint8_t { ON_SCREEN, OFF_SCREEN, DEAD, SLOT_EMPTY };
+    for (const Shot shot : {Shot::ON_SCREEN, Shot::OFF_SCREEN, Shot::DEAD, Shot::SLOT_EMPTY}) {
+        SCOPED_TRACE(static_cast<int>(shot));
+        LCharacter* f = yessa(false, 1.0f);
+        ASSERT_NE(f, nullptr);
+        f->actionId = 12;
+        f->characterMatchState(8).matched = 1;
+        ShotSpawnRequest request;
+        request.shotId = 63;
+        request.ownerHandle = f->handle;
+        request.position = Vec3{0.5f, 1.0f, 0.0f};
+        request.speed = 0.0f;
+        request.maxSpeed = 0.0f;
+        f->ownedShots[0] = spawnShot(&request);
+        LShot* thrown = LObject::asShot(objectFromHandle(f->ownedShots[0]));
+        ASSERT_NE(thrown, nullptr);
+        if (shot == Shot::OFF_SCREEN)
+            thrown->position.x = 100.0f;
+        if (shot == Shot::DEAD)
+            thrown->kill();
+        if (shot == Shot::SLOT_EMPTY)
+            f->ownedShots[0] = 0;
+        const bool free = shot != Shot::ON_SCREEN;
+        EXPECT_EQ(yessaTrySpecial(f), free);
+        EXPECT_EQ(f->actionId, free ? 107 : 12);
+        objects().destroyAll();
+    }
 }
 
 // Below 1000 false without the common gauge move; the rush on the ground, the dive in the air,
