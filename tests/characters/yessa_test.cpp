@@ -107,8 +107,9 @@ const std::string TO_THE_RIGHT_WALL = "20-120 0 R\n130 0 U R\n131-200 0 R\n230-3
 constexpr int READ_STEP = 334; // the step whose move starts read the placed fighter
 constexpr float RIGHT_WALL_POSITION = 5.8f;
 
-// {height, distance from her wall position, right newly entered or held} → cling or not. The
-// probe holds her in action 12 at the height and x for the steps before READ_STEP.
+// {height, distance from her wall position, right newly entered or held, wall flag} → cling or
+// not. The probe holds her in action 12 at the height and x for the steps before READ_STEP; for
+// the steps that read her it can give her the partners' stage hook, which raises no wall flag.
 TEST(YessaWall, TheClingNeedsTheHeightWindowTheReachAndANewPress) {
     struct ClingCase {
         const char* name;
@@ -116,26 +117,37 @@ TEST(YessaWall, TheClingNeedsTheHeightWindowTheReachAndANewPress) {
         float fromWall;
         bool entered; // false: right held since the jump
         bool clings;
+        bool wallFlag = true;
     };
     const ClingCase cases[] = {
         {"1.2 high at the stop", 1.2f, 0.3f, true, true},
         {"1.8 high", 1.8f, 0.3f, true, true},
+        {"1.5 high", 1.5f, 0.3f, true, true},
         {"1.19 high", 1.19f, 0.3f, true, false},
         {"1.81 high", 1.81f, 0.3f, true, false},
         {"beyond the reach", 1.5f, 0.4f, true, false},
         {"held into the wall", 1.5f, 0.3f, false, false},
+        {"no wall flag", 1.5f, 0.3f, true, false, false},
     };
     for (const ClingCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string press =
             c.entered ? std::to_string(READ_STEP) + " 0 R\n"
                       : std::to_string(321) + "-" + std::to_string(READ_STEP + 2) + " 0 R\n";
+        StageCollisionHook keptStageHook = nullptr;
         const YessaRun run = playYessa(
             head(READ_STEP + 6) + TO_THE_RIGHT_WALL + press, [&](LCharacter& f, int step) {
                 if (step >= READ_STEP - 4 && step < READ_STEP && f.actionId == 12)
                     hold(f, RIGHT_WALL_POSITION - c.fromWall, c.y);
                 if (step == READ_STEP)
                     release(f);
+                // The partners' stage hook: the ground only, no wall flag.
+                if (!c.wallFlag && step == READ_STEP - 1) {
+                    keptStageHook = f.hooks.onStageCollision;
+                    f.hooks.onStageCollision = &LCharacter::collideWithStageAsPartner;
+                }
+                if (!c.wallFlag && step == READ_STEP + 1)
+                    f.hooks.onStageCollision = keptStageHook;
             });
         ASSERT_EQ(run.code, 0) << run.error;
         EXPECT_TRUE(run.unlisted.empty());
