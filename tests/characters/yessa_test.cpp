@@ -2,14 +2,20 @@
 // against Mavik in training play, both kept as the script leaves them. The wall cling's window
 // of height, wall distance and newly entered direction, the air options' height, and what each
 // input does on the wall are read from per-step records; the probe places her before the step
-// that reads her. Every motion she binds is checked against her manifest.
+// that reads her. The committed battle is played for its moves, the clings, the warps' landing
+// points and the scattering shuriken, and twice for determinism. Every motion she binds is
+// checked against her manifest.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
-#include <span>
-#include <utility>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/battle/character.h"
@@ -562,6 +568,193 @@ TEST(YessaMoveStarts, BelowOneThousandTheSuperCommandsStartNoSuper) {
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The committed battle, played once for the tests that read it: per step her record, her
+// partner's, Mavik's and the spawns of the step.
+
+struct BattleStep {
+    FighterSnap yessa;
+    FighterSnap partner;
+    FighterSnap opponent;
+    std::vector<RecordedSpawn> spawns;
+};
+
+struct YessaBattleRun {
+    int code = -1;
+    std::string error;
+    std::vector<std::string> lines;
+    std::vector<BattleStep> steps;
+    std::vector<std::string> unlisted;
+
+    const BattleStep& at(int step) const { return steps[static_cast<std::size_t>(step)]; }
+    int size() const { return static_cast<int>(steps.size()); }
+    // The steps on which she enters the action (was not in it the step before).
+    std::vector<int> startsOf(std::uint16_t action) const {
+        std::vector<int> starts;
+        for (int i = 1; i < size(); ++i)
+            if (at(i).yessa.actionId == action && at(i - 1).yessa.actionId != action)
+                starts.push_back(i);
+        return starts;
+    }
+};
+
+YessaBattleRun playYessaBattle(const std::string& text) {
+    YessaBattleRun run;
+    const script_run::UnitScriptRun played = script_run::playUnitScript(
+        text, script_run::projectRoot(), BattleRunOptions{},
+        [&](const BattleRunner& runner, std::span<const RecordedSpawn> spawns) {
+            BattleStep record;
+            record.yessa = snapOf(runner.fighter(0, true));
+            record.partner = snapOf(runner.fighter(0, false));
+            record.opponent = snapOf(runner.fighter(1, true));
+            record.spawns.assign(spawns.begin(), spawns.end());
+            run.steps.push_back(std::move(record));
+        });
+    script_run::keepPlayedOutcome(run, played);
+    return run;
+}
+
+std::string committedBattle() {
+    std::ifstream file(script_run::projectRoot() /
+                       "game/devtools/scripts/yessa_versus_mavik.battle");
+    EXPECT_TRUE(file.good()) << "the battle script is missing";
+    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class YessaBattle : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { run = new YessaBattleRun(playYessaBattle(committedBattle())); }
+    static void TearDownTestSuite() {
+        delete run;
+        run = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_EQ(run->code, 0) << run->error;
+        ASSERT_GT(run->size(), 10000);
+    }
+    static inline YessaBattleRun* run = nullptr;
+};
+
+// Every move the script plays appears and every motion she binds is listed: the wall moves and
+// throws, the air options, her normals, each special at every strength, the grab supers caught
+// (3030, 3130) and missed (3012, 3120), the scattering supers, and her partner's four attacks.
+TEST_F(YessaBattle, TheCommittedBattlePlaysEveryMoveWithListedMotions) {
+    EXPECT_TRUE(run->unlisted.empty());
+    std::set<std::uint16_t> actions;
+    std::set<std::uint16_t> motions;
+    std::set<std::uint16_t> partnerActions;
+    for (const BattleStep& r : run->steps) {
+        actions.insert(r.yessa.actionId);
+        motions.insert(r.yessa.motionId);
+        partnerActions.insert(r.partner.actionId);
+    }
+    for (const std::uint16_t action :
+         {15,  16,  17,  20,  21,  22,  32,  41,  57,  70,  71,  72,  78,  79,
+          80,  81,  95,  96,  97,  98,  101, 102, 107, 108, 109, 110, 113, 114,
+          115, 119, 120, 121, 122, 126, 127, 128, 197, 208, 219, 230})
+        EXPECT_TRUE(actions.count(action)) << "never in action " << action;
+    for (const std::uint16_t motion : {3030, 3012, 3130, 3120})
+        EXPECT_TRUE(motions.count(motion)) << "never in motion " << motion;
+    for (const std::uint16_t action : {307, 308, 309, 311})
+        EXPECT_TRUE(partnerActions.count(action)) << "the partner never in action " << action;
+}
+
+// She clings at both walls within 0.35 of her wall position (5.8 from the middle), where the
+// stage's stop holds her, facing away from the wall.
+TEST_F(YessaBattle, SheClingsAtBothWallsFacingAway) {
+    bool left = false;
+    bool right = false;
+    for (const int start : run->startsOf(20)) {
+        const FighterSnap& f = run->at(start).yessa;
+        SCOPED_TRACE(start);
+        EXPECT_GE(std::fabs(f.x), RIGHT_WALL_POSITION - 0.35f);
+        EXPECT_LE(std::fabs(f.x), RIGHT_WALL_POSITION);
+        EXPECT_EQ(f.facesLeft(), f.x > 0.0f);
+        (f.x > 0.0f ? right : left) = true;
+    }
+    EXPECT_TRUE(left);
+    EXPECT_TRUE(right);
+}
+
+// Each warp comes up by its distance from Mavik: far (at most 4.9 away, the stage's edge may
+// hold her nearer), the midpoint 2.45 with the button held underground coming up at 31/30 +
+// 0.4, near at 1.0, and the EX with buttons 2 and 3 held where it sank, also high.
+TEST_F(YessaBattle, EachWarpComesUpAtItsDistance) {
+    struct Emerged {
+        float sankX, x, y, opponentX;
+    };
+    std::vector<Emerged> warps;
+    for (const std::uint16_t action : {101, 102})
+        for (const int start : run->startsOf(action)) {
+            // The first step of the emerging stage that has brought her up from 4 under.
+            int up = start;
+            while (up < run->size() && run->at(up).yessa.actionId == action &&
+                   !(run->at(up).yessa.actionStep == 20 && run->at(up).yessa.y > -4.0f))
+                ++up;
+            ASSERT_LT(up, run->size());
+            ASSERT_EQ(run->at(up).yessa.actionStep, 20) << "the warp from " << start;
+            warps.push_back({run->at(start).yessa.x, run->at(up).yessa.x, run->at(up).yessa.y,
+                             run->at(up).opponent.x});
+        }
+    ASSERT_EQ(warps.size(), 4u);
+    const float held = 31.0f / 30.0f + 0.4f;
+    EXPECT_LE(std::fabs(warps[0].opponentX - warps[0].x), 4.9f + 1e-4f);
+    EXPECT_GT(std::fabs(warps[0].opponentX - warps[0].x), 2.45f);
+    EXPECT_FLOAT_EQ(warps[0].y, 0.0f);
+    EXPECT_NEAR(std::fabs(warps[1].opponentX - warps[1].x), 2.45f, 1e-4f);
+    EXPECT_NEAR(warps[1].y, held, 1e-4f);
+    EXPECT_NEAR(std::fabs(warps[2].opponentX - warps[2].x), 1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(warps[2].y, 0.0f);
+    EXPECT_FLOAT_EQ(warps[3].x, warps[3].sankX);
+    EXPECT_NEAR(warps[3].y, held, 1e-4f);
+}
+
+// The scattering shuriken: shot 64 straight ahead (angle 0, range 12, variant 0, five hits) from
+// the ground super, down at 50 degrees (range 3, variant 1) from the air super, and from her
+// partner's fourth attack at speed 0.1 down at 50 degrees with a single box.
+TEST_F(YessaBattle, TheScatteringShurikenFlyByWhoThrewThem) {
+    struct Thrown {
+        std::uint16_t action;
+        bool partner;
+        float angle, range, speed;
+        std::int32_t variant;
+        std::int32_t boxes;
+    };
+    const Thrown expected[] = {
+        {219, false, 0.0f, 12.0f, 0.12f, 0, 1},
+        {230, false, -50.0f, 3.0f, 0.12f, 1, 5},
+        {311, true, -50.0f, 12.0f, 0.1f, 1, 1},
+    };
+    for (const Thrown& e : expected) {
+        SCOPED_TRACE(e.action);
+        int found = 0;
+        for (const BattleStep& r : run->steps) {
+            const FighterSnap& thrower = e.partner ? r.partner : r.yessa;
+            for (const RecordedSpawn& s : r.spawns) {
+                if (s.call != SpawnCall::SHOT || s.id != 64 || thrower.actionId != e.action ||
+                    s.shot.ownerHandle != thrower.handle)
+                    continue;
+                ++found;
+                EXPECT_FLOAT_EQ(s.shot.angle, e.angle);
+                EXPECT_FLOAT_EQ(s.shot.range, e.range);
+                EXPECT_FLOAT_EQ(s.shot.speed, e.speed);
+                EXPECT_EQ(s.shot.spawnerParam, e.variant);
+                EXPECT_EQ(s.shot.hits, 5);
+                EXPECT_EQ(s.shot.boxCount, e.boxes);
+                EXPECT_NE(s.handle, 0u);
+            }
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
+// The battle plays alike twice from the same seed and inputs.
+TEST(YessaDeterminism, TheCommittedBattlePlaysAlikeTwice) {
+    const std::string text = committedBattle();
+    const YessaBattleRun first = script_run::playTwiceAlike([&] { return playYessaBattle(text); });
+    EXPECT_TRUE(first.unlisted.empty());
 }
 
 } // namespace yessa_tests
