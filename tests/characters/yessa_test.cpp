@@ -276,9 +276,9 @@ float behind(const LCharacter& f, float distance) {
 // that no real strike is recorded. Only a main fighter out of action 291 is caught (the
 // combination's motion 3030 on the next step, the victim in 273); one kept in 291 and side 1's
 // partner are not, and that rush runs on into the miss (3012) where the rush that struck nothing
-// misses.
+// misses; a rush the main fighter guarded misses on the next step.
 TEST(YessaRush, AnInjectedStrikeIsCaughtOnlyOnAMainFighterOutOfActionTwoNinetyOne) {
-    enum class Struck : std::uint8_t { MAIN, MAIN_IN_291, PARTNER, NOTHING };
+    enum class Struck : std::uint8_t { MAIN, MAIN_IN_291, PARTNER, GUARDED, NOTHING };
     struct Case {
         const char* name;
         Struck struck;
@@ -288,6 +288,7 @@ TEST(YessaRush, AnInjectedStrikeIsCaughtOnlyOnAMainFighterOutOfActionTwoNinetyOn
         {"side 1's main fighter", Struck::MAIN, true},
         {"side 1's main fighter in 291", Struck::MAIN_IN_291, false},
         {"side 1's partner", Struck::PARTNER, false},
+        {"guarded by side 1's main fighter", Struck::GUARDED, false},
         {"nothing struck", Struck::NOTHING, false},
     };
     const script_run::PatternLines input = script_run::commandForSide(87, COMMAND_STEP, 0);
@@ -303,7 +304,8 @@ TEST(YessaRush, AnInjectedStrikeIsCaughtOnlyOnAMainFighterOutOfActionTwoNinetyOn
             if (const LCharacter* partner = runner.fighter(1, false))
                 if (c.struck == Struck::PARTNER)
                     struckHandle = partner->handle;
-            if (c.struck == Struck::MAIN || c.struck == Struck::MAIN_IN_291)
+            if (c.struck == Struck::MAIN || c.struck == Struck::MAIN_IN_291 ||
+                c.struck == Struck::GUARDED)
                 struckHandle = opponent ? opponent->handle : 0;
             if (!opponent || f.actionId != 197)
                 return;
@@ -330,7 +332,8 @@ TEST(YessaRush, AnInjectedStrikeIsCaughtOnlyOnAMainFighterOutOfActionTwoNinetyOn
             script_run::InjectedContact contact;
             contact.step = injectAt;
             contact.fighter = {0, true};
-            contact.kind = script_run::InjectedContactKind::GRAB;
+            contact.kind = c.struck == Struck::GUARDED ? script_run::InjectedContactKind::GUARDED
+                                                       : script_run::InjectedContactKind::GRAB;
             contact.other = {1, c.struck != Struck::PARTNER};
             contacts.push_back(contact);
         }
@@ -338,7 +341,7 @@ TEST(YessaRush, AnInjectedStrikeIsCaughtOnlyOnAMainFighterOutOfActionTwoNinetyOn
         ASSERT_EQ(run.code, 0) << run.error;
         EXPECT_TRUE(run.unlisted.empty());
         ASSERT_GT(run.size(), dryMiss + 1);
-        if (c.struck != Struck::NOTHING) {
+        if (c.struck != Struck::NOTHING && c.struck != Struck::GUARDED) {
             ASSERT_NE(struckHandle, 0u);
             EXPECT_EQ(run.at(injectAt).grabTarget, struckHandle) << "the strike was not recorded";
         }
@@ -356,7 +359,9 @@ TEST(YessaRush, AnInjectedStrikeIsCaughtOnlyOnAMainFighterOutOfActionTwoNinetyOn
             continue;
         }
         EXPECT_EQ(combination, -1) << "the rush went into its combination";
-        EXPECT_EQ(miss, dryMiss);
+        // A guard turns the rush into its miss on the step that reads it; anything else it
+        // struck lets it rush on to the miss after 10 steps.
+        EXPECT_EQ(miss, c.struck == Struck::GUARDED ? injectAt + 1 : dryMiss);
     }
 }
 
