@@ -755,6 +755,30 @@ TEST_F(YessaBattle, TheScatteringShurikenFlyByWhoThrewThem) {
     }
 }
 
+// While the caught dive super rises to Mavik (stage 50, motion 3150, 14 steps) he stays stopped
+// on every step after the one that entered it; the caught rush's rise (3050) stops him on none.
+TEST_F(YessaBattle, OnlyTheDiveSupersRiseKeepsMavikStopped) {
+    int diveSteps = 0;
+    int rushSteps = 0;
+    for (int i = 1; i < run->size(); ++i) {
+        const FighterSnap& before = run->at(i - 1).yessa;
+        const BattleStep& r = run->at(i);
+        if (r.yessa.actionStep != 50 || before.actionStep != 50 ||
+            r.yessa.actionId != before.actionId)
+            continue;
+        if (r.yessa.actionId == 208) {
+            ++diveSteps;
+            EXPECT_GT(r.opponent.stopCount, 0) << "step " << i;
+        }
+        if (r.yessa.actionId == 197) {
+            ++rushSteps;
+            EXPECT_EQ(r.opponent.stopCount, 0) << "step " << i;
+        }
+    }
+    EXPECT_EQ(diveSteps, 13);
+    EXPECT_GE(rushSteps, 13);
+}
+
 // The battle plays alike twice from the same seed and inputs.
 TEST(YessaDeterminism, TheCommittedBattlePlaysAlikeTwice) {
     const std::string text = committedBattle();
