@@ -779,6 +779,55 @@ TEST_F(YessaBattle, OnlyTheDiveSupersRiseKeepsMavikStopped) {
     EXPECT_GE(rushSteps, 13);
 }
 
+// Her partner comes in by the call's variant: 1 warps on the ground 0.2 in front of her, 2 and 3
+// in the air in front of Mavik ((1.6, 1.6) and (1.0, 1.3) by her facing), 0 drops in by the
+// common entry (motion 740 from 2 high); each warp arrives after 24 steps. Attack 4 falls until
+// its first grounded step, on which it leaves (314).
+TEST_F(YessaBattle, ThePartnerWarpsInByItsVariantAndAttackFourLeavesOnLanding) {
+    struct Arrival {
+        std::uint16_t motion;
+        bool fromCaller; // the offset is from the caller (else from the opponent)
+        float forward, y;
+    };
+    const Arrival arrivals[] = {
+        {7040, true, 0.2f, 0.0f}, {7050, false, -1.6f, 1.6f}, {7051, false, -1.0f, 1.3f}};
+    for (const Arrival& a : arrivals) {
+        SCOPED_TRACE(a.motion);
+        int first = -1;
+        int steps = 0;
+        for (int i = 1; i < run->size(); ++i) {
+            const BattleStep& r = run->at(i);
+            if (r.partner.actionId != 305 || r.partner.motionId != a.motion)
+                continue;
+            ++steps;
+            if (first < 0)
+                first = i;
+        }
+        ASSERT_GT(first, 0) << "no warp with this motion";
+        const BattleStep& r = run->at(first);
+        const float from = a.fromCaller ? r.yessa.x : r.opponent.x;
+        const float forward = r.partner.facesLeft() ? -a.forward : a.forward;
+        EXPECT_NEAR(r.partner.x, from + forward, 1e-4f);
+        EXPECT_FLOAT_EQ(r.partner.y, a.y);
+        EXPECT_EQ(steps, 24);
+        EXPECT_NE(run->at(first + steps).partner.actionId, 305);
+    }
+    // The call of variant 0 drops in by the common entry.
+    bool dropped = false;
+    for (const BattleStep& r : run->steps)
+        dropped = dropped || (r.partner.actionId == 305 && r.partner.motionId == 740);
+    EXPECT_TRUE(dropped);
+    int last = -1;
+    for (int i = 0; i < run->size(); ++i)
+        if (run->at(i).partner.actionId == 311) {
+            EXPECT_GT(run->at(i).partner.y, 0.0f) << "step " << i;
+            last = i;
+        }
+    ASSERT_GT(last, 0);
+    EXPECT_EQ(run->at(last + 1).partner.actionId, 314);
+    EXPECT_FLOAT_EQ(run->at(last + 1).partner.y, 0.0f);
+}
+
 // The battle plays alike twice from the same seed and inputs.
 TEST(YessaDeterminism, TheCommittedBattlePlaysAlikeTwice) {
     const std::string text = committedBattle();
