@@ -314,8 +314,9 @@ TEST_F(YessaUnit, TheAirSpecialsKeepTheirHeightsAndTheThrowItsFreeSlot) {
     EXPECT_FALSE(yessaTryAttack4(g));
 }
 
-// A live shuriken of hers still on screen keeps the throw from starting; one that flew off the
-// screen, or is gone (dead, or its slot empty), frees it.
+// A live shuriken of hers still on screen keeps the throw from starting (a dive may start
+// instead, the throw's command left matched); one that flew off the screen, or is gone (dead,
+// or its slot empty), frees it.
 TEST_F(YessaUnit, TheAirThrowWaitsForHerEarlierShuriken) {
     enum class Shot : std::uint8_t { ON_SCREEN, OFF_SCREEN, DEAD, SLOT_EMPTY };
     for (const Shot shot : {Shot::ON_SCREEN, Shot::OFF_SCREEN, Shot::DEAD, Shot::SLOT_EMPTY}) {
@@ -342,6 +343,14 @@ TEST_F(YessaUnit, TheAirThrowWaitsForHerEarlierShuriken) {
         const bool free = shot != Shot::ON_SCREEN;
         EXPECT_EQ(yessaTrySpecial(f), free);
         EXPECT_EQ(f->actionId, free ? 107 : 12);
+        if (!free) {
+            // The dive needs no command: down and button 2 start it over the throw's matched
+            // command, which it leaves matched.
+            input(*f, CommandInput::DIRECTION_DOWN, CommandInput::BUTTON_2);
+            EXPECT_TRUE(yessaTrySpecial(f));
+            EXPECT_EQ(f->actionId, 126);
+            EXPECT_EQ(f->characterMatchState(8).matched, 1);
+        }
         objects().destroyAll();
     }
 }
