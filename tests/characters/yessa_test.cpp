@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "game/battle/character.h"
+#include "game/battle/shot_factory.h"
+#include "game/battle/spawn_requests.h"
 #include "game/devtools/battle_runner.h"
 #include "tests/devtools/command_patterns.h"
 #include "tests/devtools/script_run.h"
@@ -426,6 +428,7 @@ struct StartCase {
     std::uint8_t taken = NO_STATE;
     bool left = false; // she stands on the right, facing left
     std::uint8_t kept = NO_STATE;
+    bool shotOut = false; // a shuriken of hers hangs beside her on screen (shot slot 0)
 };
 
 struct StartResult {
@@ -435,6 +438,17 @@ struct StartResult {
     std::uint8_t takenAfter = 0;
     std::uint8_t keptAfter = 0;
 };
+
+// A shuriken of hers that stays where it is made, just ahead of her.
+std::uint32_t stillShuriken(const LCharacter& f) {
+    ShotSpawnRequest request;
+    request.shotId = 63;
+    request.ownerHandle = f.handle;
+    request.position = Vec3{f.position.x + 0.5f, f.position.y, 0.0f};
+    request.speed = 0.0f;
+    request.maxSpeed = 0.0f;
+    return spawnShot(&request);
+}
 
 StartResult playStart(const StartCase& c) {
     // Per step, the taken and the kept states' flags.
@@ -453,6 +467,8 @@ StartResult playStart(const StartCase& c) {
             }
             if (c.y > 0.0f && step >= 50 && step <= c.input.complete && f.actionId == 12)
                 hold(f, f.position.x, c.y);
+            if (c.shotOut && step == COMMAND_STEP - 1)
+                f.ownedShots[0] = stillShuriken(f);
             if (c.y > 0.0f && step == c.input.complete + 1)
                 release(f);
             matched.emplace_back(c.taken == NO_STATE ? 0 : f.characterMatchState(c.taken).matched,
@@ -524,6 +540,7 @@ TEST(YessaMoveStarts, EachCommandStartsWhatItsGaugeHeightAndInputStyleSay) {
         {"1 2 3 without input style 1", withHeld("R", "1 2 3"), 1000, false, 0.0f, 0, 0, 0, 0},
         // In the air: the back-flip and the throw by their commands.
         {"air throw 2", command(9), 0, false, 1.0f, 108, 0, 1, 25, 9},
+        {"air throw 2 with her shuriken out", command(9), 0, false, 1.0f, 0, 0, 0, 0, NO_STATE, false, NO_STATE, true},
         {"air back-flip 1", command(16), 0, false, 1.0f, 119, 0, 0, 10, 16},
         // Facing left the commands are entered mirrored; the shortcuts read by her facing.
         {"dash 1 facing left", commandFacingLeft(8), 0, false, 0.0f, 70, 2010, 0, 20, 8, true},
