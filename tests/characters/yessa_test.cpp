@@ -372,8 +372,7 @@ TEST(YessaRush, AnInjectedStrikeIsCaughtOnlyOnAMainFighterOutOfActionTwoNinetyOn
 // regeneration), gauge 1 set before the command, in the air held at a height by the probe.
 
 std::string versusHead(int steps) {
-    return "seed 13\nstage 1\nplay 3\nmain 0 13\nmain 1 15\nsteps " + std::to_string(steps) +
-           "\n";
+    return "seed 13\nstage 1\nplay 3\nmain 0 13\nmain 1 15\nsteps " + std::to_string(steps) + "\n";
 }
 // The script language has no input style: the tests point her source of it at this word.
 constexpr std::int32_t SIMPLE_STYLE = 1;
@@ -578,8 +577,7 @@ TEST(YessaMoveStarts, BelowOneThousandTheSuperCommandsStartNoSuper) {
     for (const int number : {84, 87}) {
         for (const float y : {0.0f, 1.0f}) {
             SCOPED_TRACE(testing::Message() << number << " at " << y);
-            const StartResult r =
-                playStart({"at 999", command(number), 999, false, y, 0, 0, 0, 0});
+            const StartResult r = playStart({"at 999", command(number), 999, false, y, 0, 0, 0, 0});
             EXPECT_NE(r.started.actionId, 197);
             EXPECT_NE(r.started.actionId, 208);
             EXPECT_NE(r.started.actionId, 219);
