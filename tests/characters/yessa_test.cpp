@@ -591,6 +591,71 @@ TEST(YessaMoveStarts, BelowOneThousandTheSuperCommandsStartNoSuper) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The dash's follow-up choice through the input's own buffer: button 2 pressed once during the
+// dash of each strength, at each step from the dash's first.
+
+// The step the dash turns into 71 (-1: never) with button 2 pressed on press (none: 0), and the
+// first step of the dash stage (motion 2020).
+struct DashRun {
+    int turned = -1;
+    int dashFrom = -1;
+};
+
+DashRun playDash(std::uint8_t variant, int press) {
+    const script_run::PatternLines dash = command(8 + variant);
+    std::string text = versusHead(dash.complete + 60) + dash.text;
+    if (press > 0)
+        text += script_run::press(press, "2");
+    const YessaRun run = playYessa(text, [&](LCharacter& f, int step) {
+        if (step < COMMAND_STEP)
+            f.gauge1 = variant == 3 ? 500 : 0;
+    });
+    EXPECT_EQ(run.code, 0) << run.error;
+    EXPECT_TRUE(run.unlisted.empty());
+    DashRun result;
+    for (int i = COMMAND_STEP; i < run.size(); ++i) {
+        if (result.dashFrom < 0 && run.at(i).actionId == 70 && run.at(i).motionId == 2020)
+            result.dashFrom = i;
+        if (result.turned < 0 && run.at(i).actionId == 71)
+            result.turned = i;
+    }
+    return result;
+}
+
+// The choice opens on the 6th, 8th, 10th or 3rd dash step (variants 0, 1, 2, EX). A press the
+// buffer still holds among its five latest steps then counts on that very step; a press that
+// came later turns the dash on the step it comes; one that left the buffer before the opening
+// is lost and the dash runs on unchosen.
+TEST(YessaDash, AFollowUpPressCountsOnItsOpeningStepWhileTheBufferHoldsIt) {
+    const int opensOn[4] = {6, 8, 10, 3};
+    for (std::uint8_t v = 0; v <= 3; ++v) {
+        SCOPED_TRACE(testing::Message() << "variant " << int(v));
+        const DashRun dry = playDash(v, 0);
+        ASSERT_GT(dry.dashFrom, 0);
+        EXPECT_EQ(dry.turned, -1);
+        // The dash's k-th step runs on the step after its stage began, k - 1 later.
+        const int opening = dry.dashFrom + opensOn[v];
+        // A press late enough to turn the dash after the opening shows how many steps a script
+        // press takes to reach the buffer.
+        const int latePress = opening;
+        const DashRun late = playDash(v, latePress);
+        ASSERT_GT(late.turned, opening);
+        const int lag = late.turned - latePress;
+        for (int arrives = dry.dashFrom + 1; arrives <= opening + 2; ++arrives) {
+            SCOPED_TRACE(testing::Message() << "press arriving on step " << arrives);
+            const DashRun r = playDash(v, arrives - lag);
+            if (arrives > opening) {
+                EXPECT_EQ(r.turned, arrives);
+            } else if (arrives > opening - 5) {
+                EXPECT_EQ(r.turned, opening);
+            } else {
+                EXPECT_EQ(r.turned, -1);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The committed battle, played once for the tests that read it: per step her record, her
 // partner's, Mavik's and the spawns of the step.
 
