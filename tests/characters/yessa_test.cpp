@@ -592,13 +592,16 @@ TEST(YessaMoveStarts, BelowOneThousandTheSuperCommandsStartNoSuper) {
 
 // ---------------------------------------------------------------------------------------------
 // The dash's follow-up choice through the input's own buffer: button 2 pressed once during the
-// dash of each strength, at each step from the dash's first.
+// dash of each strength, at each step from the dash's first; and the unchosen dash's stop.
 
-// The step the dash turns into 71 (-1: never) with button 2 pressed on press (none: 0), and the
-// first step of the dash stage (motion 2020).
+// One dash with button 2 pressed on step press (0: none): the step it turns into 71 (-1: never),
+// the first step of its dash stage (motion 2020) and, unchosen, its stop.
 struct DashRun {
     int turned = -1;
     int dashFrom = -1;
+    int stopped = -1; // the step the unchosen dash began its stop (motion 2040)
+    float stopSpeed = 0.0f;
+    float speedAfterBrake = 0.0f; // 11 steps after the stop began
 };
 
 DashRun playDash(std::uint8_t variant, int press) {
@@ -606,10 +609,15 @@ DashRun playDash(std::uint8_t variant, int press) {
     std::string text = versusHead(dash.complete + 60) + dash.text;
     if (press > 0)
         text += script_run::press(press, "2");
-    const YessaRun run = playYessa(text, [&](LCharacter& f, int step) {
+    // Mavik is kept 4.5 ahead of her (the camera keeps the two within 4.9), out of the dash's
+    // reach: a strike would stop her for its hit-stop.
+    const RunnerProbe probe = [&](const BattleRunner& runner, LCharacter& f, int step) {
         if (step < COMMAND_STEP)
             f.gauge1 = variant == 3 ? 500 : 0;
-    });
+        if (LCharacter* mavik = runner.fighter(1, true); mavik && step >= 2)
+            mavik->position.x = f.position.x + 4.5f;
+    };
+    const YessaRun run = playYessaWith(text, probe, {});
     EXPECT_EQ(run.code, 0) << run.error;
     EXPECT_TRUE(run.unlisted.empty());
     DashRun result;
@@ -618,6 +626,12 @@ DashRun playDash(std::uint8_t variant, int press) {
             result.dashFrom = i;
         if (result.turned < 0 && run.at(i).actionId == 71)
             result.turned = i;
+        if (result.stopped < 0 && run.at(i).actionId == 70 && run.at(i).motionId == 2040) {
+            result.stopped = i;
+            result.stopSpeed = run.at(i).vx;
+            if (i + 11 < run.size())
+                result.speedAfterBrake = run.at(i + 11).vx;
+        }
     }
     return result;
 }
@@ -625,14 +639,19 @@ DashRun playDash(std::uint8_t variant, int press) {
 // The choice opens on the 6th, 8th, 10th or 3rd dash step (variants 0, 1, 2, EX). A press the
 // buffer still holds among its five latest steps then counts on that very step; a press that
 // came later turns the dash on the step it comes; one that left the buffer before the opening
-// is lost and the dash runs on unchosen.
+// is lost and the dash runs on unchosen, stopping after 10, 17, 24 or 19 dash steps.
 TEST(YessaDash, AFollowUpPressCountsOnItsOpeningStepWhileTheBufferHoldsIt) {
     const int opensOn[4] = {6, 8, 10, 3};
+    const int lengths[4] = {10, 17, 24, 19};
     for (std::uint8_t v = 0; v <= 3; ++v) {
         SCOPED_TRACE(testing::Message() << "variant " << int(v));
         const DashRun dry = playDash(v, 0);
         ASSERT_GT(dry.dashFrom, 0);
         EXPECT_EQ(dry.turned, -1);
+        // Unchosen, it stops after its length in dash steps and brakes from 0.08 to rest in 11.
+        EXPECT_EQ(dry.stopped, dry.dashFrom + lengths[v]);
+        EXPECT_FLOAT_EQ(dry.stopSpeed, 0.08f);
+        EXPECT_FLOAT_EQ(dry.speedAfterBrake, 0.0f);
         // The dash's k-th step runs on the step after its stage began, k - 1 later.
         const int opening = dry.dashFrom + opensOn[v];
         // A press late enough to turn the dash after the opening shows how many steps a script
