@@ -742,8 +742,9 @@ protected:
 };
 
 // Every move the script plays appears and every motion she binds is listed: the wall moves and
-// throws, the air options, her normals, each special at every strength, the grab supers caught
-// (3030, 3130) and missed (3012, 3120), the scattering supers, and her partner's four attacks.
+// throws, the air options, her normals, each special at every strength (the button-3 half-circle
+// strike cancelled into its jump, 2250), the grab supers caught (3030, 3130) and missed (3012,
+// 3120), the scattering supers, and her partner's four attacks.
 TEST_F(YessaBattle, TheCommittedBattlePlaysEveryMoveWithListedMotions) {
     EXPECT_TRUE(run->unlisted.empty());
     std::set<std::uint16_t> actions;
@@ -759,7 +760,7 @@ TEST_F(YessaBattle, TheCommittedBattlePlaysEveryMoveWithListedMotions) {
           80,  81,  95,  96,  97,  98,  101, 102, 107, 108, 109, 110, 113, 114,
           115, 119, 120, 121, 122, 126, 127, 128, 197, 208, 219, 230})
         EXPECT_TRUE(actions.count(action)) << "never in action " << action;
-    for (const std::uint16_t motion : {3030, 3012, 3130, 3120})
+    for (const std::uint16_t motion : {2250, 3030, 3012, 3130, 3120})
         EXPECT_TRUE(motions.count(motion)) << "never in motion " << motion;
     for (const std::uint16_t action : {307, 308, 309, 311})
         EXPECT_TRUE(partnerActions.count(action)) << "the partner never in action " << action;
