@@ -109,16 +109,29 @@ TEST_F(YessaInstaller, TheActionHookRunsHerRoutineForEachOfHerIds) {
         std::uint8_t step;
         std::uint16_t after;
         std::uint16_t motionAfter; // 0: not checked
+        float y = 0.0f;            // the height she runs it at
+        int stepAfter = -1;        // -1: not checked
     };
+    // A move that ends on landing runs at 0 (the ground) and lands; action 60 in the air does
+    // not end with its motion; the warp's and the EX leaps' stages show in the step.
+    // clang-format off
     const DispatchCase cases[] = {
-        {32, 0, 0, 1, 0},       {41, 0, 0, 1, 0},       {46, 0, 0, 6, 0},
+        {21, 0, 0, 13, 0},      {22, 0, 0, 13, 0},      {32, 0, 0, 1, 0},
+        {41, 0, 0, 1, 0},       {46, 0, 0, 6, 0},       {56, 0, 0, 14, 0},
+        {57, 0, 0, 14, 0},      {60, 0, 0, 60, 0, 2.0f},
         {70, 0, 0, 70, 2020},   {71, 0, 0, 1, 0},       {72, 0, 0, 1, 0},
         {78, 0, 0, 1, 0},       {79, 1, 0, 1, 0},       {80, 2, 0, 1, 0},
-        {81, 3, 0, 1, 0},       {95, 0, 0, 95, 2320},   {97, 0, 0, 97, 2340},
-        {101, 0, 0, 101, 0},    {126, 1, 0, 126, 2820}, {127, 2, 0, 127, 2821},
-        {128, 3, 0, 128, 2822}, {197, 0, 0, 197, 3011}, {208, 0, 0, 208, 3111},
-        {219, 0, 0, 1, 0},      {113, 0, 0, 20, 980},
+        {81, 3, 0, 1, 0},       {95, 0, 0, 95, 2320},   {96, 3, 10, 12, 0},
+        {97, 0, 0, 97, 2340},   {98, 3, 10, 12, 0},
+        {101, 0, 0, 101, 0, 0.0f, 10},                  {102, 3, 0, 102, 0, 0.0f, 10},
+        {107, 0, 0, 14, 0},     {108, 1, 0, 14, 0},     {109, 2, 0, 14, 0},
+        {110, 3, 0, 14, 0},     {113, 0, 0, 20, 980},   {114, 1, 0, 20, 980},
+        {115, 2, 0, 20, 980},   {119, 0, 0, 14, 0},     {120, 1, 0, 14, 0},
+        {121, 2, 0, 14, 0},     {122, 3, 0, 13, 0},     {126, 1, 0, 126, 2820},
+        {127, 2, 0, 127, 2821}, {128, 3, 0, 128, 2822}, {197, 0, 0, 197, 3011},
+        {208, 0, 0, 208, 3111}, {219, 0, 0, 1, 0},      {230, 0, 0, 1, 0},
     };
+    // clang-format on
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.action);
         const auto fighter = bareFighter();
@@ -128,11 +141,33 @@ TEST_F(YessaInstaller, TheActionHookRunsHerRoutineForEachOfHerIds) {
         fighter->actionFrame = 100;
         fighter->frameEvents.frame = 40;
         fighter->frameEvents.endPassed = 1;
+        fighter->position.y = c.y;
         yessaActionUpdate(fighter.get());
         EXPECT_EQ(fighter->actionId, c.after);
         if (c.motionAfter != 0) {
             EXPECT_EQ(fighter->motionId, c.motionAfter);
         }
+        if (c.stepAfter >= 0) {
+            EXPECT_EQ(fighter->actionStep, c.stepAfter);
+        }
+    }
+    // The common standing attack 3 (33) slides forward from its third frame.
+    {
+        const auto fighter = bareFighter();
+        fighter->actionId = 33;
+        fighter->frameEvents.frame = 2;
+        yessaActionUpdate(fighter.get());
+        EXPECT_EQ(fighter->actionId, 33);
+        EXPECT_FLOAT_EQ(fighter->position.x, 0.06f);
+    }
+    // The cling (20) runs its idle count: on the wall's 60th idle step she drops.
+    {
+        const auto fighter = bareFighter();
+        fighter->actionId = 20;
+        fighter->actionWords[3] = 59;
+        yessaActionUpdate(fighter.get());
+        EXPECT_EQ(fighter->actionId, 21);
+        EXPECT_EQ(fighter->motionId, 991);
     }
     hook_slot_rows::expectCommonDispatch(&yessaActionUpdate, {1, 14, 45, 58, 73, 100, 200});
 }
@@ -279,25 +314,45 @@ TEST_F(YessaUnit, TheAirSpecialsKeepTheirHeightsAndTheThrowItsFreeSlot) {
     EXPECT_FALSE(yessaTryAttack4(g));
 }
 
-// A live shuriken of hers still on screen keeps the throw from starting.
+// A live shuriken of hers still on screen keeps the throw from starting (a dive may start
+// instead, the throw's command left matched); one that flew off the screen, or is gone (dead,
+// or its slot empty), frees it.
 TEST_F(YessaUnit, TheAirThrowWaitsForHerEarlierShuriken) {
-    LCharacter* f = yessa(false, 1.0f);
-    ASSERT_NE(f, nullptr);
-    f->actionId = 12;
-    f->characterMatchState(8).matched = 1;
-    ShotSpawnRequest request;
-    request.shotId = 63;
-    request.ownerHandle = f->handle;
-    request.position = Vec3{0.5f, 1.0f, 0.0f};
-    request.speed = 0.0f;
-    request.maxSpeed = 0.0f;
-    f->ownedShots[0] = spawnShot(&request);
-    ASSERT_NE(f->ownedShots[0], 0u);
-    EXPECT_FALSE(yessaTrySpecial(f));
-    EXPECT_EQ(f->actionId, 12);
-    f->ownedShots[0] = 0;
-    EXPECT_TRUE(yessaTrySpecial(f));
-    EXPECT_EQ(f->actionId, 107);
+    enum class Shot : std::uint8_t { ON_SCREEN, OFF_SCREEN, DEAD, SLOT_EMPTY };
+    for (const Shot shot : {Shot::ON_SCREEN, Shot::OFF_SCREEN, Shot::DEAD, Shot::SLOT_EMPTY}) {
+        SCOPED_TRACE(static_cast<int>(shot));
+        LCharacter* f = yessa(false, 1.0f);
+        ASSERT_NE(f, nullptr);
+        f->actionId = 12;
+        f->characterMatchState(8).matched = 1;
+        ShotSpawnRequest request;
+        request.shotId = 63;
+        request.ownerHandle = f->handle;
+        request.position = Vec3{0.5f, 1.0f, 0.0f};
+        request.speed = 0.0f;
+        request.maxSpeed = 0.0f;
+        f->ownedShots[0] = spawnShot(&request);
+        LShot* thrown = LObject::asShot(objectFromHandle(f->ownedShots[0]));
+        ASSERT_NE(thrown, nullptr);
+        if (shot == Shot::OFF_SCREEN)
+            thrown->position.x = 100.0f;
+        if (shot == Shot::DEAD)
+            thrown->kill();
+        if (shot == Shot::SLOT_EMPTY)
+            f->ownedShots[0] = 0;
+        const bool free = shot != Shot::ON_SCREEN;
+        EXPECT_EQ(yessaTrySpecial(f), free);
+        EXPECT_EQ(f->actionId, free ? 107 : 12);
+        if (!free) {
+            // The dive needs no command: down and button 2 start it over the throw's matched
+            // command, which it leaves matched.
+            input(*f, CommandInput::DIRECTION_DOWN, CommandInput::BUTTON_2);
+            EXPECT_TRUE(yessaTrySpecial(f));
+            EXPECT_EQ(f->actionId, 126);
+            EXPECT_EQ(f->characterMatchState(8).matched, 1);
+        }
+        objects().destroyAll();
+    }
 }
 
 // Below 1000 false without the common gauge move; the rush on the ground, the dive in the air,
@@ -451,6 +506,7 @@ TEST_F(YessaUnit, TheWarpEmergesByItsDistanceClampedInsideTheWalls) {
         {"middle, opponent right", 2, 3.0f, false, -2.0f, 0, 0.55f, 0.0f},
         {"near, opponent right", 3, 3.0f, false, -2.0f, 0, 2.0f, 0.0f},
         {"far, opponent left", 1, -3.0f, true, 2.0f, 0, 1.9f, 0.0f},
+        {"middle, opponent left", 2, -3.0f, true, 2.0f, 0, -0.55f, 0.0f},
         {"near, opponent left", 3, -3.0f, true, 2.0f, 0, -2.0f, 0.0f},
         {"held through the hidden phase", 3, 3.0f, false, -2.0f, 31, 2.0f, 31.0f / 30.0f + 0.4f},
         {"EX where it sank", 0, 3.0f, false, -2.0f, 0, -2.0f, 0.0f},
@@ -474,21 +530,26 @@ TEST_F(YessaUnit, TheWarpEmergesByItsDistanceClampedInsideTheWalls) {
         EXPECT_EQ(f->motionId, c.y > 0.0f ? 2520 : 2420);
         objects().destroyAll();
     }
-    // Near the left wall (-2.5 here) the far point comes back to 0.6 inside it.
-    {
-        stageBounds.leftWall = -2.5f;
-        LCharacter* f = yessa();
-        LCharacter* opponent = makeFighter(1, true);
-        opponent->position = Vec3{-1.0f, 0.0f, 0.0f};
+    // Near a wall (at 2.5 from the middle here) the far point comes back to 0.6 inside it: the
+    // left wall behind an opponent at -1 she faces right to, the right wall behind one at 1.
+    for (const bool rightWall : {false, true}) {
+        SCOPED_TRACE(rightWall ? "right wall" : "left wall");
+        const float keptLeft = stageBounds.leftWall;
+        const float keptRight = stageBounds.rightWall;
+        (rightWall ? stageBounds.rightWall : stageBounds.leftWall) = rightWall ? 2.5f : -2.5f;
+        LCharacter* f = yessa(rightWall);
+        LCharacter* opponent = makeFighter(1, !rightWall);
+        opponent->position = Vec3{rightWall ? 1.0f : -1.0f, 0.0f, 0.0f};
         f->opponentHandle = opponent->handle;
         yessaStart101(*f, 0);
-        f->position.x = -2.0f;
+        f->position.x = rightWall ? 2.0f : -2.0f;
         f->actionStep = 20;
         f->actionFrame = 1;
         runAt(*f, 1);
-        EXPECT_NEAR(f->position.x, -1.9f, 1e-5f);
+        EXPECT_NEAR(f->position.x, rightWall ? 1.9f : -1.9f, 1e-5f);
         objects().destroyAll();
-        stageBounds.leftWall = -10.0f;
+        stageBounds.leftWall = keptLeft;
+        stageBounds.rightWall = keptRight;
     }
     // Without an opponent x stays where it was, unclamped (beyond the 0.6 margin here).
     LCharacter* f = yessa();
@@ -576,7 +637,7 @@ TEST_F(YessaUnit, TheScatteringShurikenFlyStraightOnTheGroundAndDownInTheAir) {
 
 // A dash follow-up counts once work 6 has run out (dash step 6, 8, 10 or 3 by variant): a
 // button 2 pressed on that step turns the dash into 71 at once, one step earlier counts nothing;
-// an unchosen dash stops after 10, 17, 24 or 19 steps and brakes from 0.08.
+// an unchosen dash stops after 10, 17, 24 or 19 steps and brakes from 0.08 to rest over 11.
 TEST_F(YessaUnit, TheDashChoosesItsFollowUpOnlyOnceItsDelayHasRunOut) {
     const std::int32_t delays[4] = {6, 8, 10, 3};
     const std::int32_t lengths[4] = {10, 17, 24, 19};
@@ -610,6 +671,17 @@ TEST_F(YessaUnit, TheDashChoosesItsFollowUpOnlyOnceItsDelayHasRunOut) {
         }
         EXPECT_EQ(stopped, lengths[v]);
         EXPECT_FLOAT_EQ(f->velocity.x, 0.08f);
+        // The stop brakes by 0.08 / 11 a step over its first 11 motion frames: at rest by
+        // then, 0.8 - 45 brakes on (a last brake's worth either way), and no slide after.
+        const float from = f->position.x;
+        for (int m = 1; m <= 11; ++m)
+            runAt(*f, m);
+        EXPECT_FLOAT_EQ(f->velocity.x, 0.0f);
+        EXPECT_NEAR(f->position.x - from, 0.8f - 45.0f * (0.08f / 11.0f), 0.08f / 11.0f);
+        const float rested = f->position.x;
+        f->velocity.x = 0.05f;
+        runAt(*f, 12);
+        EXPECT_FLOAT_EQ(f->position.x, rested);
         objects().destroyAll();
     }
 }

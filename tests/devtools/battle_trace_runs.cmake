@@ -1,8 +1,8 @@
 # Run by CTest: plays SCRIPT once with PROGRAM --battle and twice with --battle --trace. Both
 # traced runs must print the same output, with fighter lines after every step's hash line and at
 # least one spawn line; their hash lines must be exactly the lines of the run without the trace,
-# and side 0's main fighter must be traced in each action of WANT_ACTIONS (when given). WORK is a
-# scratch folder for the outputs.
+# and side 0's main fighter must be traced in each action of WANT_ACTIONS and its partner in each
+# of WANT_PARTNER_ACTIONS (when given). WORK is a scratch folder for the outputs.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 foreach(run plain trace1 trace2)
@@ -53,21 +53,28 @@ endif()
 if(spawn_lines EQUAL 0)
   message(FATAL_ERROR "no spawn line in the traced run of ${SCRIPT} (${WORK})")
 endif()
-# WANT_ACTIONS (optional, comma-separated): actions side 0's main fighter must be traced in at
-# least once.
-string(REPLACE "," ";" WANT_ACTIONS "${WANT_ACTIONS}")
-set(traced_actions "")
-foreach(line IN LISTS traced_lines)
-  if(line MATCHES "^  fighter 0 main action ([0-9]+) ")
-    list(APPEND traced_actions ${CMAKE_MATCH_1})
+# WANT_ACTIONS and WANT_PARTNER_ACTIONS (optional, comma-separated): actions side 0's main
+# fighter, and its partner, must be traced in at least once.
+foreach(role main partner)
+  if(role STREQUAL "main")
+    set(wanted "${WANT_ACTIONS}")
+  else()
+    set(wanted "${WANT_PARTNER_ACTIONS}")
   endif()
-endforeach()
-list(REMOVE_DUPLICATES traced_actions)
-foreach(action IN LISTS WANT_ACTIONS)
-  list(FIND traced_actions ${action} found)
-  if(found EQUAL -1)
-    message(FATAL_ERROR "side 0's main fighter was never in action ${action} (${WORK})")
-  endif()
+  string(REPLACE "," ";" wanted "${wanted}")
+  set(traced_actions "")
+  foreach(line IN LISTS traced_lines)
+    if(line MATCHES "^  fighter 0 ${role} action ([0-9]+) ")
+      list(APPEND traced_actions ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES traced_actions)
+  foreach(action IN LISTS wanted)
+    list(FIND traced_actions ${action} found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "side 0's ${role} fighter was never in action ${action} (${WORK})")
+    endif()
+  endforeach()
 endforeach()
 list(LENGTH plain_lines count)
 file(REMOVE_RECURSE ${WORK})
