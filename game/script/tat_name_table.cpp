@@ -79,7 +79,17 @@ std::int32_t tatNameHash(std::u16string_view name) {
 }
 
 TatNameTable::~TatNameTable() {
+    release();
+}
+
+void TatNameTable::release() {
     clear();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_largeEntries.shrink_to_fit();
+    m_slots = {};
+    m_hashes = {};
+    m_newest = {};
 }
 
 TatNameEntry* TatNameTable::newEntry(std::u16string_view name, std::int32_t value) {
@@ -94,13 +104,19 @@ TatNameEntry* TatNameTable::newEntry(std::u16string_view name, std::int32_t valu
         m_freeEntries[sizeClass] = reused->next;
         place = reused;
     } else {
-        if (m_blocks.empty() || m_blocks.back().size - m_blockUsed < bytes) {
+        // Blocks kept by clear are used again, in order, before a new one is made.
+        while (m_blockIndex < m_blocks.size() &&
+               m_blocks[m_blockIndex].size - m_blockUsed < bytes) {
+            ++m_blockIndex;
+            m_blockUsed = 0;
+        }
+        if (m_blockIndex == m_blocks.size()) {
             const std::size_t size =
                 m_blocks.empty() ? FIRST_BLOCK : std::min(m_blocks.back().size * 2, LARGEST_BLOCK);
             m_blocks.push_back({std::make_unique_for_overwrite<std::uint8_t[]>(size), size});
             m_blockUsed = 0;
         }
-        place = m_blocks.back().bytes.get() + m_blockUsed;
+        place = m_blocks[m_blockIndex].bytes.get() + m_blockUsed;
         m_blockUsed += bytes;
     }
     auto* entry = new (place) TatNameEntry;
@@ -277,7 +293,9 @@ void TatNameTable::remove(std::u16string_view name) {
 }
 
 void TatNameTable::clear() {
-    // The small entries go with their blocks; only the large ones are freed one by one.
+    // The small entries go with their blocks; only the large ones are freed one by one. The
+    // blocks, the index and the list keep their memory for the next names: a table filled
+    // again (the next compile of a reused compiler) then touches no fresh pages.
     for (TatNameEntry* entry : m_largeEntries) {
         entry->~TatNameEntry();
         ::operator delete(entry);
@@ -285,7 +303,7 @@ void TatNameTable::clear() {
     m_largeEntries.clear();
     for (Block& block : m_blocks)
         unpoison(block.bytes.get(), block.size);
-    m_blocks.clear();
+    m_blockIndex = 0;
     m_blockUsed = 0;
     std::fill(std::begin(m_freeEntries), std::end(m_freeEntries), nullptr);
     std::fill(std::begin(m_buckets), std::end(m_buckets), nullptr);

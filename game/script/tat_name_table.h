@@ -50,7 +50,10 @@ public:
     TatNameEntry* findOrInsert(std::u16string_view name, std::int32_t value, bool& inserted);
     // Frees the name's newest entry, if any, uncovering the older one.
     void remove(std::u16string_view name);
+    // Empties the table and keeps its memory for the names that come next.
     void clear();
+    // Empties the table and frees its memory.
+    void release();
     std::int32_t count() const { return m_count; }
     // Room for this many distinct names in the list the index points into, taken now so that
     // adding them copies no list. Only address space until names come; the index's slots
@@ -106,7 +109,9 @@ private:
     std::int32_t m_count = 0;
     TatNameEntry* m_buckets[TAT_NAME_BUCKETS] = {};
     std::vector<Block> m_blocks;
-    // Bytes taken from the newest block.
+    // The block entries are cut from and the bytes taken from it; the blocks after it are
+    // free, kept by clear.
+    std::size_t m_blockIndex = 0;
     std::size_t m_blockUsed = 0;
     // Per size class (16 bytes a class), the removed entries' rooms, linked through next.
     TatNameEntry* m_freeEntries[ENTRY_CLASSES + 1] = {};
