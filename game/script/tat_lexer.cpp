@@ -59,6 +59,7 @@ void TatLexer::reset() {
     line = 1;
     tokenKind = TOKEN_EOF;
     m_text.clear();
+    m_pushedBack.clear();
     m_tagMode = TAGMODE_TEXT;
 }
 
