@@ -117,6 +117,8 @@ private:
     TatNameTable m_keywords;
     TatNameTable m_commandNames;
     TatMacroTable m_macros;
+    bool m_keywordsInstalled = false;
+    bool m_commandNamesInstalled = false;
     std::uint8_t m_tagMode = TAGMODE_TEXT;
 };
 
