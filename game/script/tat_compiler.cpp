@@ -25,8 +25,7 @@ bool TatCompiler::compile(std::u16string_view path, TatScriptRecord& record) {
     } catch (const std::bad_alloc&) {
         result = false;
     }
-    // The context's tables keep their memory for the next compile; the source and the
-    // lexer go.
+    // The context's tables and its lexer stay, emptied, for the next compile; the source goes.
     if (m_context)
         m_context->clear();
     if (!result)

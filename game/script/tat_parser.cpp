@@ -568,9 +568,9 @@ void TatParser::emitItem(TatEncodeContext& context, TatItemList& output,
         break;
     case ITEM_UNARY:
         if (item.operatorKind == TOKEN_MINUS) {
-            // The machine has no negation: x times -1 gives the word 0 - x gives, for numbers
-            // and for every other value (both are the integer 0). Folding rewrites every minus
-            // before it comes here; only code emitted unfolded meets this.
+            // The machine has no negation: x times -1 gives the same word as 0 - x, for numbers
+            // and for every other value (both give the integer 0). Folding rewrites every
+            // minus before it comes here; only code emitted unfolded meets this.
             code.writeOpcode(OP_PUSH_INT);
             code.writeU32BE(0xFFFFFFFFu);
             code.writeOpcode(OP_MUL);
