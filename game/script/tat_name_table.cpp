@@ -65,6 +65,11 @@ void unpoison([[maybe_unused]] void* place, [[maybe_unused]] std::size_t bytes) 
 } // namespace
 
 std::uint32_t tatNameHashWord(std::u16string_view name) {
+    // Each unit is shifted one place further by every later one, so a unit followed by 32 or
+    // more has left the word: only the last 32 are read (a message text is often far longer).
+    constexpr std::size_t REACH = 32;
+    if (name.size() > REACH)
+        name.remove_prefix(name.size() - REACH);
     std::uint32_t h = 0;
     for (const char16_t c : name)
         h = (h << 1) ^ static_cast<std::uint32_t>(c);

@@ -31,6 +31,19 @@ TEST(TatNameTable, BucketsAreTheMagnitudeOfTheShiftXorModulo101) {
     table.insert(u"B" + tail, 2);
     EXPECT_EQ(table.find(u"A" + tail)->value, 1);
     EXPECT_EQ(table.find(u"B" + tail)->value, 2);
+
+    // The word over names of every length up to 100 units, any units, against the shift-xor
+    // over every unit.
+    std::mt19937 random(11);
+    for (std::size_t length = 0; length <= 100; ++length) {
+        std::u16string name(length, u' ');
+        for (char16_t& c : name)
+            c = static_cast<char16_t>(random());
+        std::uint32_t h = 0;
+        for (const char16_t c : name)
+            h = (h << 1) ^ c;
+        EXPECT_EQ(tatNameHashWord(name), h) << length;
+    }
 }
 
 TEST(TatNameTable, TheNewestEntryAnswersHeadsItsBucketAndRemovalUncoversTheOlder) {
