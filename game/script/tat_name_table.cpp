@@ -1,6 +1,7 @@
 #include "game/script/tat_name_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -98,6 +99,9 @@ void TatNameTable::release() {
 }
 
 TatNameEntry* TatNameTable::newEntry(std::u16string_view name, std::int32_t value) {
+    // The entry keeps the length in 32 bits; no source gives a longer name.
+    if (name.size() > UINT32_MAX)
+        throw std::bad_alloc();
     const std::size_t bytes = entryBytes(name.size());
     const std::size_t sizeClass = bytes / ENTRY_ALIGN;
     void* place = nullptr;
@@ -128,13 +132,13 @@ TatNameEntry* TatNameTable::newEntry(std::u16string_view name, std::int32_t valu
     auto* units = reinterpret_cast<char16_t*>(entry + 1);
     std::copy(name.begin(), name.end(), units);
     units[name.size()] = 0;
-    entry->name = std::u16string_view(units, name.size());
+    entry->length = static_cast<std::uint32_t>(name.size());
     entry->value = value;
     return entry;
 }
 
 void TatNameTable::deleteEntry(TatNameEntry* entry) {
-    const std::size_t bytes = entryBytes(entry->name.size());
+    const std::size_t bytes = entryBytes(entry->length);
     const std::size_t sizeClass = bytes / ENTRY_ALIGN;
     entry->~TatNameEntry();
     if (sizeClass > ENTRY_CLASSES) {
@@ -154,7 +158,7 @@ std::size_t TatNameTable::slotOf(std::u16string_view name, std::uint32_t hash) c
         const std::uint32_t s = m_slots[i];
         if (s == 0)
             return i;
-        if ((s & ~m_mask) == tag && m_newest[(s & m_mask) - 1]->name == name)
+        if ((s & ~m_mask) == tag && m_newest[(s & m_mask) - 1]->name() == name)
             return i;
     }
 }
@@ -324,6 +328,6 @@ std::vector<std::u16string> TatNameTable::bucketNames(std::int32_t bucket) const
     if (bucket < 0 || bucket >= TAT_NAME_BUCKETS)
         return names;
     for (const TatNameEntry* e = m_buckets[bucket]; e; e = e->next)
-        names.emplace_back(e->name);
+        names.emplace_back(e->name());
     return names;
 }

@@ -22,8 +22,12 @@ std::uint32_t tatNameHashWord(std::u16string_view name);
 
 struct TatNameEntry {
     std::int32_t value = 0;
-    // The table's own copy, zero-terminated, kept in the entry's own block.
-    std::u16string_view name;
+    // The table's own copy of the name, zero-terminated, follows the entry in its block.
+    std::u16string_view name() const {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(this + 1), length);
+    }
+    // The name's length in units.
+    std::uint32_t length = 0;
     TatNameEntry* previous = nullptr;
     TatNameEntry* next = nullptr;
     // The next older entry of the same name, uncovered when this one is removed.

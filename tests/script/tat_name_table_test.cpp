@@ -120,7 +120,7 @@ TEST(TatNameTable, AgreesWithAModelOverAHundredThousandOperations) {
             ASSERT_EQ(e != nullptr, present) << step;
             if (present) {
                 ASSERT_EQ(e->value, it->second.back()) << step;
-                ASSERT_EQ(e->name, n);
+                ASSERT_EQ(e->name(), n);
             }
         }
         ASSERT_EQ(table.count(), modelCount) << step;
@@ -175,7 +175,7 @@ TEST(TatNameTable, GrowthAndRemovalKeepEveryNameFindable) {
         }
         ASSERT_NE(e, nullptr) << i;
         ASSERT_EQ(e->value, i % 5 == 1 ? -i : i) << i;
-        ASSERT_EQ(e->name, name(i));
+        ASSERT_EQ(e->name(), name(i));
     }
     std::int32_t listed = 0;
     for (std::int32_t b = 0; b < TAT_NAME_BUCKETS; ++b)
