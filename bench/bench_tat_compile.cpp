@@ -7,11 +7,14 @@
 // (argument 1) or repeat 50 strings (argument 0), the same width either way (the target: the
 // distinct row at most 1.5 times the repeating row's time per byte, so the string table's
 // lookups do not become list walks). BM_TatCompileEmpty: the empty source, a compile's fixed
-// cost.
+// cost. Each row compiles with one compiler, reused, as BM_LuaLoad loads with one Lua state;
+// BM_TatCompileFresh is the 1 MB rows with a new compiler for each compile, as the machine
+// loads a script.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "bench/bench_heaps.h"
@@ -31,8 +34,9 @@ DateTime benchTime() {
     return DateTime{2024, 1, 2, 3, 4, 0};
 }
 
-// Compiles the text once per iteration and reports bytes, strings and errors.
-void compileEach(benchmark::State& state, const std::string& text) {
+// Compiles the text once per iteration, with one compiler or a new one each time, and reports
+// bytes, strings and errors.
+void compileEach(benchmark::State& state, const std::string& text, bool fresh = false) {
     BenchHeaps heaps(8 << 20, 1 << 20);
     benchSource = RMemBlock_unsafe::create(text.data(), static_cast<std::uint32_t>(text.size()));
     setTatSourceReader(&readBenchSource);
@@ -40,11 +44,13 @@ void compileEach(benchmark::State& state, const std::string& text) {
     std::uint32_t strings = 0;
     std::size_t code = 0;
     bool compiled = true;
+    auto compiler = std::make_unique<TatCompiler>();
     for (auto _ : state) {
         TatScriptRecord record;
-        TatCompiler compiler;
-        compiler.clock = &benchTime;
-        compiled = compiler.compile(u"/story/bench.txt", record) && compiled;
+        if (fresh)
+            compiler = std::make_unique<TatCompiler>();
+        compiler->clock = &benchTime;
+        compiled = compiler->compile(u"/story/bench.txt", record) && compiled;
         strings = record.image ? record.image->stringCount() : 0;
         code = record.code.size();
         benchmark::DoNotOptimize(record.image);
@@ -91,6 +97,13 @@ void BM_TatCompileArguments(benchmark::State& state) {
     compileEach(state, argumentSource(state.range(0) != 0));
 }
 
+// Argument 0: the 1 MB story source; 1 and 2: the repeating and the distinct arguments.
+void BM_TatCompileFresh(benchmark::State& state) {
+    const std::string text = state.range(0) == 0 ? bench_story::storySources(1 << 20).story
+                                                 : argumentSource(state.range(0) == 2);
+    compileEach(state, text, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_TatCompile)
@@ -100,3 +113,4 @@ BENCHMARK(BM_TatCompile)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TatCompileEmpty)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TatCompileArguments)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TatCompileFresh)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -25,7 +25,9 @@ bool TatCompiler::compile(std::u16string_view path, TatScriptRecord& record) {
     } catch (const std::bad_alloc&) {
         result = false;
     }
-    m_context.reset();
+    // The context's tables and its lexer stay, emptied, for the next compile; the source goes.
+    if (m_context)
+        m_context->clear();
     if (!result)
         record.image.reset();
     m_record = nullptr;
@@ -57,7 +59,8 @@ void TatCompiler::noteFirstError() {
 
 bool TatCompiler::prepare() {
     m_record->code.clear();
-    m_context = std::make_unique<TatEncodeContext>();
+    if (!m_context)
+        m_context = std::make_unique<TatEncodeContext>();
     m_context->start(m_record->code);
     m_context->limits = limits;
     if (!m_context->openSource(m_sourceName)) {
@@ -105,6 +108,9 @@ bool writeTatImage(TatScriptRecord& record, TatEncodeContext& context,
     for (const std::unique_ptr<TatTagLabel>& label : context.tagLabels)
         sections.labels.push_back({std::uint32_t(label->name), std::uint32_t(label->codeOffset)});
     const bool laidOut = layoutTatImage(record, sections, sourceName, compiledAt);
+    // The list's storage goes back to the context for its next compile.
+    context.strings = std::move(sections.strings);
+    context.strings.clear();
     context.closeSource();
     return laidOut && record.image != nullptr;
 }

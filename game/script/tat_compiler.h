@@ -22,6 +22,9 @@ using TatCompileClock = DateTime (*)();
 bool writeTatImage(TatScriptRecord& record, TatEncodeContext& context,
                    std::u16string_view sourceName, const DateTime& compiledAt);
 
+// A compiler may compile many sources in turn; its tables keep their memory from one compile
+// to the next (as a Lua state does between loads), so a tool compiling a whole archive, or a
+// caller loading scripts one after another, does not take and fault in fresh pages each time.
 class TatCompiler {
 public:
     TatCompiler() = default;

@@ -5,6 +5,7 @@
 
 #include "engine/core/format.h"
 #include "game/script/tat_diagnostics.h"
+#include "game/script/tat_tokens.h"
 
 namespace {
 
@@ -95,8 +96,11 @@ void TatEncodeContext::start(TatDataBuffer& buffer) {
     functionList = &mainFunctions;
     sideBuffer.clear();
     addString(u"");
-    lexer = std::make_unique<TatLexer>();
+    // A lexer kept from the context's last compile keeps its installed tables.
+    if (!lexer)
+        lexer = std::make_unique<TatLexer>();
     lexer->reset();
+    lexer->tokenizerKind = TAT_TOKENIZER_TAGS;
 }
 
 void TatEncodeContext::clear() {
@@ -113,7 +117,10 @@ void TatEncodeContext::clear() {
             lexer->source = nullptr;
         sources.pop_back();
     }
-    lexer.reset();
+    // The lexer stays, without its source, for the next compile; its tables are the same for
+    // every compile.
+    if (lexer)
+        lexer->reset();
     strings.clear();
     stringTable.clear();
     globals.clear();

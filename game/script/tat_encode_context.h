@@ -106,8 +106,11 @@ public:
     TatEncodeContext& operator=(const TatEncodeContext&) = delete;
 
     // Readies the context for one compile into the main buffer: clears it, empties the side
-    // buffer, adds the empty string as string 0 and creates the lexer.
+    // buffer, adds the empty string as string 0 and creates the lexer (or resets the one kept
+    // from the last compile, with its tables).
     void start(TatDataBuffer& mainBuffer);
+    // Empties every table and list, keeping their memory, and detaches the lexer from its
+    // source.
     void clear();
     // Opens the path through the source reader and reads it from line 1; false (nothing
     // changed) when it cannot be opened. Room for the strings a source of its size may add is

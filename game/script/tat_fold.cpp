@@ -1,6 +1,7 @@
 // Constant folding of a statement's items: an operator whose operands are constants is
-// replaced by its result, computed the way the machine would. Whatever the machine decides
-// differently or reports (a zero divisor, the one quotient that overflows) is left to it.
+// replaced by its result, computed the way the machine would (its integers included, which keep
+// 28 bits). Whatever the machine decides differently or reports (a zero divisor, the one
+// quotient that overflows) is left to it.
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -8,11 +9,25 @@
 #include "game/script/tat_diagnostics.h"
 #include "game/script/tat_parser.h"
 #include "game/script/tat_tokens.h"
+#include "game/script/tat_value.h"
 
 namespace {
 
 constexpr std::int32_t ERROR_INDEX_OUT_OF_RANGE = 3;
 constexpr std::int32_t ERROR_NO_OPERATOR_RULE = 66;
+
+// An integer as the machine holds it once pushed: its words keep 28 bits and the sign. The
+// folder computes on these values, and its result is one too, so that a folded operator gives
+// the word its run would give.
+std::int32_t machineInteger(std::int32_t value) {
+    return tatPayload(tatInt(value));
+}
+std::int32_t machineInteger(std::uint32_t value) {
+    return machineInteger(static_cast<std::int32_t>(value));
+}
+TatConstant machineResult(std::uint32_t value) {
+    return TatConstant::integer(machineInteger(value));
+}
 
 bool isNumber(const TatConstant& item) {
     return item.kind == ITEM_INTEGER || item.kind == ITEM_REAL;
@@ -27,22 +42,26 @@ std::optional<TatConstant> foldArithmetic(std::int32_t op, const TatConstant& s,
     if (!isNumber(s) || !isNumber(u))
         return std::nullopt;
     if (s.kind == ITEM_INTEGER && u.kind == ITEM_INTEGER) {
-        const std::int32_t a = s.integerValue();
-        const std::int32_t b = u.integerValue();
+        const std::int32_t a = machineInteger(s.integerValue());
+        const std::int32_t b = machineInteger(u.integerValue());
         const std::uint32_t ua = static_cast<std::uint32_t>(a);
         const std::uint32_t ub = static_cast<std::uint32_t>(b);
-        const bool undefined = b == 0 || (a == std::numeric_limits<std::int32_t>::min() && b == -1);
+        // A divisor the machine holds as 0 (0 itself, or one whose 28 bits are 0) and the
+        // quotient of the smallest integer by -1 are the machine's to decide.
+        const bool undefined =
+            b == 0 || (s.integerValue() == std::numeric_limits<std::int32_t>::min() &&
+                       u.integerValue() == -1);
         switch (op) {
         case TOKEN_PLUS:
-            return TatConstant::integer(static_cast<std::int32_t>(ua + ub));
+            return machineResult(ua + ub);
         case TOKEN_MINUS:
-            return TatConstant::integer(static_cast<std::int32_t>(ua - ub));
+            return machineResult(ua - ub);
         case TOKEN_STAR:
-            return TatConstant::integer(static_cast<std::int32_t>(ua * ub));
+            return machineResult(ua * ub);
         case TOKEN_SLASH:
-            return undefined ? std::nullopt : std::optional(TatConstant::integer(a / b));
+            return undefined ? std::nullopt : std::optional(machineResult(std::uint32_t(a / b)));
         default:
-            return undefined ? std::nullopt : std::optional(TatConstant::integer(a % b));
+            return undefined ? std::nullopt : std::optional(machineResult(std::uint32_t(a % b)));
         }
     }
     const double a = s.toReal();
@@ -64,19 +83,20 @@ std::optional<TatConstant> foldArithmetic(std::int32_t op, const TatConstant& s,
 std::optional<TatConstant> foldBits(std::int32_t op, const TatConstant& s, const TatConstant& u) {
     if (s.kind != ITEM_INTEGER || u.kind != ITEM_INTEGER)
         return std::nullopt;
-    const std::uint32_t a = static_cast<std::uint32_t>(s.integerValue());
-    const std::uint32_t b = static_cast<std::uint32_t>(u.integerValue());
+    const std::int32_t left = machineInteger(s.integerValue());
+    const std::uint32_t a = static_cast<std::uint32_t>(left);
+    const std::uint32_t b = static_cast<std::uint32_t>(machineInteger(u.integerValue()));
     switch (op) {
     case TOKEN_BAR:
-        return TatConstant::integer(static_cast<std::int32_t>(a | b));
+        return machineResult(a | b);
     case TOKEN_AMP:
-        return TatConstant::integer(static_cast<std::int32_t>(a & b));
+        return machineResult(a & b);
     case TOKEN_CARET:
-        return TatConstant::integer(static_cast<std::int32_t>(a ^ b));
+        return machineResult(a ^ b);
     case TOKEN_SHL:
-        return TatConstant::integer(static_cast<std::int32_t>(a << (b & 31)));
+        return machineResult(a << (b & 31));
     default:
-        return TatConstant::integer(s.integerValue() >> (b & 31));
+        return machineResult(static_cast<std::uint32_t>(left >> (b & 31)));
     }
 }
 
@@ -101,7 +121,7 @@ void foldUnary(TatEncodeContext& context, TatItemList& output, TatConstant r) {
     case TOKEN_MINUS:
         if (u.kind == ITEM_INTEGER) {
             u.setInteger(
-                static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(u.integerValue())));
+                machineInteger(0u - static_cast<std::uint32_t>(machineInteger(u.integerValue()))));
             output.push_back(std::move(u));
         } else if (u.kind == ITEM_REAL) {
             u.setReal(0.0 - u.realValue());

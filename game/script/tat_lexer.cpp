@@ -59,6 +59,7 @@ void TatLexer::reset() {
     line = 1;
     tokenKind = TOKEN_EOF;
     m_text.clear();
+    m_pushedBack.clear();
     m_tagMode = TAGMODE_TEXT;
 }
 
@@ -104,6 +105,10 @@ std::u16string_view TatLexer::sourceName() const {
 }
 
 void TatLexer::installTatKeywords() {
+    // A second install would change nothing: a lexer kept from one compile to the next skips it.
+    if (m_keywordsInstalled)
+        return;
+    m_keywordsInstalled = true;
     bool inserted = false;
     for (const TatKeywordRow& row : tatKeywordRows)
         m_keywords.findOrInsert(row.name, row.kind, inserted);
@@ -112,6 +117,9 @@ void TatLexer::installTatKeywords() {
 }
 
 void TatLexer::installTatCommandNames() {
+    if (m_commandNamesInstalled)
+        return;
+    m_commandNamesInstalled = true;
     bool inserted = false;
     for (const char16_t* name : tatCommandNameRows)
         m_commandNames.findOrInsert(name, TOKEN_COMMAND, inserted);

@@ -37,7 +37,8 @@ public:
     TatLexer(const TatLexer&) = delete;
     TatLexer& operator=(const TatLexer&) = delete;
 
-    // No source, line 1, the current token TOKEN_EOF with empty text, outside a tag.
+    // No source, line 1, the current token TOKEN_EOF with empty text, no pushed-back tokens,
+    // outside a tag. The tables stay as they are.
     void reset();
     // Reads the next token into the current one: the pushed-back tokens first (blank ones
     // dropped), then the tokenizer of the lexer's kind. With skipBlanks, blanks and tabs in
@@ -116,6 +117,8 @@ private:
     TatNameTable m_keywords;
     TatNameTable m_commandNames;
     TatMacroTable m_macros;
+    bool m_keywordsInstalled = false;
+    bool m_commandNamesInstalled = false;
     std::uint8_t m_tagMode = TAGMODE_TEXT;
 };
 

@@ -1,6 +1,7 @@
 #include "game/script/tat_name_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -65,6 +66,11 @@ void unpoison([[maybe_unused]] void* place, [[maybe_unused]] std::size_t bytes) 
 } // namespace
 
 std::uint32_t tatNameHashWord(std::u16string_view name) {
+    // Each unit is shifted one place further by every later one, so a unit followed by 32 or
+    // more has left the word: only the last 32 are read (a message text is often far longer).
+    constexpr std::size_t REACH = 32;
+    if (name.size() > REACH)
+        name.remove_prefix(name.size() - REACH);
     std::uint32_t h = 0;
     for (const char16_t c : name)
         h = (h << 1) ^ static_cast<std::uint32_t>(c);
@@ -79,10 +85,23 @@ std::int32_t tatNameHash(std::u16string_view name) {
 }
 
 TatNameTable::~TatNameTable() {
+    release();
+}
+
+void TatNameTable::release() {
     clear();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_largeEntries.shrink_to_fit();
+    m_slots = {};
+    m_hashes = {};
+    m_newest = {};
 }
 
 TatNameEntry* TatNameTable::newEntry(std::u16string_view name, std::int32_t value) {
+    // The entry keeps the length in 32 bits; no source gives a longer name.
+    if (name.size() > UINT32_MAX)
+        throw std::bad_alloc();
     const std::size_t bytes = entryBytes(name.size());
     const std::size_t sizeClass = bytes / ENTRY_ALIGN;
     void* place = nullptr;
@@ -94,26 +113,32 @@ TatNameEntry* TatNameTable::newEntry(std::u16string_view name, std::int32_t valu
         m_freeEntries[sizeClass] = reused->next;
         place = reused;
     } else {
-        if (m_blocks.empty() || m_blocks.back().size - m_blockUsed < bytes) {
+        // Blocks kept by clear are used again, in order, before a new one is made.
+        while (m_blockIndex < m_blocks.size() &&
+               m_blocks[m_blockIndex].size - m_blockUsed < bytes) {
+            ++m_blockIndex;
+            m_blockUsed = 0;
+        }
+        if (m_blockIndex == m_blocks.size()) {
             const std::size_t size =
                 m_blocks.empty() ? FIRST_BLOCK : std::min(m_blocks.back().size * 2, LARGEST_BLOCK);
             m_blocks.push_back({std::make_unique_for_overwrite<std::uint8_t[]>(size), size});
             m_blockUsed = 0;
         }
-        place = m_blocks.back().bytes.get() + m_blockUsed;
+        place = m_blocks[m_blockIndex].bytes.get() + m_blockUsed;
         m_blockUsed += bytes;
     }
     auto* entry = new (place) TatNameEntry;
     auto* units = reinterpret_cast<char16_t*>(entry + 1);
     std::copy(name.begin(), name.end(), units);
     units[name.size()] = 0;
-    entry->name = std::u16string_view(units, name.size());
+    entry->length = static_cast<std::uint32_t>(name.size());
     entry->value = value;
     return entry;
 }
 
 void TatNameTable::deleteEntry(TatNameEntry* entry) {
-    const std::size_t bytes = entryBytes(entry->name.size());
+    const std::size_t bytes = entryBytes(entry->length);
     const std::size_t sizeClass = bytes / ENTRY_ALIGN;
     entry->~TatNameEntry();
     if (sizeClass > ENTRY_CLASSES) {
@@ -133,7 +158,7 @@ std::size_t TatNameTable::slotOf(std::u16string_view name, std::uint32_t hash) c
         const std::uint32_t s = m_slots[i];
         if (s == 0)
             return i;
-        if ((s & ~m_mask) == tag && m_newest[(s & m_mask) - 1]->name == name)
+        if ((s & ~m_mask) == tag && m_newest[(s & m_mask) - 1]->name() == name)
             return i;
     }
 }
@@ -277,7 +302,9 @@ void TatNameTable::remove(std::u16string_view name) {
 }
 
 void TatNameTable::clear() {
-    // The small entries go with their blocks; only the large ones are freed one by one.
+    // The small entries go with their blocks; only the large ones are freed one by one. The
+    // blocks, the index and the list keep their memory for the next names: a table filled
+    // again (the next compile of a reused compiler) then touches no fresh pages.
     for (TatNameEntry* entry : m_largeEntries) {
         entry->~TatNameEntry();
         ::operator delete(entry);
@@ -285,7 +312,7 @@ void TatNameTable::clear() {
     m_largeEntries.clear();
     for (Block& block : m_blocks)
         unpoison(block.bytes.get(), block.size);
-    m_blocks.clear();
+    m_blockIndex = 0;
     m_blockUsed = 0;
     std::fill(std::begin(m_freeEntries), std::end(m_freeEntries), nullptr);
     std::fill(std::begin(m_buckets), std::end(m_buckets), nullptr);
@@ -301,6 +328,6 @@ std::vector<std::u16string> TatNameTable::bucketNames(std::int32_t bucket) const
     if (bucket < 0 || bucket >= TAT_NAME_BUCKETS)
         return names;
     for (const TatNameEntry* e = m_buckets[bucket]; e; e = e->next)
-        names.emplace_back(e->name);
+        names.emplace_back(e->name());
     return names;
 }

@@ -22,8 +22,12 @@ std::uint32_t tatNameHashWord(std::u16string_view name);
 
 struct TatNameEntry {
     std::int32_t value = 0;
-    // The table's own copy, zero-terminated, kept in the entry's own block.
-    std::u16string_view name;
+    // The table's own copy of the name, zero-terminated, follows the entry in its block.
+    std::u16string_view name() const {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(this + 1), length);
+    }
+    // The name's length in units.
+    std::uint32_t length = 0;
     TatNameEntry* previous = nullptr;
     TatNameEntry* next = nullptr;
     // The next older entry of the same name, uncovered when this one is removed.
@@ -50,7 +54,10 @@ public:
     TatNameEntry* findOrInsert(std::u16string_view name, std::int32_t value, bool& inserted);
     // Frees the name's newest entry, if any, uncovering the older one.
     void remove(std::u16string_view name);
+    // Empties the table and keeps its memory for the names that come next.
     void clear();
+    // Empties the table and frees its memory.
+    void release();
     std::int32_t count() const { return m_count; }
     // Room for this many distinct names in the list the index points into, taken now so that
     // adding them copies no list. Only address space until names come; the index's slots
@@ -106,7 +113,9 @@ private:
     std::int32_t m_count = 0;
     TatNameEntry* m_buckets[TAT_NAME_BUCKETS] = {};
     std::vector<Block> m_blocks;
-    // Bytes taken from the newest block.
+    // The block entries are cut from and the bytes taken from it; the blocks after it are
+    // free, kept by clear.
+    std::size_t m_blockIndex = 0;
     std::size_t m_blockUsed = 0;
     // Per size class (16 bytes a class), the removed entries' rooms, linked through next.
     TatNameEntry* m_freeEntries[ENTRY_CLASSES + 1] = {};

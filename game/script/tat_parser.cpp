@@ -567,8 +567,16 @@ void TatParser::emitItem(TatEncodeContext& context, TatItemList& output,
         emitName(context, item.text);
         break;
     case ITEM_UNARY:
-        if (const TatOpcode opcode = operatorOpcode(item); opcode != OP_NOP)
+        if (item.operatorKind == TOKEN_MINUS) {
+            // The machine has no negation: x times -1 gives the same word as 0 - x, for numbers
+            // and for every other value (both give the integer 0). Folding rewrites every
+            // minus before it comes here; only code emitted unfolded meets this.
+            code.writeOpcode(OP_PUSH_INT);
+            code.writeU32BE(0xFFFFFFFFu);
+            code.writeOpcode(OP_MUL);
+        } else if (const TatOpcode opcode = operatorOpcode(item); opcode != OP_NOP) {
             code.writeOpcode(opcode);
+        }
         break;
     case ITEM_BINARY:
         switch (item.operatorKind) {

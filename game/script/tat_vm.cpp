@@ -205,7 +205,7 @@ void TatVM::unloadScripts() {
     m_functionNames.forEach([&](const TatNameEntry& e) {
         const TatValue word = static_cast<TatValue>(e.value);
         if (tatTag(word) == TAT_FUNCTION && tatScriptIndex(word) != TAT_NATIVE_SCRIPT)
-            scriptBound.emplace_back(e.name);
+            scriptBound.emplace_back(e.name());
     });
     for (const std::u16string& name : scriptBound)
         m_functionNames.remove(name);

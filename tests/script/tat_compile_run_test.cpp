@@ -109,12 +109,15 @@ TEST(TatFold, OperatorsOverConstantsFoldAsTheMachineComputes) {
     const TatConstant array0 = TatConstant::integer(0, ITEM_ARRAY);
     const std::vector<FoldRow> rows = {
         {"2+3", {integer(2), integer(3), plus}, {integer(5)}},
-        // The machine computes in 28 bits, the folder in 32, as the item model says.
-        {"INT32_MAX+1 wraps",
+        // The machine's integers keep 28 bits and the sign; the folder computes on them as it
+        // does, so a fold past that range wraps where the run wraps.
+        {"INT32_MAX+1 wraps as the machine's add does",
          {integer(INT_MAX32), integer(1), plus},
-         {integer(INT_MIN32)},
-         {},
-         false},
+         {integer(0)}},
+        {"100000*100000 keeps the machine's bits",
+         {integer(100000), integer(100000), binary(TOKEN_STAR, u"*")},
+         {integer(67888128)}},
+        {"-INT32_MIN", {integer(INT_MIN32), unary(TOKEN_MINUS, u"-")}, {integer(0)}},
         {"-7/2", {integer(-7), integer(2), slash}, {integer(-3)}},
         {"-7%2", {integer(-7), integer(2), percent}, {integer(-1)}},
         {"-7.5%2", {real(-7.5), integer(2), percent}, {real(-1.5)}},
@@ -130,19 +133,20 @@ TEST(TatFold, OperatorsOverConstantsFoldAsTheMachineComputes) {
          {of(ITEM_FALSE)}},
         {"not null", {of(ITEM_NULL), unary(TOKEN_NOT, u"not")}, {of(ITEM_TRUE)}},
         {"+x drops the plus", {name(u"x"), unary(TOKEN_PLUS, u"+")}, {name(u"x")}, {}, false},
-        // Unfolded, a unary minus emits nothing: there is no negating instruction.
-        {"-5", {integer(5), unary(TOKEN_MINUS, u"-")}, {integer(-5)}, {}, false},
+        // Unfolded, a unary minus runs as the operand times -1.
+        {"-5", {integer(5), unary(TOKEN_MINUS, u"-")}, {integer(-5)}},
+        {"-2.5", {real(2.5), unary(TOKEN_MINUS, u"-")}, {real(-2.5)}},
         {"-\"s\" is 0 minus the string",
          {text(u"s"), unary(TOKEN_MINUS, u"-")},
-         {integer(0), text(u"s"), TatConstant::makeSubtract()},
-         {},
-         false},
+         {integer(0), text(u"s"), TatConstant::makeSubtract()}},
         {"array[2]", {array0, integer(2), index}, {integer(30)}},
         {"array[3] is outside",
          {array0, integer(3), index},
          {array0, integer(3), index},
          tat_test::errorLine("", 1, 3) + "\n"},
-        {"0 and \"x\": 0 is true, so the right one",
+        // Only null and false are false, on the machine and in the folder: 0 and "x" gives "x",
+        // not 0.
+        {"0 and \"x\" gives \"x\": 0 is true",
          {integer(0), of(ITEM_JUMP_FALSE), text(u"x"), binary(TOKEN_AND, u"and")},
          {text(u"x")}},
         {"false and \"x\"",
@@ -168,6 +172,9 @@ TEST(TatFold, OperatorsOverConstantsFoldAsTheMachineComputes) {
         {"x/0", {name(u"x"), integer(0), slash}, {name(u"x"), integer(0), slash}, {}, false},
         {"7/0", {integer(7), integer(0), slash}, {integer(7), integer(0), slash}, {}, false},
         {"7%0", {integer(7), integer(0), percent}, {integer(7), integer(0), percent}, {}, false},
+        {"7/2^27: a divisor the machine holds as 0",
+         {integer(7), integer(1 << 27), slash},
+         {integer(7), integer(1 << 27), slash}},
         {"INT32_MIN/-1",
          {integer(INT_MIN32), integer(-1), slash},
          {integer(INT_MIN32), integer(-1), slash},

@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/script/tat_compiler.h"
@@ -124,7 +125,19 @@ struct StatementCase {
     std::vector<std::u16string> strings;
     std::vector<Error> errors;
     bool ok = true;
+    // The tag labels with their code offsets; none unless listed.
+    std::vector<std::pair<std::u16string, std::uint32_t>> labels = {};
 };
+
+std::vector<std::pair<std::u16string, std::uint32_t>> imageLabels(const TatScriptRecord& record) {
+    std::vector<std::pair<std::u16string, std::uint32_t>> out;
+    if (record.image)
+        for (std::uint32_t i = 0; i < record.image->labelCount(); ++i) {
+            const TatLabelEntry label = *record.image->label(i);
+            out.emplace_back(*record.image->string(label.name), label.codeOffset);
+        }
+    return out;
+}
 
 std::string expectedPrinted(const std::vector<Error>& errors) {
     std::string out;
@@ -185,8 +198,10 @@ TEST(TatCompilerStatements, SourcesCompileToTheirCode) {
          "[a]<KW>[a]",
          "0E 00000001 0E 00000002 2B 2C 00 00 0E 00000001",
          {u"", u"a", u"KW"},
-         {}},
-        {"empty label brackets", "[]", "0E 00000001", {u"", u"]"}, {}},
+         {},
+         true,
+         {{u"a", 28}}},
+        {"empty label brackets", "[]", "0E 00000001", {u"", u"]"}, {}, true, {{u"]", 14}}},
         {"arguments over two lines",
          "<SoundPlay a,\n b>",
          "0E 00000001 0E 00000002 0E 00000003 2B 2C 02 00",
@@ -200,11 +215,14 @@ TEST(TatCompilerStatements, SourcesCompileToTheirCode) {
          {u"", u"a", u"SoundPlay"},
          {}},
         {"names are case-sensitive", "<kw>", "", {u""}, {{1, 53, u"kw"}, {1, 34, u""}}},
+        // The label still marks the end of the push of its name: offset 9 + 5.
         {"no code after the first error",
          "<Foo a>\n<KW>\n[l]",
          "0E 00000001",
          {u"", u"l"},
-         {{1, 53, u"Foo"}, {1, 34, u""}}},
+         {{1, 53, u"Foo"}, {1, 34, u""}},
+         true,
+         {{u"l", 14}}},
     };
     for (const StatementCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -219,6 +237,7 @@ TEST(TatCompilerStatements, SourcesCompileToTheirCode) {
         }
         EXPECT_EQ(codeHex(*c.record), normalHex(ENTER + row.body + RET));
         EXPECT_EQ(imageStrings(*c.record), row.strings);
+        EXPECT_EQ(imageLabels(*c.record), row.labels);
     }
 }
 
@@ -394,6 +413,62 @@ TEST(TatCompilerDriver, ATableAtItsLimitEndsTheCompileWithoutAnImage) {
     EXPECT_FALSE(compiler.compile(u"s.txt", record));
     EXPECT_FALSE(record.image);
     EXPECT_EQ(held.printed, errorLine("s.txt", 1, 92, u"3") + "\n");
+}
+
+// One compiler over many sources in turn, its tables kept between them, answers each exactly as
+// a new compiler does: result, code, image bytes, diagnostics, count and first error line,
+// also right after a compile that failed at a limit or on its 100th error.
+TEST(TatCompilerDriver, AReusedCompilerCompilesAsANewOne) {
+    std::string many;
+    for (int i = 0; i < 3000; ++i)
+        many += "<SoundPlay s" + std::to_string(i) + ",t" + std::to_string(i % 40) + ">\n";
+    struct Source {
+        const char* name;
+        std::string bytes;
+        std::int32_t stringLimit = 1048575;
+    };
+    const std::vector<Source> sources = {
+        {"many strings", many},
+        {"the [top] example", "[top]\n【Guard】Hello<SoundPlay se01, 2>"},
+        {"the string limit", "<KW a,b,c>", 3},
+        {"a label and text", "[a]<KW>[a]\nab<WinRubi xy,z>cd"},
+        {"100 errors", lines(">", 100)},
+        {"errors, then code stops", "<Foo a>\n<KW>"},
+        {"many strings again", many},
+        {"the empty source", ""},
+    };
+    struct Outcome {
+        bool ok = false;
+        std::string code;
+        std::vector<std::uint8_t> image;
+        std::string printed;
+        std::int32_t errors = 0;
+        std::int32_t firstErrorLine = 0;
+        bool operator==(const Outcome&) const = default;
+    };
+    HeldSources held;
+    const auto compileWith = [&](TatCompiler& compiler, const Source& source) {
+        held.put(u"/s/a.txt", source.bytes);
+        held.printed.clear();
+        compiler.clock = &tat_test::fixedCompileTime;
+        compiler.limits.strings = source.stringLimit;
+        TatScriptRecord record;
+        Outcome out;
+        out.ok = compiler.compile(u"/s/a.txt", record);
+        out.code = codeHex(record);
+        out.image = tatImageBytes(record);
+        out.printed = held.printed;
+        out.errors = tatErrorCount();
+        out.firstErrorLine = compiler.firstErrorLine();
+        return out;
+    };
+    TatCompiler reused;
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        TatCompiler fresh;
+        const Outcome expected = compileWith(fresh, source);
+        EXPECT_EQ(compileWith(reused, source), expected);
+    }
 }
 
 // ---- the encode context ----

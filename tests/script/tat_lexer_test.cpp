@@ -256,7 +256,7 @@ TEST(TatLexer, TheLineSkipsStopWhereTheyShould) {
     EXPECT_EQ(source.lexer.tokenText(), u"next") << "nothing is read on other tokens";
 }
 
-TEST(TatLexer, ResetDetachesTheSourceAndStartsOutsideATag) {
+TEST(TatLexer, ResetDetachesTheSourceDropsPushedTokensAndStartsOutsideATag) {
     HeldSources held;
     LexedSource source(held, "<Image a");
     for (int i = 0; i < 4; ++i)
@@ -264,6 +264,7 @@ TEST(TatLexer, ResetDetachesTheSourceAndStartsOutsideATag) {
     EXPECT_EQ(source.lexer.tagMode(), TAGMODE_ARGUMENT);
     EXPECT_EQ(source.lexer.sourceName(), u"/s/a.txt");
     source.lexer.line = 9;
+    source.lexer.pushBack(u"left", TOKEN_TEXT);
     source.lexer.reset();
     EXPECT_EQ(source.lexer.source, nullptr);
     EXPECT_EQ(source.lexer.sourceName(), u"");
@@ -272,7 +273,8 @@ TEST(TatLexer, ResetDetachesTheSourceAndStartsOutsideATag) {
     EXPECT_EQ(source.lexer.tokenText(), u"");
     EXPECT_EQ(source.lexer.tagMode(), TAGMODE_TEXT);
     source.lexer.next(false);
-    EXPECT_EQ(source.lexer.tokenKind, TOKEN_EOF) << "without a source the input has ended";
+    EXPECT_EQ(source.lexer.tokenKind, TOKEN_EOF)
+        << "without a source the input has ended, and no pushed-back token is left";
 }
 
 TEST(TatLexer, ErrorsNameTheSourceAndTheLineOfTheToken) {

@@ -31,6 +31,19 @@ TEST(TatNameTable, BucketsAreTheMagnitudeOfTheShiftXorModulo101) {
     table.insert(u"B" + tail, 2);
     EXPECT_EQ(table.find(u"A" + tail)->value, 1);
     EXPECT_EQ(table.find(u"B" + tail)->value, 2);
+
+    // The word over names of every length up to 100 units, any units, against the shift-xor
+    // over every unit.
+    std::mt19937 random(11);
+    for (std::size_t length = 0; length <= 100; ++length) {
+        std::u16string name(length, u' ');
+        for (char16_t& c : name)
+            c = static_cast<char16_t>(random());
+        std::uint32_t h = 0;
+        for (const char16_t c : name)
+            h = (h << 1) ^ c;
+        EXPECT_EQ(tatNameHashWord(name), h) << length;
+    }
 }
 
 TEST(TatNameTable, TheNewestEntryAnswersHeadsItsBucketAndRemovalUncoversTheOlder) {
@@ -107,7 +120,7 @@ TEST(TatNameTable, AgreesWithAModelOverAHundredThousandOperations) {
             ASSERT_EQ(e != nullptr, present) << step;
             if (present) {
                 ASSERT_EQ(e->value, it->second.back()) << step;
-                ASSERT_EQ(e->name, n);
+                ASSERT_EQ(e->name(), n);
             }
         }
         ASSERT_EQ(table.count(), modelCount) << step;
@@ -162,19 +175,42 @@ TEST(TatNameTable, GrowthAndRemovalKeepEveryNameFindable) {
         }
         ASSERT_NE(e, nullptr) << i;
         ASSERT_EQ(e->value, i % 5 == 1 ? -i : i) << i;
-        ASSERT_EQ(e->name, name(i));
+        ASSERT_EQ(e->name(), name(i));
     }
     std::int32_t listed = 0;
     for (std::int32_t b = 0; b < TAT_NAME_BUCKETS; ++b)
         listed += static_cast<std::int32_t>(table.bucketNames(b).size());
     EXPECT_EQ(listed, table.count());
 
-    // Emptied and filled again, the table answers as a new one.
+    // Emptied and filled again in the memory it kept, the table answers as a new one filled
+    // the same way: the same values, the same buckets in the same order.
     table.clear();
     EXPECT_EQ(table.find(name(1)), nullptr);
-    table.insert(name(1), 7);
-    EXPECT_EQ(table.find(name(1))->value, 7);
-    EXPECT_EQ(table.count(), 1);
+    EXPECT_EQ(table.count(), 0);
+    TatNameTable fresh;
+    for (std::int32_t i = 0; i < N; i += 2) {
+        // Longer names too, which take more room in the kept blocks than the first ones did.
+        const std::u16string n = i % 7 ? name(i) : name(i) + std::u16string(40, u'x');
+        table.insert(n, 7 + i);
+        fresh.insert(n, 7 + i);
+    }
+    EXPECT_EQ(table.count(), N / 2);
+    for (std::int32_t i = 0; i < N; ++i) {
+        const TatNameEntry* e = table.find(i % 7 ? name(i) : name(i) + std::u16string(40, u'x'));
+        if (i % 2) {
+            ASSERT_EQ(e, nullptr) << i;
+            continue;
+        }
+        ASSERT_NE(e, nullptr) << i;
+        ASSERT_EQ(e->value, 7 + i) << i;
+    }
+    for (std::int32_t b = 0; b < TAT_NAME_BUCKETS; ++b)
+        ASSERT_EQ(table.bucketNames(b), fresh.bucketNames(b)) << b;
+    table.release();
+    EXPECT_EQ(table.count(), 0);
+    EXPECT_EQ(table.find(name(0)), nullptr);
+    table.insert(name(0), 1);
+    EXPECT_EQ(table.find(name(0))->value, 1);
 }
 
 } // namespace

@@ -499,9 +499,8 @@ struct CompileOutcome {
     std::int32_t firstErrorLine = 0;
 };
 
-CompileOutcome compileSource(const std::u16string& path, TatScriptRecord& record,
-                             TatCompileClock clock) {
-    TatCompiler compiler;
+CompileOutcome compileSource(TatCompiler& compiler, const std::u16string& path,
+                             TatScriptRecord& record, TatCompileClock clock) {
     compiler.clock = clock;
     CompileOutcome outcome;
     outcome.image = compiler.compile(path, record) && record.image;
@@ -513,11 +512,13 @@ CompileOutcome compileSource(const std::u16string& path, TatScriptRecord& record
 // Every ".txt" entry of the archive, one line each; 1 when any has errors or no image.
 int compileArchiveEntries(const OpenArchive& archive, std::ostream& out, TatCompileClock clock) {
     int status = 0;
+    // One compiler for the whole archive: its tables keep their memory from script to script.
+    TatCompiler compiler;
     for (const std::u16string& key : archivePaths(archive)) {
         if (key.size() < 4 || key.compare(key.size() - 4, 4, u".txt") != 0)
             continue;
         TatScriptRecord record;
-        const CompileOutcome c = compileSource(key, record, clock);
+        const CompileOutcome c = compileSource(compiler, key, record, clock);
         out << utf16ToUtf8(key);
         if (c.image)
             out << " strings " << record.image->stringCount() << " code " << record.code.size();
@@ -594,7 +595,8 @@ int compileScript(const std::vector<std::string>& arguments, std::ostream& out, 
         if (source)
             warnIllFormed(source, err);
         TatScriptRecord record;
-        const CompileOutcome c = compileSource(sourcePath, record, clock);
+        TatCompiler compiler;
+        const CompileOutcome c = compileSource(compiler, sourcePath, record, clock);
         if (c.image)
             listImage(record, out);
         else
