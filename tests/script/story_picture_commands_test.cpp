@@ -82,9 +82,9 @@ TEST(StoryPictures, APicturesNameSetsItsSlotsOffsetUntilTheSlotIsLoadedAgain) {
                          std::string("setPicturePosition 2 100 ") + c.y,
                          std::string("moveImage 2 2 1 0 ") + c.y + " 0 0"}));
     }
-    StoryRun run;
-    ASSERT_TRUE(run.runToEnd("<ImageLoad 2,chr/temmar_01><ImageLoad 2,chr/a><ImagePos 2,0,100>"));
-    EXPECT_EQ(run.host.calls.back(), "setPicturePosition 2 0 100") << "a reload recomputes it";
+    StoryRun reload;
+    ASSERT_TRUE(reload.runToEnd("<ImageLoad 2,chr/temmar_01><ImageLoad 2,chr/a><ImagePos 2,0,100>"));
+    EXPECT_EQ(reload.host.calls.back(), "setPicturePosition 2 0 100") << "a reload recomputes it";
     EXPECT_EQ(storyPictureOffsets()[2], 0);
 }
 
@@ -97,11 +97,13 @@ TEST(StoryPictures, ABlendSwitchedOnOrOffSetsTheDepthAgainAndTheModeKeepsSixBits
 }
 
 TEST(StoryPictures, AnEmptySlotTakesOnlyAPositionAndSlotsOutsideTheTableNothing) {
-    StoryRun run;
-    ASSERT_TRUE(run.runToEnd("<ImageRate 3,50><ImageBlend 3,2><ImagePry 3,10><ImageMove 3,1,2,3>"
-                             "<ImageFade 3,1,ON><ImageShake 3,1,2,2><ImageShake2 3,1,2,2,1,1>"
-                             "<ImagePos 3,7,8>"));
-    EXPECT_EQ(run.host.calls, Lines{"setPicturePosition 3 7 8"});
+    {
+        StoryRun run;
+        ASSERT_TRUE(run.runToEnd("<ImageRate 3,50><ImageBlend 3,2><ImagePry 3,10>"
+                                 "<ImageMove 3,1,2,3><ImageFade 3,1,ON><ImageShake 3,1,2,2>"
+                                 "<ImageShake2 3,1,2,2,1,1><ImagePos 3,7,8>"));
+        EXPECT_EQ(run.host.calls, Lines{"setPicturePosition 3 7 8"});
+    }
     for (const char* slot : {"16", "-1", "2147483647", "-2147483648"}) {
         SCOPED_TRACE(slot);
         std::string source;

@@ -61,17 +61,19 @@ TEST(StorySound, AnEffectChannelBelongsToTheSlotThatPlayedOnItLast) {
     const auto [id, name] = namedEffect();
     ASSERT_NE(id, 0);
     const std::string played = "playSe " + std::to_string(id);
-    StoryRun run;
-    run.host.seChannels = {7, 7, 8, 9};
-    ASSERT_TRUE(run.runToEnd("<SoundLoad 1," + name + "><SoundLoad 2," + name +
-                             "><SoundLoop 2,ON><SoundRun 1,Play><SoundRun 2,Play>"
-                             "<SoundRun 1,Stop,ON,100><SoundRun 2,Play>"));
-    EXPECT_EQ(run.host.calls, (Lines{played + " 0 -> 7", played + " 1 -> 7",
-                                     "stopSeChannel -1 100", "stopChannel 7 0",
-                                     played + " 1 -> 8"}));
-    EXPECT_EQ(storySoundChannels()[1], -1);
-    EXPECT_EQ(storySoundChannels()[2], 8);
-    EXPECT_TRUE(storySoundNames()[1].empty());
+    {
+        StoryRun run;
+        run.host.seChannels = {7, 7, 8, 9};
+        ASSERT_TRUE(run.runToEnd("<SoundLoad 1," + name + "><SoundLoad 2," + name +
+                                 "><SoundLoop 2,ON><SoundRun 1,Play><SoundRun 2,Play>"
+                                 "<SoundRun 1,Stop,ON,100><SoundRun 2,Play>"));
+        EXPECT_EQ(run.host.calls, (Lines{played + " 0 -> 7", played + " 1 -> 7",
+                                         "stopSeChannel -1 100", "stopChannel 7 0",
+                                         played + " 1 -> 8"}));
+        EXPECT_EQ(storySoundChannels()[1], -1);
+        EXPECT_EQ(storySoundChannels()[2], 8);
+        EXPECT_TRUE(storySoundNames()[1].empty());
+    }
 
     StoryRun guarded;
     guarded.host.seChannels = {7, 8};
