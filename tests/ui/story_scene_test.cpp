@@ -13,7 +13,9 @@
 #include "engine/core/utf.h"
 #include "engine/media/input.h"
 #include "engine/media/input_manager.h"
+#include "engine/render/capture_util.h"
 #include "game/app/game_app.h"
+#include "game/app/screen_transition.h"
 #include "game/script/story_args.h"
 #include "game/script/story_host.h"
 #include "game/script/tat_vm.h"
@@ -245,6 +247,85 @@ TEST_F(StoryScene, PriorityIsCappedAndAnEmptySlotIgnoresThePictureCommands) {
     EXPECT_FLOAT_EQ(window().pictureSlot(2)->scale, 0.5f);
     EXPECT_FLOAT_EQ(window().pictureSlot(2)->x, 7.0f);
     EXPECT_FLOAT_EQ(window().pictureSlot(2)->y, 9.0f);
+}
+
+// The application's story host forwards each window, picture and screen entry to the window it
+// holds (or the capture utility), one call each.
+TEST_F(StoryScene, EachWindowPictureAndScreenEntryOfTheStoryHostReachesItsService) {
+    StoryHost& host = storyHost();
+    AdvMessageWindow& w = window();
+    host.showGuideMessage(u"guide", false);
+    EXPECT_EQ(w.messageState, 1);
+    EXPECT_EQ(std::u16string(w.text).substr(0, 5), u"guide");
+    host.showNameMessage(u"Name", u"text", false);
+    EXPECT_EQ(std::u16string(w.text).substr(0, 5), u"Name\n");
+    host.clearMessage();
+    EXPECT_NE(w.messageState, 1);
+    w.printer()->penX = 500.0f;
+    host.clearPrinter();
+    EXPECT_FLOAT_EQ(w.printer()->penX, w.printer()->originX);
+    app().fadeOutBlack(0, 0);
+    host.windowFadeIn(12);
+    EXPECT_TRUE(w.fadeWait);
+    EXPECT_EQ(*app().fadeLayerFields(0).length, 12);
+    host.setTextSizeFactor(2.0f);
+    EXPECT_FLOAT_EQ(w.textSizeFactor, 2.0f);
+    host.setDefaultTextScale(0.5f);
+    EXPECT_FLOAT_EQ(w.defaultTextScale, 0.5f);
+    EXPECT_FLOAT_EQ(host.defaultTextScale(), 0.5f);
+    host.setPrinterScale(0.75f);
+    EXPECT_FLOAT_EQ(w.printer()->scaleX, 0.75f);
+    EXPECT_FLOAT_EQ(w.printer()->scaleY, 0.75f);
+    host.setTextOffset(11, -4);
+    EXPECT_EQ(w.textOffsetX, 11);
+    EXPECT_EQ(w.textOffsetY, -4);
+    host.setKeyWaitState(1);
+    EXPECT_EQ(w.keyWaitState, 1);
+    host.setWaitIconState(3);
+    EXPECT_EQ(w.waitIconState, 3);
+    host.setFadeWait(false);
+    EXPECT_FALSE(w.fadeWait);
+
+    EXPECT_FALSE(host.hasPicture(4));
+    host.loadImage(4, u"/spec_win/adv/chr/prologue_figure");
+    ASSERT_TRUE(host.hasPicture(4));
+    AdvPictureSlot& slot = *w.pictureSlot(4);
+    EXPECT_EQ(slot.width, STORY_PROLOGUE_FIGURE_WIDTH);
+    host.setPicturePosition(4, 12.0f, 34.0f);
+    EXPECT_FLOAT_EQ(slot.x, 12.0f);
+    EXPECT_FLOAT_EQ(slot.y, 34.0f);
+    host.setPictureScale(4, 0.25f);
+    EXPECT_FLOAT_EQ(slot.scale, 0.25f);
+    host.setImagePriority(4, 70);
+    EXPECT_EQ(slot.priority, 440);
+    host.setPictureBlendMode(4, 2);
+    EXPECT_EQ(host.pictureBlendMode(4), 2);
+    EXPECT_EQ(slot.sprite->blendMode(), 2);
+    host.setPictureDepth(4, 30.0f);
+    EXPECT_FLOAT_EQ(host.pictureDepth(4), 30.0f);
+    host.moveImage(4, 8, false, 100.0f, 50.0f, 0, 0);
+    EXPECT_EQ(slot.motionKind, AdvPictureSlot::MOTION_MOVE);
+    EXPECT_EQ(slot.frameCount, 8);
+    host.fadeImage(4, 6, true, true);
+    EXPECT_EQ(slot.motionKind, AdvPictureSlot::MOTION_FADE);
+    EXPECT_TRUE(slot.wait);
+    host.shakeImage(4, 4, false, 3, 3);
+    EXPECT_EQ(slot.motionKind, AdvPictureSlot::MOTION_SHAKE);
+    host.shakeImage2(4, 4, false, 3, 3, -2, 5);
+    EXPECT_EQ(slot.motionKind, AdvPictureSlot::MOTION_WAVE);
+    EXPECT_EQ(slot.easeX, -2);
+    host.moveRotateImage(4, true, 10, 20, 1.0f, 2.0f, false);
+    EXPECT_EQ(slot.motionKind, AdvPictureSlot::MOTION_PENDULUM);
+    host.loadImagePart(4, u"/spec_win/adv/chr/none", 0, 0);
+    EXPECT_TRUE(host.hasPicture(4)) << "a part that does not load leaves the picture";
+    host.clearImage(4);
+    EXPECT_FALSE(host.hasPicture(4));
+    EXPECT_EQ(host.pictureBlendMode(4), 0);
+
+    host.startScreenTransition(1, 500);
+    EXPECT_TRUE(isTransitionActive());
+    host.stopCaptureEffect(SCREEN_TRANSITION_SLOT);
+    EXPECT_FALSE(app().captureUtil().isEffectActive(SCREEN_TRANSITION_SLOT));
 }
 
 } // namespace
