@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,8 +117,13 @@ TEST(StoryFlowShot, EveryScreenFromTheLogoToGameOverShowsItsPictures) {
                   "tests/flow/story_to_game_over.txt", SHOT_LINES, "--seed 7", work),
               0)
         << "see " << (work / "out.txt");
-    const std::string trace = select_script_run::traceOf(work);
-    EXPECT_NE(trace.find("mode 11\nmode 7\nmode 11\nmode 10\n"), std::string::npos) << trace;
+    // The mode lines alone: the shots' lines fall between them.
+    std::string modes;
+    std::istringstream trace(select_script_run::traceOf(work));
+    for (std::string line; std::getline(trace, line);)
+        if (line.rfind("mode ", 0) == 0)
+            modes += line + "\n";
+    EXPECT_NE(modes.find("mode 11\nmode 7\nmode 11\nmode 10\n"), std::string::npos) << modes;
 
     SmallHeaps heaps;
     if (const std::optional<Screenshot> logo = readShot(work / "logo.png")) {
