@@ -13,6 +13,7 @@
 #include "engine/core/utf.h"
 #include "engine/media/input.h"
 #include "engine/media/input_manager.h"
+#include "engine/media/movie_player.h"
 #include "engine/render/capture_util.h"
 #include "game/app/game_app.h"
 #include "game/app/screen_transition.h"
@@ -23,6 +24,7 @@
 #include "game/ui/behavior_passes.h"
 #include "tests/support/ui/sheet_files.h"
 #include "tests/support/ui/ui_app_fixture.h"
+#include "tools/content/movie_content.h"
 #include "tools/content/story_window_content.h"
 
 namespace {
@@ -75,6 +77,7 @@ protected:
     void TearDown() override {
         app().releaseScriptSystem();
         app().destroyMessageWindow();
+        closeMovie();
         deleteAllLayerBehaviors();
         inputs->setSlot(0, nullptr);
         inputs.reset();
@@ -247,6 +250,32 @@ TEST_F(StoryScene, PriorityIsCappedAndAnEmptySlotIgnoresThePictureCommands) {
     EXPECT_FLOAT_EQ(window().pictureSlot(2)->scale, 0.5f);
     EXPECT_FLOAT_EQ(window().pictureSlot(2)->x, 7.0f);
     EXPECT_FLOAT_EQ(window().pictureSlot(2)->y, 9.0f);
+}
+
+// The window holds the machine while the movie plays; once it has ended the next update lets
+// the machine go, and the script goes on in the step after.
+TEST_F(StoryScene, AMovieHoldsTheScriptUntilItHasEnded) {
+    files->put(u"/spec_win/movie/test.webm", makeTestMovie());
+    ASSERT_TRUE(start("<ImageMovieLoad MOVIE_TEST><ImageVisible after>"));
+    ASSERT_TRUE(moviePlayer());
+    EXPECT_TRUE(moviePlayer()->playing);
+    EXPECT_EQ(moviePlayer()->skipMask, 6u);
+    for (int i = 0; i < 20; ++i)
+        step();
+    EXPECT_EQ(vm().state, TATVM_WAITING);
+    EXPECT_TRUE(ran.empty());
+    stopMovie();
+    const int ended = stepNumber;
+    step();
+    EXPECT_EQ(vm().state, TATVM_RUNNING) << "let go in the step after the end";
+    EXPECT_EQ(stepsUntil("after", 3) - ended, 2);
+}
+
+// A movie that cannot be opened plays nothing and the script goes on at the next step.
+TEST_F(StoryScene, AMovieThatDoesNotOpenHoldsTheScriptOneStep) {
+    ASSERT_TRUE(start("<ImageMovieLoad MOVIE_ED><ImageVisible after>"));
+    EXPECT_FALSE(moviePlayer() && moviePlayer()->playing);
+    EXPECT_EQ(stepsUntil("after", 3), 1);
 }
 
 // The application's story host forwards each window, picture and screen entry to the window it
