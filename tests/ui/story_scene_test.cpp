@@ -252,6 +252,23 @@ TEST_F(StoryScene, PriorityIsCappedAndAnEmptySlotIgnoresThePictureCommands) {
     EXPECT_FLOAT_EQ(window().pictureSlot(2)->y, 9.0f);
 }
 
+// Scripts give any 32-bit value: positions are held at the 16-bit fields' limits, the
+// priority and the amplitudes are formed without overflow, and a far text offset still starts
+// a message.
+TEST_F(StoryScene, ExtremeScriptValuesStayWithinThePictureAndPenFields) {
+    ASSERT_TRUE(start("<ImageLoad 1,adv/chr/prologue_figure><ImageMove 1,1,70000,-2147483648,OFF>"));
+    EXPECT_EQ(window().pictureSlot(1)->baseX, 32767);
+    EXPECT_EQ(window().pictureSlot(1)->baseY, -32768);
+    ASSERT_TRUE(start("<ImagePos 1,2147483647,-70000><ImageShake 1,1,-2147483648,1>"
+                      "<ImagePry 1,-2147483648>"));
+    EXPECT_EQ(window().pictureSlot(1)->baseX, 32767);
+    EXPECT_EQ(window().pictureSlot(1)->baseY, -32768);
+    EXPECT_EQ(window().pictureSlot(1)->parameterX, static_cast<std::int16_t>(0x7FFFFFFF));
+    EXPECT_EQ(window().pictureSlot(1)->priority, 32767);
+    ASSERT_TRUE(start("<SetTextOffset 2147483647,-2147483648><GuideMess far>"));
+    EXPECT_TRUE(stepUntilPrinting());
+}
+
 // The window holds the machine while the movie plays; once it has ended the next update lets
 // the machine go, and the script goes on in the step after.
 TEST_F(StoryScene, AMovieHoldsTheScriptUntilItHasEnded) {
