@@ -35,6 +35,7 @@ constexpr char16_t SOURCE_PATH[] = u"/fuzz.txt";
 // The longest timed wait one command asks for: 2^31 - 1 + 4 ms.
 const std::uint64_t LONGEST_WAIT = storyWaitFrames(std::int64_t{0x7FFFFFFF} + 4);
 
+// clang-format off
 const char* const COMMANDS[] = {
     "ImageInit",   "ImageLoad",    "ImagePos",      "ImageRate",      "ImageMove",
     "ImageFade",   "ImageShake",   "ImageShake2",   "ImagePry",       "ImageParts",
@@ -55,6 +56,7 @@ const char* const WORDS[] = {
     "BLACK",      "WHITE",       "MOVIE_ED",   "MOVIE_NONE",  "STAGE_EVENT_5100", "BGM_NONE",
     "06_BGM",     "NONE",        "POS_LEFT",   "TROPHY_036",  "BLEND_ADD",  "adv/chr/temmar_01",
     "chr/buta",   "voice/a.wav", "%s%n%ls",    "1.9",         "-0.5",       ""};
+// clang-format on
 constexpr std::size_t WORD_COUNT = sizeof WORDS / sizeof WORDS[0];
 constexpr std::size_t COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
 

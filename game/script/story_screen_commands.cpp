@@ -12,9 +12,9 @@ constexpr std::int64_t TRANSITION_EXTRA_MS = 4;
 } // namespace
 
 const std::array<std::u16string_view, STORY_TRANSITION_COUNT> STORY_TRANSITIONS = {
-    u"Normal",   u"Cross",   u"Water",    u"ball_DU",  u"BRD_LR",    u"BRD_SLR",
-    u"focus_L",  u"focus_m", u"focus_s",  u"kesa",     u"mosaic",    u"move_LR",
-    u"move_RL",  u"puch",    u"puch_LR",  u"slash_UD", u"spiral_L",  u"spiral_m",
+    u"Normal",    u"Cross",    u"Water",   u"ball_DU",   u"BRD_LR",   u"BRD_SLR",
+    u"focus_L",   u"focus_m",  u"focus_s", u"kesa",      u"mosaic",   u"move_LR",
+    u"move_RL",   u"puch",     u"puch_LR", u"slash_UD",  u"spiral_L", u"spiral_m",
     u"spiral_mz", u"spiral_s", u"wipe_ur", u"wipe_ur_rv"};
 
 std::int32_t storyTransitionType(std::u16string_view name) {

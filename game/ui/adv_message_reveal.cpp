@@ -112,8 +112,8 @@ namespace {
 // 32-bit value, so the sum is formed in 64 bits (the pen held within 32) and then takes its
 // low 16 bits.
 float shiftedPen(float pen, std::int32_t offset) {
-    const float whole = pen == pen ? std::clamp(std::trunc(pen), -2147483648.0f, 2147483520.0f)
-                                   : 0.0f;
+    const float whole =
+        pen == pen ? std::clamp(std::trunc(pen), -2147483648.0f, 2147483520.0f) : 0.0f;
     return static_cast<std::int16_t>(static_cast<std::int64_t>(whole) + offset);
 }
 

@@ -24,8 +24,8 @@ std::string fileText(const fs::path& path) {
 TEST(StoryPrologue, TheFirstLaddersPrologueTracesAsCommitted) {
     const std::string path = utf16ToUtf8(arcadeLadderRow(1)[1].script);
     ASSERT_NE(path.find("_prologue"), std::string::npos) << path;
-    const fs::path folder = fs::temp_directory_path() /
-                            ("story_prologue_" + std::to_string(std::random_device{}()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("story_prologue_" + std::to_string(std::random_device{}()));
     fs::create_directories(folder);
     std::ofstream(folder / "prologue.txt", std::ios::binary) << storyPrologueScene(path);
     std::ostringstream out, err;

@@ -193,8 +193,8 @@ public:
     void moveImage(std::int32_t slot, std::int32_t ticks, bool wait, float x, float y,
                    std::int32_t ex, std::int32_t ey) override {
         note("moveImage " + std::to_string(slot) + " " + std::to_string(ticks) + " " +
-             std::to_string(wait) + " " + real(x) + " " + real(y) + " " + std::to_string(ex) +
-             " " + std::to_string(ey));
+             std::to_string(wait) + " " + real(x) + " " + real(y) + " " + std::to_string(ex) + " " +
+             std::to_string(ey));
     }
     void fadeImage(std::int32_t slot, std::int32_t ticks, bool wait, bool in) override {
         note("fadeImage " + std::to_string(slot) + " " + std::to_string(ticks) + " " +

@@ -77,9 +77,9 @@ TEST(StoryMessages, WinClearAndKWSuspendWhileTheRestRunOn) {
         const char* command;
         bool skip;
         bool waits;
-    } cases[] = {{"<WinClear>", false, true},    {"<KW>", false, true},
-                 {"<KW>", true, false},          {"<WinFontSize 40>", false, false},
-                 {"<TW 0>", false, false},       {"<WinFrame ON>", false, false}};
+    } cases[] = {{"<WinClear>", false, true}, {"<KW>", false, true},
+                 {"<KW>", true, false},       {"<WinFontSize 40>", false, false},
+                 {"<TW 0>", false, false},    {"<WinFrame ON>", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.command << c.skip);
         StoryRun run;
@@ -102,8 +102,8 @@ TEST(StoryWaits, TimedWaitsLastTheirTicksAndShowTheIconForLongOrNegativeTimes) {
         const char* ms;
         std::int32_t ticks;
         bool icon;
-    } cases[] = {{"16", 0, false},   {"17", 1, false},   {"1000", 60, false},
-                 {"4999", 299, false}, {"5000", 300, true}, {"-1", 0, true},
+    } cases[] = {{"16", 0, false},         {"17", 1, false},    {"1000", 60, false},
+                 {"4999", 299, false},     {"5000", 300, true}, {"-1", 0, true},
                  {"-2147483648", 0, true}, {"x", 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ms);

@@ -53,8 +53,7 @@ TEST(StoryPictures, EachCommandPassesItsArgumentsWithTheDefaultsOfItsArgumentCou
         {"<ImageMoveRotate 1,振り子,3,4>", {}},
         {"<ImageMoveRotate 1,振り子,3,4,5>", {}},
         {"<ImageMoveRotate 1,OFF,1>", {}},
-        {"<ImageMoveRotate 1,振り子,70000,-40000,5,6>",
-         {"moveRotateImage 1 1 4464 25536 5 6 0"}},
+        {"<ImageMoveRotate 1,振り子,70000,-40000,5,6>", {"moveRotateImage 1 1 4464 25536 5 6 0"}},
         {"<ImageMoveRotate 1,振り子,3,4,5,6,角度維持>", {"moveRotateImage 1 1 3 4 5 6 1"}},
         {"<ImageMoveRotate 1,振り子,3,4,5,6,x>", {"moveRotateImage 1 1 3 4 5 6 0"}},
         {"<ImageRGBA 1,255,0,0,255><ImageNegaposi 1,ON>", {}},
@@ -77,13 +76,13 @@ TEST(StoryPictures, APicturesNameSetsItsSlotsOffsetUntilTheSlotIsLoadedAgain) {
         StoryRun run;
         ASSERT_TRUE(run.runToEnd(std::string("<ImageLoad 2,") + c.name +
                                  "><ImagePos 2,100,100><ImageMove 2,1,0,100>"));
-        EXPECT_EQ(run.host.calls,
-                  (Lines{std::string("loadImage 2 /spec_win/") + c.name,
-                         std::string("setPicturePosition 2 100 ") + c.y,
-                         std::string("moveImage 2 2 1 0 ") + c.y + " 0 0"}));
+        EXPECT_EQ(run.host.calls, (Lines{std::string("loadImage 2 /spec_win/") + c.name,
+                                         std::string("setPicturePosition 2 100 ") + c.y,
+                                         std::string("moveImage 2 2 1 0 ") + c.y + " 0 0"}));
     }
     StoryRun reload;
-    ASSERT_TRUE(reload.runToEnd("<ImageLoad 2,chr/temmar_01><ImageLoad 2,chr/a><ImagePos 2,0,100>"));
+    ASSERT_TRUE(
+        reload.runToEnd("<ImageLoad 2,chr/temmar_01><ImageLoad 2,chr/a><ImagePos 2,0,100>"));
     EXPECT_EQ(reload.host.calls.back(), "setPicturePosition 2 0 100") << "a reload recomputes it";
     EXPECT_EQ(storyPictureOffsets()[2], 0);
 }

@@ -61,11 +61,11 @@ TEST(StoryTransitions, TimesSetTheWaitAndTheIconAndAnUnknownNameStartsNothing) {
         std::int32_t ticks;
         bool icon;
     } cases[] = {
-        {"Cross,500", "1 500", 30, false},    {"Water,4995", "2 4995", 299, false},
-        {"Cross,4996", "1 4996", 300, true},  {"Cross,0", "1 0", 0, false},
-        {"Cross", "1 0", 0, false},           {"Cross,-4", "1 -4", 0, false},
-        {"Cross,-10", "1 -10", 0, true},      {"kesa,-2147483648", "9 -2147483648", 0, true},
-        {"cross,500", nullptr, 0, false},     {"Normal,10000", nullptr, 0, false},
+        {"Cross,500", "1 500", 30, false},   {"Water,4995", "2 4995", 299, false},
+        {"Cross,4996", "1 4996", 300, true}, {"Cross,0", "1 0", 0, false},
+        {"Cross", "1 0", 0, false},          {"Cross,-4", "1 -4", 0, false},
+        {"Cross,-10", "1 -10", 0, true},     {"kesa,-2147483648", "9 -2147483648", 0, true},
+        {"cross,500", nullptr, 0, false},    {"Normal,10000", nullptr, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);

@@ -67,9 +67,9 @@ TEST(StorySound, AnEffectChannelBelongsToTheSlotThatPlayedOnItLast) {
         ASSERT_TRUE(run.runToEnd("<SoundLoad 1," + name + "><SoundLoad 2," + name +
                                  "><SoundLoop 2,ON><SoundRun 1,Play><SoundRun 2,Play>"
                                  "<SoundRun 1,Stop,ON,100><SoundRun 2,Play>"));
-        EXPECT_EQ(run.host.calls, (Lines{played + " 0 -> 7", played + " 1 -> 7",
-                                         "stopSeChannel -1 100", "stopChannel 7 0",
-                                         played + " 1 -> 8"}));
+        EXPECT_EQ(run.host.calls,
+                  (Lines{played + " 0 -> 7", played + " 1 -> 7", "stopSeChannel -1 100",
+                         "stopChannel 7 0", played + " 1 -> 8"}));
         EXPECT_EQ(storySoundChannels()[1], -1);
         EXPECT_EQ(storySoundChannels()[2], 8);
         EXPECT_TRUE(storySoundNames()[1].empty());

@@ -233,7 +233,8 @@ TEST_F(StoryScene, PictureMotionsOfNoTimeEndAfterOneStepAndAWaitedFadeHoldsItsTi
     }
     ran.clear();
     const int begin = stepNumber;
-    ASSERT_TRUE(start("<ImageLoad 1,adv/chr/prologue_figure><ImageFade 1,5,ON><ImageVisible after>"));
+    ASSERT_TRUE(
+        start("<ImageLoad 1,adv/chr/prologue_figure><ImageFade 1,5,ON><ImageVisible after>"));
     EXPECT_EQ(stepsUntil("after", 20) - begin, 11) << "held ten steps, then the script";
     EXPECT_FLOAT_EQ(window().pictureSlot(1)->opacity, 1.0f);
 }
@@ -256,7 +257,8 @@ TEST_F(StoryScene, PriorityIsCappedAndAnEmptySlotIgnoresThePictureCommands) {
 // priority and the amplitudes are formed without overflow, and a far text offset still starts
 // a message.
 TEST_F(StoryScene, ExtremeScriptValuesStayWithinThePictureAndPenFields) {
-    ASSERT_TRUE(start("<ImageLoad 1,adv/chr/prologue_figure><ImageMove 1,1,70000,-2147483648,OFF>"));
+    ASSERT_TRUE(
+        start("<ImageLoad 1,adv/chr/prologue_figure><ImageMove 1,1,70000,-2147483648,OFF>"));
     EXPECT_EQ(window().pictureSlot(1)->baseX, 32767);
     EXPECT_EQ(window().pictureSlot(1)->baseY, -32768);
     ASSERT_TRUE(start("<ImagePos 1,2147483647,-70000><ImageShake 1,1,-2147483648,1>"
