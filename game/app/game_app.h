@@ -263,6 +263,10 @@ public:
     TatVM* scriptVM() const { return m_scriptVM.get(); }
     // The story window, null before start-up makes it and after shutdown destroys it.
     AdvMessageWindow* messageWindow() const { return m_messageWindow.get(); }
+    // The start-up and shutdown steps of the story window (made by the factory, built over the
+    // application's seam), callable on their own by an application that was not initialised.
+    void createMessageWindow();
+    void destroyMessageWindow();
     virtual void releaseScriptSystem();
     // Training recording and its input logs. The recording states: 0 off, 1 armed (the
     // fighter's input phase starts recording), 2 recording, 3 a recording held, 4 playing back.
@@ -400,7 +404,6 @@ private:
     void startSessionManager();
     void startMatchmaker();
     void createNetPlay();
-    void createMessageWindow();
     void createButtonGuide();
     void initSaveBlocks();
     void seedFirstGenerator();
@@ -419,7 +422,6 @@ private:
     // Shutdown, in order.
     void endModes();
     void destroyButtonGuide();
-    void destroyMessageWindow();
     void releaseRecording();
     void releaseManagers();
     void clearSaveBlockPointers();

@@ -1,6 +1,8 @@
 // The application's story host.
 #include "game/app/game_story_host.h"
 
+#include "engine/render/capture_util.h"
+
 #include "engine/core/file_loader.h"
 #include "engine/core/file_system.h"
 #include "engine/media/game_sound.h"
@@ -9,6 +11,7 @@
 #include "game/app/achievements.h"
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
+#include "game/app/screen_transition.h"
 #include "game/battle/bg_stage_manager.h"
 #include "game/battle/event_camera.h"
 #include "game/battle/stage_table.h"
@@ -141,7 +144,149 @@ public:
         return app && app->isFadedOut(FADE_SCREEN, FADE_LAYER);
     }
 
+    void showGuideMessage(std::u16string_view text, bool alreadyRead) override {
+        if (AdvMessageWindow* w = window())
+            w->showGuideMessage(text, alreadyRead);
+    }
+    void showNameMessage(std::u16string_view name, std::u16string_view text,
+                         bool alreadyRead) override {
+        if (AdvMessageWindow* w = window())
+            w->showNameMessage(name, text, alreadyRead);
+    }
+    void clearMessage() override {
+        if (AdvMessageWindow* w = window())
+            w->clearMessage();
+    }
+    void clearPrinter() override {
+        if (AdvMessageWindow* w = window())
+            if (AdvTextPrinter* printer = w->printer())
+                printer->clear();
+    }
+    void windowFadeIn(std::int32_t frames) override {
+        if (AdvMessageWindow* w = window())
+            w->fadeIn(frames);
+    }
+    void setTextSizeFactor(float factor) override {
+        if (AdvMessageWindow* w = window())
+            w->textSizeFactor = factor;
+    }
+    float defaultTextScale() override {
+        const AdvMessageWindow* w = window();
+        return w ? w->defaultTextScale : StoryHost::defaultTextScale();
+    }
+    void setDefaultTextScale(float scale) override {
+        if (AdvMessageWindow* w = window())
+            w->defaultTextScale = scale;
+    }
+    void setPrinterScale(float scale) override {
+        if (AdvMessageWindow* w = window())
+            if (AdvTextPrinter* printer = w->printer())
+                printer->scaleX = printer->scaleY = scale;
+    }
+    void setTextOffset(std::int32_t x, std::int32_t y) override {
+        if (AdvMessageWindow* w = window()) {
+            w->textOffsetX = x;
+            w->textOffsetY = y;
+        }
+    }
+    void setKeyWaitState(std::int32_t state) override {
+        if (AdvMessageWindow* w = window())
+            w->keyWaitState = state;
+    }
+    void setWaitIconState(std::int32_t state) override {
+        if (AdvMessageWindow* w = window())
+            w->waitIconState = state;
+    }
+    void setFadeWait(bool on) override {
+        if (AdvMessageWindow* w = window())
+            w->fadeWait = on;
+    }
+
+    void loadImage(std::int32_t slot, std::u16string_view path) override {
+        if (AdvMessageWindow* w = window())
+            w->loadImage(slot, path);
+    }
+    void loadImagePart(std::int32_t slot, std::u16string_view path, std::int32_t x,
+                       std::int32_t y) override {
+        if (AdvMessageWindow* w = window())
+            w->loadImagePart(slot, path, x, y);
+    }
+    void clearImage(std::int32_t slot) override {
+        if (AdvMessageWindow* w = window())
+            w->clearImage(slot);
+    }
+    void setImagePriority(std::int32_t slot, std::int32_t priority) override {
+        if (AdvMessageWindow* w = window())
+            w->setImagePriority(slot, priority);
+    }
+    void moveImage(std::int32_t slot, std::int32_t ticks, bool wait, float x, float y,
+                   std::int32_t easeX, std::int32_t easeY) override {
+        if (AdvMessageWindow* w = window())
+            w->moveImage(slot, ticks, wait, x, y, easeX, easeY);
+    }
+    void fadeImage(std::int32_t slot, std::int32_t ticks, bool wait, bool fadeIn) override {
+        if (AdvMessageWindow* w = window())
+            w->fadeImage(slot, ticks, wait, fadeIn);
+    }
+    void shakeImage(std::int32_t slot, std::int32_t ticks, bool wait, std::int32_t amplitudeX,
+                    std::int32_t amplitudeY) override {
+        if (AdvMessageWindow* w = window())
+            w->shakeImage(slot, ticks, wait, amplitudeX, amplitudeY);
+    }
+    void shakeImage2(std::int32_t slot, std::int32_t ticks, bool wait, std::int32_t amplitudeX,
+                     std::int32_t amplitudeY, std::int32_t speedX, std::int32_t speedY) override {
+        if (AdvMessageWindow* w = window())
+            w->shakeImage2(slot, ticks, wait, amplitudeX, amplitudeY, speedX, speedY);
+    }
+    void moveRotateImage(std::int32_t slot, bool on, std::int32_t speed, std::int32_t amplitude,
+                         float x, float y, bool keepAngle) override {
+        if (AdvMessageWindow* w = window())
+            w->moveRotateImage(slot, on, speed, amplitude, x, y, keepAngle);
+    }
+    void setPicturePosition(std::int32_t slot, float x, float y) override {
+        if (AdvPictureSlot* picture = pictureSlot(slot)) {
+            picture->x = x;
+            picture->y = y;
+        }
+    }
+    void setPictureScale(std::int32_t slot, float rate) override {
+        if (AdvPictureSlot* picture = pictureSlot(slot))
+            picture->scale = rate;
+    }
+    bool hasPicture(std::int32_t slot) override { return pictureSprite(slot) != nullptr; }
+    std::int32_t pictureBlendMode(std::int32_t slot) override {
+        const RSprite* sprite = pictureSprite(slot);
+        return sprite ? sprite->blendMode() : 0;
+    }
+    void setPictureBlendMode(std::int32_t slot, std::int32_t mode) override {
+        if (RSprite* sprite = pictureSprite(slot))
+            sprite->setBlendMode(mode);
+    }
+    float pictureDepth(std::int32_t slot) override {
+        const RSprite* sprite = pictureSprite(slot);
+        return sprite ? sprite->depth() : 0.0f;
+    }
+    void setPictureDepth(std::int32_t slot, float depth) override {
+        if (RSprite* sprite = pictureSprite(slot))
+            sprite->setDepth(depth);
+    }
+    void stopCaptureEffect(std::int32_t slot) override {
+        if (GameApp* app = GameApp::instance())
+            app->captureUtil().stopEffect(slot);
+    }
+    void startScreenTransition(std::int32_t type, std::int32_t milliseconds) override {
+        ::startScreenTransition(type, milliseconds);
+    }
+
 private:
+    static AdvPictureSlot* pictureSlot(std::int32_t slot) {
+        AdvMessageWindow* w = window();
+        return w ? w->pictureSlot(slot) : nullptr;
+    }
+    static RSprite* pictureSprite(std::int32_t slot) {
+        AdvPictureSlot* picture = pictureSlot(slot);
+        return picture ? picture->sprite.get() : nullptr;
+    }
     static RRef<EventCamera> eventCamera() {
         const GameApp* app = GameApp::instance();
         return app ? app->eventCamera() : RRef<EventCamera>();

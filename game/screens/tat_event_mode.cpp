@@ -60,6 +60,10 @@ bool LGameMode_tat_event::update() {
         return true;
     GameApp& app = *GameApp::instance();
     TatVM* vm = app.scriptVM();
+    // Holding the skip button skips a scene's text and waits: the permission holds for this
+    // step's tick of the machine, and the story window withdraws it after its update.
+    if (step == STEP_PLAYING)
+        app.setStorySkipAllowed(true);
     if (step == STEP_PLAYING && machineIdle(vm)) {
         stopBgm(MUSIC_FADE_MS);
         stopAllSe();

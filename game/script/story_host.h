@@ -73,6 +73,69 @@ public:
     virtual void fadeOutWhite(std::int32_t /*frames*/) {}
     virtual void fadeIn(std::int32_t /*frames*/) {}
     virtual bool isFadedOut() { return false; }
+
+    // ---- the story window's messages and the values the commands set ----
+    // Both print from the start and suspend a running machine until printed.
+    virtual void showGuideMessage(std::u16string_view /*text*/, bool /*alreadyRead*/) {}
+    virtual void showNameMessage(std::u16string_view /*name*/, std::u16string_view /*text*/,
+                                 bool /*alreadyRead*/) {}
+    // Clears the text and hides the frame; suspends until hidden.
+    virtual void clearMessage() {}
+    // The printer's glyphs released and its pen back at the origin.
+    virtual void clearPrinter() {}
+    // The window's fade-in of fade layer 0 over frames steps; sets the fade wait.
+    virtual void windowFadeIn(std::int32_t /*frames*/) {}
+    // The factor of the next message's text scale (1.0 normal) and the default scale it
+    // multiplies (0.85 at build); the printer's own scale, used as it stands.
+    virtual void setTextSizeFactor(float) {}
+    virtual float defaultTextScale() { return 0.85f; }
+    virtual void setDefaultTextScale(float) {}
+    virtual void setPrinterScale(float) {}
+    virtual void setTextOffset(std::int32_t /*x*/, std::int32_t /*y*/) {}
+    // 1 starts the page-key wait; the window runs it on.
+    virtual void setKeyWaitState(std::int32_t) {}
+    // 1 shows the wait icon, 3 hides it.
+    virtual void setWaitIconState(std::int32_t) {}
+    // While set, the window counts the application's running fade as pending.
+    virtual void setFadeWait(bool) {}
+
+    // ---- the window's sixteen picture slots (the window ignores a slot outside 0..15) ----
+    // path without extension.
+    virtual void loadImage(std::int32_t /*slot*/, std::u16string_view /*path*/) {}
+    virtual void loadImagePart(std::int32_t /*slot*/, std::u16string_view /*path*/,
+                               std::int32_t /*x*/, std::int32_t /*y*/) {}
+    virtual void clearImage(std::int32_t /*slot*/) {}
+    virtual void setImagePriority(std::int32_t /*slot*/, std::int32_t /*priority*/) {}
+    // Motions over ticks (fewer than 1 taken as 1); with wait the window suspends the machine
+    // until the motion ends.
+    virtual void moveImage(std::int32_t /*slot*/, std::int32_t /*ticks*/, bool /*wait*/,
+                           float /*x*/, float /*y*/, std::int32_t /*easeX*/,
+                           std::int32_t /*easeY*/) {}
+    virtual void fadeImage(std::int32_t /*slot*/, std::int32_t /*ticks*/, bool /*wait*/,
+                           bool /*fadeIn*/) {}
+    virtual void shakeImage(std::int32_t /*slot*/, std::int32_t /*ticks*/, bool /*wait*/,
+                            std::int32_t /*amplitudeX*/, std::int32_t /*amplitudeY*/) {}
+    virtual void shakeImage2(std::int32_t /*slot*/, std::int32_t /*ticks*/, bool /*wait*/,
+                             std::int32_t /*amplitudeX*/, std::int32_t /*amplitudeY*/,
+                             std::int32_t /*speedX*/, std::int32_t /*speedY*/) {}
+    virtual void moveRotateImage(std::int32_t /*slot*/, bool /*on*/, std::int32_t /*speed*/,
+                                 std::int32_t /*amplitude*/, float /*x*/, float /*y*/,
+                                 bool /*keepAngle*/) {}
+    // The slot record's position and scale rate, stored whether or not it holds a picture.
+    virtual void setPicturePosition(std::int32_t /*slot*/, float /*x*/, float /*y*/) {}
+    virtual void setPictureScale(std::int32_t /*slot*/, float /*rate*/) {}
+    virtual bool hasPicture(std::int32_t /*slot*/) { return false; }
+    // The blend field (0..63) and depth of the slot's sprite; nothing without a picture.
+    virtual std::int32_t pictureBlendMode(std::int32_t /*slot*/) { return 0; }
+    virtual void setPictureBlendMode(std::int32_t /*slot*/, std::int32_t /*mode*/) {}
+    virtual float pictureDepth(std::int32_t /*slot*/) { return 0.0f; }
+    virtual void setPictureDepth(std::int32_t /*slot*/, float /*depth*/) {}
+
+    // ---- the screen: capture effects and transitions ----
+    // Slot 0..3 of the application's capture utility.
+    virtual void stopCaptureEffect(std::int32_t /*slot*/) {}
+    // Type 1..21 over milliseconds.
+    virtual void startScreenTransition(std::int32_t /*type*/, std::int32_t /*milliseconds*/) {}
 };
 
 // The installed host (not owned); none: storyHost answers a host that does nothing and holds

@@ -3,6 +3,7 @@
 // page icon, and the wait icon.
 #include "game/ui/adv_message_window.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/ui/image_layer.h"
@@ -105,11 +106,24 @@ void AdvMessageWindow::clearMessage() {
     waitScript();
 }
 
+namespace {
+
+// The pen moved by a text offset, kept as a 16-bit coordinate: a script's offset may be any
+// 32-bit value, so the sum is formed in 64 bits (the pen held within 32) and then takes its
+// low 16 bits.
+float shiftedPen(float pen, std::int32_t offset) {
+    const float whole =
+        pen == pen ? std::clamp(std::trunc(pen), -2147483648.0f, 2147483520.0f) : 0.0f;
+    return static_cast<std::int16_t>(static_cast<std::int64_t>(whole) + offset);
+}
+
+} // namespace
+
 void AdvMessageWindow::lineStart() {
     if (!m_printer)
         return;
-    m_printer->penX = static_cast<std::int16_t>(static_cast<std::int32_t>(std::trunc(m_printer->penX)) + textOffsetX);
-    m_printer->penY = static_cast<std::int16_t>(static_cast<std::int32_t>(std::trunc(m_printer->penY)) + textOffsetY);
+    m_printer->penX = shiftedPen(m_printer->penX, textOffsetX);
+    m_printer->penY = shiftedPen(m_printer->penY, textOffsetY);
 }
 
 bool AdvMessageWindow::updateMessage() {

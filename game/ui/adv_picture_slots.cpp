@@ -30,6 +30,20 @@ constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 constexpr float WAVE_DEGREES_PER_SPEED = 2.85f;
 constexpr float PENDULUM_DEGREES_PER_SPEED = 0.285f;
 
+// A position kept in a 16-bit field: scripts give any 32-bit value, so it is held at the
+// field's limits (a value no float comparison places, NaN, as 0) rather than converted out of
+// range.
+std::int16_t positionWord(float value) {
+    if (!(value == value))
+        return 0;
+    return static_cast<std::int16_t>(std::clamp(value, -32768.0f, 32767.0f));
+}
+
+// A 32-bit script value less one, kept in a 16-bit field as its low 16 bits.
+std::int16_t lessOneWord(std::int32_t value) {
+    return static_cast<std::int16_t>(static_cast<std::int64_t>(value) - 1);
+}
+
 // The picture file: the path itself, else the same directory and stem with ".rtex".
 std::u16string pictureFile(std::u16string_view path) {
     return resolveVariantPath(path, u".rtex");
@@ -297,7 +311,9 @@ void AdvMessageWindow::setImagePriority(std::int32_t n, std::int32_t value) {
     AdvPictureSlot* slot = pictureSlot(n);
     if (!slot)
         return;
-    slot->priority = static_cast<std::int16_t>(BASE_PRIORITY - std::min(value, PRIORITY_CAP));
+    // Computed wide: a script's most negative value would overflow 32 bits.
+    slot->priority = static_cast<std::int16_t>(std::clamp<std::int64_t>(
+        std::int64_t{BASE_PRIORITY} - std::min(value, PRIORITY_CAP), INT16_MIN, INT16_MAX));
     if (slot->sprite)
         slot->sprite->setPriority(slot->priority);
 }
@@ -339,8 +355,8 @@ void AdvMessageWindow::moveImage(std::int32_t n, std::int32_t frames, bool wait,
     axis(targetY, slot->y, easeY, slot->accelerationY, slot->velocityY);
     slot->easeX = static_cast<std::int8_t>(easeX);
     slot->easeY = static_cast<std::int8_t>(easeY);
-    slot->baseX = static_cast<std::int16_t>(targetX);
-    slot->baseY = static_cast<std::int16_t>(targetY);
+    slot->baseX = positionWord(targetX);
+    slot->baseY = positionWord(targetY);
     slot->parameterX = slot->parameterY = 0;
 }
 
@@ -365,12 +381,12 @@ void AdvMessageWindow::shakeImage(std::int32_t n, std::int32_t frames, bool wait
     AdvPictureSlot* slot = pictureSlot(n);
     if (!slot || !motionStart(*slot, frames, wait, AdvPictureSlot::MOTION_SHAKE))
         return;
-    slot->baseX = static_cast<std::int16_t>(slot->x);
-    slot->baseY = static_cast<std::int16_t>(slot->y);
+    slot->baseX = positionWord(slot->x);
+    slot->baseY = positionWord(slot->y);
     slot->velocityX = slot->velocityY = 0.0f;
     slot->easeX = 0;
-    slot->parameterX = static_cast<std::int16_t>(amplitudeX - 1);
-    slot->parameterY = static_cast<std::int16_t>(amplitudeY - 1);
+    slot->parameterX = lessOneWord(amplitudeX);
+    slot->parameterY = lessOneWord(amplitudeY);
 }
 
 void AdvMessageWindow::shakeImage2(std::int32_t n, std::int32_t frames, bool wait,
@@ -379,8 +395,8 @@ void AdvMessageWindow::shakeImage2(std::int32_t n, std::int32_t frames, bool wai
     AdvPictureSlot* slot = pictureSlot(n);
     if (!slot || !motionStart(*slot, frames, wait, AdvPictureSlot::MOTION_WAVE))
         return;
-    slot->baseX = static_cast<std::int16_t>(slot->x);
-    slot->baseY = static_cast<std::int16_t>(slot->y);
+    slot->baseX = positionWord(slot->x);
+    slot->baseY = positionWord(slot->y);
     slot->velocityX = slot->velocityY = 0.0f;
     slot->parameterX = static_cast<std::int16_t>(amplitudeX);
     slot->parameterY = static_cast<std::int16_t>(amplitudeY);
@@ -406,8 +422,8 @@ void AdvMessageWindow::moveRotateImage(std::int32_t n, bool on, std::int32_t spe
     }
     if (!keepBase) {
         slot->velocityX = 0.0f;
-        slot->baseX = static_cast<std::int16_t>(slot->x);
-        slot->baseY = static_cast<std::int16_t>(slot->y);
+        slot->baseX = positionWord(slot->x);
+        slot->baseY = positionWord(slot->y);
     }
     slot->flags = AdvPictureSlot::FLAG_MOTION;
     slot->parameterX = static_cast<std::int16_t>(speed);

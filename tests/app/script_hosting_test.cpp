@@ -633,6 +633,46 @@ TEST_F(StoryHosting, EachStageCameraTrophyFadeMovieAndInputForwardReachesItsServ
     EXPECT_EQ(host.firstActiveInputDevice(), firstActiveInputDevice());
 }
 
+// The story's stage, camera and trophy commands on the application's own services.
+TEST_F(StoryHosting, StageKeysLoadTheirScenesAndOnlyThose) {
+    factory.bgStageManager = [] { return RRef<BGStageManager>(new ForwardRecordingStage); };
+    ForwardRecordingStage::calls.clear();
+    startWith({{u"/s.txt", "<StageLoad STAGE_EVENT_5100><StageLoad -><StageLoad STAGE_NONE>"
+                           "<StageLoad stage_event_5100><StageInit>"}});
+    ASSERT_TRUE(start(u"/s.txt"));
+    EXPECT_EQ(ForwardRecordingStage::calls,
+              (std::vector<std::u16string>{u"load /spec_win/map/m5100.rscn", u"unload"}));
+}
+
+// The glide covers what is left over the steps left, so the last step lands exactly.
+TEST_F(StoryHosting, ACameraGlideReachesItsPointExactlyOnItsLastStep) {
+    startWith({{u"/g.txt", "<StgCameraInit><StgCameraMove2D 1000,3,1>"}});
+    const RRef<EventCamera> camera = app->eventCamera();
+    ASSERT_TRUE(camera);
+    camera->mode = EventCamera::MODE_GLIDE;
+    ASSERT_TRUE(start(u"/g.txt"));
+    EXPECT_EQ(camera->glideSteps, 60);
+    const float targetY = camera->targetBase.y + 1.0f;
+    for (int step = 1; step <= 60; ++step) {
+        camera->update();
+        const bool there = camera->cameraTarget.x == 3.0f && camera->cameraTarget.y == targetY;
+        EXPECT_EQ(there, step == 60) << step;
+    }
+}
+
+TEST_F(StoryHosting, TrophiesUnlockByIdAndTheLastStoryGrantsTheAllStoriesTrophy) {
+    startWith({{u"/t0.txt", "<UnlockTrophy TROPHY_000>"}, {u"/t18.txt", "<UnlockTrophy 18>"}});
+    ASSERT_TRUE(start(u"/t0.txt"));
+    for (std::int32_t n = 0; n < TROPHY_COUNT; ++n)
+        EXPECT_FALSE(isTrophyUnlocked(n)) << n;
+    for (std::int32_t n = 2; n <= 16; ++n)
+        unlockTrophy(n);
+    ASSERT_FALSE(isTrophyUnlocked(17));
+    ASSERT_TRUE(start(u"/t18.txt"));
+    EXPECT_TRUE(isTrophyUnlocked(18));
+    EXPECT_TRUE(isTrophyUnlocked(17));
+}
+
 // With no host installed every entry answers neutrally and does nothing.
 TEST(StoryHostDefaults, TheStandInHostAnswersNeutrally) {
     setStoryHost(nullptr);

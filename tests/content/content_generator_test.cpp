@@ -138,7 +138,8 @@ std::set<std::string> withTransitions(std::set<std::string> files) {
     files.insert(
         {"spec_win/ui/button_guide_long.rtex", "spec_win/ui/botton_contlole_minigide.rtex"});
     files.insert({"spec_win/adv/parts/message_window_namever.rtex",
-                  "spec_win/adv/parts/pageicon.rtex", "spec_win/adv/parts/waiticon.rtex"});
+                  "spec_win/adv/parts/pageicon.rtex", "spec_win/adv/parts/waiticon.rtex",
+                  "spec_win/adv/bg/prologue_hall.rtex", "spec_win/adv/chr/prologue_figure.rtex"});
     return files;
 }
 

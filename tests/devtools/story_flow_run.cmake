@@ -43,6 +43,27 @@ endforeach()
 if(NOT trace1 STREQUAL trace2)
   message(FATAL_ERROR "a second run with the same seed differs:\n${out1}\n---\n${out2}")
 endif()
+# The prologue scene: run to the controller's return after it, once as committed and once with
+# tests/flow/story_prologue_skip.txt's lines (R held through the scene); the held run leaves the
+# scene well before the other, whose scene lasts its fade-in, its line's reveal and its waits.
+file(READ ${ROOT}/tests/flow/story_to_game_over.txt story)
+file(READ ${ROOT}/tests/flow/story_prologue_skip.txt held)
+file(WRITE ${WORK}/plain.txt "${story}\nat 11#2 +0 quit\n")
+file(WRITE ${WORK}/held.txt "${story}\n${held}")
+foreach(variant plain held)
+  execute_process(COMMAND ${PROGRAM} --input-script ${WORK}/${variant}.txt --seed 7
+    WORKING_DIRECTORY ${WORK}
+    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0 OR NOT out MATCHES "\nend mode -?[0-9]+ step -?[0-9]+ after ([0-9]+) steps")
+    message(FATAL_ERROR "the ${variant} prologue run failed (${code}):\n${out}\n${err}")
+  endif()
+  set(${variant}_steps ${CMAKE_MATCH_1})
+endforeach()
+math(EXPR saved "${plain_steps} - ${held_steps}")
+if(saved LESS 60)
+  message(FATAL_ERROR "holding R saved ${saved} steps of the prologue (${plain_steps} against "
+                      "${held_steps}), not the reveal and the waits")
+endif()
 file(REMOVE_RECURSE ${WORK})
 if(XVFB_RUN AND SHOT_TEST)
   execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${SHOT_TEST}

@@ -2,13 +2,15 @@
 // in a folder of its own (the project's fsroot linked, the flow's system save written by kqtool
 // from the committed document) with one shot per screen, and each picture holds the regions
 // computed from the generator's palette and the screens' layout: the logo, the title, the select
-// with side 0's choice, the face-off, the battle's lower HUD, the computer's winner page (the
-// same character as the face-off's right cut-in), the continue prompt and game over.
+// with side 0's choice, the prologue scene (its background, figure, window and line), the face-off,
+// the battle's lower HUD, the computer's winner page (the same character as the face-off's right
+// cut-in), the continue prompt and game over.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "tests/support/ui/screenshot_check.h"
 #include "tools/content/hud_content.h"
 #include "tools/content/result_screen_content.h"
+#include "tools/content/story_window_content.h"
 #include "tools/content/versus_intro_content.h"
 
 namespace story_flow_shot_tests {
@@ -31,6 +34,7 @@ constexpr std::int32_t LADDER_COLOUR = 0; // the ladder's open fights keep colou
 const char SHOT_LINES[] = "at 4 +40 shot logo\n"
                           "at 6.100 +50 shot title\n"
                           "at 16.100 +45 shot select\n"
+                          "at 7 +90 shot prologue\n"
                           "at 10.25 +60 shot versus\n"
                           "at 12.13 +300 shot fight\n"
                           "at 17.8 +150 shot winner\n"
@@ -51,6 +55,26 @@ std::vector<ColourRegion> lowerHudRegions() {
             band("right force frame",
                  u"/spec_win/ui/battle_hud/gauge2/sp_force_gauge_ver2.0_right.rtex", 826, 846,
                  230)};
+}
+
+// The prologue once its fade-in has ended: the background over the screen, the figure in its
+// slot's rectangle above the window, and the window's translucent panel from y 456 over the
+// background.
+std::vector<ColourRegion> prologueRegions() {
+    const auto rgb = [](const std::uint8_t(&c)[3]) { return Rgba8{c[0], c[1], c[2], 255}; };
+    const Rgba8 background = rgb(STORY_PROLOGUE_BACKGROUND_RGB);
+    Rgba8 panel = background;
+    for (int c = 0; c < 3; ++c)
+        panel[std::size_t(c)] =
+            static_cast<std::uint8_t>((STORY_WINDOW_RGBA[c] * STORY_WINDOW_RGBA[3] +
+                                       background[std::size_t(c)] * (255 - STORY_WINDOW_RGBA[3])) /
+                                      255);
+    const int inset = 24;
+    return {{"background", 40, 40, 240, 360, background, 8},
+            {"figure", STORY_PROLOGUE_FIGURE_X + inset, STORY_PROLOGUE_FIGURE_Y + inset,
+             STORY_PROLOGUE_FIGURE_WIDTH - 2 * inset, 456 - STORY_PROLOGUE_FIGURE_Y - 2 * inset,
+             rgb(STORY_PROLOGUE_FIGURE_RGB), 8},
+            {"window panel", 880, 600, 360, 80, panel, 12}};
 }
 
 // A side's cut-in torso at the face-off, in that character's colour.
@@ -93,8 +117,13 @@ TEST(StoryFlowShot, EveryScreenFromTheLogoToGameOverShowsItsPictures) {
                   "tests/flow/story_to_game_over.txt", SHOT_LINES, "--seed 7", work),
               0)
         << "see " << (work / "out.txt");
-    const std::string trace = select_script_run::traceOf(work);
-    EXPECT_NE(trace.find("mode 11\nmode 7\nmode 11\nmode 10\n"), std::string::npos) << trace;
+    // The mode lines alone: the shots' lines fall between them.
+    std::string modes;
+    std::istringstream trace(select_script_run::traceOf(work));
+    for (std::string line; std::getline(trace, line);)
+        if (line.rfind("mode ", 0) == 0)
+            modes += line + "\n";
+    EXPECT_NE(modes.find("mode 11\nmode 7\nmode 11\nmode 10\n"), std::string::npos) << modes;
 
     SmallHeaps heaps;
     if (const std::optional<Screenshot> logo = readShot(work / "logo.png")) {
@@ -106,6 +135,12 @@ TEST(StoryFlowShot, EveryScreenFromTheLogoToGameOverShowsItsPictures) {
     }
     if (const std::optional<Screenshot> select = readShot(work / "select.png")) {
         EXPECT_TRUE(select->matches(select_script_run::partnerChosenRegions()));
+    }
+    if (const std::optional<Screenshot> prologue = readShot(work / "prologue.png")) {
+        EXPECT_TRUE(prologue->matches(prologueRegions()));
+        // The speaker line and the text from the text origin, in the window's first colour.
+        EXPECT_TRUE(
+            prologue->holdsPatch({"line glyphs", 180, 476, 420, 90, colourOf(0xFFFFFFFFu), 48}, 2));
     }
     std::optional<Screenshot> faceOff = readShot(work / "versus.png");
     if (faceOff) {

@@ -326,8 +326,8 @@ TEST_F(ArcadeLadderModeTest, SpecialPlayGoesToGameOverAndNoLocalEntryToTheMenu) 
 }
 
 // Every scene a ladder names is in the generated archive the program mounts, by the path the
-// controller asks for ("/script_tat" and the row's path), as a speaker line
-// and a message without tags, so that no scene waits for a key in an unattended run.
+// controller asks for ("/script_tat" and the row's path), with a speaker line and no key wait,
+// so that no scene waits for a key in an unattended run.
 TEST_F(ArcadeLadderModeTest, TheScriptArchiveHoldsEveryLadderScene) {
     const RRef<RFileLoader> archive = RExpandedMemfsFileLoader::create(makeScriptArchive());
     ASSERT_TRUE(archive);
@@ -342,7 +342,7 @@ TEST_F(ArcadeLadderModeTest, TheScriptArchiveHoldsEveryLadderScene) {
             ASSERT_TRUE(text) << path;
             const std::string source(reinterpret_cast<const char*>(text->data()), text->size());
             EXPECT_NE(source.find("\u3010"), std::string::npos) << path << ": no speaker line";
-            EXPECT_EQ(source.find('<'), std::string::npos) << path << ": a tag";
+            EXPECT_EQ(source.find("<KW"), std::string::npos) << path << ": a key wait";
         }
     }
 }

@@ -14,8 +14,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The rows the commands of the picture, message, sound and screen families will replace are not
-// listed here: these are the rows that stay without an effect.
+// The rows that stay without an effect.
 const std::vector<std::u16string> DO_NOTHING_ROWS = {
     u"ImageVisible", u"ImageReverse", u"ImagePartsDel", u"ImageMoveRate", u"ImageCenter",
     u"ImageFlg", u"Image", u"ImageScroll", u"ZoomInit", u"ZoomVisible", u"ZoomDst", u"ZoomSrc",
@@ -60,6 +59,8 @@ TEST(StoryCommandTable, RowsWithoutAnEffectRecordNothingWhateverTheirArguments) 
         StoryRun run;
         run.vm.registerNative(u"ImageVisible", &storyDoNothing);
         run.vm.registerNative(u"ImageReverse", &storyDoNothing);
+        // The compiler folds WinRubi's argument into message text, which GuideMess shows.
+        run.vm.registerNative(u"GuideMess", &storyDoNothing);
         run.pack({{u"/n.txt", source}});
         ASSERT_TRUE(run.start(u"/n.txt")) << run.printed;
         EXPECT_TRUE(run.host.calls.empty()) << count;

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/core/utf.h"
+#include "engine/media/game_sound.h"
 #include "game/app/arcade_ladder.h"
 #include "game/screens/attract_scenes_mode.h"
+#include "tools/content/story_window_content.h"
 #include "tools/writers/anime_sheet_writer.h"
 #include "tools/writers/memfs_writer.h"
 
@@ -40,8 +42,8 @@ std::string ladderScene(const std::string& path) {
     const std::string name = speakerOf(path);
     std::string line = "The next fight is waiting.";
     if (path.find("_prologue") != std::string::npos)
-        line = "The tournament starts today, and I mean to win it.";
-    else if (path.find("_epilogue") != std::string::npos)
+        return storyPrologueScene(path);
+    if (path.find("_epilogue") != std::string::npos)
         line = "Some time later, the story goes on.";
     return "// " + path +
            "\n"
@@ -57,6 +59,38 @@ const char CREDITS_SCENE[] =
     "Thank you for playing.\n";
 
 } // namespace
+
+// The music row a prologue starts through sound slot 0.
+constexpr std::int32_t PROLOGUE_MUSIC_ROW = 2;
+
+// A prologue: the screen fades in over a background and a figure fading in, music starts, the
+// speaker's line is revealed, and after a short wait the screen fades out inside the scene. No
+// key wait, so an unattended run passes through it.
+std::string storyPrologueScene(const std::string& path) {
+    const std::string name = speakerOf(path);
+    const std::string music = utf16ToUtf8(bgmTableRow(PROLOGUE_MUSIC_ROW)->id);
+    return "// " + path +
+           "\n"
+           "<ImageLoad 0," +
+           utf16ToUtf8(STORY_PROLOGUE_BACKGROUND) +
+           ">\n"
+           "<ImageLoad 1," +
+           utf16ToUtf8(STORY_PROLOGUE_FIGURE) + ">\n<ImagePos 1," +
+           std::to_string(STORY_PROLOGUE_FIGURE_X) + "," + std::to_string(STORY_PROLOGUE_FIGURE_Y) +
+           ">\n"
+           "<ImageFade 1,15,ON,OFF>\n"
+           "<SoundLoad 0," +
+           music +
+           ">\n"
+           "<SoundRun 0,Play>\n"
+           "<FadeIn 500>\n"
+           "【" +
+           name +
+           "】The tournament starts today.\n"
+           "<TW 500>\n"
+           "<FadeOutBlack 300>\n"
+           "<TW 300>\n";
+}
 
 // The screens ask for a scene as "/script_tat" followed by its table path, and the archive is
 // read by the path as asked, so its entries carry the folder too.

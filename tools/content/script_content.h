@@ -4,6 +4,11 @@
 // as short story-script sources under the paths the story ladder names.
 #pragma once
 
+#include <string>
+
 #include "engine/core/mem_block.h"
 
 RRef<RMemBlock> makeScriptArchive();
+// The source of a ladder prologue at that table path ("/tovan/..._prologue.txt"): the scene the
+// archive holds for it.
+std::string storyPrologueScene(const std::string& path);

@@ -60,6 +60,24 @@ RRef<RMemBlock> makeStoryWindowPicture() {
     return canvas.write();
 }
 
+RRef<RMemBlock> makeStoryPrologueBackground() {
+    StoryCanvas canvas(1280, 720);
+    for (std::int32_t y = 0; y < 720; ++y)
+        for (std::int32_t x = 0; x < 1280; ++x)
+            canvas.put(x, y, STORY_PROLOGUE_BACKGROUND_RGB[0], STORY_PROLOGUE_BACKGROUND_RGB[1],
+                       STORY_PROLOGUE_BACKGROUND_RGB[2], 255);
+    return canvas.write();
+}
+
+RRef<RMemBlock> makeStoryPrologueFigure() {
+    StoryCanvas canvas(STORY_PROLOGUE_FIGURE_WIDTH, STORY_PROLOGUE_FIGURE_HEIGHT);
+    for (std::int32_t y = 0; y < STORY_PROLOGUE_FIGURE_HEIGHT; ++y)
+        for (std::int32_t x = 0; x < STORY_PROLOGUE_FIGURE_WIDTH; ++x)
+            canvas.put(x, y, STORY_PROLOGUE_FIGURE_RGB[0], STORY_PROLOGUE_FIGURE_RGB[1],
+                       STORY_PROLOGUE_FIGURE_RGB[2], 255);
+    return canvas.write();
+}
+
 RRef<RMemBlock> makeStoryPageIcon() {
     StoryCanvas canvas(STORY_PAGE_ICON_WIDTH, STORY_PAGE_ICON_HEIGHT);
     for (std::int32_t frame = 0; frame < 8; ++frame) {
@@ -95,4 +113,6 @@ void appendStoryWindowFiles(std::vector<ContentFile>& files) {
     files.push_back({u"/spec_win/adv/parts/message_window_namever.rtex", &makeStoryWindowPicture});
     files.push_back({u"/spec_win/adv/parts/pageicon.rtex", &makeStoryPageIcon});
     files.push_back({u"/spec_win/adv/parts/waiticon.rtex", &makeStoryWaitIcon});
+    files.push_back({u"/spec_win/adv/bg/prologue_hall.rtex", &makeStoryPrologueBackground});
+    files.push_back({u"/spec_win/adv/chr/prologue_figure.rtex", &makeStoryPrologueFigure});
 }

@@ -88,6 +88,60 @@ public:
     }
     std::int32_t pickedChoice() override { return picked; }
 
+    // What a scene shows and plays: the window's messages and pictures, music, effects and
+    // voices, the fades and the timed wait's icon.
+    void showGuideMessage(std::u16string_view text, bool) override {
+        line("showGuideMessage " + shown(text));
+    }
+    void showNameMessage(std::u16string_view name, std::u16string_view text, bool) override {
+        line("showNameMessage " + utf16ToUtf8(name) + " " + shown(text));
+    }
+    void clearMessage() override { line("clearMessage"); }
+    void loadImage(std::int32_t slot, std::u16string_view path) override {
+        line("loadImage " + std::to_string(slot) + " " + utf16ToUtf8(path));
+    }
+    void clearImage(std::int32_t slot) override { line("clearImage " + std::to_string(slot)); }
+    void setPicturePosition(std::int32_t slot, float x, float y) override {
+        line("setPicturePosition " + std::to_string(slot) + " " + number(x) + " " + number(y));
+    }
+    void moveImage(std::int32_t slot, std::int32_t ticks, bool wait, float x, float y,
+                   std::int32_t easeX, std::int32_t easeY) override {
+        line("moveImage " + std::to_string(slot) + " " + std::to_string(ticks) + " " +
+             std::to_string(wait) + " " + number(x) + " " + number(y) + " " +
+             std::to_string(easeX) + " " + std::to_string(easeY));
+    }
+    void fadeImage(std::int32_t slot, std::int32_t ticks, bool wait, bool fadeIn) override {
+        line("fadeImage " + std::to_string(slot) + " " + std::to_string(ticks) + " " +
+             std::to_string(wait) + " " + std::to_string(fadeIn));
+    }
+    // A loaded picture is there for the commands that change one.
+    bool hasPicture(std::int32_t) override { return true; }
+    bool playBgm(std::int32_t id) override {
+        line("playBgm " + std::to_string(id));
+        return true;
+    }
+    void stopBgm(std::uint32_t ms) override { line("stopBgm " + std::to_string(ms)); }
+    std::int32_t playSe(std::int32_t id, bool loop) override {
+        line("playSe " + std::to_string(id) + " " + std::to_string(loop));
+        return -1;
+    }
+    void playSceneVoice(std::u16string_view name) override {
+        line("playSceneVoice " + utf16ToUtf8(name));
+    }
+    void stopSceneVoice() override { line("stopSceneVoice"); }
+    void fadeOutBlack(std::int32_t frames) override {
+        line("fadeOutBlack " + std::to_string(frames));
+    }
+    void fadeOutWhite(std::int32_t frames) override {
+        line("fadeOutWhite " + std::to_string(frames));
+    }
+    void windowFadeIn(std::int32_t frames) override {
+        line("windowFadeIn " + std::to_string(frames));
+    }
+    void setWaitIconState(std::int32_t state) override {
+        line("setWaitIconState " + std::to_string(state));
+    }
+
     void line(const std::string& text) { m_out << "tick " << tick << " " << text << "\n"; }
 
     int tick = 0;
@@ -96,6 +150,19 @@ public:
     std::int32_t picked = 0;
 
 private:
+    // A message without its trailing line feeds; a whole number without a fraction.
+    static std::string shown(std::u16string_view text) {
+        std::string out = utf16ToUtf8(text);
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        return out;
+    }
+    static std::string number(float value) {
+        std::ostringstream out;
+        out << value;
+        return out.str();
+    }
+
     std::ostream& m_out;
     TatVM& m_vm;
     char16_t m_texts[SCRIPT_CONSTANTS][SCRIPT_CONSTANT_UNITS] = {};
@@ -111,8 +178,14 @@ std::int32_t tracedCommand(TatVM& vm) {
         return 0;
     const StoryCommand& command = storyCommandTable()[index];
     std::string text = "<" + utf16ToUtf8(command.name);
-    for (std::int32_t n = 1; n <= vm.valueCount(); ++n)
-        text += (n == 1 ? " " : ",") + utf16ToUtf8(vm.valueText(n).text());
+    for (std::int32_t n = 1; n <= vm.valueCount(); ++n) {
+        // A message's line feeds are shown as "\n", so each traced command stays on one line.
+        std::string argument = utf16ToUtf8(vm.valueText(n).text());
+        for (std::size_t at = argument.find('\n'); at != std::string::npos;
+             at = argument.find('\n', at + 2))
+            argument.replace(at, 1, "\\n");
+        text += (n == 1 ? " " : ",") + argument;
+    }
     tracer->line(text + ">");
     const std::uint8_t before = vm.jumpRequest();
     command.handler(vm);
