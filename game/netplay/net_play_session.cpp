@@ -62,6 +62,29 @@ void NetPlaySession::setLocalStepCharaDecided() {
     writeLocalStep(NET_LOCAL_STEP_CHARA_DECIDED);
 }
 
+void NetPlaySession::setLocalStepPreBattle() {
+    writeLocalStep(NET_LOCAL_STEP_PRE_BATTLE);
+}
+
+void NetPlaySession::setLocalStepPreBattleDone() {
+    writeLocalStep(NET_LOCAL_STEP_PRE_BATTLE_DONE);
+}
+
+void NetPlaySession::setOwnCharaChangeChoice(std::int32_t choice) {
+    const RRef<NetPlayStatus2> status = netPlayStatus();
+    if (!status)
+        return;
+    const RRef<NetComData2> comData = netComData();
+    const std::int32_t state = comData ? comData->getState() : 0;
+    const kq::platform::RecursiveLock hold(status->lock());
+    NetMemberRecord* own = status->ownRecord();
+    if (!own)
+        return;
+    own->openingChoice = static_cast<std::uint8_t>(choice);
+    if (state >= 8 && state <= 27)
+        ++own->sendCount;
+}
+
 void NetPlaySession::setOwnSelection(std::int32_t progress, std::int32_t mainId,
                                      std::int32_t mainColour, std::int32_t partnerId,
                                      std::int32_t partnerColour) {
