@@ -112,7 +112,9 @@ void NetPlaySession::applyPeerProfile(bool /*casual*/, std::int32_t /*side*/, Us
     if (!peer)
         return;
     profile.setComment(peer->comment);
-    profile.setPlateNo(peer->plateNo);
+    // A plate number outside the table is no plate of the peer's: it shows the first plate.
+    const bool plateKnown = peer->plateNo >= 0 && peer->plateNo < UserData::PLATE_COUNT;
+    profile.setPlateNo(plateKnown ? peer->plateNo : 0);
     profile.setPlayerRankId(peer->rankId);
 }
 
