@@ -367,6 +367,72 @@ TEST_F(OnlineSettlementTest, ACharacterOffTheRosterPostsToNoCharacterBoard) {
     }
 }
 
+// What one machine holds of both players after settling the same ranked match.
+struct SettledPair {
+    struct Player {
+        std::int32_t points, rank, wins, losingStreak, mainExp, partnerExp;
+        bool operator==(const Player&) const = default;
+    } players[2];
+};
+
+void PrintTo(const SettledPair::Player& p, std::ostream* os) {
+    *os << "{points " << p.points << ", rank " << p.rank << ", wins " << p.wins << ", losing "
+        << p.losingStreak << ", exp " << p.mainExp << "/" << p.partnerExp << "}";
+}
+
+class TwoMachineSettlement : public OnlineSettlementTest {
+protected:
+    // The machine playing localSide settles the match; both start from the same profiles.
+    SettledPair settleOn(std::int32_t localSide, std::int32_t resultCode) {
+        joinBoth();
+        user(0).setPlayerRankId(8);
+        user(0).setPlayerExp(20000);
+        user(0).charaStats(3).setExp(40000);
+        user(1).setPlayerRankId(6);
+        user(1).setPlayerExp(12000);
+        user(1).charaStats(7).setExp(30000);
+        finishMatch(PLAY_TYPE_RANKED, localSide, resultCode);
+        settle(ONLINE);
+        SettledPair pair;
+        for (int side = 0; side < 2; ++side) {
+            const UserData& u = user(side);
+            const std::int32_t main = side == 0 ? 3 : 7;
+            const std::int32_t partner = side == 0 ? 5 : 9;
+            pair.players[side] = {u.playerExp(),
+                                  u.playerRankId(),
+                                  u.winCount(KIND_RANKED),
+                                  u.currentContLoseCount(KIND_RANKED),
+                                  u.charaStats(main).exp(),
+                                  u.charaStats(partner).exp()};
+        }
+        return pair;
+    }
+};
+
+TEST_F(TwoMachineSettlement, BothMachinesHoldTheSameProfilesButADrawIsALossOnEach) {
+    for (const std::int32_t winner : {0, 1}) {
+        SCOPED_TRACE(winner);
+        const SettledPair a = settleOn(0, winner);
+        const SettledPair b = settleOn(1, winner);
+        EXPECT_EQ(a.players[0], b.players[0]);
+        EXPECT_EQ(a.players[1], b.players[1]);
+        EXPECT_EQ(a.players[winner].wins, 1);
+        EXPECT_EQ(a.players[1 - winner].losingStreak, 1);
+    }
+    const SettledPair a = settleOn(0, SIDE_NONE);
+    const SettledPair b = settleOn(1, SIDE_NONE);
+    // Each machine settles its own player as the loser: both saved profiles hold a loss.
+    EXPECT_EQ(a.players[0].losingStreak, 1);
+    EXPECT_EQ(b.players[1].losingStreak, 1);
+    EXPECT_EQ(a.players[1].wins, 1);
+    EXPECT_EQ(b.players[0].wins, 1);
+    // The loser's side of a draw is what the other machine's decided match gives it.
+    const SettledPair lostBySide0 = settleOn(0, 1);
+    const SettledPair lostBySide1 = settleOn(1, 0);
+    EXPECT_EQ(a.players[0], lostBySide0.players[0]);
+    EXPECT_EQ(b.players[1], lostBySide1.players[1]);
+}
+
 TEST(RankingUploads, TheServiceCutsTheDetailsAndRefusesWithoutAStartOrABoard) {
     ASSERT_TRUE(RRankingMan::create());
     RRankingMan& ranking = *RRankingMan::instance();
