@@ -291,8 +291,10 @@ ss_writer::Animation onlinePlate(int side) {
             const PageCell mark = cell(0, 0, 8, 8);
             frame.records.push_back(
                 record(3, mark, x + VS_NAME_DX, VS_ONLINE_PLATE_Y + VS_NAME_DY));
-            frame.records.push_back(record(4, mark, x - 40, VS_ONLINE_PLATE_Y - 50));
-            frame.records.push_back(record(5, mark, x - 40, VS_ONLINE_PLATE_Y - 50));
+            // The comment's bar is an anchor only: nothing of it is drawn.
+            frame.records.push_back(
+                record(4, mark, x + VS_NAME_DX, VS_ONLINE_PLATE_Y + 28, 1.0f, 1.0f, 0));
+            frame.records.push_back(record(5, mark, x + VS_NAME_DX, VS_ONLINE_PLATE_Y + 28));
             frame.records.push_back(record(6, mark, x - 120, VS_ONLINE_PLATE_Y + 60));
             frame.records.push_back(record(7, mark, x - 60, VS_ONLINE_PLATE_Y + 60));
             frame.records.push_back(record(8, mark, x + 40, VS_ONLINE_PLATE_Y + 60, 0.9f, 0.9f));
