@@ -14,10 +14,12 @@
 #include "game/netplay/net_play_manager.h"
 #include "game/netplay/net_play_session.h"
 #include "game/screens/online_intro_mode.h"
+#include "game/screens/online_result_mode.h"
 #include "tests/support/ui/app_render.h"
 #include "tests/support/ui/generated_files.h"
 #include "tests/support/ui/screenshot_check.h"
 #include "tools/content/content_files.h"
+#include "tools/content/result_screen_content.h"
 #include "tools/content/versus_intro_content.h"
 
 namespace online_screens_render_tests {
@@ -34,7 +36,8 @@ constexpr Rgba8 ICON_B = {220, 70, 70, 255};
 bool wanted(std::u16string_view path) {
     for (std::u16string_view prefix :
          {u"/spec_win/ssdata/vs/", u"/spec_win/ui/vs/", u"/spec_win/ui/userrank/",
-          u"/spec_win/ui/chara_name/", u"/spec_win/ui/plate/plate000", u"/spec_win/ui/levelNum/"})
+          u"/spec_win/ui/chara_name/", u"/spec_win/ui/plate/plate000", u"/spec_win/ui/levelNum/",
+          u"/spec_win/ssdata/result/", u"/spec_win/ui/result/", u"/result_text/"})
         if (path.starts_with(prefix))
             return true;
     return false;
@@ -88,6 +91,10 @@ protected:
     }
     void beforeRelease() override {
         mode.reset();
+        if (result)
+            result->finish();
+        result.reset();
+        app->clearSubModes();
         session->setNetPlayStatus(nullptr);
         session->setNetComData(nullptr);
         NetPlaySession::destroyInstance();
@@ -108,7 +115,13 @@ protected:
     RRef<NetPlayStatus2> status;
     RRef<NetComData2> comData;
     std::unique_ptr<LGameMode_CS_onlineMode_hariai> mode;
+    std::unique_ptr<LGameMode_CS_onlineMode_result> result;
 };
+
+Rgba8 colourOfRgba(std::uint32_t rgba) {
+    return {static_cast<std::uint8_t>(rgba & 0xFF), static_cast<std::uint8_t>(rgba >> 8 & 0xFF),
+            static_cast<std::uint8_t>(rgba >> 16 & 0xFF), 255};
+}
 
 TEST_F(OnlineScreensRender, TheIntroShowsThePlateAndTakesThePeersChoice) {
     state().setPlayType(PLAY_TYPE_RANKED);
@@ -162,6 +175,49 @@ TEST_F(OnlineScreensRender, TheIntroShowsThePlateAndTakesThePeersChoice) {
               100);
     EXPECT_EQ(countColour(*shot, icons1 - VS_ICON_DX - 16, VS_ICON_Y - 16, 32, 32, ICON_A, 20), 0);
     EXPECT_EQ(countColour(*shot, icons1 + VS_ICON_DX - 16, VS_ICON_Y - 16, 32, 32, ICON_B, 20), 0);
+}
+
+TEST_F(OnlineScreensRender, TheResultShowsTheWinnerPageAfterARankedWin) {
+    state().setPlayType(PLAY_TYPE_RANKED);
+    state().setLocalSide(0);
+    state().match().netMatch = 1;
+    const std::uint8_t ids[2][2] = {{1, 4}, {7, 9}};
+    for (int side = 0; side < 2; ++side) {
+        state().joinSide(side);
+        state().setInputDevice(side, side == 0 ? 0 : LGameMode_hariai::NO_DEVICE);
+        PlayerEntry& entry = state().entry(side);
+        entry.characterIds[0] = ids[side][0];
+        entry.characterIds[1] = ids[side][1];
+        entry.colourIds[0] = entry.colourIds[1] = 0;
+        state().profileOfSide(side).userData().setRegistered(true);
+    }
+    state().markPlayStart();
+    state().markPlayEnd(0); // side 0 wins
+    comData->setState(29);
+    result = std::make_unique<LGameMode_CS_onlineMode_result>();
+    result->start();
+    ASSERT_EQ(result->winnerSide, 0);
+    for (int i = 0; i < 400 && !(result->step == 8 && result->stepCounter >= 150); ++i) {
+        result->update();
+        app->logicStep();
+        app->lateUpdate(1.0f);
+    }
+    ASSERT_EQ(result->step, 8);
+    const std::optional<Screenshot> shot =
+        Screenshot::keep(drawAndRead(), "online_result_winner_page.png");
+    ASSERT_TRUE(shot);
+    const float scale = RESULT_WINNER_SCALE;
+    const int left = RESULT_WINNER_CENTRE_X[0] - static_cast<int>(scale * RESULT_WINNER_WIDTH / 2) +
+                     static_cast<int>(scale * RESULT_TORSO_X);
+    const int top = RESULT_WINNER_CENTRE_Y - static_cast<int>(scale * RESULT_WINNER_HEIGHT / 2) +
+                    static_cast<int>(scale * RESULT_TORSO_Y);
+    const int inset = 12;
+    EXPECT_TRUE(shot->matches(
+        {{"the winner's torso", left + inset, top + inset,
+          static_cast<int>(scale * RESULT_TORSO_WIDTH) - 2 * inset,
+          RESULT_BAND_TOP - top - 2 * inset, colourOfRgba(resultWinnerColour(1, 0)), 8},
+         {"the background", 40, 300, 120, 120, colourOfRgba(RESULT_BACKGROUND_COLOUR), 8}}));
+    EXPECT_EQ(comData->localStep(), 0) << "the peer is met only after the pages";
 }
 
 } // namespace online_screens_render_tests
