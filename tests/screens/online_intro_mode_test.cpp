@@ -41,8 +41,12 @@ RRef<RMemBlock> generated(std::u16string_view path) {
     return nullptr;
 }
 
+bool serveIntroFile = true;
+
 // The part file and the sprite fonts' sheets come through the UI resources.
 RRef<RMemBlock> uiFile(std::u16string_view path) {
+    if (!serveIntroFile && path.starts_with(u"/spec_win/ssdata/vs/"))
+        return nullptr;
     if (path.starts_with(u"/spec_win/ssdata/vs/") ||
         (path.ends_with(u".rson") &&
          (path.starts_with(u"/spec_win/ui/vs/") || path.starts_with(u"/spec_win/ui/levelNum/"))))
@@ -81,6 +85,7 @@ protected:
         return o;
     }
     void SetUp() override {
+        serveIntroFile = true;
         SsLayerUiTest::SetUp();
         files.emplace();
         for (const ContentFile& file : contentFiles())
@@ -278,6 +283,27 @@ TEST_F(OnlineIntroTest, ABrokenConnectionShowsTheMessageAndLeadsToTheOnlineTop) 
     EXPECT_TRUE(ended);
     EXPECT_EQ(app().pendingModeId(), GAMEMODE_CS_ONLINE_TOP);
     EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(OnlineIntroTest, WithoutItsDataTheIntroGoesToTheBattleUnlessTheSessionBroke) {
+    serveIntroFile = false;
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "broken" : "holding");
+        messages.clear();
+        setUpPlay(PLAY_TYPE_RANKED, 0);
+        installSession(0);
+        startMode();
+        EXPECT_EQ(mode->step, LGameMode_hariai::STEP_FAILED);
+        if (broken)
+            session->setLinkLost(true);
+        bool ended = false;
+        for (int i = 0; i < 3000 && !ended; ++i)
+            ended = tick();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(app().pendingModeId(), broken ? GAMEMODE_CS_ONLINE_TOP : GAMEMODE_STAGE);
+        EXPECT_EQ(messages.size(), broken ? 1u : 0u);
+        dropSession();
+    }
 }
 
 TEST_F(OnlineIntroTest, APlateShowsTheProfileOfItsRecordKind) {
