@@ -1,5 +1,6 @@
 #include "engine/online/ranking_man.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/core/call_log.h"
@@ -34,6 +35,8 @@ bool RRankingMan::initialize(const std::vector<BoardDef>& boards) {
     m_storedEntries.resize(boards.size());
     m_downloaded.assign(boards.size(), {});
     m_requests.clear();
+    m_uploads.clear();
+    m_uploadCalls = 0;
     m_started = true;
     m_lastError = 0;
     m_pendingBoards.store(m_holdPending ? static_cast<std::uint32_t>(boards.size()) : 0);
@@ -89,4 +92,33 @@ void RRankingMan::setBoardEntries(std::int32_t board, std::vector<Entry> entries
     if (m_storedEntries.size() <= index)
         m_storedEntries.resize(index + 1);
     m_storedEntries[index] = std::move(entries);
+}
+
+std::int32_t RRankingMan::uploadScore(const UploadRequest& request) {
+    if (!m_started) {
+        m_lastError = RANKING_ERROR_NO_SERVICE;
+        return -1;
+    }
+    if (request.board < 0 || static_cast<std::size_t>(request.board) >= m_boards.size()) {
+        m_lastError = RANKING_ERROR_BAD_INDEX;
+        return -1;
+    }
+    const std::int32_t call = m_uploadCalls++;
+    for (const Refusal& refusal : m_refusedUploads)
+        if (refusal.call == call) {
+            m_lastError = refusal.code;
+            return -1;
+        }
+    const BoardDef& board = m_boards[static_cast<std::size_t>(request.board)];
+    std::int32_t size = request.details ? request.detailsSize : 0;
+    size = std::max(0, std::min(size, std::max(board.detailBytes, 0)));
+    RecordedUpload upload;
+    upload.board = request.board;
+    upload.score = request.score;
+    upload.uploadMethod = request.uploadMethod;
+    const auto* bytes = static_cast<const std::uint8_t*>(request.details);
+    upload.details.assign(bytes, bytes + size);
+    m_uploads.push_back(std::move(upload));
+    m_lastError = 0;
+    return m_nextTicket++;
 }

@@ -38,7 +38,8 @@ class LGameMode_tesk_accesCode final : public LGameMode {};
 class LGameMode_boot_logoPlaceholder final : public LGameMode {};
 class LGameMode_op_moviePlaceholder final : public LGameMode {};
 class LGameMode_titlePlaceholder final : public LGameMode {};
-// Game modes 7, 8, 9 and 23 without the match screens' factory, as the battle mode's placeholder is.
+// Game modes 7, 8, 9 and 23 without the match screens' factory, as the battle mode's placeholder
+// is.
 class LGameMode_tat_eventPlaceholder final : public LGameMode {};
 class LGameMode_selectCharaPlaceholder final : public LGameMode {};
 class LGameMode_selectStagePlaceholder final : public LGameMode {};
@@ -57,8 +58,8 @@ class LGameMode_gameOverPlaceholder final : public LGameMode {};
 class LGameMode_CS_selectCharaPlaceholder final : public LGameMode {};
 class LGameMode_CS_resultPlaceholder final : public LGameMode {};
 class LGameMode_CS_onlineMode_selectCharaPlaceholder final : public LGameMode {};
-class LGameMode_CS_onlineMode_hariai final : public LGameMode {};
-class LGameMode_CS_onlineMode_result final : public LGameMode {};
+class LGameMode_CS_onlineMode_hariaiPlaceholder final : public LGameMode {};
+class LGameMode_CS_onlineMode_resultPlaceholder final : public LGameMode {};
 
 // Menus and lobby screens.
 class LGameMode_CS_mainmenuPlaceholder final : public LGameMode {};

@@ -19,8 +19,11 @@ constexpr std::int32_t NET_SYNC_RESULT_LIMIT = 3600;
 constexpr std::int32_t NET_SYNC_OFFLINE_LOAD_WAIT = 300;
 // The status code a time-out leaves in the session.
 constexpr std::int32_t NET_SESSION_FAIL_TIMEOUT = 3;
-// The sound effect that goes with the connection error dialog.
+// The sound effect that goes with the connection error dialog, the dialog's text and the
+// steps it stays open.
 constexpr std::int32_t NET_ERROR_SE = 18;
+inline constexpr char16_t NET_CONNECTION_ERROR_TEXT[] = u"Conection Error.";
+constexpr std::int32_t NET_CONNECTION_ERROR_STEPS = 1800;
 
 // The glue's process-wide counters.
 struct NetSyncGlueState {

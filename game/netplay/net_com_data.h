@@ -10,7 +10,9 @@
 
 // Local steps this peer reports.
 constexpr std::int32_t NET_LOCAL_STEP_CHARA_SELECT = 9;
+constexpr std::int32_t NET_LOCAL_STEP_PRE_BATTLE = 11;
 constexpr std::int32_t NET_LOCAL_STEP_CHARA_DECIDED = 13;
+constexpr std::int32_t NET_LOCAL_STEP_PRE_BATTLE_DONE = 15;
 constexpr std::int32_t NET_LOCAL_STEP_LOADING = 16;
 constexpr std::int32_t NET_LOCAL_STEP_BATTLE = 17;
 constexpr std::int32_t NET_LOCAL_STEP_MATCH_END = 19;

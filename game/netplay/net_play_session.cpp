@@ -62,6 +62,29 @@ void NetPlaySession::setLocalStepCharaDecided() {
     writeLocalStep(NET_LOCAL_STEP_CHARA_DECIDED);
 }
 
+void NetPlaySession::setLocalStepPreBattle() {
+    writeLocalStep(NET_LOCAL_STEP_PRE_BATTLE);
+}
+
+void NetPlaySession::setLocalStepPreBattleDone() {
+    writeLocalStep(NET_LOCAL_STEP_PRE_BATTLE_DONE);
+}
+
+void NetPlaySession::setOwnCharaChangeChoice(std::int32_t choice) {
+    const RRef<NetPlayStatus2> status = netPlayStatus();
+    if (!status)
+        return;
+    const RRef<NetComData2> comData = netComData();
+    const std::int32_t state = comData ? comData->getState() : 0;
+    const kq::platform::RecursiveLock hold(status->lock());
+    NetMemberRecord* own = status->ownRecord();
+    if (!own)
+        return;
+    own->openingChoice = static_cast<std::uint8_t>(choice);
+    if (state >= 8 && state <= 27)
+        ++own->sendCount;
+}
+
 void NetPlaySession::setOwnSelection(std::int32_t progress, std::int32_t mainId,
                                      std::int32_t mainColour, std::int32_t partnerId,
                                      std::int32_t partnerColour) {
@@ -89,7 +112,9 @@ void NetPlaySession::applyPeerProfile(bool /*casual*/, std::int32_t /*side*/, Us
     if (!peer)
         return;
     profile.setComment(peer->comment);
-    profile.setPlateNo(peer->plateNo);
+    // A plate number outside the table is no plate of the peer's: it shows the first plate.
+    const bool plateKnown = peer->plateNo >= 0 && peer->plateNo < UserData::PLATE_COUNT;
+    profile.setPlateNo(plateKnown ? peer->plateNo : 0);
     profile.setPlayerRankId(peer->rankId);
 }
 

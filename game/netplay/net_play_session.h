@@ -45,8 +45,10 @@ public:
     // Asks the peer to end the match: the end-request stage becomes 1.
     virtual void requestMatchEnd();
     // Write the local step into the connection record (nothing without one): 17, 21, 23, 24.
-    void setLocalStepCharaSelect();  // 9
-    void setLocalStepCharaDecided(); // 13
+    void setLocalStepCharaSelect();   // 9
+    void setLocalStepPreBattle();     // 11, the face-off entered
+    void setLocalStepCharaDecided();  // 13
+    void setLocalStepPreBattleDone(); // 15, the face-off finished
     void setLocalStepBattle();
     void setLocalStepResult();
     void setLocalStepRematch();
@@ -108,6 +110,10 @@ public:
     // nothing without a status or an own record.
     void setOwnSelection(std::int32_t progress, std::int32_t mainId, std::int32_t mainColour,
                          std::int32_t partnerId, std::int32_t partnerColour);
+    // Writes the opening choice (0 none, 1 main character, 2 partner) into the own member
+    // record; while the connection state is 8 to 27 the record is flagged for resending.
+    // Nothing without a status or an own record.
+    void setOwnCharaChangeChoice(std::int32_t choice);
     // Copies the peer's record's profile values (comment, plate, rank) into the profile; the
     // name is the caller's (NetPlayStatus2::getMemberName). Values out of their ranges are
     // refused by the profile's setters. Nothing without a status or a peer record.

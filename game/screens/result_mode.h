@@ -73,7 +73,8 @@ public:
     static constexpr std::uint16_t KEY_WINNER = 11;
     static constexpr std::uint16_t KEY_EMBLEM = 12;
 
-    // GAMEMODE_RESULT (13) or GAMEMODE_CS_RESULT (17).
+    // GAMEMODE_RESULT (13), GAMEMODE_CS_RESULT (17) or, for the online screen that shares this
+    // design, GAMEMODE_CS_ONLINE_RESULT (25).
     explicit LResultModeBase(std::int32_t resultMode);
     ~LResultModeBase() override;
 
@@ -118,10 +119,12 @@ public:
 
 protected:
     static GameStatManager& resultState();
-
-private:
+    // The winner page on the sheet; false (nothing built) when the sheet's data is missing.
     bool buildSheet();
     void buildLevelUpScenes();
+    void releaseNames();
+
+private:
     void putPicture(int layer, std::uint16_t key, const std::u16string& path);
     void putCharacterPictures(int layer, std::int32_t character, std::int32_t colour, bool main);
     void showSidePanel(std::int32_t side);
@@ -132,7 +135,6 @@ private:
     void leave();
     void leaveSlots();
     void grantDailyBonus();
-    void releaseNames();
 
     std::int32_t m_resultMode;
     bool m_sheetMissing = false;

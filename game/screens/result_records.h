@@ -16,6 +16,10 @@ constexpr std::int32_t RESULT_KIND_STORY_LOST = 4;     // lost without a continu
 constexpr std::int32_t RESULT_KIND_VERSUS_NEXT = 5;    // the winner plays on a fresh ladder
 constexpr std::int32_t RESULT_KIND_SELECT = 6;         // back to character select
 constexpr std::int32_t RESULT_KIND_VERSUS_LEAVE = 7;   // the winner leaves: game over
+// The online result screen's kinds.
+constexpr std::int32_t RESULT_KIND_ONLINE_REMATCH = 7;  // casual: back to the room
+constexpr std::int32_t RESULT_KIND_ONLINE_TOP = 8;      // ranked, or a network failure
+constexpr std::int32_t RESULT_KIND_ONLINE_TRAINING = 9; // ranked, taken from the training standby
 
 // A side's result code: 0 until its versus settlement ran, then whether it stays or leaves.
 constexpr std::int32_t RESULT_CODE_UNSETTLED = 0;
@@ -40,7 +44,8 @@ struct ResultSideRecord {
     // The levels shown before the match's gain.
     std::int32_t mainLevel = 0;
     std::int32_t partnerLevel = 0;
-    // The offline battles and wins after the update, and wins / battles (0 without battles).
+    // The battles and wins after the update, and wins / battles (0 without battles): the
+    // offline counters, online those of the match's record kind.
     std::int32_t battles = 0;
     std::int32_t wins = 0;
     float winRatio = 0.0f;
@@ -52,7 +57,8 @@ struct ResultSideRecord {
     std::int32_t mainExpAfter = 0;
     std::int32_t partnerExpBefore = 0;
     std::int32_t partnerExpAfter = 0;
-    // The recent opponents and the offline winning streak as they were before this match.
+    // The recent opponents and the winning streak (offline, online of the match's record kind)
+    // as they were before this match.
     std::int32_t versusIds[VERSUS_ID_COUNT] = {};
     std::int32_t contWins = 0;
 

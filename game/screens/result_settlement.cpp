@@ -81,21 +81,38 @@ bool markAndCopy(UserData& user, int index, bool (UserData::*isSet)(int) const,
     return all;
 }
 
-void fillCounts(ResultSideRecord& record, const UserData& user) {
-    record.battles = user.battleCount(RECORD_KIND_OFFLINE);
-    record.wins = user.winCount(RECORD_KIND_OFFLINE);
-    record.winRatio = user.winRatio(RECORD_KIND_OFFLINE);
+void fillCounts(ResultSideRecord& record, const UserData& user, std::int32_t kind) {
+    record.battles = user.battleCount(kind);
+    record.wins = user.winCount(kind);
+    record.winRatio = user.winRatio(kind);
+}
+
+// A win counted into the counters of one record kind.
+void countWin(UserData& user, std::int32_t kind) {
+    user.setWinCount(user.winCount(kind) + 1, kind);
+    user.setCurrentContWinCount(user.currentContWinCount(kind) + 1, kind);
+    user.setMaxContWinCount(std::max(user.maxContWinCount(kind), user.currentContWinCount(kind)),
+                            kind);
+    user.setCurrentContLoseCount(0, kind);
+}
+
+// A defeat counted into the counters of one record kind.
+void countDefeat(UserData& user, std::int32_t kind) {
+    user.setCurrentContLoseCount(user.currentContLoseCount(kind) + 1, kind);
+    user.setCurrentContWinCount(0, kind);
 }
 
 class ResultSettler {
 public:
     ResultSettler(const ResultSettlementInput& input, GameStatManager& state)
-        : m_input(input), m_state(state), m_playType(state.playType()) {}
+        : m_input(input), m_state(state), m_playType(state.playType()),
+          m_recordKind(onlineType() ? matchRecordKind(state, m_playType) : RECORD_KIND_OFFLINE) {}
 
     ResultSettlement run();
 
 private:
     bool arcade() const { return m_input.mode == GAMEMODE_RESULT; }
+    bool onlineScreen() const { return m_input.mode == GAMEMODE_CS_ONLINE_RESULT; }
     bool onlineType() const {
         return !arcade() && (m_playType == PLAY_TYPE_RANKED || m_playType == PLAY_TYPE_CASUAL);
     }
@@ -123,6 +140,9 @@ private:
     const ResultSettlementInput& m_input;
     GameStatManager& m_state;
     const std::int32_t m_playType;
+    // The counters the record shows and the online match counts into besides kind 0: its own
+    // kind (ranked or casual) online, kind 0 offline.
+    const std::int32_t m_recordKind;
     NotedSide m_sides[2];
     bool m_leaveRequested = false;
     ResultSettlement m_result;
@@ -207,7 +227,7 @@ void ResultSettler::markPlay(std::int32_t side, const DateTime& now) {
     record.rankId = noted.rank;
     for (int i = 0; i < ResultSideRecord::VERSUS_ID_COUNT; ++i)
         record.versusIds[i] = user.versusTeskId(i);
-    record.contWins = user.currentContWinCount(RECORD_KIND_OFFLINE);
+    record.contWins = user.currentContWinCount(m_recordKind);
     record.pointsBefore = record.pointsAfter = 0;
     record.mainExpBefore = record.mainExpAfter = 0;
     record.partnerExpBefore = record.partnerExpAfter = 0;
@@ -246,7 +266,7 @@ void ResultSettler::settleStory() {
         record.partnerExpBefore = record.partnerExpAfter = partnerExp;
         record.mainLevel = levelOfExp(mainExp);
         record.partnerLevel = levelOfExp(partnerExp);
-        fillCounts(record, user);
+        fillCounts(record, user, m_recordKind);
     }
     // A side other than 0 and 1 never wins: its outcome reads as a defeat or a draw.
     if (localValid && m_state.matchOutcomeFor(local) == 0) {
@@ -313,6 +333,8 @@ void ResultSettler::countVersusBattle(VersusSide& v) {
     user.setVersusTeskId(0, 0);
 
     user.setBattleCount(user.battleCount(RECORD_KIND_OFFLINE) + 1, RECORD_KIND_OFFLINE);
+    if (m_recordKind != RECORD_KIND_OFFLINE)
+        user.setBattleCount(user.battleCount(m_recordKind) + 1, m_recordKind);
     user.setSuperComboKOCount(
         std::min(user.superComboKOCount() + tally.superComboKOs(), SETTLED_COUNT_LIMIT));
     user.setPerfectWinCount(
@@ -376,13 +398,9 @@ void ResultSettler::settleWin(VersusSide& v) {
     UserData& user = v.user;
     MatchTally& tally = v.entry.matchTally;
     ResultSideRecord& record = m_result.records[v.side];
-    user.setWinCount(user.winCount(RECORD_KIND_OFFLINE) + 1, RECORD_KIND_OFFLINE);
-    const std::int32_t streak = user.currentContWinCount(RECORD_KIND_OFFLINE) + 1;
-    user.setCurrentContWinCount(streak, RECORD_KIND_OFFLINE);
-    user.setMaxContWinCount(std::max(user.maxContWinCount(RECORD_KIND_OFFLINE),
-                                     user.currentContWinCount(RECORD_KIND_OFFLINE)),
-                            RECORD_KIND_OFFLINE);
-    user.setCurrentContLoseCount(0, RECORD_KIND_OFFLINE);
+    countWin(user, RECORD_KIND_OFFLINE);
+    if (m_recordKind != RECORD_KIND_OFFLINE)
+        countWin(user, m_recordKind);
     user.pushVersusResult(RESULT_WIN);
     tally.setWinStreak(std::min(tally.winStreak() + 1, MatchTally::COUNTER_LIMIT));
 
@@ -400,7 +418,7 @@ void ResultSettler::settleWin(VersusSide& v) {
     applyFavouriteStep(user, v.main, v.partner);
     if (progressRuns())
         updateBestCharacter(user);
-    fillCounts(record, user);
+    fillCounts(record, user, m_recordKind);
 
     const bool leave = leaveRequested(v);
     m_leaveRequested = m_leaveRequested || leave;
@@ -459,9 +477,9 @@ void ResultSettler::settleWinCharacter(VersusSide& v, CharaStatRecord& chara, st
 void ResultSettler::settleDefeat(VersusSide& v) {
     UserData& user = v.user;
     ResultSideRecord& record = m_result.records[v.side];
-    user.setCurrentContLoseCount(user.currentContLoseCount(RECORD_KIND_OFFLINE) + 1,
-                                 RECORD_KIND_OFFLINE);
-    user.setCurrentContWinCount(0, RECORD_KIND_OFFLINE);
+    countDefeat(user, RECORD_KIND_OFFLINE);
+    if (m_recordKind != RECORD_KIND_OFFLINE)
+        countDefeat(user, m_recordKind);
     user.pushVersusResult(RESULT_DEFEAT);
 
     grant(v.side, PLATE_VERSUS_DEFEAT);
@@ -484,13 +502,21 @@ void ResultSettler::settleDefeat(VersusSide& v) {
     } else {
         applyFavouriteStep(user, v.main, v.partner);
     }
-    fillCounts(record, user);
+    fillCounts(record, user, m_recordKind);
     m_result.resultCodes[v.side] = RESULT_CODE_LEAVES;
 }
 
 void ResultSettler::endVersus() {
     const std::int32_t winner = m_result.winnerSide;
-    if (onlineType()) {
+    if (onlineScreen()) {
+        // The local side and the ladder stay as they are; the kind picks the way on.
+        if (m_playType == PLAY_TYPE_CASUAL)
+            m_result.kind = RESULT_KIND_ONLINE_REMATCH;
+        else if (m_state.stash().playType == PLAY_TYPE_TRAINING)
+            m_result.kind = RESULT_KIND_ONLINE_TRAINING;
+        else
+            m_result.kind = RESULT_KIND_ONLINE_TOP;
+    } else if (onlineType()) {
         m_result.kind = RESULT_KIND_SELECT;
     } else if (m_leaveRequested) {
         m_state.setLocalSide(SIDE_NONE);

@@ -23,7 +23,8 @@ struct ResultOptions {
 ResultOptions resultOptionsOf(const GameStatManager& state);
 
 struct ResultSettlementInput {
-    // GAMEMODE_RESULT (13) or GAMEMODE_CS_RESULT (17); any other id settles as 17.
+    // GAMEMODE_RESULT (13), GAMEMODE_CS_RESULT (17) or GAMEMODE_CS_ONLINE_RESULT (25, which
+    // settles as 17 and ends with the online kinds 7, 8 or 9); any other id settles as 17.
     std::int32_t mode = 0;
     GameStatManager* state = nullptr;
     ResultOptions options;

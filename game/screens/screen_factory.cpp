@@ -10,6 +10,8 @@
 #include "game/screens/boot_logo_mode.h"
 #include "game/screens/game_over_mode.h"
 #include "game/screens/main_menu_stand_in.h"
+#include "game/screens/online_intro_mode.h"
+#include "game/screens/online_result_mode.h"
 #include "game/screens/online_select_mode.h"
 #include "game/screens/result_mode.h"
 #include "game/screens/select_chara_mode.h"
@@ -59,6 +61,10 @@ LGameMode* screensGameModeFactory(int operation, std::int32_t id) {
         return new LGameMode_gameOver;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_CS_RESULT)
         return new LGameMode_CS_result;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_CS_ONLINE_HARIAI)
+        return new LGameMode_CS_onlineMode_hariai;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_CS_ONLINE_RESULT)
+        return new LGameMode_CS_onlineMode_result;
     return gameModeFactory(operation, id);
 }
 

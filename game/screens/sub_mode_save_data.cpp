@@ -1,4 +1,5 @@
-// The load-or-create stand-ins: start the read, wait for the store, take what it read.
+// The load-or-create stand-ins: start the read, wait for the store, take what it read; and the
+// game data's save: start the write, wait for the store.
 #include "game/screens/sub_mode_save_data.h"
 
 #include "game/app/achievements.h"
@@ -46,6 +47,27 @@ void LSubMode_saveData_playData::startLoad() {
         app->pushSubMode(new LSubMode_saveData_playData);
 }
 
+void LSubMode_saveData_playData::startSave() {
+    GameApp* app = GameApp::instance();
+    if (!app)
+        return;
+    auto* save = new LSubMode_saveData_playData;
+    save->saving = true;
+    app->pushSubMode(save);
+}
+
 bool LSubMode_saveData_playData::update() {
+    if (saving) {
+        if (step == STEP_READ) {
+            saveStatus = writeGameSave();
+            if (saveStatus != READ_OK)
+                return true;
+            step = STEP_WAIT;
+        }
+        if (!isGameSaveIdle())
+            return false;
+        saveStatus = gameSaveWriteStatus();
+        return true;
+    }
     return loadStep<&readGameSave, &isGameSaveIdle, &gameSaveReadStatus, &finishGameSaveRead>(step);
 }

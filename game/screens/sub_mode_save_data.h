@@ -23,7 +23,13 @@ class LSubMode_saveData_playData final : public LSubMode {
 public:
     // Pushes the game-data load over the current mode.
     static void startLoad();
+    // Pushes the game-data save over the current mode; it ends once the store is idle again,
+    // with the write's status (writeGameSave's refusal, else gameSaveWriteStatus) kept in
+    // saveStatus. No dialog: the mode beneath waits while it runs.
+    static void startSave();
     bool update() override;
 
     std::int32_t step = 0;
+    bool saving = false;
+    std::int32_t saveStatus = 0;
 };

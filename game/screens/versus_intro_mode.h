@@ -39,7 +39,7 @@ const SpecialPlayRow& specialPlayRow(std::int32_t row);
 // any other 0).
 void separateOpponentColours(const PlayerEntry& own, PlayerEntry& opponent);
 
-class LGameMode_hariai final : public LGameMode {
+class LGameMode_hariai : public LGameMode {
 public:
     static constexpr std::int32_t PART_FILE = 28;
     static constexpr std::int32_t LAYER_COUNT = 18;
@@ -64,6 +64,9 @@ public:
     static constexpr std::uint16_t KEY_FIRST_SCREEN_PICTURE = 4; // 4..7
     static constexpr std::uint16_t KEY_CUT_IN = 8;
     static constexpr std::uint16_t KEY_PARTNER_ICON = 9;
+    static constexpr std::int32_t PROMPT_LAYER = 17;
+    static constexpr std::int32_t PLATE_LAYERS[2] = {6, 9};
+    static constexpr std::int32_t PANEL_LAYERS[2] = {7, 10};
     // Ready values.
     static constexpr std::int32_t NOT_READY = 0;
     static constexpr std::int32_t READY_MAIN = 1;
@@ -80,7 +83,8 @@ public:
     void finish() override;
     std::int32_t traceStep() const override { return step; }
 
-    // Starts the animations of step 25, in their order.
+    // Starts the animations of step 25, in their order. A side whose information plate is
+    // shown plays the plate in place of its prompt panel.
     void startIntroAnimations();
     // Puts the text on the placeholder part of the plate layer's current animation at its
     // current frame; hides the text when the part is not there.
@@ -100,15 +104,33 @@ public:
     RRef<LAnimeTextLayer> winRateTexts[2];
     std::int32_t ready[2] = {};
     bool allReady = false;
+    // Per side: true when its information plate (layer 6 or 9) is shown in place of the prompt
+    // panel (7 or 10), which then holds the prompt icons. Only the online intro shows plates.
+    bool plateShown[2] = {};
+
+protected:
+    static GameStatManager& introState();
+    // The opponent set-up of story and special play, the colour rule and the side entries.
+    void setUpSides();
+    // The build, layers 0 and 15 and both sides' pictures; false (step STEP_FAILED, the screen
+    // covered) when the screen's data is missing.
+    bool startScreen();
+    void placeTexts();
+    void pickStage();
+    void stepReadiness();
+    // The layer that holds the side's prompt icons.
+    LSsLayer& promptIconLayer(int side) const;
+    // The ready value a side without an input device takes in step 25; NOT_READY keeps it
+    // waiting.
+    virtual std::int32_t readyWithoutDevice(int side);
+    // A side has become ready in step 25: here it opens with the partner when it chose so.
+    virtual void sideBecameReady(int side);
 
 private:
-    static GameStatManager& introState();
     void settleStoryOpponent();
     void settleSpecialOpponent();
     bool build();
     void setSidePictures(int side);
-    void placeTexts();
-    void pickStage();
-    void stepReadiness();
+    void startPromptPanel(int side, std::int32_t animation);
     void fail(const char16_t* missing);
 };

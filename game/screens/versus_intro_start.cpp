@@ -137,6 +137,21 @@ LGameMode_hariai::~LGameMode_hariai() {
 void LGameMode_hariai::start() {
     GameStatManager& state = introState();
     step = 0;
+    setUpSides();
+    if (!startScreen()) {
+        // The match is still played: the battle follows at once.
+        GameApp::instance()->requestMode(GAMEMODE_STAGE);
+        return;
+    }
+    for (int side = 0; side < 2; ++side) {
+        PlayerProfile& profile = state.profileOfSide(side);
+        if (profile.userData().registered())
+            profile.setEntryState(PROFILE_ENTRY_PLAYING);
+    }
+}
+
+void LGameMode_hariai::setUpSides() {
+    GameStatManager& state = introState();
     if (state.playType() == PLAY_TYPE_STORY)
         settleStoryOpponent();
     else if (state.playType() == PLAY_TYPE_SPECIAL)
@@ -149,16 +164,16 @@ void LGameMode_hariai::start() {
                 colour = 2;
         sideEntries[side] = &entry;
     }
+}
+
+bool LGameMode_hariai::startScreen() {
     if (!build())
-        return;
+        return false;
     layers[0]->playFromStart(0, LSsLayer::END_HOLD);
     layers[15]->playFromStart(3, LSsLayer::END_HOLD);
-    for (int side = 0; side < 2; ++side) {
+    for (int side = 0; side < 2; ++side)
         setSidePictures(side);
-        PlayerProfile& profile = state.profileOfSide(side);
-        if (profile.userData().registered())
-            profile.setEntryState(PROFILE_ENTRY_PLAYING);
-    }
+    return true;
 }
 
 void LGameMode_hariai::settleStoryOpponent() {
@@ -231,15 +246,13 @@ void LGameMode_hariai::settleSpecialOpponent() {
 
 void LGameMode_hariai::fail(const char16_t* missing) {
     // Without its screen the intro has nothing to show, but the match is still played: the
-    // screen is covered and the battle follows at once.
+    // screen is covered and the caller goes on to the battle.
     step = STEP_FAILED;
     std::string path;
     for (const char16_t* c = missing; *c; ++c)
         path.push_back(static_cast<char>(*c));
     std::fprintf(stderr, "versus intro: %s missing; going on to the battle\n", path.c_str());
-    GameApp& app = *GameApp::instance();
-    app.fadeOutBlack(0, 0);
-    app.requestMode(GAMEMODE_STAGE);
+    GameApp::instance()->fadeOutBlack(0, 0);
 }
 
 bool LGameMode_hariai::build() {

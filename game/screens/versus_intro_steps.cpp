@@ -15,10 +15,8 @@
 namespace {
 
 constexpr std::int32_t NO_PRIORITY = 511;
-constexpr std::int32_t PROMPT_LAYER = 17;
 constexpr std::int32_t CUT_IN_LAYER = 1;
-constexpr std::int32_t PLATE_LAYERS[2] = {6, 9};
-constexpr std::int32_t PANEL_LAYERS[2] = {7, 10};
+constexpr std::int32_t VERSUS_PLATE_ANIMATIONS[2] = {5, 13};
 
 bool storyOrSpecial(std::int32_t playType) {
     return playType == PLAY_TYPE_STORY || playType == PLAY_TYPE_SPECIAL;
@@ -159,7 +157,7 @@ void LGameMode_hariai::stepReadiness() {
                 continue;
             const std::int32_t device = state.inputDeviceOfSide(side);
             if (device == NO_DEVICE)
-                ready[side] = READY_MAIN;
+                ready[side] = readyWithoutDevice(side);
             else if (isInputPressed(device, KEY_Y))
                 ready[side] = READY_PARTNER;
             else if (isInputPressed(device, KEY_X))
@@ -167,9 +165,8 @@ void LGameMode_hariai::stepReadiness() {
             if (ready[side] == NOT_READY)
                 continue;
             playSe(SE_READY, false);
-            hidePromptIcons(*layers[PANEL_LAYERS[side]]);
-            if (ready[side] == READY_PARTNER)
-                sideEntries[side]->orderFlag = 1;
+            hidePromptIcons(promptIconLayer(side));
+            sideBecameReady(side);
         }
         if (ready[0] != NOT_READY && ready[1] != NOT_READY)
             allReady = true;
@@ -195,6 +192,41 @@ void LGameMode_hariai::stepReadiness() {
     }
 }
 
+std::int32_t LGameMode_hariai::readyWithoutDevice(int /*side*/) {
+    return READY_MAIN;
+}
+
+void LGameMode_hariai::sideBecameReady(int side) {
+    if (ready[side] == READY_PARTNER)
+        sideEntries[side]->orderFlag = 1;
+}
+
+LSsLayer& LGameMode_hariai::promptIconLayer(int side) const {
+    return *layers[plateShown[side] ? PLATE_LAYERS[side] : PANEL_LAYERS[side]];
+}
+
+// The prompt panel, or in its place the side's information plate with its texts, the plate's
+// own number and level parts hidden under them.
+void LGameMode_hariai::startPromptPanel(int side, std::int32_t animation) {
+    if (!plateShown[side]) {
+        layers[PANEL_LAYERS[side]]->playFromStart(animation, LSsLayer::END_HOLD);
+        return;
+    }
+    LSsLayer& plate = *layers[PLATE_LAYERS[side]];
+    plate.playFromStart(VERSUS_PLATE_ANIMATIONS[side], LSsLayer::END_HOLD);
+    for (int t = 0; t < 3; ++t)
+        if (textLayers[3 * side + t])
+            textLayers[3 * side + t]->setVisible(true);
+    for (int which = 0; which < 2; ++which)
+        if (levelTexts[2 * side + which])
+            levelTexts[2 * side + which]->setVisible(true);
+    for (std::string_view part : {"0", "0_1", "0_2", "0_1_1"})
+        plate.setPartVisible(part, 0);
+    if (side == 1)
+        for (std::string_view part : {"lv", "lv_1"})
+            plate.setPartVisible(part, 0);
+}
+
 void LGameMode_hariai::startIntroAnimations() {
     GameStatManager& state = introState();
     const std::int32_t playType = state.playType();
@@ -204,14 +236,18 @@ void LGameMode_hariai::startIntroAnimations() {
         int layer;
         std::int32_t animation;
     };
-    const Play plays[] = {{1, 10}, {2, 11}, {11, 8},  {12, 9},  {7, computerSide0 ? 6 : 7},
-                          {3, 18}, {4, 19}, {13, 16}, {14, 17}, {10, computerSide1 ? 14 : 15}};
-    for (const Play& play : plays)
+    const Play side0[] = {{1, 10}, {2, 11}, {11, 8}, {12, 9}};
+    const Play side1[] = {{3, 18}, {4, 19}, {13, 16}, {14, 17}};
+    for (const Play& play : side0)
         layers[play.layer]->playFromStart(play.animation, LSsLayer::END_HOLD);
+    startPromptPanel(0, computerSide0 ? 6 : 7);
+    for (const Play& play : side1)
+        layers[play.layer]->playFromStart(play.animation, LSsLayer::END_HOLD);
+    startPromptPanel(1, computerSide1 ? 14 : 15);
     layers[16]->playFromStart(1, LSsLayer::END_HIDE);
     if (withoutPrompt(playType)) {
-        for (const std::int32_t panel : PANEL_LAYERS)
-            hidePromptIcons(*layers[panel]);
+        for (int side = 0; side < 2; ++side)
+            hidePromptIcons(promptIconLayer(side));
     } else {
         layers[PROMPT_LAYER]->playFromStart(2, LSsLayer::END_LOOP_FRAME);
         layers[PROMPT_LAYER]->setPauseFrame(15);

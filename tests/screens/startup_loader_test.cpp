@@ -293,6 +293,30 @@ TEST_F(StartupLoaderTest, TheLoadsTakeAStoredSaveAndKeepTheLiveDataOtherwise) {
     EXPECT_EQ(liveSystemConfig().verticalSync, 1);
 }
 
+// The play-data save pushed over a screen ends once the store is idle, with what it wrote read
+// back by the load.
+TEST_F(StartupLoaderTest, ThePlayDataSaveWritesAndEndsWhenTheStoreIsIdle) {
+    startApp();
+    playData().setUnlockBit(9, true);
+    LSubMode_saveData_playData::startSave();
+    ASSERT_EQ(app->subModes().size(), 1u);
+    auto* save = dynamic_cast<LSubMode_saveData_playData*>(app->subModes().back());
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->saving);
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i)
+        ended = save->update();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(isGameSaveIdle());
+    EXPECT_EQ(save->saveStatus, 0);
+    app->clearSubModes();
+    playData().setUnlockBit(9, false);
+    LSubMode_saveData_playData load;
+    for (int i = 0; i < 100 && !load.update(); ++i) {
+    }
+    EXPECT_TRUE(playData().unlockBit(9));
+}
+
 // The menu's set-up by play type, which the command line's first mode shares.
 TEST_F(StartupLoaderTest, TheMenusSetUpJoinsTheSidesOfEachPlayType) {
     struct Case {

@@ -79,9 +79,10 @@ std::vector<PageCell> emblemCells() {
         cells.push_back({4 + 9 * i, 6 + 15 * i, 26, 22, GOLD, INK});
         cells.push_back({98 - 9 * i, 6 + 15 * i, 26, 22, GOLD, INK});
     }
-    for (const PageCell& bar : {PageCell{136, 8, 112, 22, GOLD, INK}, PageCell{136, 8, 22, 58, GOLD, INK},
-                                PageCell{136, 48, 112, 22, GOLD, INK}, PageCell{226, 48, 22, 58, GOLD, INK},
-                                PageCell{136, 90, 112, 22, GOLD, INK}})
+    for (const PageCell& bar :
+         {PageCell{136, 8, 112, 22, GOLD, INK}, PageCell{136, 8, 22, 58, GOLD, INK},
+          PageCell{136, 48, 112, 22, GOLD, INK}, PageCell{226, 48, 22, 58, GOLD, INK},
+          PageCell{136, 90, 112, 22, GOLD, INK}})
         cells.push_back(bar);
     return cells;
 }
@@ -104,8 +105,9 @@ const PictureList& pictureList() {
                  {64, 0, 192, 32, rgba(240, 240, 240), INK},
                  {0, 32, 256, 32, rgba(24, 24, 36, 220), GOLD}});
         // The flash and the info plate.
-        all.add(vs + u"vs_tesk.rtex", 128, 64,
-                {solid(0, 0, 64, 64, rgba(255, 255, 255)), {64, 0, 64, 64, rgba(70, 70, 90), GOLD}});
+        all.add(
+            vs + u"vs_tesk.rtex", 128, 64,
+            {solid(0, 0, 64, 64, rgba(255, 255, 255)), {64, 0, 64, 64, rgba(70, 70, 90), GOLD}});
         all.add(vs + u"vs_back.rtex", VS_BACK_WIDTH, VS_BACK_HEIGHT,
                 {solid(0, 0, VS_BACK_WIDTH / 2, VS_BACK_HEIGHT, LEFT_BACK),
                  solid(VS_BACK_WIDTH / 2, 0, VS_BACK_WIDTH / 2, VS_BACK_HEIGHT, RIGHT_BACK),
@@ -115,8 +117,7 @@ const PictureList& pictureList() {
             const std::u16string code(charaShortCode(ScreenFamily::ARCADE, id));
             for (const int colour : COLOURS) {
                 const FigureColours colours = fighterColours(id, colour);
-                all.add(u"/spec_win/ui/vs/cutin/vs_" + code + u"_" + number2(colour + 1) +
-                            u".rtex",
+                all.add(u"/spec_win/ui/vs/cutin/vs_" + code + u"_" + number2(colour + 1) + u".rtex",
                         VS_CUT_IN_WIDTH, VS_CUT_IN_HEIGHT, cutInCells(colours));
                 all.add(u"/spec_win/ui/vs/subicon/vs_sub_" + code + u"_" + number2(colour + 1) +
                             u".rtex",
@@ -203,8 +204,8 @@ ss_writer::Animation namePlate(int side, bool partner) {
     const std::int32_t y = partner ? 600 : 510;
     return slideIn(partner ? "subname" : "name", partner ? KEY_PARTNER_NAME : KEY_MAIN_NAME,
                    cell(0, 0, PLATE_WIDTH, PLATE_HEIGHT), sideX(side, -200),
-                   sideX(side, partner ? 360 : 340), y, partner ? 0.75f : 1.0f, partner ? 8 : 4,
-                   60, false);
+                   sideX(side, partner ? 360 : 340), y, partner ? 0.75f : 1.0f, partner ? 8 : 4, 60,
+                   false);
 }
 
 // The prompt panel: the panel bar with the two button icons, or for the computer's side the
@@ -227,11 +228,10 @@ ss_writer::Animation promptPanel(int side, bool computer) {
 ss_writer::Animation infoPlate(int side) {
     const std::int32_t x = sideX(side, 300);
     ss_writer::Animation animation;
-    animation.parts = {{"plate", KEY_TESK},          {"username_pos", KEY_RANK},
-                       {"comment_pos", KEY_RANK},    {"mainchrara_lv_0", KEY_RANK},
-                       {"subchrara_lv_0", KEY_RANK}, {"battle_1", KEY_RANK},
-                       {"battle", KEY_RANK},         {"syouritsu", KEY_RANK},
-                       {"userplate", KEY_USER_PLATE}};
+    animation.parts = {
+        {"plate", KEY_TESK},           {"username_pos", KEY_RANK},   {"comment_pos", KEY_RANK},
+        {"mainchrara_lv_0", KEY_RANK}, {"subchrara_lv_0", KEY_RANK}, {"battle_1", KEY_RANK},
+        {"battle", KEY_RANK},          {"syouritsu", KEY_RANK},      {"userplate", KEY_USER_PLATE}};
     for (std::int32_t f = 0; f < 30; ++f) {
         ss_writer::Frame frame;
         frame.records.push_back(record(0, cell(64, 0, 64, 64), x, 110, 6.0f, 2.2f));
@@ -250,6 +250,65 @@ ss_writer::Animation infoPlate(int side) {
             frame.records.push_back(rate);
             frame.records.push_back(record(8, cell(0, 0, 64, 64), x - 150, 110));
         }
+        animation.frames.push_back(frame);
+    }
+    return animation;
+}
+
+// The online information plate played in place of the prompt panel (layer 6, animation 5 for
+// side 0; layer 9, animation 13 for side 1): the plate with the user plate (key 2) and the rank
+// emblem (key 3), the placeholders of the side's texts once the plate has settled, the prompt
+// icons, and the plate's own number and level parts that the screen hides under its texts.
+ss_writer::Animation onlinePlate(int side) {
+    const std::int32_t x = sideX(side, VS_ONLINE_PLATE_X);
+    ss_writer::Animation animation;
+    animation.parts = {{"plate", KEY_TESK},
+                       {"userplate", KEY_USER_PLATE},
+                       {"rank", KEY_RANK},
+                       {"username_pos", KEY_RANK},
+                       {"comment_bar", KEY_RANK},
+                       {"comment_pos", KEY_RANK},
+                       {"mainchrara_lv_0", KEY_RANK},
+                       {"subchrara_lv_0", KEY_RANK},
+                       {"battle_1", KEY_RANK},
+                       {"battle", KEY_RANK},
+                       {"syouritsu", KEY_RANK},
+                       {"icon_A", KEY_UI2},
+                       {"icon_B", KEY_UI2},
+                       {"0", KEY_TESK},
+                       {"0_1", KEY_TESK},
+                       {"0_2", KEY_TESK},
+                       {"0_1_1", KEY_TESK},
+                       {"lv", KEY_TESK},
+                       {"lv_1", KEY_TESK}};
+    for (std::int32_t f = 0; f < 30; ++f) {
+        ss_writer::Frame frame;
+        frame.records.push_back(record(0, cell(64, 0, 64, 64), x, VS_ONLINE_PLATE_Y, 7.0f, 3.0f));
+        frame.records.push_back(record(1, cell(0, 0, VS_USER_PLATE_WIDTH, VS_USER_PLATE_HEIGHT),
+                                       x + VS_USER_PLATE_DX, VS_ONLINE_PLATE_Y + VS_USER_PLATE_DY));
+        frame.records.push_back(record(2, cell(0, 0, 64, 64), x + 170, VS_ONLINE_PLATE_Y - 40));
+        if (f >= VS_PLACEHOLDER_FIRST_FRAME) {
+            const PageCell mark = cell(0, 0, 8, 8);
+            frame.records.push_back(
+                record(3, mark, x + VS_NAME_DX, VS_ONLINE_PLATE_Y + VS_NAME_DY));
+            // The comment's bar is an anchor only: nothing of it is drawn.
+            frame.records.push_back(
+                record(4, mark, x + VS_NAME_DX, VS_ONLINE_PLATE_Y + 28, 1.0f, 1.0f, 0));
+            frame.records.push_back(record(5, mark, x + VS_NAME_DX, VS_ONLINE_PLATE_Y + 28));
+            frame.records.push_back(record(6, mark, x - 120, VS_ONLINE_PLATE_Y + 60));
+            frame.records.push_back(record(7, mark, x - 60, VS_ONLINE_PLATE_Y + 60));
+            frame.records.push_back(record(8, mark, x + 40, VS_ONLINE_PLATE_Y + 60, 0.9f, 0.9f));
+            frame.records.push_back(record(9, mark, x + 110, VS_ONLINE_PLATE_Y + 60, 0.9f, 0.9f));
+            DrawRecord rate = record(10, mark, x + VS_RATE_DX, VS_ONLINE_PLATE_Y + VS_RATE_DY);
+            rate.colour = 0xFFD040u;
+            frame.records.push_back(rate);
+            for (std::uint16_t digit = 0; digit < 6; ++digit)
+                frame.records.push_back(record(static_cast<std::uint16_t>(13 + digit),
+                                               cell(0, 0, 12, 16), x - 150 + 20 * digit,
+                                               VS_ONLINE_PLATE_Y + 90));
+        }
+        frame.records.push_back(record(11, cell(0, 0, 32, 32), x - VS_ICON_DX, VS_ICON_Y));
+        frame.records.push_back(record(12, cell(32, 0, 32, 32), x + VS_ICON_DX, VS_ICON_Y));
         animation.frames.push_back(frame);
     }
     return animation;
@@ -284,8 +343,8 @@ ss_writer::File buildFile() {
     }
     a[4] = infoPlate(0);
     a[12] = infoPlate(1);
-    a[5] = held({{"none", KEY_TESK}}, {}, 1);
-    a[13] = held({{"none", KEY_TESK}}, {}, 1);
+    a[5] = onlinePlate(0);
+    a[13] = onlinePlate(1);
     a[6] = promptPanel(0, true);
     a[7] = promptPanel(0, false);
     a[14] = promptPanel(1, true);
@@ -314,8 +373,8 @@ const std::vector<UiSheetContent>& fonts() {
     static const std::vector<UiSheetContent> all = {
         digitFont(9, u"/spec_win/ui/vs/vs_battle_num.rson", u"/spec_win/ui/vs/vs_battle_num.png",
                   16, rgba(240, 240, 240)),
-        digitFont(10, u"/spec_win/ui/vs/vs_winrate_num.rson",
-                  u"/spec_win/ui/vs/vs_winrate_num.png", 24, rgba(250, 210, 60))};
+        digitFont(10, u"/spec_win/ui/vs/vs_winrate_num.rson", u"/spec_win/ui/vs/vs_winrate_num.png",
+                  24, rgba(250, 210, 60))};
     return all;
 }
 

@@ -32,6 +32,21 @@ constexpr std::int32_t VS_BACK_WIDTH = 320;
 constexpr std::int32_t VS_BACK_HEIGHT = 180;
 // The info plate's placeholders appear from this frame of animations 4 and 12.
 constexpr std::int32_t VS_PLACEHOLDER_FIRST_FRAME = 10;
+// The online information plate (animations 5 and 13): its centre on the screen for side 0
+// (side 1 mirrors it about the middle), the user plate picture's size and offset from it, the
+// name and win-rate placeholders' offsets, and the prompt icons' offset and height.
+constexpr std::int32_t VS_ONLINE_PLATE_X = 320;
+constexpr std::int32_t VS_ONLINE_PLATE_Y = 130;
+constexpr std::int32_t VS_USER_PLATE_WIDTH = 184;
+constexpr std::int32_t VS_USER_PLATE_HEIGHT = 40;
+constexpr std::int32_t VS_USER_PLATE_DX = -100;
+constexpr std::int32_t VS_USER_PLATE_DY = -50;
+constexpr std::int32_t VS_NAME_DX = 60;
+constexpr std::int32_t VS_NAME_DY = 0;
+constexpr std::int32_t VS_RATE_DX = 190;
+constexpr std::int32_t VS_RATE_DY = 40;
+constexpr std::int32_t VS_ICON_DX = 80;
+constexpr std::int32_t VS_ICON_Y = 660;
 
 // The RGBA (red in the lowest byte) of a character's body in a colour: its cut-in's torso.
 std::uint32_t versusCutInColour(std::int32_t character, std::int32_t colour);
