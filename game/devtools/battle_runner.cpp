@@ -152,6 +152,9 @@ void BattleRunner::fillPlayerEntries() {
         entry.characterIds[1] = static_cast<std::uint8_t>(s.partnerCharacter);
         entry.colourIds[1] = static_cast<std::uint8_t>(s.partnerColour);
         entry.buttonMap = ConfigKeyData();
+        // The entry's control word is what the side's fighters read their input style from,
+        // as the player's option leaves it.
+        entry.controlWord = s.inputStyle;
         if (s.computer)
             entry.controlKind = static_cast<std::int32_t>(LCharacter::CONTROL_COMPUTER);
         m_state->setInputDevice(side, static_cast<std::int16_t>(side));
