@@ -10,6 +10,7 @@
 #include "engine/core/utf.h"
 #include "engine/media/input.h"
 #include "engine/media/input_manager.h"
+#include "engine/render/texture.h"
 #include "game/app/game_app.h"
 #include "game/app/game_random.h"
 #include "game/app/game_stat_manager.h"
@@ -89,8 +90,14 @@ BattleRunner::BattleRunner(GameApp& app, const BattleScript& script,
     : m_app(app), m_script(script), m_options(options) {}
 
 BattleRunner::~BattleRunner() {
-    if (m_sceneSetUp)
+    if (m_sceneSetUp) {
         m_app.tearDownModeScene();
+        // The round's textures go once nothing holds them, as a frame's end lets them go; the
+        // runner's battles may all run inside one frame of the program (the headless work,
+        // the soak's lists, the move battles), which would otherwise keep every battle's
+        // textures until that frame ends and fill the device heap.
+        releaseAllUnusedTextures();
+    }
     if (m_started)
         clearInputSlots();
     if (m_previousInstallers)
