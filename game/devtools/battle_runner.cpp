@@ -10,7 +10,9 @@
 #include "engine/core/utf.h"
 #include "engine/media/input.h"
 #include "engine/media/input_manager.h"
+#include "engine/render/index_buffer.h"
 #include "engine/render/texture.h"
+#include "engine/render/vertex_buffer.h"
 #include "game/app/game_app.h"
 #include "game/app/game_random.h"
 #include "game/app/game_stat_manager.h"
@@ -92,11 +94,13 @@ BattleRunner::BattleRunner(GameApp& app, const BattleScript& script,
 BattleRunner::~BattleRunner() {
     if (m_sceneSetUp) {
         m_app.tearDownModeScene();
-        // The round's textures go once nothing holds them, as a frame's end lets them go; the
-        // runner's battles may all run inside one frame of the program (the headless work,
-        // the soak's lists, the move battles), which would otherwise keep every battle's
-        // textures until that frame ends and fill the device heap.
+        // The round's textures and buffers go once nothing holds them, as a frame's end lets
+        // them go; the runner's battles may all run inside one frame of the program (the
+        // headless work, the soak's lists, the move battles), which would otherwise keep
+        // every battle's textures and buffers until that frame ends and fill the device heap.
         releaseAllUnusedTextures();
+        purgeUnusedVertexBuffers();
+        purgeUnusedIndexBuffers();
     }
     if (m_started)
         clearInputSlots();
