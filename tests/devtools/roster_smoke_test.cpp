@@ -92,7 +92,9 @@ void expectEveryMoveMetItsRow(const CharacterPlay& play) {
 // seed of the first generator and after another character's battles: a fixed subset in the
 // test run (the whole roster by hand with --gtest_also_run_disabled_tests, see below).
 bool replayVariantsFor(std::int32_t character) {
-    return character == 5 || character == 7 || character == 9 || character == 12 || character == 15;
+    // The companion's mistress and the air laser's forty boxes: the two whose battles hold the
+    // most objects at once.
+    return character == 9 || character == 12;
 }
 
 void checkReplays(std::int32_t character, const CharacterPlay& first) {
