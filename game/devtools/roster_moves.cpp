@@ -14,6 +14,17 @@ namespace {
 using enum RosterMoveKind;
 using enum RosterMoveEnd;
 
+// The partner attacks come last in every list. Their caller (ROSTER_CALLER) calls from its
+// neutral stance; the follow-up call of variant 3 needs the caller's super 197 to have landed,
+// so the caller walks in to the opponent, enters the super from its buttons with down, and
+// presses button 4 every third step while the super runs.
+constexpr const char* CALL_AFTER_SUPER = "R*110/*7/D 1 2 3*2/"
+                                         "*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/"
+                                         "*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/"
+                                         "*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/"
+                                         "*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/"
+                                         "*2/4/*2/4/*2/4/*2/4/*2/4/*2/4";
+
 // Tovan (character 1).
 constexpr RosterMove MOVES_1[] = {
     {"cmd_r2_a38", NORMAL, 0, false, "R 2*2", 38, 55, COMMON, 0, 0},
@@ -44,11 +55,7 @@ constexpr RosterMove MOVES_1[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 180, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 233, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 342, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 342, COMMON, 0, 0},
 };
 
 // Belric (character 2).
@@ -75,11 +82,7 @@ constexpr RosterMove MOVES_2[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 180, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 180, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 292, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 292, COMMON, 0, 0},
 };
 
 // Garn (character 3).
@@ -100,11 +103,7 @@ constexpr RosterMove MOVES_3[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 200, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 180, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 272, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 272, COMMON, 0, 0},
 };
 
 // Mireth (character 4).
@@ -130,11 +129,7 @@ constexpr RosterMove MOVES_4[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 168, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 223, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 544, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 544, COMMON, 0, 0},
 };
 
 // Oswen (character 5).
@@ -164,11 +159,7 @@ constexpr RosterMove MOVES_5[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 185, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 180, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 343, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 304, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 304, COMMON, 0, 0},
 };
 
 // Quellin (character 6).
@@ -193,11 +184,7 @@ constexpr RosterMove MOVES_6[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 178, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 184, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 238, COMMON, 380, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 372, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 372, COMMON, 0, 0},
 };
 
 // Dorn (character 7).
@@ -215,11 +202,7 @@ constexpr RosterMove MOVES_7[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 188, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 243, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 278, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 278, COMMON, 0, 0},
 };
 
 // Harvo (character 8).
@@ -249,11 +232,7 @@ constexpr RosterMove MOVES_8[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 188, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 193, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 202, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 398, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 398, COMMON, 0, 0},
 };
 
 // Pimsy (character 9).
@@ -281,11 +260,7 @@ constexpr RosterMove MOVES_9[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 173, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 203, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 173, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 348, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 348, COMMON, 0, 0},
 };
 
 // Vaskor (character 10).
@@ -317,11 +292,7 @@ constexpr RosterMove MOVES_10[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 168, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 188, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 283, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 319, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 319, COMMON, 0, 0},
 };
 
 // Elvarine (character 11).
@@ -350,11 +321,7 @@ constexpr RosterMove MOVES_11[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 180, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 189, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 254, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 254, COMMON, 0, 0},
 };
 
 // Tobrel (character 12).
@@ -382,11 +349,7 @@ constexpr RosterMove MOVES_12[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 194, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 194, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 303, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 303, COMMON, 0, 0},
 };
 
 // Yessa (character 13).
@@ -428,11 +391,7 @@ constexpr RosterMove MOVES_13[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 173, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 185, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 202, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 260, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 260, COMMON, 0, 0},
 };
 
 // Snerravel (character 14).
@@ -462,11 +421,7 @@ constexpr RosterMove MOVES_14[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 180, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 228, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 242, COMMON, 60, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 242, COMMON, 60, 0},
 };
 
 // Mavik (character 15).
@@ -496,11 +451,7 @@ constexpr RosterMove MOVES_15[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 194, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 193, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 303, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 303, COMMON, 0, 0},
 };
 
 // Lirae (character 16).
@@ -533,11 +484,7 @@ constexpr RosterMove MOVES_16[] = {
     {"partner_0", PARTNER, 0, false, "4", 307, 160, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 200, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 197, COMMON, 0, 0},
-    {"partner_3", PARTNER, 0, false,
-     "R*110/*7/D 1 2 "
-     "3*2/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/"
-     "4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4/*2/4",
-     311, 360, COMMON, 0, 0},
+    {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 360, COMMON, 0, 0},
 };
 
 constexpr std::span<const RosterMove> ROSTER_MOVES[] = {
