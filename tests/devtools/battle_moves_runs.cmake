@@ -1,7 +1,8 @@
 # Run by CTest: PROGRAM --battle-moves for every character 1 to 16 twice, each run exiting 0 with
-# the same output; ids 0 and 23 refused with 2 and a message; --print-scripts writing the
-# character's scripts into WORK, and PROGRAM --battle on one of them printing that battle's step
-# lines as --battle-moves printed them. WORK is a scratch folder.
+# the same output; with --trace the same lines with the trace's between them; ids 0 and 23
+# refused with 2 and a message; --print-scripts writing the character's scripts into WORK, and
+# PROGRAM --battle on one of them printing that battle's step lines as --battle-moves printed
+# them. WORK is a scratch folder.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 foreach(id RANGE 1 16)
@@ -18,6 +19,22 @@ foreach(id RANGE 1 16)
     message(FATAL_ERROR "the two runs of --battle-moves ${id} printed different lines (${WORK})")
   endif()
 endforeach()
+
+# With --trace each step line is followed by its trace lines, indented; without them the output
+# is the plain run's.
+execute_process(COMMAND ${PROGRAM} --battle-moves 3 --trace
+  RESULT_VARIABLE code OUTPUT_FILE ${WORK}/traced_3.txt ERROR_VARIABLE errors)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "--battle-moves 3 --trace exited with ${code}:\n${errors}")
+endif()
+file(STRINGS ${WORK}/traced_3.txt traced)
+list(FILTER traced INCLUDE REGEX "^  fighter ")
+file(STRINGS ${WORK}/traced_3.txt untraced)
+list(FILTER untraced EXCLUDE REGEX "^  ")
+file(STRINGS ${WORK}/moves_3_1.txt plain)
+if(traced STREQUAL "" OR NOT untraced STREQUAL plain)
+  message(FATAL_ERROR "--battle-moves 3 --trace: no trace lines, or other lines than the plain run")
+endif()
 
 foreach(id 0 23)
   execute_process(COMMAND ${PROGRAM} --battle-moves ${id}
