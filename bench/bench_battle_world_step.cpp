@@ -9,6 +9,12 @@
 // 20-hit combo). The hurt registry then holds 240 of its 256 records (16 per fighter, 4 per
 // shot) and the attack registry the shots' 160 and 16 more for each fighter in an attack.
 // Typical: 5 and 8 against 10 and 12 with their own boxes, 5 shots, 30 effects.
+// Roster: the units' own heaviest kinds at once, made by their real spawners with their own
+// boxes: characters 12 and 7 against 15 and 9 (with her companion), character 12's air laser
+// (shot 67, forty boxes), character 5's maelstrom (shot 26, its vortex and rain of ten arrows),
+// character 15's four set shots (70, 73) and eight flying shots (72, 75), character 9's falling
+// sweets (shots 51 to 56), character 7 raised to level 4 with its aura, a super freeze every
+// hundred steps and the slow motion a super asks for every step.
 //
 // Both run with the hit-stop step battles use (counted) and with the walk it replaces.
 // Between steps, outside the timing, the load is topped up (shots, popups and effects that
@@ -36,6 +42,7 @@
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
 #include "game/battle/battle_app_access.h"
+#include "game/battle/battle_mode_link.h"
 #include "game/battle/bg_stage_manager.h"
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
@@ -48,6 +55,7 @@
 #include "game/battle/object_table.h"
 #include "game/battle/shot.h"
 #include "game/battle/shot_factory.h"
+#include "game/characters/dorn/dorn.h"
 #include "game/devtools/battle_runner.h"
 #include "tools/content/fighter_content.h"
 #include "tools/content/fighter_manifest.h"
@@ -74,13 +82,32 @@ constexpr std::int32_t WORLD_STEP_SHOT_HITS = 100;
 constexpr std::int32_t WORLD_STEP_SPARK_FIRST = 1;
 constexpr std::int32_t WORLD_STEP_SPARK_COUNT = 12;
 
+// The roster case's kinds: the shot id, how many are kept in play and which side's main owns
+// them.
+struct WorldStepKind {
+    std::int32_t shotId;
+    int count;
+    int ownerSide;
+};
+constexpr WorldStepKind ROSTER_KINDS[] = {
+    {67, 1, 0}, {26, 1, 0}, {70, 2, 1}, {73, 2, 1}, {72, 4, 1}, {75, 4, 1},
+    {51, 1, 1}, {52, 1, 1}, {53, 1, 1}, {54, 1, 1}, {55, 1, 1}, {56, 1, 1},
+};
+constexpr int ROSTER_DORN_LEVEL = 4;
+// A super's freeze stops the world for its frames, so one comes every hundred steps (a step
+// under it costs less than one without); the slow motion a super asks for, every step.
+constexpr std::int32_t ROSTER_FREEZE_FRAMES = 2;
+constexpr std::uint32_t ROSTER_FREEZE_EVERY = 100;
+constexpr float ROSTER_SLOW_SCALE = 0.5f;
+
 struct WorldStepLoad {
     std::string script;
-    bool fullBoxes; // every fighter's box groups filled to 16 boxes
-    int shots;      // live shots kept in play
-    int shotBoxes;  // attack and body boxes of each shot
-    int effects;    // effects kept in play, popup digits included
-    int popups;     // four-digit damage popups kept in play
+    bool fullBoxes;      // every fighter's box groups filled to 16 boxes
+    int shots;           // live shots kept in play
+    int shotBoxes;       // attack and body boxes of each shot
+    int effects;         // effects kept in play, popup digits included
+    int popups;          // four-digit damage popups kept in play
+    bool roster = false; // the roster case's own kinds, freezes and slow motion
 };
 
 std::string worldStepScript(const char* sides) {
@@ -95,6 +122,14 @@ const WorldStepLoad WORST_LOAD = {
     4,
     250,
     20};
+const WorldStepLoad ROSTER_LOAD = {
+    worldStepScript("main 0 12\npartner 0 7 colour 1\nmain 1 15\npartner 1 9 colour 2\n"),
+    false,
+    0,
+    0,
+    60,
+    4,
+    true};
 const WorldStepLoad TYPICAL_LOAD = {
     worldStepScript("main 0 5\npartner 0 8 colour 1\nmain 1 10\npartner 1 12 colour 2\n"),
     false,
@@ -230,6 +265,11 @@ public:
                 return false;
             }
         }
+        if (m_load.roster)
+            for (LCharacter* fighter : census.fighters)
+                if (fighter->characterId() == 7)
+                    for (int level = 0; level < ROSTER_DORN_LEVEL; ++level)
+                        dornRaisePowerLevel(*fighter);
         if (m_load.fullBoxes) {
             for (LCharacter* fighter : census.fighters) {
                 const RRef<VOXA_RRboxLoader>& box = fighter->frameDataPlayer.boxData();
@@ -260,6 +300,8 @@ public:
         const LCharacter* mains[2] = {m_runner->fighter(0, true), m_runner->fighter(1, true)};
         for (; census.shots < m_load.shots; ++census.shots)
             spawnLoadShot(mains[m_spawned % 2]);
+        if (m_load.roster)
+            topUpRosterKinds(mains);
         while (census.popupDigits < m_load.popups * WORLD_STEP_POPUP_DIGITS) {
             const LCharacter* target = mains[m_spawned % 2];
             spawnDamageEffect(0, target ? target->position : Vec3{},
@@ -317,6 +359,42 @@ public:
     }
 
 private:
+    // Each kind back to its count, spawned through its own spawner as its move spawns it (the
+    // request's boxes and attack as the factory's defaults, the spawner's own on top); a super
+    // freeze on a fighter in turn and the super's slow motion.
+    void topUpRosterKinds(const LCharacter* const mains[2]) {
+        for (const WorldStepKind& kind : ROSTER_KINDS) {
+            int live = 0;
+            for (const std::uint32_t handle : m_objects->objectList) {
+                const LShot* shot = LObject::asShot(objectFromHandle(handle));
+                live += shot && !shot->isDead() && shot->shotId == kind.shotId ? 1 : 0;
+            }
+            const LCharacter* owner = mains[kind.ownerSide];
+            for (; live < kind.count; ++live) {
+                const std::uint32_t k = m_spawned++;
+                ShotSpawnRequest request;
+                request.shotId = kind.shotId;
+                request.ownerHandle = owner ? owner->handle : 0;
+                request.facingLeft =
+                    owner && (owner->facingFlags & LCharacter::FACING_LEFT) ? 1 : 0;
+                request.position = Vec3{-3.0f + 0.5f * static_cast<float>(k % 12),
+                                        1.0f + 0.4f * static_cast<float>(k % 6), 0.0f};
+                request.speed = request.maxSpeed = 0.05f;
+                spawnShot(&request);
+            }
+        }
+        const WorldStepCensus census = worldStepCensus(*m_objects);
+        if (!census.fighters.empty()) {
+            LCharacter* super =
+                census.fighters[m_topUps / ROSTER_FREEZE_EVERY % census.fighters.size()];
+            if (m_topUps % ROSTER_FREEZE_EVERY == 0)
+                super->startSuperFreeze(ROSTER_FREEZE_FRAMES);
+            if (RunningBattleMode* mode = battleModeLink())
+                mode->requestSlowMotion(super, ROSTER_FREEZE_FRAMES, ROSTER_SLOW_SCALE);
+        }
+        ++m_topUps;
+    }
+
     void spawnLoadShot(const LCharacter* owner) {
         const std::uint32_t k = m_spawned++;
         ShotSpawnRequest request;
@@ -348,6 +426,7 @@ private:
     RRef<BGStageManager> m_stage;
     RRef<EventCamera> m_camera;
     std::uint32_t m_spawned = 0;
+    std::uint32_t m_topUps = 0;
 };
 
 void measureWorldSteps(benchmark::State& state, GameApp& app, const BattleScript& script,
@@ -413,6 +492,10 @@ BENCHMARK_CAPTURE(BM_BattleWorldStep, worst_counted, &WORST_LOAD, HitStopSteppin
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BattleWorldStep, worst_walking, &WORST_LOAD, HitStopStepping::WALKING)
+    ->Iterations(WORLD_STEP_WORST_ITERATIONS)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BattleWorldStep, roster_counted, &ROSTER_LOAD, HitStopStepping::COUNTED)
     ->Iterations(WORLD_STEP_WORST_ITERATIONS)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,9 @@
 #include "engine/core/utf.h"
 #include "engine/media/input.h"
 #include "engine/media/input_manager.h"
+#include "engine/render/index_buffer.h"
+#include "engine/render/texture.h"
+#include "engine/render/vertex_buffer.h"
 #include "game/app/game_app.h"
 #include "game/app/game_random.h"
 #include "game/app/game_stat_manager.h"
@@ -89,8 +92,16 @@ BattleRunner::BattleRunner(GameApp& app, const BattleScript& script,
     : m_app(app), m_script(script), m_options(options) {}
 
 BattleRunner::~BattleRunner() {
-    if (m_sceneSetUp)
+    if (m_sceneSetUp) {
         m_app.tearDownModeScene();
+        // The round's textures and buffers go once nothing holds them, as a frame's end lets
+        // them go; the runner's battles may all run inside one frame of the program (the
+        // headless work, the soak's lists, the move battles), which would otherwise keep
+        // every battle's textures and buffers until that frame ends and fill the device heap.
+        releaseAllUnusedTextures();
+        purgeUnusedVertexBuffers();
+        purgeUnusedIndexBuffers();
+    }
     if (m_started)
         clearInputSlots();
     if (m_previousInstallers)
@@ -152,6 +163,9 @@ void BattleRunner::fillPlayerEntries() {
         entry.characterIds[1] = static_cast<std::uint8_t>(s.partnerCharacter);
         entry.colourIds[1] = static_cast<std::uint8_t>(s.partnerColour);
         entry.buttonMap = ConfigKeyData();
+        // The entry's control word is what the side's fighters read their input style from,
+        // as the player's option leaves it.
+        entry.controlWord = s.inputStyle;
         if (s.computer)
             entry.controlKind = static_cast<std::int32_t>(LCharacter::CONTROL_COMPUTER);
         m_state->setInputDevice(side, static_cast<std::int16_t>(side));

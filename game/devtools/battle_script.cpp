@@ -40,6 +40,7 @@ private:
     bool expectCount(const std::vector<std::string_view>& words, std::size_t count);
     bool sideNumber(std::string_view word, std::int32_t& side);
     bool character(const std::vector<std::string_view>& words, bool main);
+    bool inputStyle(const std::vector<std::string_view>& words);
     struct NamedValue {
         std::string_view name;
         std::int64_t high; // the values run from 0 to high
@@ -71,6 +72,7 @@ private:
     bool m_seenMain[2] = {};
     bool m_seenPartner[2] = {};
     bool m_seenTrainingSide[2] = {};
+    bool m_seenStyle[2] = {};
     bool m_seenTrainingShared = false;
     bool m_seenKind = false;
     bool m_seenRounds = false;
@@ -143,6 +145,18 @@ bool ScriptParser::character(const std::vector<std::string_view>& words, bool ma
     BattleScriptSide& entry = m_script.sides[side];
     (main ? entry.mainCharacter : entry.partnerCharacter) = static_cast<std::int32_t>(*id);
     (main ? entry.mainColour : entry.partnerColour) = static_cast<std::int32_t>(colour);
+    return true;
+}
+
+// style SIDE N
+bool ScriptParser::inputStyle(const std::vector<std::string_view>& words) {
+    std::int32_t side = 0;
+    std::int64_t value = 0;
+    if (!expectCount(words, 3) || !sideNumber(words[1], side) ||
+        !once(m_seenStyle[side], "style " + std::to_string(side)) ||
+        !number(words[2], 0, SCRIPT_LAST_INPUT_STYLE, "the input style", value))
+        return false;
+    m_script.sides[side].inputStyle = static_cast<std::int32_t>(value);
     return true;
 }
 
@@ -337,6 +351,8 @@ bool ScriptParser::statement(const std::vector<std::string_view>& words) {
     } else if (m_use == BattleScriptUse::MATCH &&
                (keyword == "options" || keyword == "player" || keyword == "arcade")) {
         return matchStatement(words);
+    } else if (keyword == "style") {
+        return inputStyle(words);
     } else if (keyword == "cpu") {
         return computer(words);
     } else if (keyword == "recorder") {

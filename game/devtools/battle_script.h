@@ -19,6 +19,9 @@
 //                              dummy-posture (0 to 2), dummy-guard (0 to 4), critical (0 to 2),
 //                              counter (0 to 3), cpu-difficulty (0 to 4, the computer dummy's);
 //                              once
+//   style SIDE N               the side's input style, 0 (the motion commands) or 1 (the
+//                              simplified special-move inputs), as the player's option sets
+//                              it before the battle (default 0); once per side
 //   cpu SIDE DIFFICULTY LEVEL  the side's main fighter is driven by the computer at difficulty
 //                              1 to 4 and level 0 to 9; needs play 5, whose match holds its own
 //                              difficulty, or play 4, where it is the training difficulty and
@@ -87,6 +90,7 @@ constexpr std::int32_t SCRIPT_LAST_CPU_LEVEL = 9;
 constexpr std::int32_t SCRIPT_LAST_BATTLE_KIND = 3;
 constexpr std::int32_t SCRIPT_MAX_ROUNDS = 9;
 constexpr std::int32_t SCRIPT_LAST_ARCADE_STAGE = 12;
+constexpr std::int32_t SCRIPT_LAST_INPUT_STYLE = 1;
 // The play type whose match holds its own computer difficulty and battle kind.
 constexpr std::int32_t SCRIPT_SPECIAL_PLAY = 5;
 
@@ -96,7 +100,8 @@ struct BattleScriptSide {
     std::int32_t mainColour = 0;
     std::int32_t partnerCharacter = 0;
     std::int32_t partnerColour = 0;
-    bool computer = false; // the main fighter is driven by the computer
+    bool computer = false;       // the main fighter is driven by the computer
+    std::int32_t inputStyle = 0; // the player's input style option, 0 or 1
 };
 
 // A side's training start values; an absent value keeps the game state's own.

@@ -59,6 +59,7 @@ void fillGameState(GameStatManager& state, const BattleScript& script) {
         entry.characterIds[1] = static_cast<std::uint8_t>(s.partnerCharacter);
         entry.colourIds[1] = static_cast<std::uint8_t>(s.partnerColour);
         entry.buttonMap = ConfigKeyData();
+        entry.controlWord = s.inputStyle; // the player's input style option
         const bool device = script.player[side] && !s.computer;
         state.setInputDevice(side, device ? static_cast<std::int16_t>(side) : NO_DEVICE);
     }
@@ -170,7 +171,8 @@ public:
             theMatchRun->result->decided = true;
         if (*theMatchRun->afterStep)
             (*theMatchRun->afterStep)(line);
-        const bool goOn = !theMatchRun->options->onStep || theMatchRun->options->onStep(*mode, line);
+        const bool goOn =
+            !theMatchRun->options->onStep || theMatchRun->options->onStep(*mode, line);
         // After onStep, which may choose this step for the screenshot: the frame after it is
         // drawn.
         if (line.step == theMatchRun->options->screenshotStep) {

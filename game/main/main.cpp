@@ -70,6 +70,8 @@ int runGame(int argc, char** argv) {
         return runBattleScriptFile(options.battleScriptPath, options.screenshotPath, options.trace);
     if (!options.matchScriptPath.empty())
         return runMatchScriptFile(options);
+    if (options.movesCharacter != 0)
+        return runBattleMovesMode(options);
     if (options.soak != ProgramOptions::Soak::NONE)
         return runSoakMode(options);
     const bool scripted = !options.inputScriptPath.empty();

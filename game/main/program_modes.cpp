@@ -13,6 +13,7 @@
 #include "game/devtools/battle_trace.h"
 #include "game/devtools/intro_log.h"
 #include "game/devtools/match_program.h"
+#include "game/devtools/move_battle_program.h"
 #include "game/devtools/soak_program.h"
 #include "platform/native_file.h"
 
@@ -37,6 +38,12 @@ int runSoakMode(const ProgramOptions& options) {
         break;
     }
     return PROGRAM_EXIT_BAD_OPTIONS;
+}
+
+int runBattleMovesMode(const ProgramOptions& options) {
+    if (!options.printScriptsFolder.empty())
+        return printMoveBattleScripts(options.movesCharacter, options.printScriptsFolder);
+    return runMoveBattlesProgram(options.movesCharacter, options.trace);
 }
 
 namespace {

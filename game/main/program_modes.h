@@ -23,6 +23,10 @@ int runBattleScriptFile(const std::string& path, const std::string& screenshotPa
 // ("fighter SIDE X Y"). Answers the program's exit code.
 int runMatchScriptFile(const ProgramOptions& options);
 
+// The move-battle option: the character's move battles played headless (or, with a folder,
+// their scripts written there). Answers the program's exit code.
+int runBattleMovesMode(const ProgramOptions& options);
+
 // The soak mode options ask for; the step of --soak-groups is checked here, the rest by the
 // soak itself. Answers the program's exit code.
 int runSoakMode(const ProgramOptions& options);

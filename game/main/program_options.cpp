@@ -84,6 +84,20 @@ constexpr std::array OPTIONS{
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
                       return readText(name, a, "a script file", o.battleScriptPath);
                   }},
+    ProgramOption{"--battle-moves", 1, "ID",
+                  "play character ID's move battles headless, exit 7 when a move fails its row",
+                  [](ProgramOptions& o, const char* name, std::span<char* const> a) {
+                      long long value = 0;
+                      if (!readNumber(name, a, 1, 16, value))
+                          return false;
+                      o.movesCharacter = static_cast<int>(value);
+                      return true;
+                  }},
+    ProgramOption{"--print-scripts", 1, "DIR",
+                  "with --battle-moves: write each move's battle script into DIR instead",
+                  [](ProgramOptions& o, const char* name, std::span<char* const> a) {
+                      return readText(name, a, "a folder", o.printScriptsFolder);
+                  }},
     ProgramOption{"--match", 1, "SCRIPT",
                   "play a match script through the battle mode to the end of the match",
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
@@ -191,8 +205,9 @@ bool refuse(const std::string& message) {
 
 // The options that go together; false, refused, otherwise.
 bool checkCombination(const ProgramOptions& options) {
+    const bool moves = options.movesCharacter != 0;
     const bool battle = !options.battleScriptPath.empty() || !options.matchScriptPath.empty() ||
-                        options.soak != ProgramOptions::Soak::NONE;
+                        options.soak != ProgramOptions::Soak::NONE || moves;
     if (battle && (options.stepLimit > 0 || options.frameLimit > 0))
         return refuse("--battle, --match and --soak take no --steps or --frames");
     if (!options.matchScriptPath.empty() &&
@@ -202,8 +217,13 @@ bool checkCombination(const ProgramOptions& options) {
         return refuse("--soak takes no --screenshot");
     if (!options.battleScriptPath.empty() && options.soak != ProgramOptions::Soak::NONE)
         return refuse("--battle and --soak go alone");
-    if (options.trace && options.battleScriptPath.empty())
-        return refuse("--trace goes with --battle");
+    if (moves && (!options.battleScriptPath.empty() || !options.matchScriptPath.empty() ||
+                  options.soak != ProgramOptions::Soak::NONE || !options.screenshotPath.empty()))
+        return refuse("--battle-moves goes alone");
+    if (!options.printScriptsFolder.empty() && (!moves || options.trace))
+        return refuse("--print-scripts goes with --battle-moves alone");
+    if (options.trace && options.battleScriptPath.empty() && !moves)
+        return refuse("--trace goes with --battle or --battle-moves");
     const bool scripted = !options.inputScriptPath.empty() || options.seed != 0 ||
                           options.startMode >= 0 || options.playType != 0;
     if (scripted && (battle || options.stepLimit > 0 || options.frameLimit > 0))

@@ -13,12 +13,14 @@ struct ProgramOptions {
     int stepLimit = 0;  // 0: no step limit
     int frameLimit = 0; // 0: no frame limit
     std::string screenshotPath;
-    std::string battleScriptPath; // a battle script to play instead of the game
-    std::string matchScriptPath;  // a match script to play through the battle mode
-    bool trace = false;           // with the battle: its trace lines after every hash line
-    bool introLog = false;        // with the match: the first round's dialogue, line by line
-    bool unpaced = false;         // with the match: one logic step a frame, no waiting
-    int screenshotStep = -1;      // with the match's screenshot: the step whose frame is saved
+    std::string battleScriptPath;   // a battle script to play instead of the game
+    std::string matchScriptPath;    // a match script to play through the battle mode
+    bool trace = false;             // with the battle: its trace lines after every hash line
+    int movesCharacter = 0;         // a character's move battles to play instead of the game
+    std::string printScriptsFolder; // with the move battles: their scripts written there instead
+    bool introLog = false;          // with the match: the first round's dialogue, line by line
+    bool unpaced = false;           // with the match: one logic step a frame, no waiting
+    int screenshotStep = -1;        // with the match's screenshot: the step whose frame is saved
     // A soak mode instead of the game: its two arguments.
     enum class Soak { NONE, WRITE, VERIFY, GROUPS } soak = Soak::NONE;
     std::string soakArguments[2];

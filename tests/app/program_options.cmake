@@ -27,7 +27,8 @@ foreach(line IN LISTS help_lines)
   string(REGEX MATCH "--[a-z-]+" option "${line}")
   list(APPEND options ${option})
 endforeach()
-foreach(expected --help --steps --frames --screenshot --battle --trace --soak --soak-verify
+foreach(expected --help --steps --frames --screenshot --battle --battle-moves --print-scripts
+    --trace --soak --soak-verify
     --soak-groups)
   if(NOT expected IN_LIST options)
     message(FATAL_ERROR "--help does not list ${expected}:\n${help}")
@@ -76,8 +77,17 @@ refused("--battle with --steps" "--battle, --match and --soak take no --steps or
 refused("--soak with --screenshot" "--soak takes no --screenshot" --soak a.list logs --screenshot s.png)
 refused("--match without SCRIPT" "--match needs SCRIPT" --match)
 refused("--match with --battle" "--match goes alone" --match a.match --battle a.battle)
-refused("--trace alone" "--trace goes with --battle" --trace)
-refused("--trace with --soak" "--trace goes with --battle" --soak a.list logs --trace)
+refused("--trace alone" "--trace goes with --battle or --battle-moves" --trace)
+refused("--trace with --soak" "--trace goes with --battle or --battle-moves" --soak a.list logs
+  --trace)
+refused("--battle-moves 0" "--battle-moves needs a number from 1 to 16" --battle-moves 0)
+refused("--battle-moves 23" "--battle-moves needs a number from 1 to 16" --battle-moves 23)
+refused("--battle-moves with --battle" "--battle-moves goes alone" --battle-moves 3
+  --battle a.battle)
+refused("--print-scripts alone" "--print-scripts goes with --battle-moves alone"
+  --print-scripts out)
+refused("--print-scripts with --trace" "--print-scripts goes with --battle-moves alone"
+  --battle-moves 3 --print-scripts out --trace)
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "${failures}")
 endif()

@@ -3,15 +3,16 @@
 // below lists (and no other), every motion of its manifest in the generated .rani and .rbox the
 // build wrote and at least as long as the manifest asks, every shot id of its manifest made by
 // spawnShot, every effect id in the effect table, every preload asset generated and loading.
-// Ids whose unit is not built yet are listed and skipped; a unit adds itself with its row. The
-// checks answer their failures as text, so that a fixture of the test's own shows each of them
-// failing; and every preload entry 0 to 20 answers true over the generated content.
+// Every id has its unit and its row. The checks answer their failures as text, so that a
+// fixture of the test's own shows each of them failing; every preload entry 0 to 20 answers
+// true over the generated content; and every entry of the two spawner tables is filled once the
+// start-up has run the units' fills, so that every shot and effect id is made by its own
+// spawner.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "game/battle/character_assets.h"
 #include "game/battle/character_loader.h"
 #include "game/battle/effect_factory.h"
+#include "game/battle/effect_spawners.h"
 #include "game/battle/effect_table.h"
 #include "game/battle/fighter_hook_block.h"
 #include "game/battle/frame_data_player.h"
@@ -31,6 +33,7 @@
 #include "game/battle/rbox_format.h"
 #include "game/battle/rbox_loader.h"
 #include "game/battle/shot_factory.h"
+#include "game/battle/shot_spawners.h"
 #include "game/characters/belric/belric.h"
 #include "game/characters/character_units.h"
 #include "game/characters/dorn/dorn.h"
@@ -658,12 +661,29 @@ Failures fakeUnitWalk(CharacterLoader& cache) {
                         cache);
 }
 
+// The spawner tables' entries left empty, by member name.
+std::vector<std::string> emptySpawnerEntries() {
+    std::vector<std::string> empty;
+    const ShotSpawnerTable& shots = shotSpawners();
+    forEachShotSpawnerEntry([&](const char* name, auto member) {
+        if (!(shots.*member))
+            empty.push_back(std::string("shot ") + name);
+    });
+    const EffectSpawnerTable& effects = effectSpawners();
+    forEachEffectSpawnerEntry([&](const char* name, auto member) {
+        if (!(effects.*member))
+            empty.push_back(std::string("effect ") + name);
+    });
+    return empty;
+}
+
 // What the one program run of the suite found.
 struct RosterWalk {
     int code = -1;
     Failures failures;
     std::vector<std::int32_t> checked;
-    std::vector<std::int32_t> skipped;
+    // The spawner tables' entries that the start-up left empty, by member name.
+    std::vector<std::string> emptySpawnerEntries;
     // Per character id 0 to 20: whether its preload entry answered true.
     std::vector<bool> preloadsAnswered;
     // What the walk answers for the fake unit of fakeUnitWalk.
@@ -685,19 +705,17 @@ RosterWalk walkRoster() {
         app.setUpModeScene();
         for (const std::int32_t id : ROSTER_IDS) {
             const UnitExpectation* unit = expectationOf(id);
-            if (!unit && !unitBuilt(id)) {
-                walk.skipped.push_back(id);
-                continue;
-            }
             walk.checked.push_back(id);
+            if (!unitBuilt(id))
+                walk.failures.push_back(characterText(id) + "'s unit is not registered");
             if (!unit)
-                walk.failures.push_back(characterText(id) +
-                                        "'s unit is built but has no row in the roster's table");
+                walk.failures.push_back(characterText(id) + " has no row in the roster's table");
             else
                 append(walk.failures, unitFailures(*unit, characterUnitInstallers(),
                                                    fighterManifestOf(id), *cache));
         }
         walk.fakeUnitFailures = fakeUnitWalk(*cache);
+        walk.emptySpawnerEntries = emptySpawnerEntries();
         app.tearDownModeScene();
         return 0;
     });
@@ -726,17 +744,21 @@ protected:
 TEST_F(Roster, EveryBuiltUnitKeepsWhatItsTablesAndContentPromise) {
     for (const std::string& failure : walk->failures)
         ADD_FAILURE() << failure;
-    EXPECT_EQ(walk->checked.size() + walk->skipped.size(), std::size(ROSTER_IDS));
+    EXPECT_EQ(walk->checked,
+              std::vector<std::int32_t>(std::begin(ROSTER_IDS), std::end(ROSTER_IDS)));
+    EXPECT_EQ(UNIT_EXPECTATIONS.size(), std::size(ROSTER_IDS));
     for (const UnitExpectation& unit : UNIT_EXPECTATIONS)
         EXPECT_TRUE(unitBuilt(unit.characterId))
             << "the table lists " << characterText(unit.characterId) << ", whose unit is not "
             << "registered";
     RecordProperty("checked", idList(walk->checked));
-    RecordProperty("skipped", idList(walk->skipped));
-    if (walk->checked.empty())
-        GTEST_SKIP() << "no character unit is built yet; skipped ids: " << idList(walk->skipped);
-    std::cout << "roster walk: checked " << idList(walk->checked)
-              << "; skipped, no unit built: " << idList(walk->skipped) << "\n";
+}
+
+// Every shot id of the table but those that make nothing has its spawner (30, 31 and 42 to 45,
+// the factory's own shots, their callbacks), and every effect spawner is filled: no id is left
+// to the empty entry.
+TEST_F(Roster, EverySpawnerEntryIsFilledAtStartUp) {
+    EXPECT_EQ(walk->emptySpawnerEntries, std::vector<std::string>{});
 }
 
 // The walk of a unit in the program answers nothing for what holds of the fake unit (its hooks,

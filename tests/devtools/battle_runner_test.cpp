@@ -18,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/heap.h"
+#include "engine/core/heap_table.h"
 #include "engine/core/utf.h"
+#include "engine/render/texture.h"
 #include "game/battle/character.h"
 #include "game/battle/character_assets.h"
 #include "game/battle/collision_world.h"
@@ -239,6 +242,30 @@ int playFrom(const fs::path& folder, const std::string& text, std::string& error
     std::vector<std::string> lines;
     return script_run::playScript(
         text, folder, BattleRunOptions{}, [](const BattleRunner&) {}, lines, error);
+}
+
+// Battles run one after another inside one frame of the program (the soak's lists, the move
+// battles): each runner lets its battle's textures and buffers go when it ends, so the device heap
+// holds after the tenth battle what it held after the first.
+TEST(BattleRunnerTeardown, EachBattleLetsItsTexturesAndBuffersGo) {
+    const BattleScript script = smokeScript();
+    std::vector<std::size_t> textures;
+    std::vector<std::size_t> deviceHeapUsed;
+    const script_run::InFolder root(script_run::projectRoot());
+    const int code = runHeadlessProgram([&](GameApp& app) {
+        for (int run = 0; run < 10; ++run) {
+            std::string error;
+            if (!runBattleScript(app, script, BattleRunOptions{}, {}, error))
+                return 1;
+            textures.push_back(textureCount());
+            deviceHeapUsed.push_back(heapTable()->slots[DEVICE_HEAP_ID]->getStats().usedBytes);
+        }
+        return 0;
+    });
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(textures.size(), 10u);
+    EXPECT_EQ(textures.back(), textures.front());
+    EXPECT_EQ(deviceHeapUsed.back(), deviceHeapUsed.front());
 }
 
 TEST(BattleRunnerPreloads, EveryCharacterStartsWithItsPreloadLoaded) {

@@ -219,6 +219,40 @@ TEST(BattleScript, ComputerSidesKindRoundsAndRecorder) {
     }
 }
 
+// The input style a player's option sets, per side: read once a side, 0 or 1, default 0.
+TEST(BattleScript, TheInputStyleOfEachSide) {
+    std::string error;
+    const std::string head = "seed 7\nstage 1\nmain 0 5\nmain 1 8\n"; // lines 1 to 4
+    const auto styled = parseBattleScript(head + "style 1 1\nsteps 10\n", error);
+    ASSERT_TRUE(styled) << error;
+    EXPECT_EQ(styled->sides[0].inputStyle, 0);
+    EXPECT_EQ(styled->sides[1].inputStyle, 1);
+    const auto both = parseBattleScript(head + "style 0 1\nstyle 1 0\nsteps 10\n", error);
+    ASSERT_TRUE(both) << error;
+    EXPECT_EQ(both->sides[0].inputStyle, 1);
+    EXPECT_EQ(both->sides[1].inputStyle, 0);
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"style 2", head + "style 0 2\nsteps 10\n", "the input style"},
+        {"side 2", head + "style 2 1\nsteps 10\n", "the side"},
+        {"no value", head + "style 0\nsteps 10\n", "takes 2 values"},
+        {"twice a side", head + "style 0 1\nstyle 0 0\nsteps 10\n", "second time"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(parseBattleScript(c.script, error)) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+    }
+    // A match reads it too: it is the player's option, not an input line.
+    const auto match =
+        parseBattleScript(head + "style 0 1\nsteps 10\n", error, BattleScriptUse::MATCH);
+    ASSERT_TRUE(match) << error;
+    EXPECT_EQ(match->sides[0].inputStyle, 1);
+}
+
 } // namespace battle_script_tests
 
 // A match script adds its rounds and time options, the arcade stage and the sides on a pad; it
