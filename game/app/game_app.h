@@ -246,6 +246,8 @@ public:
     void resetScriptVM();
     // The mounted archive, null when none is mounted.
     void scriptArchive(RRef<RMemBlock>& out) const { out = m_scriptArchive; }
+    // Mounts the archive (null: none) as the script archive, for tests and tools.
+    void setScriptArchive(const RRef<RMemBlock>& archive) { m_scriptArchive = archive; }
     // Stores the script and the mode to return to for the script-event mode; false (nothing
     // stored) without an archive when the script is no file under "/script_tat/en".
     bool startTatEvent(std::u16string_view path, std::int32_t returnMode);
@@ -362,6 +364,10 @@ public:
     std::int32_t pendingModeId() const { return m_pendingModeId; }
     // Frame begins still to wait before the pending mode is created.
     std::int32_t creationDelay() const { return m_creationDelay; }
+    // The menus' caption strip; null before it is made and when the factory makes none.
+    ButtonGuide* buttonGuide() const { return m_buttonGuide.get(); }
+    // Takes the strip over in place of the one made at initialisation (tests); null drops it.
+    void installButtonGuide(ButtonGuide* guide);
     // Pushes minus removals since initialisation.
     std::int32_t openSubModeCount() const { return m_openSubModes; }
     // The stacked sub-modes, bottom first.
