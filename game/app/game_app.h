@@ -357,6 +357,8 @@ public:
     // The ids; GAMEMODE_NONE (50) for none.
     std::int32_t currentModeId() const { return m_currentModeId; }
     std::int32_t previousModeId() const { return m_previousModeId; }
+    // The mode left last as a screen run outside the driver sees it (tests, tools).
+    void setPreviousModeId(std::int32_t id) { m_previousModeId = id; }
     // How many game modes have begun, and the id of the last one: a mode that asks for the next
     // in its start ends in the same logic step, before anyone sees it as the current mode.
     std::uint32_t modeStartCount() const { return m_modeStartCount; }
