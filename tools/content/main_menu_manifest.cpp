@@ -69,7 +69,7 @@ ss_writer::Animation introFlash() {
     animation.parts = {{"flash", KEY_GLOW}};
     for (std::int32_t f = 0; f < 30; ++f)
         animation.frames.push_back({{recordOf(0, KEY_GLOW, 0, 0, 20.0f, 11.25f,
-                                              static_cast<std::uint16_t>(120 - 4 * f))}});
+                                              static_cast<std::uint16_t>(120 - 120 * f / 29))}});
     return animation;
 }
 
