@@ -156,7 +156,8 @@ void LGameMode_CS_systemGuide::openTopic() {
     }
     setOpenRowsVisible(true);
     RRef<RMemBlock> archive;
-    GameApp::instance()->scriptArchive(archive);
+    if (const GameApp* app = GameApp::instance())
+        app->scriptArchive(archive);
     GuidePages pages = readGuideTopicPages(topic, archive);
     pagePictures = std::move(pages.pictures);
     pageTexts = std::move(pages.texts);
