@@ -31,7 +31,7 @@ constexpr std::uint32_t BGM_STOP_MS = 1000;
 constexpr std::int32_t FADE_STEPS = 30;
 constexpr std::uint16_t MENU_GROUP = 0;
 constexpr std::int32_t MENU_LAYER_PRIORITIES[LGameMode_CS_mainmenu::LAYER_COUNT] = {250, 249, 248,
-                                                                              247, 246};
+                                                                                    247, 246};
 constexpr std::int16_t DRAW_OFFSET_X = 640;
 constexpr std::int16_t DRAW_OFFSET_Y = 360;
 constexpr std::int32_t DESCRIPTION_PRIORITY = 200;
@@ -143,8 +143,8 @@ void LGameMode_CS_mainmenu::start() {
     onlineStandby = 0;
     reset(STEP_MUSIC);
     buildLayers();
-    description = RRef<LTextLayer>(
-        new LTextLayer(MENU_GROUP, DESCRIPTION_PRIORITY, DESCRIPTION_FONT, 0, 0));
+    description =
+        RRef<LTextLayer>(new LTextLayer(MENU_GROUP, DESCRIPTION_PRIORITY, DESCRIPTION_FONT, 0, 0));
     if (LTextLayer* text = description.get()) {
         text->setPosition(DESCRIPTION_X, DESCRIPTION_Y);
         text->setScale(DESCRIPTION_SCALE, DESCRIPTION_SCALE);

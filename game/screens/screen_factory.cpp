@@ -15,8 +15,8 @@
 #include "game/screens/select_chara_mode.h"
 #include "game/screens/select_stage_mode.h"
 #include "game/screens/startup_loader.h"
-#include "game/screens/system_guide.h"
 #include "game/screens/sub_mode_dialog.h"
+#include "game/screens/system_guide.h"
 #include "game/screens/tat_event_mode.h"
 #include "game/screens/title_mode.h"
 #include "game/screens/versus_intro_mode.h"
@@ -27,12 +27,23 @@ LGameMode* (*registeredScreens[GAMEMODE_COUNT])() = {};
 
 // The ids the chain below makes itself.
 constexpr std::int32_t BUILT_IN_SCREENS[] = {
-    GAMEMODE_INIT,         GAMEMODE_BOOT_LOGO,      GAMEMODE_OP_MOVIE,
-    GAMEMODE_TITLE,        GAMEMODE_CS_MAINMENU,    GAMEMODE_CS_SYSTEMGUIDE,
-    GAMEMODE_STAGE,        GAMEMODE_HARIAI,         GAMEMODE_CS_SELECT_CHARA,
-    GAMEMODE_SELECT_STAGE, GAMEMODE_TAT_EVENT,      GAMEMODE_ARCADE_STGCTRL,
-    GAMEMODE_SELECT_CHARA, GAMEMODE_CS_ONLINE_SELECT_CHARA, GAMEMODE_RESULT,
-    GAMEMODE_GAMEOVER,     GAMEMODE_CS_RESULT,
+    GAMEMODE_INIT,
+    GAMEMODE_BOOT_LOGO,
+    GAMEMODE_OP_MOVIE,
+    GAMEMODE_TITLE,
+    GAMEMODE_CS_MAINMENU,
+    GAMEMODE_CS_SYSTEMGUIDE,
+    GAMEMODE_STAGE,
+    GAMEMODE_HARIAI,
+    GAMEMODE_CS_SELECT_CHARA,
+    GAMEMODE_SELECT_STAGE,
+    GAMEMODE_TAT_EVENT,
+    GAMEMODE_ARCADE_STGCTRL,
+    GAMEMODE_SELECT_CHARA,
+    GAMEMODE_CS_ONLINE_SELECT_CHARA,
+    GAMEMODE_RESULT,
+    GAMEMODE_GAMEOVER,
+    GAMEMODE_CS_RESULT,
 };
 
 } // namespace

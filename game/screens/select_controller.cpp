@@ -24,8 +24,8 @@ std::optional<ControllerChoice> nextChoice;
 void applyChoice(GameStatManager& state, const ControllerChoice& choice) {
     const std::int32_t local = choice.localSide == 1 ? 1 : 0;
     state.setLocalSide(local);
-    state.entry(local).inputDevice = static_cast<std::uint8_t>(
-        local == 0 ? choice.side0Device : choice.side1Device);
+    state.entry(local).inputDevice =
+        static_cast<std::uint8_t>(local == 0 ? choice.side0Device : choice.side1Device);
     state.setInputDevice(0, choice.side0Device);
     state.setInputDevice(1, choice.side1Device);
 }

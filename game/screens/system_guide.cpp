@@ -30,7 +30,7 @@ constexpr float TEXT_X = 440.0f;
 constexpr float TEXT_Y = 496.0f;
 constexpr float TEXT_SCALE = 0.6f;
 constexpr std::int32_t DECORATION_PRIORITIES[GUIDE_FRAME_PIECE_COUNT] = {162, 161, 160, 159, 158,
-                                                                          157, 156, 155, 154, 153};
+                                                                         157, 156, 155, 154, 153};
 constexpr std::int32_t SCREEN_BG_ROW = 7;
 constexpr std::int32_t SCREEN_BG_PRIORITY = 160;
 constexpr std::int32_t CURSOR_ROWS[] = {3, 4};
@@ -119,9 +119,10 @@ void LGameMode_CS_systemGuide::buildBackground() {
     if (!data || !sheet) {
         static bool told = false;
         if (!told)
-            std::fprintf(stderr, "system guide: %s missing; the guide runs without its background\n",
-                         !data ? "part-animation file 45 (/spec_win/ssdata/guide_back/guide_back.bin)"
-                               : "sprite sheet 61 (/spec_win/ssdata/guide_back/guide_back.rson)");
+            std::fprintf(
+                stderr, "system guide: %s missing; the guide runs without its background\n",
+                !data ? "part-animation file 45 (/spec_win/ssdata/guide_back/guide_back.bin)"
+                      : "sprite sheet 61 (/spec_win/ssdata/guide_back/guide_back.rson)");
         told = true;
         return;
     }
@@ -179,8 +180,8 @@ void LGameMode_CS_systemGuide::showPagePicture(const std::u16string& name) {
         pagePicture.reset();
         return;
     }
-    const std::u16string path = resolveVariantPath(
-        formatString(GUIDE_PICTURE_FORMAT.data(), name.c_str()), u".rtex");
+    const std::u16string path =
+        resolveVariantPath(formatString(GUIDE_PICTURE_FORMAT.data(), name.c_str()), u".rtex");
     const RRef<RTexture> texture = path.empty() ? nullptr : loadPicture(path);
     if (!texture) {
         pagePicture.reset();

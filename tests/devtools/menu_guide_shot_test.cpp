@@ -35,9 +35,9 @@ TEST(MenuGuideShot, TheMenuLightsItsRowAndTheGuideShowsItsPagePicture) {
         GTEST_SKIP() << "no display";
     namespace fs = std::filesystem;
     fs::path work;
-    ASSERT_EQ(select_script_run::runFlowScript("morvane_menu_guide_shot", "tests/flow/menu_guide.txt",
-                                               "at 15.100 +6 shot menu\nat 18.201 +10 shot page\n",
-                                               "--seed 7", work),
+    ASSERT_EQ(select_script_run::runFlowScript(
+                  "morvane_menu_guide_shot", "tests/flow/menu_guide.txt",
+                  "at 15.100 +6 shot menu\nat 18.201 +10 shot page\n", "--seed 7", work),
               0)
         << "see " << (work / "out.txt");
 
@@ -49,9 +49,9 @@ TEST(MenuGuideShot, TheMenuLightsItsRowAndTheGuideShowsItsPagePicture) {
     const std::optional<Screenshot> page = readShot(work / "page.png");
     ASSERT_TRUE(page);
     // Topic 3's first page shows page picture 0 at (472, 169).
-    EXPECT_TRUE(page->matches({{"page picture", 472 + 8, 169 + 8, GUIDE_SCREEN_PICTURE_WIDTH - 16,
-                                GUIDE_SCREEN_PICTURE_HEIGHT - 16,
-                                colourOf(guideScreenPictureColour(0)), 10}}));
+    EXPECT_TRUE(page->matches(
+        {{"page picture", 472 + 8, 169 + 8, GUIDE_SCREEN_PICTURE_WIDTH - 16,
+          GUIDE_SCREEN_PICTURE_HEIGHT - 16, colourOf(guideScreenPictureColour(0)), 10}}));
     fs::remove_all(work);
 }
 

@@ -342,10 +342,10 @@ TEST_F(MainMenuTest, AChosenSideLeavesForTheSelectWithTheGameStateSetUp) {
         std::int32_t localSide;
         std::int32_t playType;
     };
-    for (const Case c : {Case{"story", 0, 0, PLAY_TYPE_STORY},
-                         Case{"versus", 1, 0, PLAY_TYPE_VERSUS},
-                         Case{"training", 2, 0, PLAY_TYPE_TRAINING},
-                         Case{"training on side 1", 2, 1, PLAY_TYPE_TRAINING}}) {
+    for (const Case c :
+         {Case{"story", 0, 0, PLAY_TYPE_STORY}, Case{"versus", 1, 0, PLAY_TYPE_VERSUS},
+          Case{"training", 2, 0, PLAY_TYPE_TRAINING},
+          Case{"training on side 1", 2, 1, PLAY_TYPE_TRAINING}}) {
         SCOPED_TRACE(c.name);
         app().clearSubModes();
         state().training().startOption = 3;
@@ -406,8 +406,16 @@ TEST_F(MainMenuTest, ACancelledChoiceComesBackToTheListWithTheMusicOn) {
 // The guide, the options and (with a screen for it) the online area keep the music and seat
 // side 0 on the confirming device.
 TEST_F(MainMenuTest, TheGuideTheOptionsAndTheOnlineAreaSeatSideZeroOnTheConfirmingDevice) {
+    EXPECT_FALSE(screensMakeMode(GAMEMODE_CS_ONLINE_TOP));
+    EXPECT_TRUE(screensMakeMode(GAMEMODE_CS_MAINMENU));
+    EXPECT_TRUE(screensMakeMode(GAMEMODE_CS_SYSTEMGUIDE));
+    EXPECT_FALSE(screensMakeMode(GAMEMODE_STM_OPTION));
     registerScreenMode(GAMEMODE_CS_ONLINE_TOP, &makeOnlineTopStandIn);
     ASSERT_TRUE(screensMakeMode(GAMEMODE_CS_ONLINE_TOP));
+    {
+        std::unique_ptr<LGameMode> made(screensGameModeFactory(0, GAMEMODE_CS_ONLINE_TOP));
+        EXPECT_NE(dynamic_cast<OnlineTopStandIn*>(made.get()), nullptr);
+    }
     struct Case {
         const char* name;
         std::int16_t row;
@@ -452,9 +460,9 @@ TEST_F(MainMenuTest, TheOnlineItemIsRefusedOfflineLoggedOffOrWithoutItsScreen) {
         bool loggedOn;
         bool screen;
     };
-    for (const Case c : {Case{"network unavailable", true, true, true},
-                         Case{"logged off", false, false, true},
-                         Case{"no online screen", false, true, false}}) {
+    for (const Case c :
+         {Case{"network unavailable", true, true, true}, Case{"logged off", false, false, true},
+          Case{"no online screen", false, true, false}}) {
         SCOPED_TRACE(c.name);
         app().setNoNetSession(c.offline);
         setStandInSteamUserLoggedOn(c.loggedOn);

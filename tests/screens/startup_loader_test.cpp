@@ -18,8 +18,8 @@
 #include "game/battle/async_file_request.h"
 #include "game/battle/effect_loader.h"
 #include "game/screens/main_menu.h"
-#include "game/screens/select_controller.h"
 #include "game/screens/screen_factory.h"
+#include "game/screens/select_controller.h"
 #include "game/screens/startup_loader.h"
 #include "game/screens/sub_mode_save_data.h"
 #include "platform/online_service.h"
@@ -305,11 +305,10 @@ TEST_F(StartupLoaderTest, TheMenusSetUpJoinsTheSidesOfEachPlayType) {
     };
     startApp();
     GameStatManager& state = *app->gameStatManagerInPlace();
-    for (const Case c :
-         {Case{PLAY_TYPE_STORY, true, false, INPUT_DEVICE_NONE},
-          Case{PLAY_TYPE_VERSUS, true, true, 1},
-          Case{PLAY_TYPE_VERSUS, false, true, INPUT_DEVICE_NONE},
-          Case{PLAY_TYPE_TRAINING, true, false, INPUT_DEVICE_NONE}}) {
+    for (const Case c : {Case{PLAY_TYPE_STORY, true, false, INPUT_DEVICE_NONE},
+                         Case{PLAY_TYPE_VERSUS, true, true, 1},
+                         Case{PLAY_TYPE_VERSUS, false, true, INPUT_DEVICE_NONE},
+                         Case{PLAY_TYPE_TRAINING, true, false, INPUT_DEVICE_NONE}}) {
         SCOPED_TRACE(::testing::Message() << c.playType << " " << c.secondSlot);
         setMenuSlotQuery(c.secondSlot ? +[](std::int32_t slot) { return slot < 2; }
                                       : +[](std::int32_t slot) { return slot == 0; });

@@ -256,8 +256,8 @@ TEST_F(SystemGuideTest, ATopicShowsItsHeadingAndItsPagesInOrder) {
     };
     // No picture name keeps the one before; a name of another type counts as none; "x.png"
     // shows "x.rtex"; a number is shown as its text; a missing file removes the picture.
-    const Page pages[] = {{u"first", 100}, {u"second", 100}, {u"third", 100},
-                          {u"12", 140},    {u"fifth", -1}};
+    const Page pages[] = {
+        {u"first", 100}, {u"second", 100}, {u"third", 100}, {u"12", 140}, {u"fifth", -1}};
     for (int p = 0; p < 5; ++p) {
         SCOPED_TRACE(p);
         EXPECT_EQ(mode->page, p);
@@ -296,7 +296,8 @@ TEST_F(SystemGuideTest, ATopicShowsItsHeadingAndItsPagesInOrder) {
 
 TEST_F(SystemGuideTest, CancelClosesFromAnyPageAlsoTogetherWithConfirm) {
     mountTree(4,
-              documentOf({{text(u"a"), text(u"one")}, {text(u"b"), text(u"two")},
+              documentOf({{text(u"a"), text(u"one")},
+                          {text(u"b"), text(u"two")},
                           {std::nullopt, text(u"three")}}),
               DocumentForm::rson);
     startGuide();

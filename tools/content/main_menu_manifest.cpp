@@ -10,7 +10,7 @@ using anime_sheet::rgba;
 using ss_writer::DrawRecord;
 
 constexpr std::array<std::uint32_t, MAIN_MENU_ROWS> ROW_COLOURS = {
-    rgba(230, 70, 60),  rgba(240, 170, 40), rgba(90, 200, 80), rgba(60, 150, 240),
+    rgba(230, 70, 60),  rgba(240, 170, 40), rgba(90, 200, 80),   rgba(60, 150, 240),
     rgba(170, 90, 230), rgba(60, 210, 200), rgba(240, 240, 240),
 };
 
@@ -31,7 +31,11 @@ PageCell cellOf(std::uint16_t key) {
     case KEY_GLOW:
         return {64, 0, 64, 64, rgba(60, 80, 160), rgba(60, 80, 160)};
     case KEY_PLATE:
-        return {0, 64, MAIN_MENU_ROW_WIDTH, MAIN_MENU_ROW_HEIGHT, MAIN_MENU_PLATE_COLOUR,
+        return {0,
+                64,
+                MAIN_MENU_ROW_WIDTH,
+                MAIN_MENU_ROW_HEIGHT,
+                MAIN_MENU_PLATE_COLOUR,
                 rgba(120, 130, 170)};
     case KEY_STRIP:
         return {128, 0, 256, 32, rgba(30, 30, 40), rgba(200, 200, 210)};
@@ -39,8 +43,12 @@ PageCell cellOf(std::uint16_t key) {
         return {384, 0, 64, 16, rgba(214, 60, 44), rgba(214, 60, 44)};
     default: {
         const std::int32_t row = key - KEY_FIRST_LIT;
-        return {0, 112 + row * MAIN_MENU_ROW_HEIGHT, MAIN_MENU_ROW_WIDTH, MAIN_MENU_ROW_HEIGHT,
-                ROW_COLOURS[row], rgba(250, 250, 250)};
+        return {0,
+                112 + row * MAIN_MENU_ROW_HEIGHT,
+                MAIN_MENU_ROW_WIDTH,
+                MAIN_MENU_ROW_HEIGHT,
+                ROW_COLOURS[row],
+                rgba(250, 250, 250)};
     }
     }
 }

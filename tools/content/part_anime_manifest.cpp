@@ -6,9 +6,9 @@
 
 #include "engine/core/format.h"
 #include "game/fighter/super_freeze.h"
+#include "tools/content/main_menu_manifest.h"
 #include "tools/content/result_screen_content.h"
 #include "tools/content/select_screen_manifest.h"
-#include "tools/content/main_menu_manifest.h"
 #include "tools/content/title_screen_manifest.h"
 
 namespace {

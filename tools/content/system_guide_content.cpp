@@ -20,8 +20,8 @@ constexpr std::uint32_t SCREEN_COLOURS[GUIDE_SCREEN_PICTURE_COUNT] = {
 
 // The size of each of the 25 table pictures: the ten pieces, then the headings.
 constexpr std::pair<std::int32_t, std::int32_t> PIECE_SIZES[GUIDE_FRAME_PIECE_COUNT] = {
-    {768, 24}, {64, 64}, {1230, 680}, {240, 32}, {16, 16},
-    {224, 480}, {24, 680}, {660, 380}, {940, 200}, {120, 160},
+    {768, 24},  {64, 64},  {1230, 680}, {240, 32},  {16, 16},
+    {224, 480}, {24, 680}, {660, 380},  {940, 200}, {120, 160},
 };
 constexpr std::int32_t HEADING_WIDTH = 480;
 constexpr std::int32_t HEADING_HEIGHT = 48;
@@ -32,7 +32,8 @@ struct TopicPlan {
 };
 
 std::uint32_t pieceColour(std::int32_t record) {
-    return rgba(static_cast<std::uint8_t>(40 + record * 8), static_cast<std::uint8_t>(60 + record * 5),
+    return rgba(static_cast<std::uint8_t>(40 + record * 8),
+                static_cast<std::uint8_t>(60 + record * 5),
                 static_cast<std::uint8_t>(110 + record * 4));
 }
 
@@ -122,10 +123,10 @@ RVariant guideTopicDocumentTree(std::int32_t topic) {
         entry.setEmptyTable();
         if (plan.pictureEvery > 0 && page % plan.pictureEvery == 0) {
             const std::int32_t n = (topic + page) % GUIDE_SCREEN_PICTURE_COUNT;
-            entry.set(u"guideimage", RVariant(formatString(
-                                         (topic + page) % 2 == 0 ? u"guide_shot_%d.rtex"
-                                                                 : u"guide_shot_%d.png",
-                                         n)));
+            entry.set(
+                u"guideimage",
+                RVariant(formatString(
+                    (topic + page) % 2 == 0 ? u"guide_shot_%d.rtex" : u"guide_shot_%d.png", n)));
         }
         entry.set(u"guidetext", RVariant(pageTextOf(topic, page)));
         pages.append(std::move(entry));
