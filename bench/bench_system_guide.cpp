@@ -1,10 +1,11 @@
 // Opening a system-guide topic whose document has 60 pages, from a script archive in memory: the
 // archive entry read, the document parsed, the page lists built and the first page shown
-// (BM_GuideTopicOpen), beside the bare parse of the same JSON text by parseValueDocument
-// (BM_GuideDocumentParse) and by RapidJSON's DOM (BM_GuideDocumentRapidJson), as bench_json.cpp
-// compares them. Goal: the open within 1.5 x the bare parse and under 2 ms. BM_MainMenuStep
-// times one main-menu update in its input step with its five part-animation layers advanced, in
-// nanoseconds. One thread; no GL context (the graphics state only).
+// (BM_GuideTopicOpen; BM_GuideTopicPages is its share without the layers), beside the bare parse of
+// the same JSON text by parseValueDocument (BM_GuideDocumentParse) and by RapidJSON's DOM
+// (BM_GuideDocumentRapidJson), as bench_json.cpp compares them. Goal: the open within 1.5 x the
+// bare parse and under 2 ms. BM_MainMenuStep times one main-menu update in its input step with its
+// five part-animation layers advanced, in nanoseconds. One thread; no GL context (the graphics
+// state only).
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -105,6 +106,23 @@ void BM_GuideTopicOpen(benchmark::State& state) {
     app->setScriptArchive(nullptr);
 }
 BENCHMARK(BM_GuideTopicOpen)->Unit(benchmark::kMicrosecond);
+
+// The open's share without layers: the archive entry read, parsed and turned into page lists.
+void BM_GuideTopicPages(benchmark::State& state) {
+    bench_app::AppEnvironment environment;
+    std::vector<MemfsEntry> entries = {
+        {std::u16string(guideTopicDocument(GUIDE_BENCH_TOPIC)), sixtyPageDocument()}};
+    MemfsImage image;
+    if (!writeMemfsArchive(entries, false, false, image)) {
+        state.SkipWithError("the archive was not written");
+        return;
+    }
+    for (auto _ : state) {
+        const GuidePages pages = readGuideTopicPages(GUIDE_BENCH_TOPIC, image.archive);
+        benchmark::DoNotOptimize(pages.texts.data());
+    }
+}
+BENCHMARK(BM_GuideTopicPages)->Unit(benchmark::kMicrosecond);
 
 void BM_GuideDocumentParse(benchmark::State& state) {
     bench_app::AppEnvironment environment;

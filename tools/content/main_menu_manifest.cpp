@@ -1,3 +1,4 @@
+// The main menu's and the guide background's part animations, drawn as plain coloured cells.
 #include "tools/content/main_menu_manifest.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The system guide's generated pictures and topic documents.
 #include "tools/content/system_guide_content.h"
 
 #include <string_view>
