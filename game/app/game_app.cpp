@@ -136,3 +136,7 @@ bool GameApp::isFullScreen() const {
 void GameApp::setFrameDrawPasses(FrameDrawPasses* passes) {
     m_drawPasses = passes;
 }
+
+void GameApp::installButtonGuide(ButtonGuide* guide) {
+    m_buttonGuide.reset(guide);
+}

@@ -246,6 +246,8 @@ public:
     void resetScriptVM();
     // The mounted archive, null when none is mounted.
     void scriptArchive(RRef<RMemBlock>& out) const { out = m_scriptArchive; }
+    // Mounts the archive (null: none) as the script archive, for tests and tools.
+    void setScriptArchive(const RRef<RMemBlock>& archive) { m_scriptArchive = archive; }
     // Stores the script and the mode to return to for the script-event mode; false (nothing
     // stored) without an archive when the script is no file under "/script_tat/en".
     bool startTatEvent(std::u16string_view path, std::int32_t returnMode);
@@ -359,6 +361,8 @@ public:
     // The ids; GAMEMODE_NONE (50) for none.
     std::int32_t currentModeId() const { return m_currentModeId; }
     std::int32_t previousModeId() const { return m_previousModeId; }
+    // The mode left last as a screen run outside the driver sees it (tests, tools).
+    void setPreviousModeId(std::int32_t id) { m_previousModeId = id; }
     // How many game modes have begun, and the id of the last one: a mode that asks for the next
     // in its start ends in the same logic step, before anyone sees it as the current mode.
     std::uint32_t modeStartCount() const { return m_modeStartCount; }
@@ -366,6 +370,10 @@ public:
     std::int32_t pendingModeId() const { return m_pendingModeId; }
     // Frame begins still to wait before the pending mode is created.
     std::int32_t creationDelay() const { return m_creationDelay; }
+    // The menus' caption strip; null before it is made and when the factory makes none.
+    ButtonGuide* buttonGuide() const { return m_buttonGuide.get(); }
+    // Takes the strip over in place of the one made at initialisation (tests); null drops it.
+    void installButtonGuide(ButtonGuide* guide);
     // Pushes minus removals since initialisation.
     std::int32_t openSubModeCount() const { return m_openSubModes; }
     // The stacked sub-modes, bottom first.

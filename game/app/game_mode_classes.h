@@ -63,7 +63,7 @@ class LGameMode_CS_onlineMode_resultPlaceholder final : public LGameMode {};
 
 // Menus and lobby screens.
 class LGameMode_CS_mainmenuPlaceholder final : public LGameMode {};
-class LGameMode_CS_systemGuide final : public LGameMode {};
+class LGameMode_CS_systemGuidePlaceholder final : public LGameMode {};
 class LGameMode_stm_option final : public LGameMode, public LDialogListener {
 public:
     void onDialogResult(int /*index*/) override {}

@@ -30,7 +30,7 @@ constexpr LGameMode* (*GAME_MODE_CREATORS[GAMEMODE_COUNT])() = {
     &createGameModeOf<LGameMode_CS_mainmenuPlaceholder>,
     &createGameModeOf<LGameMode_CS_selectCharaPlaceholder>,
     &createGameModeOf<LGameMode_CS_resultPlaceholder>,
-    &createGameModeOf<LGameMode_CS_systemGuide>,
+    &createGameModeOf<LGameMode_CS_systemGuidePlaceholder>,
     &createGameModeOf<LGameMode_stm_option>,
     &createGameModeOf<LGameMode_CS_onlineMode_topMenu>,
     &createGameModeOf<LGameMode_CS_onlineMode_matchmaking>,

@@ -69,6 +69,8 @@ struct TrainingState {
     std::uint8_t counterHitSetting = 0;
     // Set by the training menu to restart the round; the fighters take it at the end of a step.
     std::uint8_t restartRequest = 0;
+    // The option training starts with; the main menu clears it when it sets training up.
+    std::uint8_t startOption = 0;
 };
 
 // The words of a match that the screens, the fighter creation and the online glue exchange.

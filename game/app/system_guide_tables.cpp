@@ -1,4 +1,4 @@
-// The system-guide pictures and page documents.
+// The system-guide pictures and topic documents.
 #include "game/app/system_guide_tables.h"
 
 namespace {
@@ -14,25 +14,25 @@ constexpr GuideImage GUIDE_IMAGES[GUIDE_IMAGE_COUNT] = {
     {u"/spec_win/ui/systemGuide/system_setsumei_screen_bg.rtex", 306, 163},
     {u"/spec_win/ui/systemGuide/system_setsumei_txt_waku.rtex", 282, 452},
     {u"/spec_win/ui/systemGuide/system_setsumei_kalvo.rtex", 1138, 510},
-    // The headline images of pages 0..14; there is none numbered 09.
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_14.rtex", 301, 61}, // page 0
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_15.rtex", 301, 61}, // page 1
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_16.rtex", 301, 61}, // page 2
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_01.rtex", 301, 61}, // page 3
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_02.rtex", 301, 61}, // page 4
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_03.rtex", 301, 61}, // page 5
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_04.rtex", 301, 61}, // page 6
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_05.rtex", 301, 61}, // page 7
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_06.rtex", 301, 61}, // page 8
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_07.rtex", 301, 61}, // page 9
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_08.rtex", 301, 61}, // page 10
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_10.rtex", 301, 61}, // page 11
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_11.rtex", 301, 61}, // page 12
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_12.rtex", 301, 61}, // page 13
-    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_13.rtex", 301, 61}, // page 14
+    // The headline images of topics 0..14; there is none numbered 09.
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_14.rtex", 301, 61}, // topic 0
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_15.rtex", 301, 61}, // topic 1
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_16.rtex", 301, 61}, // topic 2
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_01.rtex", 301, 61}, // topic 3
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_02.rtex", 301, 61}, // topic 4
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_03.rtex", 301, 61}, // topic 5
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_04.rtex", 301, 61}, // topic 6
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_05.rtex", 301, 61}, // topic 7
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_06.rtex", 301, 61}, // topic 8
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_07.rtex", 301, 61}, // topic 9
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_08.rtex", 301, 61}, // topic 10
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_10.rtex", 301, 61}, // topic 11
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_11.rtex", 301, 61}, // topic 12
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_12.rtex", 301, 61}, // topic 13
+    {u"/spec_win/ui/systemGuide/system_setsumei_midashi_13.rtex", 301, 61}, // topic 14
 };
 
-constexpr std::u16string_view GUIDE_PAGES[GUIDE_PAGE_COUNT] = {
+constexpr std::u16string_view GUIDE_TOPICS[GUIDE_TOPIC_COUNT] = {
     u"/script_tat/systemguide/manual01_gamen.json",
     u"/script_tat/systemguide/manual02_sousa.json",
     u"/script_tat/systemguide/manual03_chara.json",
@@ -58,14 +58,14 @@ GuideImage guideImage(std::int32_t record) {
     return GUIDE_IMAGES[record];
 }
 
-GuideImage guidePageHeadline(std::int32_t page) {
-    if (page < 0 || page >= GUIDE_PAGE_COUNT)
+GuideImage guideTopicHeadline(std::int32_t topic) {
+    if (topic < 0 || topic >= GUIDE_TOPIC_COUNT)
         return {u"", 0, 0};
-    return GUIDE_IMAGES[GUIDE_FRAME_PIECE_COUNT + page];
+    return GUIDE_IMAGES[GUIDE_FRAME_PIECE_COUNT + topic];
 }
 
-std::u16string_view guidePageDocument(std::int32_t page) {
-    if (page < 0 || page >= GUIDE_PAGE_COUNT)
+std::u16string_view guideTopicDocument(std::int32_t topic) {
+    if (topic < 0 || topic >= GUIDE_TOPIC_COUNT)
         return u"";
-    return GUIDE_PAGES[page];
+    return GUIDE_TOPICS[topic];
 }

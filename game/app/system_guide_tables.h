@@ -1,5 +1,5 @@
-// The system-guide screen's pictures and page documents: ten frame pieces placed when the
-// screen starts, then one headline image and one document per page.
+// The system-guide screen's pictures and topic documents: ten frame pieces placed when the
+// screen starts, then one headline image and one document per topic (each document holds the topic's pages).
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 constexpr std::int32_t GUIDE_IMAGE_COUNT = 25;
 constexpr std::int32_t GUIDE_FRAME_PIECE_COUNT = 10; // records 0..9
-constexpr std::int32_t GUIDE_PAGE_COUNT = 15;        // page p's headline is record 10 + p
+constexpr std::int32_t GUIDE_TOPIC_COUNT = 15;        // topic t's headline is record 10 + t
 
 // A picture and its position in the 1280x720 layout.
 struct GuideImage {
@@ -19,10 +19,10 @@ struct GuideImage {
 // Record 0..24; any other record answers an empty path at 0, 0.
 GuideImage guideImage(std::int32_t record);
 
-// The headline image of page 0..14 (record 10 + page); any other page answers an empty path.
-GuideImage guidePageHeadline(std::int32_t page);
+// The headline image of topic 0..14 (record 10 + topic); any other topic answers an empty path.
+GuideImage guideTopicHeadline(std::int32_t topic);
 
-// The document of page 0..14; any other page answers an empty string.
-std::u16string_view guidePageDocument(std::int32_t page);
+// The document of topic 0..14; any other topic answers an empty string.
+std::u16string_view guideTopicDocument(std::int32_t topic);
 
 // Every view these answer is of a literal, so its data() ends in a zero.

@@ -14,7 +14,7 @@
 #include "game/app/game_app.h"
 #include "game/app/mode.h"
 #include "game/devtools/scripted_run.h"
-#include "game/screens/main_menu_stand_in.h"
+#include "game/screens/select_controller.h"
 #include "game/screens/screen_factory.h"
 #include "game/screens/startup_loader.h"
 

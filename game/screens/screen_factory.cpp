@@ -9,7 +9,7 @@
 #include "game/screens/battle_mode.h"
 #include "game/screens/boot_logo_mode.h"
 #include "game/screens/game_over_mode.h"
-#include "game/screens/main_menu_stand_in.h"
+#include "game/screens/main_menu.h"
 #include "game/screens/online_intro_mode.h"
 #include "game/screens/online_result_mode.h"
 #include "game/screens/online_select_mode.h"
@@ -18,11 +18,57 @@
 #include "game/screens/select_stage_mode.h"
 #include "game/screens/startup_loader.h"
 #include "game/screens/sub_mode_dialog.h"
+#include "game/screens/system_guide.h"
 #include "game/screens/tat_event_mode.h"
 #include "game/screens/title_mode.h"
 #include "game/screens/versus_intro_mode.h"
 
+namespace {
+
+LGameMode* (*registeredScreens[GAMEMODE_COUNT])() = {};
+
+// The ids the chain below makes itself.
+constexpr std::int32_t BUILT_IN_SCREENS[] = {
+    GAMEMODE_INIT,
+    GAMEMODE_BOOT_LOGO,
+    GAMEMODE_OP_MOVIE,
+    GAMEMODE_TITLE,
+    GAMEMODE_CS_MAINMENU,
+    GAMEMODE_CS_SYSTEMGUIDE,
+    GAMEMODE_STAGE,
+    GAMEMODE_HARIAI,
+    GAMEMODE_CS_SELECT_CHARA,
+    GAMEMODE_SELECT_STAGE,
+    GAMEMODE_TAT_EVENT,
+    GAMEMODE_ARCADE_STGCTRL,
+    GAMEMODE_SELECT_CHARA,
+    GAMEMODE_CS_ONLINE_SELECT_CHARA,
+    GAMEMODE_RESULT,
+    GAMEMODE_GAMEOVER,
+    GAMEMODE_CS_RESULT,
+};
+
+} // namespace
+
+bool screensMakeMode(std::int32_t id) {
+    if (!isGameModeId(id))
+        return false;
+    if (registeredScreens[id])
+        return true;
+    for (std::int32_t builtIn : BUILT_IN_SCREENS)
+        if (builtIn == id)
+            return true;
+    return false;
+}
+
+void registerScreenMode(std::int32_t id, LGameMode* (*make)()) {
+    if (isGameModeId(id))
+        registeredScreens[id] = make;
+}
+
 LGameMode* screensGameModeFactory(int operation, std::int32_t id) {
+    if (operation == GAME_MODE_CREATE && isGameModeId(id) && registeredScreens[id])
+        return registeredScreens[id]();
     if (operation == GAME_MODE_RESET_CLASS && id == GAMEMODE_INIT)
         LGameMode_init::resetClass();
     if (operation == GAME_MODE_RESET_CLASS && id == GAMEMODE_OP_MOVIE)
@@ -39,6 +85,8 @@ LGameMode* screensGameModeFactory(int operation, std::int32_t id) {
         return new LGameMode_title;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_CS_MAINMENU)
         return new LGameMode_CS_mainmenu;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_CS_SYSTEMGUIDE)
+        return new LGameMode_CS_systemGuide;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_STAGE)
         return new LGameMode_stage;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_HARIAI)

@@ -12,7 +12,8 @@
 #include "game/app/saved_bindings.h"
 #include "game/battle/effect_loader.h"
 #include "game/battle/effect_table.h"
-#include "game/screens/main_menu_stand_in.h"
+#include "game/screens/main_menu.h"
+#include "game/screens/select_controller.h"
 #include "game/screens/sub_mode_save_data.h"
 
 namespace {
@@ -94,7 +95,10 @@ void LGameMode_init::leave() {
         state->setInputDevice(0, 0);
         state->setInputDevice(SIDE_NONE, 0);
         state->entry(0).inputDevice = 0;
-        setUpMenuPlay(*state, startRequestPlayType, menuSlotActive(1));
+        // The controller choice by the active slots, then the menu's own set-up of the item.
+        state->setPlayType(startRequestPlayType);
+        chooseControllersFrom(*state, 0);
+        setUpMainMenuGame(*state, mainMenuKindOfPlayType(startRequestPlayType), 0);
         app.requestMode(asked);
         return;
     }

@@ -2,8 +2,10 @@
 
 #include <new>
 
+#include "engine/media/input_manager.h"
 #include "engine/scene/update_mask.h"
 #include "game/app/game_app.h"
+#include "game/app/game_stat_manager.h"
 #include "game/ui/frame_layer.h"
 #include "game/ui/text_layer.h"
 
@@ -59,7 +61,11 @@ void LSubMode_dialog::start() {
 
 bool LSubMode_dialog::update() {
     ++m_framesShown;
-    return finishRequested || m_framesShown >= m_timeLimit;
+    if (finishRequested)
+        return true;
+    if (m_type == TYPE_CONFIRM_CLOSES && isInputPressed(firstActiveInputDevice(), CONFIRM_BUTTON))
+        return true;
+    return m_timeLimit > 0 && m_framesShown >= m_timeLimit;
 }
 
 void LSubMode_dialog::finish() {

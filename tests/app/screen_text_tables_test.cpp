@@ -222,12 +222,12 @@ TEST(SystemGuideTables, FramePiecesAndPageHeadlines) {
         EXPECT_EQ(image.y, piece.y);
     }
 
-    // Pages 0..2 use headlines 14..16, pages 3..10 headlines 01..08, pages 11..14 10..13.
-    const int headlineNumbers[GUIDE_PAGE_COUNT] = {14, 15, 16, 1,  2,  3,  4, 5,
+    // Topics 0..2 use headlines 14..16, topics 3..10 headlines 01..08, topics 11..14 10..13.
+    const int headlineNumbers[GUIDE_TOPIC_COUNT] = {14, 15, 16, 1,  2,  3,  4, 5,
                                                    6,  7,  8,  10, 11, 12, 13};
-    for (int page = 0; page < GUIDE_PAGE_COUNT; ++page) {
+    for (int page = 0; page < GUIDE_TOPIC_COUNT; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
-        const GuideImage headline = guidePageHeadline(page);
+        const GuideImage headline = guideTopicHeadline(page);
         char name[64];
         std::snprintf(name, sizeof name,
                       "/spec_win/ui/systemGuide/system_setsumei_midashi_%02d.rtex",
@@ -237,18 +237,18 @@ TEST(SystemGuideTables, FramePiecesAndPageHeadlines) {
                   screenText(guideImage(GUIDE_FRAME_PIECE_COUNT + page).path));
         EXPECT_EQ(headline.x, 301);
         EXPECT_EQ(headline.y, 61);
-        EXPECT_TRUE(guidePageDocument(page).starts_with(u"/script_tat/systemguide/"));
-        EXPECT_TRUE(guidePageDocument(page).ends_with(u".json"));
+        EXPECT_TRUE(guideTopicDocument(page).starts_with(u"/script_tat/systemguide/"));
+        EXPECT_TRUE(guideTopicDocument(page).ends_with(u".json"));
     }
-    EXPECT_EQ(screenText(guidePageDocument(0)), "/script_tat/systemguide/manual01_gamen.json");
-    EXPECT_EQ(screenText(guidePageDocument(11)),
+    EXPECT_EQ(screenText(guideTopicDocument(0)), "/script_tat/systemguide/manual01_gamen.json");
+    EXPECT_EQ(screenText(guideTopicDocument(11)),
               "/script_tat/systemguide/systemguide09_suport1.json");
-    EXPECT_EQ(screenText(guidePageDocument(14)),
+    EXPECT_EQ(screenText(guideTopicDocument(14)),
               "/script_tat/systemguide/systemguide12_linkforce.json");
 
-    for (int outside : {-1, GUIDE_PAGE_COUNT}) {
-        EXPECT_TRUE(guidePageDocument(outside).empty());
-        EXPECT_TRUE(guidePageHeadline(outside).path.empty());
+    for (int outside : {-1, GUIDE_TOPIC_COUNT}) {
+        EXPECT_TRUE(guideTopicDocument(outside).empty());
+        EXPECT_TRUE(guideTopicHeadline(outside).path.empty());
     }
     EXPECT_TRUE(guideImage(-1).path.empty());
     EXPECT_TRUE(guideImage(GUIDE_IMAGE_COUNT).path.empty());

@@ -15,6 +15,7 @@
 #include "engine/render/texture.h"
 #include "game/app/screen_text_tables.h"
 #include "game/app/screen_transition.h"
+#include "game/app/system_guide_tables.h"
 #include "game/battle/character_assets.h"
 #include "game/battle/effect_table.h"
 #include "game/profile/user_data.h"
@@ -32,6 +33,7 @@
 #include "tools/content/scene_content.h"
 #include "tools/content/select_screen_manifest.h"
 #include "tools/content/sound_content.h"
+#include "tools/content/system_guide_content.h"
 #include "tools/content/ui_sheet_content.h"
 #include "tools/content/versus_intro_content.h"
 
@@ -196,6 +198,19 @@ std::set<std::string> withStartupScreens(std::set<std::string> files) {
     return files;
 }
 
+// The system guide's pictures, page icon and page pictures, and its topic documents under the
+// plain script folder.
+std::set<std::string> withSystemGuide(std::set<std::string> files) {
+    for (std::int32_t record = 0; record < GUIDE_IMAGE_COUNT; ++record)
+        files.insert(narrow(std::u16string(guideImage(record).path)).substr(1));
+    files.insert("spec_win/adv/parts/pageicon.rtex");
+    for (std::int32_t n = 0; n < GUIDE_SCREEN_PICTURE_COUNT; ++n)
+        files.insert(narrow(guideScreenPicturePath(n)).substr(1));
+    for (std::int32_t topic = 0; topic < GUIDE_TOPIC_COUNT; ++topic)
+        files.insert("script_tat/en" + narrow(std::u16string(guideTopicDocument(topic))));
+    return files;
+}
+
 class ContentGeneratorTest : public ContentFolderTest {
 protected:
     int run(const std::vector<std::string>& arguments) {
@@ -211,9 +226,9 @@ TEST_F(ContentGeneratorTest, WritesTheTreeWithTheBuildsAppInfo) {
     ASSERT_EQ(runInto(folder / "out"), 0) << err.str();
     EXPECT_EQ(err.str(), "") << "nothing is printed on success";
     EXPECT_EQ(filesUnder(folder / "out"),
-              withResultScreens(withStartupScreens(withVersusIntro(withWinQuotes(
+              withSystemGuide(withResultScreens(withStartupScreens(withVersusIntro(withWinQuotes(
                   withTransitions(withPartAnimations(withUiSheets(withFighters(withScenes(
-                      withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE})))))))))))));
+                      withMovies(withSounds(withFonts({APP_INFO, DEFAULT_PROFILE}))))))))))))));
 
     // The generator's heaps are gone; reading back needs heaps of its own.
     SmallHeaps heaps;

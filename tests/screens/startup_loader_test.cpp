@@ -17,8 +17,9 @@
 #include "game/app/save_data.h"
 #include "game/battle/async_file_request.h"
 #include "game/battle/effect_loader.h"
-#include "game/screens/main_menu_stand_in.h"
+#include "game/screens/main_menu.h"
 #include "game/screens/screen_factory.h"
+#include "game/screens/select_controller.h"
 #include "game/screens/startup_loader.h"
 #include "game/screens/sub_mode_save_data.h"
 #include "platform/online_service.h"
@@ -317,7 +318,8 @@ TEST_F(StartupLoaderTest, ThePlayDataSaveWritesAndEndsWhenTheStoreIsIdle) {
     EXPECT_TRUE(playData().unlockBit(9));
 }
 
-// The menu's set-up by play type, which the command line's first mode shares.
+// The controller choice by the active slots and the menu's set-up of the item, which the
+// command line's first mode shares.
 TEST_F(StartupLoaderTest, TheMenusSetUpJoinsTheSidesOfEachPlayType) {
     struct Case {
         std::int32_t playType;
@@ -327,25 +329,30 @@ TEST_F(StartupLoaderTest, TheMenusSetUpJoinsTheSidesOfEachPlayType) {
     };
     startApp();
     GameStatManager& state = *app->gameStatManagerInPlace();
-    for (const Case c :
-         {Case{PLAY_TYPE_STORY, true, false, 1}, Case{PLAY_TYPE_VERSUS, true, true, 1},
-          Case{PLAY_TYPE_VERSUS, false, true, INPUT_DEVICE_NONE},
-          Case{PLAY_TYPE_TRAINING, true, false, 1}}) {
+    for (const Case c : {Case{PLAY_TYPE_STORY, true, false, INPUT_DEVICE_NONE},
+                         Case{PLAY_TYPE_VERSUS, true, true, 1},
+                         Case{PLAY_TYPE_VERSUS, false, true, INPUT_DEVICE_NONE},
+                         Case{PLAY_TYPE_TRAINING, true, false, INPUT_DEVICE_NONE}}) {
         SCOPED_TRACE(::testing::Message() << c.playType << " " << c.secondSlot);
+        setMenuSlotQuery(c.secondSlot ? +[](std::int32_t slot) { return slot < 2; }
+                                      : +[](std::int32_t slot) { return slot == 0; });
         state.initialize();
-        state.setLocalSide(0);
-        state.setInputDevice(0, 0);
-        state.setInputDevice(1, 1);
         state.setSideFlag(0);
-        setUpMenuPlay(state, c.playType, c.secondSlot);
+        state.setPlayType(c.playType);
+        chooseControllersFrom(state, 0);
+        setUpMainMenuGame(state, mainMenuKindOfPlayType(c.playType), 0);
+        setMenuSlotQuery(nullptr);
         EXPECT_EQ(state.playType(), c.playType);
+        EXPECT_EQ(state.localSide(), 0);
+        EXPECT_EQ(state.inputDevice(0), 0);
         EXPECT_TRUE(state.isSideJoined(0));
         EXPECT_EQ(state.isSideJoined(1), c.secondJoined);
         EXPECT_EQ(state.inputDevice(1), c.secondDevice);
         EXPECT_FALSE(state.ladderBuilt());
         EXPECT_EQ(state.sideFlag(0), c.playType == PLAY_TYPE_TRAINING);
         if (c.playType == PLAY_TYPE_TRAINING) {
-            EXPECT_TRUE(state.activeEntry(1));
+            ASSERT_TRUE(state.activeEntry(1));
+            EXPECT_EQ(state.activeEntry(1)->roundShort, 2);
         }
     }
 }

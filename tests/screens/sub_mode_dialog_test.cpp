@@ -1,5 +1,6 @@
 // The dialog sub-mode: a message box pushed over the current mode with the story group masked,
-// its frame and text shown, closing after its time limit and giving the mask back.
+// its frame and text shown, closing after its time limit and giving the mask back, or without a
+// limit on the confirm button when it is of type 4.
 #include <gtest/gtest.h>
 
 #include "engine/scene/update_mask.h"
@@ -9,6 +10,7 @@
 #include "game/screens/sub_mode_dialog.h"
 #include "game/ui/frame_layer.h"
 #include "game/ui/text_layer.h"
+#include "tests/support/ui/tick_driver.h"
 #include "tests/support/ui/ui_app_fixture.h"
 
 namespace sub_mode_dialog_tests {
@@ -45,6 +47,27 @@ TEST_F(SubModeDialogTest, AMessageMasksTheStoryGroupUntilItsTimeLimit) {
     EXPECT_TRUE(app().subModes().empty());
     EXPECT_EQ(savedUpdateMaskCount(), savedBefore);
     EXPECT_NE(activeUpdateMask() & LSubMode_dialog::STORY_BIT, 0u);
+}
+
+// A box without a time limit stays until it is closed: a type-4 box by the confirm button of the
+// first active device, any other type only by a mode change.
+TEST_F(SubModeDialogTest, ABoxWithoutATimeLimitWaitsForConfirmWhenItIsOfType4) {
+    TickDriver driver(app());
+    for (const std::int32_t type : {4, 0}) {
+        SCOPED_TRACE(type);
+        LSubMode_dialog::openMessage(type, u"Offline.", 0);
+        ASSERT_EQ(app().subModes().size(), 1u);
+        for (int step = 0; step < 600; ++step)
+            driver.step(TickInput::held(0));
+        EXPECT_EQ(app().subModes().size(), 1u);
+        driver.step(TickInput::held(0x4));
+        driver.step(TickInput::held(0));
+        EXPECT_EQ(app().subModes().size(), 1u) << "cancel does not close it";
+        driver.step(TickInput::held(0x2));
+        driver.step(TickInput::held(0));
+        EXPECT_EQ(app().subModes().empty(), type == 4);
+        app().clearSubModes();
+    }
 }
 
 } // namespace sub_mode_dialog_tests

@@ -1,7 +1,6 @@
-// The maker logo, the title and the main menu's stand-in on the interface tests' application,
-// the title's files the generator's own: the logo's skip window and its end, the title's Start
-// on each slot, its idle return, the paused title music and its version text, and the menu's
-// way on to the character select and back to the title.
+// The maker logo and the title on the interface tests' application, the title's files the
+// generator's own: the logo's skip window and its end, the title's Start on each slot, its idle
+// return, the paused title music and its version text.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +13,6 @@
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
 #include "game/screens/boot_logo_mode.h"
-#include "game/screens/main_menu_stand_in.h"
 #include "game/screens/sub_mode_save_data.h"
 #include "game/screens/title_mode.h"
 #include "tests/support/ui/ss_layer_fixture.h"
@@ -27,8 +25,6 @@ namespace title_screens_tests {
 
 constexpr std::uint32_t DECIDE = 0x2;
 constexpr std::uint32_t START = 0x800;
-constexpr std::uint32_t DOWN = 0x4000;
-constexpr std::uint32_t BACK = 0x4;
 
 bool serveTitleFiles = true;
 
@@ -247,38 +243,6 @@ TEST_F(TitleTest, WithoutItsFilesTheTitleStillLeadsOn) {
         ended = tick();
     EXPECT_TRUE(ended);
     EXPECT_EQ(app().pendingModeId(), GAMEMODE_CS_MAINMENU);
-}
-
-using MainMenuTest = ScreenTest<LGameMode_CS_mainmenu>;
-
-TEST_F(MainMenuTest, VersusLeadsToTheSelectWithTheGameDataLoadAndBackToTheTitle) {
-    setMenuSlotQuery([](std::int32_t slot) { return slot == 0; });
-    startMode();
-    runToStep(LGameMode_CS_mainmenu::STEP_CHOOSE);
-    tick(DOWN);
-    tick();
-    EXPECT_EQ(mode->cursor, 1);
-    tick(DECIDE);
-    bool ended = false;
-    for (int i = 0; i < 60 && !ended; ++i)
-        ended = tick();
-    setMenuSlotQuery(nullptr);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(app().pendingModeId(), GAMEMODE_CS_SELECT_CHARA);
-    EXPECT_EQ(state().playType(), PLAY_TYPE_VERSUS);
-    EXPECT_EQ(state().inputDevice(1), INPUT_DEVICE_NONE);
-    ASSERT_EQ(app().subModes().size(), 1u);
-    EXPECT_NE(dynamic_cast<LSubMode_saveData_playData*>(app().subModes()[0]), nullptr);
-    app().clearSubModes();
-
-    startMode();
-    runToStep(LGameMode_CS_mainmenu::STEP_CHOOSE);
-    tick(BACK);
-    ended = false;
-    for (int i = 0; i < 60 && !ended; ++i)
-        ended = tick();
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(app().pendingModeId(), GAMEMODE_TITLE);
 }
 
 } // namespace title_screens_tests

@@ -69,7 +69,7 @@ TEST(GeneratedSheets, EverySheetTheApplicationPinsIsGeneratedAndLoadsWithItsPage
     EXPECT_EQ(pinned, 14);
     // Besides those: the fonts' picture-glyph sheets 1 and 2, the level digits 8 and the sheets
     // of the generated part animations.
-    EXPECT_EQ(uiSheetContents().size(), 42u);
+    EXPECT_EQ(uiSheetContents().size(), 44u);
     for (const std::int32_t id : {1, 2, 8}) {
         SCOPED_TRACE(id);
         const UiSheetContent* content = uiSheetContent(id);

@@ -268,7 +268,7 @@ TEST(SsDataTables, EveryEntrysSheetIsTheUiRowOfTheSameStem) {
 
 TEST(SsDataContent, EveryGeneratedFileReadsBackToItsManifestBesideItsSheet) {
     SmallHeaps heaps;
-    ASSERT_EQ(partAnimeManifests().size(), 32u);
+    ASSERT_EQ(partAnimeManifests().size(), 34u);
     for (const PartAnimeManifest& manifest : partAnimeManifests()) {
         SCOPED_TRACE(manifest.tableIndex);
         EXPECT_EQ(manifest.binPath, ssDataTable()[std::size_t(manifest.tableIndex)].path);

@@ -17,6 +17,7 @@
 #include "tools/content/select_screen_manifest.h"
 #include "tools/content/sound_content.h"
 #include "tools/content/story_window_content.h"
+#include "tools/content/system_guide_content.h"
 #include "tools/content/title_screen_manifest.h"
 #include "tools/content/transition_content.h"
 #include "tools/content/ui_sheet_content.h"
@@ -64,8 +65,8 @@ constexpr ContentFile CONTENT_FILES[] = {
 
 // The fixed entries, then the character voice banks, the music tracks, the scenes, the shared
 // effect set, the fighters, the UI sheets, the part animations, the transition masks, the
-// button-guide strips, the story window's pictures, the win-quote documents and the versus
-// intro's.
+// button-guide strips, the story window's pictures, the win-quote documents, the versus
+// intro's, the result screens' and the system guide's.
 std::span<const ContentFile> contentFiles() {
     static const std::vector<ContentFile> files = [] {
         std::vector<ContentFile> all(std::begin(CONTENT_FILES), std::end(CONTENT_FILES));
@@ -82,6 +83,7 @@ std::span<const ContentFile> contentFiles() {
         appendWinQuoteFiles(all);
         appendVersusIntroFiles(all);
         appendResultScreenFiles(all);
+        appendSystemGuideFiles(all);
         return all;
     }();
     return files;

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr std::uint32_t RTEX_FORMAT_BGRA = 1;
-constexpr std::size_t MANIFEST_COUNT = 32;
+constexpr std::size_t MANIFEST_COUNT = 34;
 constexpr std::size_t CUT_IN_PICTURE_COUNT = 80;
 
 template <std::size_t N> RRef<RMemBlock> makeFileAt() {

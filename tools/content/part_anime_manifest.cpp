@@ -6,6 +6,7 @@
 
 #include "engine/core/format.h"
 #include "game/fighter/super_freeze.h"
+#include "tools/content/main_menu_manifest.h"
 #include "tools/content/result_screen_content.h"
 #include "tools/content/select_screen_manifest.h"
 #include "tools/content/title_screen_manifest.h"
@@ -441,6 +442,8 @@ const std::vector<PartAnimeManifest>& manifests() {
         list.push_back(titleScreenManifest());
         list.push_back(resultScreenManifest());
         list.push_back(gameOverManifest());
+        list.push_back(mainMenuManifest());
+        list.push_back(guideBackgroundManifest());
         std::stable_sort(list.begin(), list.end(),
                          [](const PartAnimeManifest& a, const PartAnimeManifest& b) {
                              return a.tableIndex < b.tableIndex;

@@ -7,12 +7,13 @@
 #include "game/app/screen_text_tables.h"
 #include "game/app/story_constants.h"
 #include "game/battle/stage_table.h"
-#include "game/screens/main_menu_stand_in.h"
+#include "game/screens/main_menu.h"
 #include "game/screens/select_stage_mode.h"
 #include "game/screens/title_mode.h"
 #include "game/ui/button_guide.h"
 #include "tools/content/select_screen_manifest.h"
 #include "tools/content/story_window_content.h"
+#include "tools/content/system_guide_content.h"
 #include "tools/content/win_quote_content.h"
 
 namespace {
@@ -77,10 +78,13 @@ void addStorySampleTexts(std::vector<ProgramString>& list) {
 void addStartupScreenTexts(std::vector<ProgramString>& list) {
     add(list, "title version",
         formatString(TITLE_VERSION_FORMAT, TITLE_VERSION_MAJOR, TITLE_VERSION_MINOR));
-    add(list, "main menu heading", MAIN_MENU_HEADING);
     int slot = 0;
-    for (const std::u16string_view caption : MAIN_MENU_CAPTIONS)
-        add(list, entry("main menu caption", slot++), caption);
+    for (const MainMenuItem& item : MAIN_MENU_ITEMS)
+        add(list, entry("main menu description", slot++), item.description);
+    add(list, "main menu offline message", MAIN_MENU_OFFLINE_MESSAGE);
+    slot = 0;
+    for (const std::u16string& text : guideTopicTexts())
+        add(list, entry("system guide page", slot++), text);
 }
 
 // The stage list: its heading, each stage's row with its display name, the random entry.

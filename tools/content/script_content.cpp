@@ -9,6 +9,7 @@
 #include "game/app/arcade_ladder.h"
 #include "game/screens/attract_scenes_mode.h"
 #include "tools/content/story_window_content.h"
+#include "tools/content/system_guide_content.h"
 #include "tools/writers/anime_sheet_writer.h"
 #include "tools/writers/memfs_writer.h"
 
@@ -119,6 +120,7 @@ RRef<RMemBlock> makeScriptArchive() {
                     {path, anime_sheet::blockOfText(ladderScene(utf16ToUtf8(row[step].script)))});
         }
     }
+    appendGuideDocumentEntries(entries);
     MemfsImage image;
     return writeMemfsArchive(entries, false, true, image) ? image.archive : nullptr;
 }

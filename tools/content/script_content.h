@@ -1,7 +1,8 @@
 // The script archives of the two text languages ("/script_tat/jp.memfs", "/script_tat/en.memfs"):
 // every scene the story ladders name (prologues, the scenes before fights, endings and
 // epilogues) and the staff credits, which the attract mode plays too,
-// as short story-script sources under the paths the story ladder names.
+// as short story-script sources under the paths the story ladder names, and the system guide's
+// topic documents under their table paths.
 #pragma once
 
 #include <string>

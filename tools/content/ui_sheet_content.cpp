@@ -354,7 +354,7 @@ void appendAll(std::vector<ContentFile>& files, std::index_sequence<N...>) {
 
 // Sheets of their own and of part animations (one of which, the link cut-in, draws without
 // its sheet).
-constexpr std::size_t SHEET_COUNT = 42;
+constexpr std::size_t SHEET_COUNT = 44;
 
 } // namespace
 
