@@ -150,6 +150,8 @@ void LGameMode_stage::start() {
     GameApp* app = GameApp::instance();
     GameStatManager* s = state();
     connectionErrorShown = false;
+    standbyPrompt = false;
+    standbyAnswer = -1;
     m_netStatus = nullptr;
     m_netData = nullptr;
     NetPlaySession* session = NetPlaySession::instance();
@@ -189,6 +191,9 @@ void LGameMode_stage::start() {
     skipIntro = false;
     trainingLastHitDamage = 0;
     trainingComboDamage = 0;
+    bestComboDamage = 0;
+    for (std::uint8_t& mark : positionResetMarks)
+        mark = 0;
     worldSteps = 0;
     lastWorldStep = -1;
     m_worldRunning = false;
@@ -298,6 +303,16 @@ void LGameMode_stage::hashModeInto(StateHasher& hasher) const {
     hasher.add(demoToTitle);
     hasher.add(skipIntro);
     hasher.add(worldSteps);
+    // Training: what steers later steps (the recording mirror, the fighters' reset marks, the
+    // standby); the damage values and the indicator only show what happened.
+    if (const GameStatManager* s = state())
+        hasher.add(s->training().recordingMirror);
+    for (const std::uint8_t mark : positionResetMarks)
+        hasher.add(mark);
+    if (const GameApp* app = GameApp::instance())
+        hasher.add(app->onlineStandby());
+    hasher.add(standbyPrompt);
+    hasher.add(standbyAnswer);
     for (const std::uint8_t flag : roundBonus)
         hasher.add(flag);
     // The presentation services' tables and backdrop, and slow motion.
