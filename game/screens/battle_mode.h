@@ -65,6 +65,9 @@ public:
     static constexpr std::int32_t CONNECTION_ERROR_FRAMES = 1800;
     static constexpr std::int32_t LAYERS_DONE = 99;
     static constexpr std::int32_t DEMO_FRAMES = 4320;
+    // The standby question, in Japanese (language 0) and otherwise.
+    static constexpr const char16_t* STANDBY_QUESTION_JAPANESE = u"待ち受けを再開しますか？。";
+    static constexpr const char16_t* STANDBY_QUESTION = u"Do you want to continue matching?";
 
     LGameMode_stage();
     ~LGameMode_stage() override;

@@ -20,57 +20,57 @@ namespace {
 
 // Command-input bits of the two recorder buttons (not device bits: the button map decides
 // which device buttons feed them, so Start, which pauses, never starts a playback).
-constexpr std::uint32_t RECORD_BUTTON = 0x400;
-constexpr std::uint32_t PLAYBACK_BUTTON = 0x800;
+constexpr std::uint32_t TRAINING_RECORD_BUTTON = 0x400;
+constexpr std::uint32_t TRAINING_PLAYBACK_BUTTON = 0x800;
 // The training menu's recorder commands.
-constexpr std::int32_t COMMAND_RECORD = 1;
-constexpr std::int32_t COMMAND_STOP = 3;
-constexpr std::int32_t COMMAND_PLAY = 4;
+constexpr std::int32_t TRAINING_COMMAND_RECORD = 1;
+constexpr std::int32_t TRAINING_COMMAND_STOP = 3;
+constexpr std::int32_t TRAINING_COMMAND_PLAY = 4;
 // The damage digits: three rows of five places, the rightmost the ones; cell d of the digit
 // texture is 24 x 24 at (24 d, 0).
-constexpr int DIGIT_ROWS = 3;
-constexpr int DIGIT_PLACES = 5;
-constexpr float DIGIT_CELL = 24.0f;
+constexpr int TRAINING_DIGIT_ROWS = 3;
+constexpr int TRAINING_DIGIT_PLACES = 5;
+constexpr float TRAINING_DIGIT_CELL = 24.0f;
 // The recording indicator's animations: 2 waiting or recording, 1 playing back.
-constexpr std::int32_t INDICATOR_WAITING = 2;
-constexpr std::int32_t INDICATOR_PLAYING = 1;
+constexpr std::int32_t TRAINING_INDICATOR_WAITING = 2;
+constexpr std::int32_t TRAINING_INDICATOR_PLAYING = 1;
 // A restarted round's start positions: the distance between the fighters at a wall and the
 // centre places of position 1.
-constexpr float WALL_GAP = 3.0f;
-constexpr float CENTRE_X = 1.5f;
-constexpr std::int32_t GAUGE1_STEP = 500;
-constexpr std::int32_t GAUGE1_PRESETS = 6;
-constexpr std::int32_t GAUGE2_STEP = 1000;
-constexpr std::int32_t GAUGE2_PRESETS = 4;
+constexpr float TRAINING_WALL_GAP = 3.0f;
+constexpr float TRAINING_CENTRE_X = 1.5f;
+constexpr std::int32_t TRAINING_GAUGE1_STEP = 500;
+constexpr std::int32_t TRAINING_GAUGE1_PRESETS = 6;
+constexpr std::int32_t TRAINING_GAUGE2_STEP = 1000;
+constexpr std::int32_t TRAINING_GAUGE2_PRESETS = 4;
 // The character whose companion follows it to the start position.
-constexpr std::int32_t COMPANION_CHARACTER = 9;
-constexpr std::int32_t STANDBY_YES = 0;
+constexpr std::int32_t TRAINING_COMPANION_CHARACTER = 9;
+constexpr std::int32_t TRAINING_STANDBY_YES = 0;
 
 // Where side s stands at start position p: x, and whether it faces left. False for the
 // positions that keep the first round's places.
-bool trainingStart(std::int32_t position, std::int32_t side, float& x, bool& facingLeft) {
+bool trainingStartPlace(std::int32_t position, std::int32_t side, float& x, bool& facingLeft) {
     const float right = stageBounds.rightWall;
     const float left = stageBounds.leftWall;
     const bool first = side == 0;
     switch (position) {
     case 1:
-        x = first ? CENTRE_X : -CENTRE_X;
+        x = first ? TRAINING_CENTRE_X : -TRAINING_CENTRE_X;
         facingLeft = first;
         return true;
     case 2:
-        x = first ? right - WALL_GAP : right;
+        x = first ? right - TRAINING_WALL_GAP : right;
         facingLeft = !first;
         return true;
     case 3:
-        x = first ? right : right - WALL_GAP;
+        x = first ? right : right - TRAINING_WALL_GAP;
         facingLeft = first;
         return true;
     case 4:
-        x = first ? left : left + WALL_GAP;
+        x = first ? left : left + TRAINING_WALL_GAP;
         facingLeft = !first;
         return true;
     case 5:
-        x = first ? left + WALL_GAP : left;
+        x = first ? left + TRAINING_WALL_GAP : left;
         facingLeft = first;
         return true;
     default:
@@ -78,9 +78,9 @@ bool trainingStart(std::int32_t position, std::int32_t side, float& x, bool& fac
     }
 }
 
-const char16_t* standbyQuestion() {
-    return textLanguageIndex() == 0 ? u"待ち受けを再開しますか？。"
-                                    : u"Do you want to continue matching?";
+const char16_t* trainingStandbyQuestion() {
+    return textLanguageIndex() == 0 ? LGameMode_stage::STANDBY_QUESTION_JAPANESE
+                                    : LGameMode_stage::STANDBY_QUESTION;
 }
 
 } // namespace
@@ -102,19 +102,19 @@ void LGameMode_stage::updateTraining() {
             panel->setVisible(true);
         }
         bestComboDamage = std::max(bestComboDamage, trainingComboDamage);
-        const std::int16_t rows[DIGIT_ROWS] = {trainingLastHitDamage, trainingComboDamage,
+        const std::int16_t rows[TRAINING_DIGIT_ROWS] = {trainingLastHitDamage, trainingComboDamage,
                                                bestComboDamage};
-        for (int row = 0; row < DIGIT_ROWS; ++row) {
+        for (int row = 0; row < TRAINING_DIGIT_ROWS; ++row) {
             const std::int32_t value = std::max<std::int32_t>(rows[row], 0);
             std::int32_t place = 10000;
             bool shown = false;
             // Index row * 5 + j is the digit of place 10^j (j 0 the ones, drawn rightmost).
-            for (int j = DIGIT_PLACES - 1; j >= 0; --j, place /= 10) {
+            for (int j = TRAINING_DIGIT_PLACES - 1; j >= 0; --j, place /= 10) {
                 const std::int32_t digit = value / place % 10;
                 shown = shown || digit != 0 || j == 0;
-                if (LImageLayer* layer = m_damageDigits[row * DIGIT_PLACES + j].get()) {
-                    layer->setSourceRect(DIGIT_CELL * static_cast<float>(digit), 0.0f, DIGIT_CELL,
-                                         DIGIT_CELL);
+                if (LImageLayer* layer = m_damageDigits[row * TRAINING_DIGIT_PLACES + j].get()) {
+                    layer->setSourceRect(TRAINING_DIGIT_CELL * static_cast<float>(digit), 0.0f, TRAINING_DIGIT_CELL,
+                                         TRAINING_DIGIT_CELL);
                     layer->setVisible(shown);
                 }
             }
@@ -143,16 +143,16 @@ void LGameMode_stage::updateTraining() {
     case GameApp::RECORDING_ARMED:
         if (indicator->playState() == LSsLayer::STATE_PLAYING)
             break;
-        indicator->playFromStart(INDICATOR_WAITING, LSsLayer::END_LOOP_START);
+        indicator->playFromStart(TRAINING_INDICATOR_WAITING, LSsLayer::END_LOOP_START);
         indicator->setVisible(true);
         break;
     case GameApp::RECORDING_ACTIVE:
         // Restarted every step, so it stays on its first frame.
-        indicator->playFromStart(INDICATOR_WAITING, LSsLayer::END_HOLD);
+        indicator->playFromStart(TRAINING_INDICATOR_WAITING, LSsLayer::END_HOLD);
         indicator->setVisible(true);
         break;
     case GameApp::RECORDING_PLAYBACK:
-        indicator->playFromStart(INDICATOR_PLAYING, LSsLayer::END_HOLD);
+        indicator->playFromStart(TRAINING_INDICATOR_PLAYING, LSsLayer::END_HOLD);
         indicator->setVisible(true);
         break;
     default:
@@ -168,14 +168,14 @@ void LGameMode_stage::runRecordingControls() {
         return;
     TrainingState& training = s->training();
     switch (training.recordingCommand) {
-    case COMMAND_RECORD:
+    case TRAINING_COMMAND_RECORD:
         a->clearRecording();
         a->setRecordingState(GameApp::RECORDING_ARMED);
         break;
-    case COMMAND_STOP:
+    case TRAINING_COMMAND_STOP:
         a->setRecordingState(GameApp::RECORDING_HELD);
         break;
-    case COMMAND_PLAY:
+    case TRAINING_COMMAND_PLAY:
         a->setRecordingState(GameApp::RECORDING_PLAYBACK);
         a->rewindRecording();
         break;
@@ -187,9 +187,9 @@ void LGameMode_stage::runRecordingControls() {
     const LCharacter* local = battlePlayerFighter(localSide);
     const LCharacter* dummy = battlePlayerFighter(1 - localSide);
     if (local && dummy) {
-        const bool localRecord = local->commandInput.anyPressed(RECORD_BUTTON);
-        const bool localPlayback = local->commandInput.anyPressed(PLAYBACK_BUTTON);
-        const bool dummyRecord = dummy->commandInput.anyPressed(RECORD_BUTTON);
+        const bool localRecord = local->commandInput.anyPressed(TRAINING_RECORD_BUTTON);
+        const bool localPlayback = local->commandInput.anyPressed(TRAINING_PLAYBACK_BUTTON);
+        const bool dummyRecord = dummy->commandInput.anyPressed(TRAINING_RECORD_BUTTON);
         switch (a->recordingState()) {
         case GameApp::RECORDING_ARMED:
             if (dummyRecord)
@@ -272,16 +272,16 @@ void LGameMode_stage::placeAtTrainingStart(LCharacter& fighter) {
     const TrainingState& training = s->training();
     float x = 0.0f;
     bool facingLeft = false;
-    if (trainingStart(training.startPosition, side, x, facingLeft)) {
+    if (trainingStartPlace(training.startPosition, side, x, facingLeft)) {
         fighter.position = Vec3{x, 0.0f, 0.0f};
         fighter.setFacingAll(facingLeft);
     }
-    const std::int32_t gauge1 = std::clamp(training.gauge1Preset[side], 0, GAUGE1_PRESETS);
-    const std::int32_t gauge2 = std::clamp(training.gauge2Preset[side], 0, GAUGE2_PRESETS);
-    fighter.gauge1 = static_cast<std::int16_t>(gauge1 * GAUGE1_STEP);
-    fighter.gauge2 = static_cast<std::int16_t>(gauge2 * GAUGE2_STEP);
+    const std::int32_t gauge1 = std::clamp(training.gauge1Preset[side], 0, TRAINING_GAUGE1_PRESETS);
+    const std::int32_t gauge2 = std::clamp(training.gauge2Preset[side], 0, TRAINING_GAUGE2_PRESETS);
+    fighter.gauge1 = static_cast<std::int16_t>(gauge1 * TRAINING_GAUGE1_STEP);
+    fighter.gauge2 = static_cast<std::int16_t>(gauge2 * TRAINING_GAUGE2_STEP);
     fighter.gauge3 = std::min<std::int16_t>(training.gauge3Value[side], fighter.gauge3Max);
-    if (fighter.characterId() == COMPANION_CHARACTER)
+    if (fighter.characterId() == TRAINING_COMPANION_CHARACTER)
         if (LCharacter* companion = LObject::asCharacter(objectFromHandle(fighter.followerHandle)))
             companion->position = fighter.position;
     positionResetMarks[side] = 1;
@@ -305,7 +305,7 @@ bool LGameMode_stage::runStandby() {
     standbyPrompt = false;
     const std::int32_t answer = standbyAnswer;
     standbyAnswer = -1;
-    if (answer == STANDBY_YES && manager) {
+    if (answer == TRAINING_STANDBY_YES && manager) {
         if (const GameStatManager* s = state()) {
             const std::int32_t side = s->localSide() == 1 ? 1 : 0;
             manager->setQuickMatchProfileValue(
@@ -346,7 +346,7 @@ void LGameMode_stage::updateTrainingIcons() {
         endRecording();
         hideRecordingIndicator();
     } else if (standbyPrompt && standbyAnswer == -1) {
-        LSubMode_dialog::openYesNo(this, STANDBY_YES, standbyQuestion());
+        LSubMode_dialog::openYesNo(this, TRAINING_STANDBY_YES, trainingStandbyQuestion());
         if (m_standbyIcon)
             m_standbyIcon->setVisible(false);
     } else if (LImageLayer* icon = m_standbyIcon.get()) {
