@@ -1,5 +1,6 @@
 #include "game/devtools/scripted_run.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <utility>
 
@@ -9,6 +10,9 @@
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/mode.h"
+#include "game/battle/battle_mode_link.h"
+#include "game/battle/object_manager.h"
+#include "game/battle/state_hasher.h"
 #include "game/screens/result_mode.h"
 
 namespace {
@@ -108,7 +112,18 @@ void ScriptedRun::printMatchOutcome(GameApp& app, const LGameMode* mode) {
 
 void ScriptedRun::finish(GameApp& app) {
     saveShots(app);
-    std::printf("end mode %d step %d after %d steps\n", m_lastModeId, m_lastModeStep, m_step);
+    // A run that ends in a battle carries the battle's state hash, so that two runs of the
+    // same inputs can be compared.
+    if (battleModeLink()) {
+        StateHasher hasher;
+        const RRef<ObjectManager> objects = app.objectManager();
+        const std::uint64_t hash = hashBattleState(hasher, objects.get());
+        std::printf("end mode %d step %d after %d steps battle hash %016" PRIx64 "\n",
+                    m_lastModeId, m_lastModeStep, m_step, hash);
+    } else {
+        std::printf("end mode %d step %d after %d steps\n", m_lastModeId, m_lastModeStep,
+                    m_step);
+    }
     std::fflush(stdout);
 }
 
