@@ -41,8 +41,7 @@ void GameApp::clearRecording() {
 
 std::int32_t GameApp::endRecording() {
     kq::platform::RecursiveLock guard(m_recordingLock);
-    const bool keep =
-        m_recordingState == RECORDING_ARMED || m_recordingState == RECORDING_ACTIVE;
+    const bool keep = m_recordingState == RECORDING_ARMED || m_recordingState == RECORDING_ACTIVE;
     m_recordingState = keep ? RECORDING_HELD : RECORDING_OFF;
     return m_recordingState;
 }

@@ -118,11 +118,10 @@ void ScriptedRun::finish(GameApp& app) {
         StateHasher hasher;
         const RRef<ObjectManager> objects = app.objectManager();
         const std::uint64_t hash = hashBattleState(hasher, objects.get());
-        std::printf("end mode %d step %d after %d steps battle hash %016" PRIx64 "\n",
-                    m_lastModeId, m_lastModeStep, m_step, hash);
+        std::printf("end mode %d step %d after %d steps battle hash %016" PRIx64 "\n", m_lastModeId,
+                    m_lastModeStep, m_step, hash);
     } else {
-        std::printf("end mode %d step %d after %d steps\n", m_lastModeId, m_lastModeStep,
-                    m_step);
+        std::printf("end mode %d step %d after %d steps\n", m_lastModeId, m_lastModeStep, m_step);
     }
     std::fflush(stdout);
 }

@@ -103,7 +103,7 @@ void LGameMode_stage::updateTraining() {
         }
         bestComboDamage = std::max(bestComboDamage, trainingComboDamage);
         const std::int16_t rows[TRAINING_DIGIT_ROWS] = {trainingLastHitDamage, trainingComboDamage,
-                                               bestComboDamage};
+                                                        bestComboDamage};
         for (int row = 0; row < TRAINING_DIGIT_ROWS; ++row) {
             const std::int32_t value = std::max<std::int32_t>(rows[row], 0);
             std::int32_t place = 10000;
@@ -113,8 +113,8 @@ void LGameMode_stage::updateTraining() {
                 const std::int32_t digit = value / place % 10;
                 shown = shown || digit != 0 || j == 0;
                 if (LImageLayer* layer = m_damageDigits[row * TRAINING_DIGIT_PLACES + j].get()) {
-                    layer->setSourceRect(TRAINING_DIGIT_CELL * static_cast<float>(digit), 0.0f, TRAINING_DIGIT_CELL,
-                                         TRAINING_DIGIT_CELL);
+                    layer->setSourceRect(TRAINING_DIGIT_CELL * static_cast<float>(digit), 0.0f,
+                                         TRAINING_DIGIT_CELL, TRAINING_DIGIT_CELL);
                     layer->setVisible(shown);
                 }
             }
@@ -130,8 +130,7 @@ void LGameMode_stage::updateTraining() {
     if (!indicator)
         return;
     const std::int32_t mirror = s->training().recordingMirror;
-    const bool shown = mirror == GameApp::RECORDING_ARMED ||
-                       mirror == GameApp::RECORDING_ACTIVE ||
+    const bool shown = mirror == GameApp::RECORDING_ARMED || mirror == GameApp::RECORDING_ACTIVE ||
                        mirror == GameApp::RECORDING_PLAYBACK;
     if (!indicator->sheet() || indicator->isInvalid()) {
         // Without its animation data the indicator can only be shown.

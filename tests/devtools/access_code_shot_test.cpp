@@ -42,8 +42,8 @@ TEST(AccessCodeShot, TheBackgroundPromptAndTimerStandWhereTheLayoutPutsThem) {
     EXPECT_TRUE(shot->matches({
         {"above the background", 40, 20, 1200, TOP - 80, BLACK, 6},
         {"left of the background", 20, TOP + 20, LEFT - 40, 500, BLACK, 6},
-        {"right of the background", LEFT + ACCESS_CODE_BACKGROUND_WIDTH + 20, TOP + 20,
-         LEFT - 40, 500, BLACK, 6},
+        {"right of the background", LEFT + ACCESS_CODE_BACKGROUND_WIDTH + 20, TOP + 20, LEFT - 40,
+         500, BLACK, 6},
         {"the background's lower left", LEFT + 20, 620, 300, 60, fill, 6},
         {"the background's lower right", LEFT + ACCESS_CODE_BACKGROUND_WIDTH - 320, 620, 300, 60,
          fill, 6},

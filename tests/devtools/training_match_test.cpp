@@ -54,7 +54,7 @@ struct TrainingRun {
     int code = -1;
     std::string error;
     std::map<std::int32_t, std::uint64_t> worldLines;
-    std::vector<std::int32_t> recorderStates; // at fight steps 30, 80, 100 and 200
+    std::vector<std::int32_t> recorderStates;    // at fight steps 30, 80, 100 and 200
     std::vector<std::int32_t> restartWorldSteps; // the world steps of the restarts' step 8
     bool looped = false;
 };
@@ -97,9 +97,8 @@ TrainingRun playTraining(int firstPosition, int secondPosition) {
                 run.looped = true;
             lastCursor = cursor;
             if (fight == FIRST_RESTART || fight == SECOND_RESTART) {
-                training.startPosition =
-                    static_cast<std::uint8_t>(fight == FIRST_RESTART ? firstPosition
-                                                                     : secondPosition);
+                training.startPosition = static_cast<std::uint8_t>(
+                    fight == FIRST_RESTART ? firstPosition : secondPosition);
                 training.restartRequest = 1;
             }
             // After a restart the menu plays the recording again.

@@ -164,8 +164,8 @@ TEST_F(AccessCodeTest, StartOnSlotsZeroAndOneLeavesAndOnSlotsTwoAndThreeDoesNoth
         bool leaves;
     };
     const Case cases[] = {
-        {"slot 0 on the prompt", 0, false, true},  {"slot 1 on the prompt", 1, false, true},
-        {"slot 2 on the prompt", 2, false, false}, {"slot 3 on the prompt", 3, false, false},
+        {"slot 0 on the prompt", 0, false, true},   {"slot 1 on the prompt", 1, false, true},
+        {"slot 2 on the prompt", 2, false, false},  {"slot 3 on the prompt", 3, false, false},
         {"slot 0 on the code page", 0, true, true}, {"slot 3 on the code page", 3, true, false},
     };
     for (const Case& c : cases) {

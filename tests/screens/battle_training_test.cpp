@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/sprite.h"
 #include "game/app/script_globals.h"
 #include "game/battle/stage_bounds.h"
 #include "game/fighter/command_input.h"
@@ -15,7 +16,6 @@
 #include "game/screens/battle_sub_modes.h"
 #include "game/screens/sub_mode_dialog.h"
 #include "game/screens/sub_mode_stm_qm_menu.h"
-#include "engine/render/sprite.h"
 #include "game/ui/screen_text_log.h"
 #include "tests/screens/battle_mode_fixture.h"
 #include "tests/support/ui/ss_files.h"
@@ -384,8 +384,8 @@ TEST_F(TrainingTest, ARestartedRoundPutsTheFightersAtTheStartPosition) {
     };
     // Side 0 starts at -2, side 1 at 2 in the first round.
     const Case cases[] = {
-        {0, -2.0f, false, 2.0f, true, 0.0f}, {1, 1.5f, true, -1.5f, false, 0.0f},
-        {2, 6.0f, false, 9.0f, true, 9.0f},  {3, 9.0f, true, 6.0f, false, 9.0f},
+        {0, -2.0f, false, 2.0f, true, 0.0f},   {1, 1.5f, true, -1.5f, false, 0.0f},
+        {2, 6.0f, false, 9.0f, true, 9.0f},    {3, 9.0f, true, 6.0f, false, 9.0f},
         {4, -9.0f, false, -6.0f, true, -9.0f}, {5, -6.0f, true, -9.0f, false, -9.0f},
     };
     mode->sideRecords[0].start[0] = -2.0f;
@@ -533,8 +533,8 @@ TEST_F(StandbyTest, TheQuestionIsInTheTextLanguage) {
         std::int32_t language;
         const char16_t* text;
     };
-    for (const Case& c : {Case{0, u"待ち受けを再開しますか？。"},
-                          Case{1, u"Do you want to continue matching?"}}) {
+    for (const Case& c :
+         {Case{0, u"待ち受けを再開しますか？。"}, Case{1, u"Do you want to continue matching?"}}) {
         setTextLanguageIndex(c.language);
         fight();
         manager->setQuickMatchRunning(false);
