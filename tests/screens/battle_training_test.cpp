@@ -311,6 +311,7 @@ TEST_F(TrainingTest, PausingKeepsARecordingReadyAndStopsAPlayback) {
         {"recording", 2, 3},
         {"ready", 3, 0},
         {"playing back", 4, 0},
+        {"off", 0, 0},
     };
     TickDriver ticks(app());
     for (const Case& c : cases) {
