@@ -284,6 +284,8 @@ public:
     // Ends recording in one step under the lock: armed (1) or recording (2) becomes held (3),
     // so what was recorded stays ready; any other state becomes off (0). Answers the new state.
     std::int32_t endRecording();
+    // The lock every recorder operation takes; a holder changes the recorder in one step.
+    kq::platform::RecursiveMutex& recordingLock() const { return m_recordingLock; }
     // With the loop flag set, playback wraps from the last recorded step to step 0.
     bool recordingLoop() const;
     void setRecordingLoop(bool loop);

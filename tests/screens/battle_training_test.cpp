@@ -4,8 +4,10 @@
 // restarted round, and the online standby with its icons and question.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/render/sprite.h"
@@ -307,11 +309,8 @@ TEST_F(TrainingTest, PausingKeepsARecordingReadyAndStopsAPlayback) {
         std::int32_t after;
     };
     const Case cases[] = {
-        {"waiting to record", 1, 3},
-        {"recording", 2, 3},
-        {"ready", 3, 0},
-        {"playing back", 4, 0},
-        {"off", 0, 0},
+        {"waiting to record", 1, 3}, {"recording", 2, 3}, {"ready", 3, 0},
+        {"playing back", 4, 0},      {"off", 0, 0},
     };
     TickDriver ticks(app());
     for (const Case& c : cases) {
@@ -337,6 +336,24 @@ TEST_F(TrainingTest, PausingKeepsARecordingReadyAndStopsAPlayback) {
     EXPECT_EQ(remapInputBits(0x800) & (RECORD | PLAYBACK), 0u);
     EXPECT_EQ(remapInputBits(0x200) & RECORD, RECORD);
     EXPECT_EQ(remapInputBits(0x400) & PLAYBACK, PLAYBACK);
+}
+
+// Ending recording reads and sets the recorder under its lock: while another holder keeps the
+// lock it waits, and it then decides on the state that holder left.
+TEST_F(TrainingTest, EndingRecordingWaitsForTheRecordingLock) {
+    app().setRecordingState(GameApp::RECORDING_OFF);
+    std::thread ending;
+    {
+        const kq::platform::RecursiveLock held(app().recordingLock());
+        ending = std::thread([this] { mode->endRecording(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(training().recordingMirror, 0);
+        // What the holder leaves is what the rule sees: a recording keeps its steps.
+        app().setRecordingState(GameApp::RECORDING_ACTIVE);
+    }
+    ending.join();
+    EXPECT_EQ(app().recordingState(), GameApp::RECORDING_HELD);
+    EXPECT_EQ(training().recordingMirror, GameApp::RECORDING_HELD);
 }
 
 TEST_F(TrainingTest, TheInputLogsFollowTheInputDisplaySetting) {
