@@ -10,10 +10,13 @@
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/mode.h"
+#include "game/app/game_mode_classes.h"
 #include "game/battle/battle_mode_link.h"
+#include "game/battle/character_loader.h"
 #include "game/battle/object_manager.h"
 #include "game/battle/state_hasher.h"
 #include "game/screens/result_mode.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -21,6 +24,25 @@ RDefaultInput* slotInput(std::int32_t slot) {
     RInputManager* inputs = inputManager();
     RInput* input = inputs ? inputs->querySlot(slot) : nullptr;
     return input ? input->asDefaultInput() : nullptr;
+}
+
+// While a battle runs, the loads under way (the character loader's and the effect scenes')
+// are waited for before each step, so that the steps a restarted round waits for them do not
+// depend on the disk and two runs of one script fight the same fight to their quit.
+constexpr int BATTLE_LOAD_WAIT_LIMIT = 60000;
+
+void settleBattleLoads(GameApp& app) {
+    if (!runningBattleMode())
+        return;
+    const RRef<CharacterLoader> loader = app.characterLoader();
+    for (int wait = 0; wait < BATTLE_LOAD_WAIT_LIMIT; ++wait) {
+        if (loader)
+            loader->poll();
+        const bool effectsDone = app.pollEffectSceneLoads(nullptr);
+        if (effectsDone && (!loader || !loader->busy()))
+            return;
+        kq::platform::sleepMilliseconds(1);
+    }
 }
 
 } // namespace
@@ -41,6 +63,7 @@ void ScriptedRun::attach(GameApp& app) {
 }
 
 void ScriptedRun::beforeStep(GameApp& app) {
+    settleBattleLoads(app);
     saveShots(app);
     app.setFrameDrawing(false);
     for (std::int32_t slot = 0; slot < INPUT_SCRIPT_SLOT_COUNT; ++slot) {
