@@ -134,6 +134,11 @@ public:
     bool noNetSession() const { return m_noNetSession; }
     // Set at initialisation by the platform and transport start-up; tests set it directly.
     void setNoNetSession(bool offline) { m_noNetSession = offline; }
+    // The online standby: set while the quick-match search started from training keeps
+    // running as the player trains; the quick-match sub-mode sets it, the standby settings and
+    // the main menu clear it.
+    bool onlineStandby() const { return m_onlineStandby; }
+    void setOnlineStandby(bool on) { m_onlineStandby = on; }
 
     // Where the frame hooks update and draw the worlds and screens; the default works on the
     // scene roots. Tests hand in a recording one; null restores the default.
@@ -282,6 +287,11 @@ public:
     // Forgets the recorded steps (the block is kept), rewinds the playback and turns the
     // recording off.
     void clearRecording();
+    // Ends recording in one step under the lock: armed (1) or recording (2) becomes held (3),
+    // so what was recorded stays ready; any other state becomes off (0). Answers the new state.
+    std::int32_t endRecording();
+    // The lock every recorder operation takes; a holder changes the recorder in one step.
+    kq::platform::RecursiveMutex& recordingLock() const { return m_recordingLock; }
     // With the loop flag set, playback wraps from the last recorded step to step 0.
     bool recordingLoop() const;
     void setRecordingLoop(bool loop);
@@ -534,6 +544,7 @@ private:
     bool m_recordingLoop = false;
     std::unique_ptr<ScreenTextLog> m_inputLogs[2];
     bool m_noNetSession = false;
+    bool m_onlineStandby = false;
 
     std::unique_ptr<AdvMessageWindow> m_messageWindow;
     std::unique_ptr<ButtonGuide> m_buttonGuide;

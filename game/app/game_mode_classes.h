@@ -29,12 +29,13 @@ protected:
 // null while no battle mode runs or it has none.
 RRef<LSsLayer> battleAnnouncementLayer();
 
-// Match screens. The start-up chain's modes (0, 4, 5, 6) and the main menu (15) are classes of
-// the match screens (game/screens); without their factory these placeholders stand for them.
+// Match screens. The start-up chain's modes (0, 4, 5, 6), the stub modes and the access-code
+// screen (1 to 3) and the main menu (15) are classes of the match screens (game/screens);
+// without their factory these placeholders stand for them.
 class LGameMode_initPlaceholder final : public LGameMode {};
-class LGameMode_title_debug final : public LGameMode {};
-class LGameMode_kvd_testmenu final : public LGameMode {};
-class LGameMode_tesk_accesCode final : public LGameMode {};
+class LGameMode_title_debugPlaceholder final : public LGameMode {};
+class LGameMode_kvd_testmenuPlaceholder final : public LGameMode {};
+class LGameMode_tesk_accesCodePlaceholder final : public LGameMode {};
 class LGameMode_boot_logoPlaceholder final : public LGameMode {};
 class LGameMode_op_moviePlaceholder final : public LGameMode {};
 class LGameMode_titlePlaceholder final : public LGameMode {};

@@ -13,9 +13,9 @@ template <class Mode> LGameMode* createGameModeOf() {
 // Indexed by mode id.
 constexpr LGameMode* (*GAME_MODE_CREATORS[GAMEMODE_COUNT])() = {
     &createGameModeOf<LGameMode_initPlaceholder>,
-    &createGameModeOf<LGameMode_title_debug>,
-    &createGameModeOf<LGameMode_kvd_testmenu>,
-    &createGameModeOf<LGameMode_tesk_accesCode>,
+    &createGameModeOf<LGameMode_title_debugPlaceholder>,
+    &createGameModeOf<LGameMode_kvd_testmenuPlaceholder>,
+    &createGameModeOf<LGameMode_tesk_accesCodePlaceholder>,
     &createGameModeOf<LGameMode_boot_logoPlaceholder>,
     &createGameModeOf<LGameMode_op_moviePlaceholder>,
     &createGameModeOf<LGameMode_titlePlaceholder>,

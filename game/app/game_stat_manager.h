@@ -71,6 +71,27 @@ struct TrainingState {
     std::uint8_t restartRequest = 0;
     // The option training starts with; the main menu clears it when it sets training up.
     std::uint8_t startOption = 0;
+    // What the battle mode reads in training play. Non-zero shows the damage panel / the two
+    // input logs; the recording controls run only while dummySetting is 0.
+    std::uint8_t damageDisplay = 0;
+    std::uint8_t inputDisplay = 0;
+    std::uint8_t dummySetting = 0;
+    // 0..5: where a restarted round puts the fighters (0 the first round's places).
+    std::uint8_t startPosition = 0;
+    // Per side: gauge 1 preset 0..6 (500 a step), gauge 2 preset 0..4 (1000 a step) and the
+    // gauge-3 value (capped at the fighter's maximum).
+    std::int32_t gauge1Preset[2] = {};
+    std::int32_t gauge2Preset[2] = {};
+    std::uint8_t gauge3Value[2] = {};
+    // The menu's recorder command, consumed by the next fighting step: 1 erase and record,
+    // 3 stop recording, 4 play back.
+    std::int32_t recordingCommand = 0;
+    // Non-zero empties the recording at the next fighting step.
+    std::uint8_t eraseRequest = 0;
+    // Copied into the recorder's loop flag every fighting step.
+    std::uint8_t playbackLoop = 0;
+    // The recorder's state as the menus and the indicator see it.
+    std::int32_t recordingMirror = 0;
 };
 
 // The words of a match that the screens, the fighter creation and the online glue exchange.

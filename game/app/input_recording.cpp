@@ -39,6 +39,13 @@ void GameApp::clearRecording() {
     m_recordingState = RECORDING_OFF;
 }
 
+std::int32_t GameApp::endRecording() {
+    kq::platform::RecursiveLock guard(m_recordingLock);
+    const bool keep = m_recordingState == RECORDING_ARMED || m_recordingState == RECORDING_ACTIVE;
+    m_recordingState = keep ? RECORDING_HELD : RECORDING_OFF;
+    return m_recordingState;
+}
+
 bool GameApp::recordingLoop() const {
     kq::platform::RecursiveLock guard(m_recordingLock);
     return m_recordingLoop;

@@ -69,6 +69,8 @@ struct CommandInput {
     bool isDirectionHeld(std::uint8_t code) const;
     bool isDirectionEntered(std::uint8_t code) const;
     bool isLocked() const { return (flags & FLAG_INPUT_LOCK) != 0; }
+    // Any bit of mask went down this step, the input lock clear.
+    bool anyPressed(std::uint32_t mask) const { return !isLocked() && (pressed & mask) != 0; }
     // The current step as a history entry (its three words, three codes and flags byte).
     InputStepEntry currentStep() const {
         return {held, pressed, released, directionCode, enteredCode, leftCode, flags};

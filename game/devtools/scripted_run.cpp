@@ -1,5 +1,6 @@
 #include "game/devtools/scripted_run.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <utility>
 
@@ -9,7 +10,13 @@
 #include "game/app/game_app.h"
 #include "game/app/game_stat_manager.h"
 #include "game/app/mode.h"
+#include "game/app/game_mode_classes.h"
+#include "game/battle/battle_mode_link.h"
+#include "game/battle/character_loader.h"
+#include "game/battle/object_manager.h"
+#include "game/battle/state_hasher.h"
 #include "game/screens/result_mode.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -17,6 +24,25 @@ RDefaultInput* slotInput(std::int32_t slot) {
     RInputManager* inputs = inputManager();
     RInput* input = inputs ? inputs->querySlot(slot) : nullptr;
     return input ? input->asDefaultInput() : nullptr;
+}
+
+// While a battle runs, the loads under way (the character loader's and the effect scenes')
+// are waited for before each step, so that the steps a restarted round waits for them do not
+// depend on the disk and two runs of one script fight the same fight to their quit.
+constexpr int BATTLE_LOAD_WAIT_LIMIT = 60000;
+
+void settleBattleLoads(GameApp& app) {
+    if (!runningBattleMode())
+        return;
+    const RRef<CharacterLoader> loader = app.characterLoader();
+    for (int wait = 0; wait < BATTLE_LOAD_WAIT_LIMIT; ++wait) {
+        if (loader)
+            loader->poll();
+        const bool effectsDone = app.pollEffectSceneLoads(nullptr);
+        if (effectsDone && (!loader || !loader->busy()))
+            return;
+        kq::platform::sleepMilliseconds(1);
+    }
 }
 
 } // namespace
@@ -37,6 +63,7 @@ void ScriptedRun::attach(GameApp& app) {
 }
 
 void ScriptedRun::beforeStep(GameApp& app) {
+    settleBattleLoads(app);
     saveShots(app);
     app.setFrameDrawing(false);
     // The start-up loader applies the saved display settings, vertical sync or a sleeping
@@ -112,7 +139,17 @@ void ScriptedRun::printMatchOutcome(GameApp& app, const LGameMode* mode) {
 
 void ScriptedRun::finish(GameApp& app) {
     saveShots(app);
-    std::printf("end mode %d step %d after %d steps\n", m_lastModeId, m_lastModeStep, m_step);
+    // A run that ends in a battle carries the battle's state hash, so that two runs of the
+    // same inputs can be compared.
+    if (battleModeLink()) {
+        StateHasher hasher;
+        const RRef<ObjectManager> objects = app.objectManager();
+        const std::uint64_t hash = hashBattleState(hasher, objects.get());
+        std::printf("end mode %d step %d after %d steps battle hash %016" PRIx64 "\n", m_lastModeId,
+                    m_lastModeStep, m_step, hash);
+    } else {
+        std::printf("end mode %d step %d after %d steps\n", m_lastModeId, m_lastModeStep, m_step);
+    }
     std::fflush(stdout);
 }
 

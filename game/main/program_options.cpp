@@ -148,7 +148,7 @@ constexpr std::array OPTIONS{
                       return true;
                   }},
     ProgramOption{"--start-mode", 1, "ID",
-                  "with --play-type: ask for game mode ID once the game has loaded",
+                  "ask for game mode ID once the game has loaded (above 6 with --play-type)",
                   [](ProgramOptions& o, const char* name, std::span<char* const> a) {
                       long long value = 0;
                       if (!readNumber(name, a, 0, 49, value))
@@ -229,7 +229,11 @@ bool checkCombination(const ProgramOptions& options) {
     if (scripted && (battle || options.stepLimit > 0 || options.frameLimit > 0))
         return refuse("--input-script, --seed, --start-mode and --play-type take no --battle, "
                       "--match, --soak, --steps or --frames");
-    if ((options.startMode >= 0) != (options.playType != 0))
+    // A play type sets a game up for the mode asked for; the screens before the title's menu
+    // (modes 0 to 6) need none, every later mode does.
+    constexpr int LAST_MODE_WITHOUT_PLAY = 6;
+    if ((options.playType != 0 && options.startMode < 0) ||
+        (options.startMode > LAST_MODE_WITHOUT_PLAY && options.playType == 0))
         return refuse("--start-mode and --play-type go together");
     if (!options.shotsFolder.empty() && options.inputScriptPath.empty())
         return refuse("--shots goes with --input-script");

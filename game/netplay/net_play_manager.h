@@ -35,6 +35,15 @@ public:
     std::int32_t quickMatchTimer() const { return m_quickMatchTimer; }
     void setQuickMatchTimer(std::int32_t steps) { m_quickMatchTimer = steps; }
     virtual void updateQuickMatch();
+    // Starts the quick-match search again with the own profile; this form only marks it
+    // running.
+    virtual void startQuickMatch() { m_quickMatchRunning = true; }
+    // The result the last search reported (0 a room was found); -1 before any.
+    std::int32_t lastQuickMatchResult() const { return m_lastQuickMatchResult; }
+    void setLastQuickMatchResult(std::int32_t result) { m_lastQuickMatchResult = result; }
+    // The profile value a new search carries (the local player's, refreshed before a restart).
+    std::int32_t quickMatchProfileValue() const { return m_quickMatchProfileValue; }
+    void setQuickMatchProfileValue(std::int32_t value) { m_quickMatchProfileValue = value; }
 
     // The two pending requests (lobby and session work), each an id; negative for none.
     std::int32_t pendingRequest(int index) const { return m_pendingRequests[index & 1]; }
@@ -63,6 +72,8 @@ private:
     bool m_updatedThisFrame = false;
     bool m_quickMatchRunning = false;
     std::int32_t m_quickMatchTimer = 0;
+    std::int32_t m_lastQuickMatchResult = -1;
+    std::int32_t m_quickMatchProfileValue = 0;
     std::int32_t m_pendingRequests[2] = {-1, -1};
     bool m_sessionOpen = false;
     bool m_onlineMatch = false;

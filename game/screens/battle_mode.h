@@ -65,6 +65,9 @@ public:
     static constexpr std::int32_t CONNECTION_ERROR_FRAMES = 1800;
     static constexpr std::int32_t LAYERS_DONE = 99;
     static constexpr std::int32_t DEMO_FRAMES = 4320;
+    // The standby question, in Japanese (language 0) and otherwise.
+    static constexpr const char16_t* STANDBY_QUESTION_JAPANESE = u"待ち受けを再開しますか？。";
+    static constexpr const char16_t* STANDBY_QUESTION = u"Do you want to continue matching?";
 
     LGameMode_stage();
     ~LGameMode_stage() override;
@@ -96,6 +99,18 @@ public:
     bool isFinalRound() const;
     // The phased layer build of step 1, one phase a call; true once done.
     bool buildLayers();
+    // Training (play type 4). The input logs follow the input-display setting.
+    void showTrainingInputLogs();
+    // The damage panel and digits, and the recording indicator by the recording mirror.
+    void updateTraining();
+    // The record (0x400) and playback (0x800) buttons of the local fighter and the dummy, and
+    // the menu's recorder commands; nothing while either fighter is missing.
+    void runRecordingControls();
+    // Ends recording for the pause and the standby settings: a recording armed or running is
+    // kept ready (3), anything else goes off (0); the mirror follows.
+    void endRecording();
+    // The standby handling of a fighting step; true when the step body ends here.
+    bool runStandby();
     // The fighters' reset for every round after the first (step 8).
     void resetRoundState();
 
@@ -198,6 +213,14 @@ public:
     PresentationSlot slowMotionSlots[PRESENTATION_SLOT_COUNT];
     float targetTimeScale = 1.0f;
     float currentTimeScale = 1.0f;
+    // Training: the largest combo damage seen since the mode started (shown, not battle state).
+    std::int16_t bestComboDamage = 0;
+    // The standby question: asked (set by the step body, cleared once taken) and its answer
+    // (0 Yes, 1 No, -1 unanswered).
+    bool standbyPrompt = false;
+    std::int32_t standbyAnswer = -1;
+    // Set on a side's fighter's reset to a training start position.
+    std::uint8_t positionResetMarks[2] = {};
     // The index of the world step this update ran (what the hash lines key on), -1 when the
     // world did not run in it. Not battle state.
     std::int32_t lastWorldStep = -1;
@@ -270,6 +293,12 @@ private:
     // Training's share: the standby answer, the icons, the refill and the recording controls.
     void onStandbyAnswer(int index);
     void updateTrainingIcons();
+    // A restarted training round: the camera by the start position, then each player fighter
+    // at it with the gauge presets (its companion along, its reset mark set).
+    void placeTrainingCamera();
+    void placeAtTrainingStart(LCharacter& fighter);
+    // Recording off and the mirror 0, without the rule of endRecording (round ends, restarts).
+    void stopRecording();
     void requestPause();
     void endDemo();
     // The per-step tail.

@@ -118,11 +118,15 @@ void LGameMode_stage::setControlModes(GameStatManager& s) {
         // A side on a device reads that input slot. A computer side keeps the slot of its side:
         // a fighter on slot 4 takes no input at all, so the computer would never think for it,
         // and the computer's guard roll runs only for fighters below slot 4.
+        // One player training has no controller on the dummy's side; the dummy keeps the slot
+        // of its side too, so that the player's pad and the recorder's playback can drive it.
         const bool onDevice =
             entry->controlKind == static_cast<std::int32_t>(LCharacter::CONTROL_DEVICE);
+        const bool trainingDummy = type == PLAY_TYPE_TRAINING && side != s.localSide();
         if (onDevice && device >= 0 && device <= 3)
             entry->spawnByte = static_cast<std::uint8_t>(device);
-        else if (entry->controlKind == static_cast<std::int32_t>(LCharacter::CONTROL_COMPUTER))
+        else if (entry->controlKind == static_cast<std::int32_t>(LCharacter::CONTROL_COMPUTER) ||
+                 trainingDummy)
             entry->spawnByte = static_cast<std::uint8_t>(side);
         else
             entry->spawnByte = LCharacter::INPUT_SLOT_NONE;
@@ -150,6 +154,8 @@ void LGameMode_stage::start() {
     GameApp* app = GameApp::instance();
     GameStatManager* s = state();
     connectionErrorShown = false;
+    standbyPrompt = false;
+    standbyAnswer = -1;
     m_netStatus = nullptr;
     m_netData = nullptr;
     NetPlaySession* session = NetPlaySession::instance();
@@ -189,6 +195,9 @@ void LGameMode_stage::start() {
     skipIntro = false;
     trainingLastHitDamage = 0;
     trainingComboDamage = 0;
+    bestComboDamage = 0;
+    for (std::uint8_t& mark : positionResetMarks)
+        mark = 0;
     worldSteps = 0;
     lastWorldStep = -1;
     m_worldRunning = false;
@@ -298,6 +307,16 @@ void LGameMode_stage::hashModeInto(StateHasher& hasher) const {
     hasher.add(demoToTitle);
     hasher.add(skipIntro);
     hasher.add(worldSteps);
+    // Training: what steers later steps (the recording mirror, the fighters' reset marks, the
+    // standby); the damage values and the indicator only show what happened.
+    if (const GameStatManager* s = state())
+        hasher.add(s->training().recordingMirror);
+    for (const std::uint8_t mark : positionResetMarks)
+        hasher.add(mark);
+    if (const GameApp* app = GameApp::instance())
+        hasher.add(app->onlineStandby());
+    hasher.add(standbyPrompt);
+    hasher.add(standbyAnswer);
     for (const std::uint8_t flag : roundBonus)
         hasher.add(flag);
     // The presentation services' tables and backdrop, and slow motion.

@@ -120,7 +120,7 @@ void LGameMode_stage::detectRoundEnd() {
     for (const std::uint32_t handle : objects->playerHandles())
         if (LCharacter* fighter = LObject::asCharacter(objectFromHandle(handle)))
             fighter->eventFlags |= LCharacter::EVENT_NO_DAMAGE;
-    app->setRecordingState(GameApp::RECORDING_OFF);
+    stopRecording();
     hideRecordingIndicator();
     if (frameResult == FRAME_KNOCK_OUT && fallenCount == 1) {
         if (const RRef<EventCamera> camera = app->eventCamera())

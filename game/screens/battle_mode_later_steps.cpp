@@ -95,8 +95,7 @@ void LGameMode_stage::stepResultCall() {
     GameStatManager* s = state();
     queueChangeLockCommand(RESULT_LOCK);
     waitAtLeast(RESULT_CALL_WAIT);
-    if (GameApp* a = GameApp::instance())
-        a->setRecordingState(GameApp::RECORDING_OFF);
+    stopRecording();
     if (online())
         netSyncBeginRoundEnd();
     queueShowQuestMessageCommand(roundResultCall());
@@ -295,7 +294,7 @@ void LGameMode_stage::requestPause() {
         return;
     a->pushSubMode(new LSubMode_pauseMenu(slot));
     a->showInputLogs(false);
-    a->setRecordingState(GameApp::RECORDING_OFF);
+    endRecording();
     hideRecordingIndicator();
 }
 

@@ -410,10 +410,9 @@ void LGameMode_stage::restartRound() {
     requestedStep = RESTART_FADE_STEP;
     skipIntro = true;
     roundOver = true;
-    if (GameApp* app = GameApp::instance()) {
+    if (GameApp* app = GameApp::instance())
         app->showInputLogs(false);
-        app->setRecordingState(GameApp::RECORDING_OFF);
-    }
+    stopRecording();
     hideRecordingIndicator();
     queueChangeLockCommand(RESTART_LOCK);
 }

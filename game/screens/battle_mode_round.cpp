@@ -113,6 +113,12 @@ void LGameMode_stage::resetRoundState() {
     const RRef<ObjectManager> objects = app ? app->objectManager() : nullptr;
     if (!objects)
         return;
+    const GameStatManager* s = state();
+    const bool trainingStart = skipIntro && s && s->playType() == PLAY_TYPE_TRAINING;
+    for (std::uint8_t& mark : positionResetMarks)
+        mark = 0;
+    if (trainingStart)
+        placeTrainingCamera();
     for (const std::uint32_t handle : objects->playerHandles()) {
         LCharacter* fighter = LObject::asCharacter(objectFromHandle(handle));
         if (!fighter)
@@ -133,6 +139,8 @@ void LGameMode_stage::resetRoundState() {
         fighter->resetRoundUnitState();
         fighter->introStep = 0;
         fighter->introFrame = 0;
+        if (trainingStart)
+            placeAtTrainingStart(*fighter);
     }
     for (const std::uint32_t handle : objects->partnerHandles()) {
         LCharacter* partner = LObject::asCharacter(objectFromHandle(handle));

@@ -355,8 +355,11 @@ void LGameMode_stage::stepSetUpRound() {
 
 void LGameMode_stage::stepWaitFadeIn() {
     const GameApp* a = app();
-    if (a && (a->isFading(0, 0) || a->isFading(0, 1)))
+    if (a && (a->isFading(0, 0) || a->isFading(0, 1))) {
+        if (const GameStatManager* s = state(); s && s->playType() == PLAY_TYPE_TRAINING)
+            showTrainingInputLogs();
         return;
+    }
     if (!skipIntro)
         waitAtLeast(AFTER_FADE_WAIT);
     requestedStep = 10;
@@ -493,7 +496,10 @@ void LGameMode_stage::stepRoundStart() {
 void LGameMode_stage::stepFight() {
     GameStatManager* s = state();
     switch (roundState) {
-    case ROUND_FIGHTING:
+    case ROUND_FIGHTING: {
+        const bool training = s && s->playType() == PLAY_TYPE_TRAINING;
+        if (training && runStandby())
+            return;
         if (online()) {
             const std::int32_t check = netSyncCheckInMatch();
             if (check == 2 || check == NET_SYNC_FAILED) {
@@ -508,7 +514,13 @@ void LGameMode_stage::stepFight() {
                 return;
             }
         }
+        if (training) {
+            showTrainingInputLogs();
+            updateTraining();
+        }
         requestPause();
+        if (training && s->training().dummySetting == 0)
+            runRecordingControls();
         if (roundBonus[FIRST_HIT_BONUS_TAKEN] != 0)
             roundBonus[FIRST_HIT_BONUS_GIVEN] = 1;
         if (roundBonus[FIRST_COMBO_BONUS_TAKEN] != 0)
@@ -518,6 +530,7 @@ void LGameMode_stage::stepFight() {
             resultFrames = TIME_OVER_RESULT_FRAMES;
         }
         break;
+    }
     case ROUND_KNOCK_OUT: {
         resultFrames = 0;
         queueChangeLockCommand(ROUND_OVER_LOCK);

@@ -140,7 +140,7 @@ void LGameMode_CS_mainmenu::start() {
         state->clearStashedPlaySettings();
     }
     onlineReturnMode = GAMEMODE_CS_MAINMENU;
-    onlineStandby = 0;
+    app.setOnlineStandby(false);
     reset(STEP_MUSIC);
     buildLayers();
     description =

@@ -6,4 +6,3 @@
 std::int32_t onlineReturnMode = GAMEMODE_CS_MAINMENU;
 std::int32_t onlineTopCard = -1;
 std::int32_t onlineTopItem = -1;
-std::uint8_t onlineStandby = 0;

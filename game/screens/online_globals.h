@@ -1,6 +1,6 @@
 // The process-wide values of the online area that outlive its screens: where back leads from
-// the online top screen, the card and item chosen there last, and the online-standby flag that
-// keeps training's quick-match search running. Main thread only.
+// the online top screen and the card and item chosen there last (the online-standby flag that
+// keeps training's quick-match search running is the application's). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,5 +10,3 @@ extern std::int32_t onlineReturnMode;
 // The online top screen's card (0..2) and item chosen last; -1 for none (at program start).
 extern std::int32_t onlineTopCard;
 extern std::int32_t onlineTopItem;
-// Non-zero while the quick-match search runs on during training; the main menu clears it.
-extern std::uint8_t onlineStandby;

@@ -3,6 +3,7 @@
 #include "game/app/game_app.h"
 #include "game/app/game_mode_factory.h"
 #include "game/app/message_dialog.h"
+#include "game/screens/access_code_mode.h"
 #include "game/screens/arcade_select_mode.h"
 #include "game/screens/arcade_stage_control.h"
 #include "game/screens/attract_scenes_mode.h"
@@ -17,6 +18,7 @@
 #include "game/screens/select_chara_mode.h"
 #include "game/screens/select_stage_mode.h"
 #include "game/screens/startup_loader.h"
+#include "game/screens/stub_modes.h"
 #include "game/screens/sub_mode_dialog.h"
 #include "game/screens/system_guide.h"
 #include "game/screens/tat_event_mode.h"
@@ -77,6 +79,12 @@ LGameMode* screensGameModeFactory(int operation, std::int32_t id) {
         LGameMode_selectStage::resetClass();
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_INIT)
         return new LGameMode_init;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_TITLE_DEBUG)
+        return new LGameMode_title_debug;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_KVD_TESTMENU)
+        return new LGameMode_kvd_testmenu;
+    if (operation == GAME_MODE_CREATE && id == GAMEMODE_TESK_ACCESSCODE)
+        return new LGameMode_tesk_accesCode;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_BOOT_LOGO)
         return new LGameMode_boot_logo;
     if (operation == GAME_MODE_CREATE && id == GAMEMODE_OP_MOVIE)

@@ -35,6 +35,17 @@ void LSubMode_dialog::openMessage(std::int32_t type, std::u16string_view text,
     app->pushSubMode(new LSubMode_dialog(type, text, timeLimit));
 }
 
+void LSubMode_dialog::openYesNo(LDialogListener* listener, std::int32_t initialIndex,
+                                std::u16string_view text) {
+    GameApp* app = GameApp::instance();
+    if (!app || !listener)
+        return;
+    auto* dialog = new LSubMode_dialog(0, text, 0);
+    dialog->m_listener = listener;
+    dialog->m_choice = initialIndex == 1 ? 1 : 0;
+    app->pushSubMode(dialog);
+}
+
 void LSubMode_dialog::start() {
     pushLayerUpdateMask(activeUpdateMask() & ~STORY_BIT);
     m_maskPushed = true;
@@ -61,6 +72,8 @@ void LSubMode_dialog::start() {
 
 bool LSubMode_dialog::update() {
     ++m_framesShown;
+    if (m_listener)
+        return updateYesNo();
     if (finishRequested)
         return true;
     if (m_type == TYPE_CONFIRM_CLOSES && isInputPressed(firstActiveInputDevice(), CONFIRM_BUTTON))
@@ -68,7 +81,34 @@ bool LSubMode_dialog::update() {
     return m_timeLimit > 0 && m_framesShown >= m_timeLimit;
 }
 
+// The press that opened the question may still be latched in its first step, so the device is
+// read from the second.
+bool LSubMode_dialog::updateYesNo() {
+    if (finishRequested)
+        return true;
+    if (m_framesShown < 2)
+        return false;
+    const std::int32_t device = firstActiveInputDevice();
+    if (isInputPressed(device, LEFT_BUTTON))
+        m_choice = 0;
+    if (isInputPressed(device, RIGHT_BUTTON))
+        m_choice = 1;
+    if (isInputPressed(device, DECIDE_BUTTON)) {
+        m_answer = m_choice;
+        return true;
+    }
+    if (isInputPressed(device, BACK_BUTTON)) {
+        m_answer = 1;
+        return true;
+    }
+    return false;
+}
+
 void LSubMode_dialog::finish() {
+    if (LDialogListener* listener = m_listener) {
+        m_listener = nullptr;
+        listener->onDialogResult(m_answer);
+    }
     m_textLayer.reset();
     m_frameLayer.reset();
     if (m_maskPushed) {

@@ -194,7 +194,8 @@ RRef<RTexture> loadedRtex(const fs::path& file) {
 
 // The start-up screens' own files: the maker logo and the script archives of both languages.
 std::set<std::string> withStartupScreens(std::set<std::string> files) {
-    files.insert({"spec_win/rtex/logo_hxt.rtex", "script_tat/jp.memfs", "script_tat/en.memfs"});
+    files.insert({"spec_win/rtex/logo_hxt.rtex", "spec_win/rtex/tesk/displayAccessCodeMode_bg.png",
+                  "script_tat/jp.memfs", "script_tat/en.memfs"});
     return files;
 }
 

@@ -34,6 +34,7 @@ TEST_F(BattleModeTest, EntryTakesControlRoundsAndClockFromThePlay) {
         {"versus, two devices", 3, 1, 4, 2, {P, P}, 0, 5, 9, 7128},
         {"versus, side 1 without a device", 3, 7, 2, 1, {P, C}, 0, 3, 5, 4320},
         {"training", 4, 1, 3, 0, {P, P}, 0, 4, 7, 2160},
+        {"training alone: the dummy without a device", 4, 7, 3, 0, {P, P}, 0, 4, 7, 2160},
         {"special: one round, 60 seconds", 5, 1, 4, 2, {P, C}, 0, 1, 1, 4320},
     };
     for (const Case& c : cases) {
@@ -44,8 +45,9 @@ TEST_F(BattleModeTest, EntryTakesControlRoundsAndClockFromThePlay) {
         for (int side = 0; side < 2; ++side) {
             EXPECT_EQ(static_cast<std::uint32_t>(state().entry(side).controlKind), c.control[side])
                 << c.name << " side " << side;
-            // A side on a device reads it (devices 0 and 1 here); a computer side keeps its
-            // own side's slot, since a fighter on no slot would never let the computer think.
+            // A side on a device reads it (devices 0 and 1 here); a computer side and the
+            // training dummy keep their own side's slot, since a fighter on no slot would never
+            // let the computer think nor the player's pad and the playback drive the dummy.
             EXPECT_EQ(state().entry(side).spawnByte, side) << c.name << " side " << side;
         }
         EXPECT_EQ(mode->demoFrames, c.demoFrames) << c.name;

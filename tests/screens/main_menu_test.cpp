@@ -132,14 +132,14 @@ protected:
 
 TEST_F(MainMenuTest, StartBuildsTheFiveLayersWithTheirPlaysAndClearsTheOnlineValues) {
     onlineReturnMode = GAMEMODE_CS_ONLINE_ROOM;
-    onlineStandby = 1;
+    GameApp::instance()->setOnlineStandby(true);
     state().match().netMatch = 2;
     state().match().netWord = 1;
     state().stash().valid = 1;
     state().stash().playType = PLAY_TYPE_RANKED;
     startMenu();
     EXPECT_EQ(onlineReturnMode, GAMEMODE_CS_MAINMENU);
-    EXPECT_EQ(onlineStandby, 0);
+    EXPECT_FALSE(GameApp::instance()->onlineStandby());
     EXPECT_EQ(state().match().netMatch, 0);
     EXPECT_EQ(state().match().netWord, 0);
     EXPECT_EQ(state().stash().valid, 0);
@@ -371,8 +371,9 @@ TEST_F(MainMenuTest, AChosenSideLeavesForTheSelectWithTheGameStateSetUp) {
         EXPECT_EQ(state().inputDevice(1), 1);
         const std::int32_t other = 1 - c.localSide;
         EXPECT_TRUE(state().isSideJoined(c.localSide));
-        if (c.playType == PLAY_TYPE_VERSUS)
+        if (c.playType == PLAY_TYPE_VERSUS) {
             EXPECT_TRUE(state().isSideJoined(other));
+        }
         if (c.playType == PLAY_TYPE_TRAINING) {
             EXPECT_FALSE(state().isSideJoined(other));
             EXPECT_TRUE(state().isSideInUse(other));
@@ -447,8 +448,9 @@ TEST_F(MainMenuTest, TheGuideTheOptionsAndTheOnlineAreaSeatSideZeroOnTheConfirmi
         EXPECT_EQ(state().inputDevice(1), INPUT_DEVICE_NONE);
         EXPECT_TRUE(state().isSideJoined(0));
         EXPECT_EQ(state().isSideJoined(1), c.side1Joined);
-        if (c.row == 3)
+        if (c.row == 3) {
             EXPECT_EQ(state().stash().localSide, 0);
+        }
         mode->finish();
     }
 }

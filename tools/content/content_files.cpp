@@ -17,6 +17,7 @@
 #include "tools/content/select_screen_manifest.h"
 #include "tools/content/sound_content.h"
 #include "tools/content/story_window_content.h"
+#include "tools/content/access_code_content.h"
 #include "tools/content/system_guide_content.h"
 #include "tools/content/title_screen_manifest.h"
 #include "tools/content/transition_content.h"
@@ -57,6 +58,7 @@ constexpr ContentFile CONTENT_FILES[] = {
     {u"/spec_win/movie/test.webm", makeTestMovie},
     {u"/spec_win/movie/vxcs_endrool.webm", makeEndingMovie},
     {u"/spec_win/rtex/logo_hxt.rtex", makeMakerLogoPicture},
+    {u"/spec_win/rtex/tesk/displayAccessCodeMode_bg.png", makeAccessCodeBackground},
     {u"/script_tat/jp.memfs", makeScriptArchive},
     {u"/script_tat/en.memfs", makeScriptArchive},
 };

@@ -7,6 +7,8 @@
 #include "game/app/screen_text_tables.h"
 #include "game/app/story_constants.h"
 #include "game/battle/stage_table.h"
+#include "game/screens/access_code_mode.h"
+#include "game/screens/battle_mode.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/select_stage_mode.h"
 #include "game/screens/title_mode.h"
@@ -105,6 +107,16 @@ void addDefaultProfileTexts(std::vector<ProgramString>& list) {
     add(list, "default profile comment", DEFAULT_PROFILE_COMMENT);
 }
 
+void addAccessCodeAndStandbyTexts(std::vector<ProgramString>& list) {
+    using Screen = LGameMode_tesk_accesCode;
+    add(list, "access code card prompt", Screen::CARD_PROMPT);
+    add(list, "access code no-reader prompt", Screen::NO_READER_PROMPT);
+    add(list, "access code hold prompt", Screen::HOLD_PROMPT);
+    add(list, "access code page", Screen::CODE_FORMAT);
+    add(list, "standby question (Japanese)", LGameMode_stage::STANDBY_QUESTION_JAPANESE);
+    add(list, "standby question", LGameMode_stage::STANDBY_QUESTION);
+}
+
 } // namespace
 
 std::vector<ProgramString> programStrings() {
@@ -119,5 +131,6 @@ std::vector<ProgramString> programStrings() {
     addStartupScreenTexts(list);
     addStageSelectTexts(list);
     addDefaultProfileTexts(list);
+    addAccessCodeAndStandbyTexts(list);
     return list;
 }
