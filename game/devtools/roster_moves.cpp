@@ -27,8 +27,10 @@ constexpr const char* CALL_AFTER_SUPER = "R*110/*7/D 1 2 3*2/"
 
 // Tovan (character 1).
 constexpr RosterMove MOVES_1[] = {
+    {"cmd_2_a32", NORMAL, 0, false, "2*2", 32, 50, COMMON, 0, 0},
     {"cmd_r2_a38", NORMAL, 0, false, "R 2*2", 38, 55, COMMON, 0, 0},
     {"cmd_r3_a41", NORMAL, 0, false, "R 3*2", 41, 58, COMMON, 0, 0},
+    {"cmd_dr3_a46", NORMAL, 0, false, "D R 3*2", 46, 55, COMMON, 0, 0},
     {"qcf_1_a70", SPECIAL, 0, false, "D/D R/R 1", 70, 58, COMMON, 0, 0},
     {"qcf_2_a78", SPECIAL, 0, false, "D/D R/R 2", 78, 58, COMMON, 0, 0},
     {"qcf_3_a87", SPECIAL, 0, false, "D/D R/R 3", 87, 58, COMMON, 0, 0},
@@ -43,6 +45,7 @@ constexpr RosterMove MOVES_1[] = {
     {"dp_ex_a119", SPECIAL, 0, false, "R/D/D R 2 3", 119, 102, COMMON, 0, 0},
     {"double_84_a208", SUPER, 0, false, "D/D R/R/D/R 3", 208, 195, COMMON, 0, 0},
     {"double_85_a197", SUPER, 0, false, "D/D L/L/D/L 3", 197, 220, COMMON, 0, 0},
+    // The air dive flies a straight line until it lands.
     {"air_qcb_1_a149", AIR, 0, true, "D/D L/L 1", 149, 58, LANDING, 0, 0},
     {"air_qcb_2_a155", AIR, 0, true, "D/D L/L 2", 155, 58, LANDING, 0, 0},
     {"air_qcb_3_a161", AIR, 0, true, "D/D L/L 3", 161, 58, LANDING, 0, 0},
@@ -52,6 +55,7 @@ constexpr RosterMove MOVES_1[] = {
     {"simple_air_l3_a161", SIMPLE, 1, true, "L 3*2", 161, 57, LANDING, 0, 0},
     {"simple_d3_a113", SIMPLE, 1, false, "D 3*2", 113, 97, COMMON, 0, 0},
     {"simple_123_a208", SIMPLE, 1, false, "1 2 3*2", 208, 195, COMMON, 0, 0},
+    {"simple_d123_a197", SIMPLE, 1, false, "D 1 2 3*2", 197, 220, COMMON, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 180, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 233, COMMON, 0, 0},
