@@ -322,6 +322,10 @@ constexpr RosterMove MOVES_11[] = {
     {"charge_du_2_a102", SPECIAL, 0, false, "D*49/U 2/U", 102, 83, COMMON, 0, 0},
     {"charge_du_3_a103", SPECIAL, 0, false, "D*49/U 3/U", 103, 83, COMMON, 0, 0},
     {"charge_du_ex_a104", SPECIAL, 0, false, "D*49/U 2 3/U", 104, 65, COMMON, 0, 0},
+    // Button 3 held on from the heavy and EX up attacks carries them into their continuation.
+    {"charge_du_3hold_a103", SPECIAL, 0, false, "D*49/U 3/U 3/3*60", 103, 109, COMMON, 0, 0},
+    {"charge_du_exhold_a104", SPECIAL, 0, false, "D*49/U 2 3/U 3/3*60", 104, 92, COMMON, 0, 0},
+    // The air dive hovers, then dives until it lands and slides out.
     {"air_qcb_1_a107", AIR, 0, true, "D/D L/L 1", 107, 100, LANDING, 0, 0},
     {"air_qcb_2_a108", AIR, 0, true, "D/D L/L 2", 108, 100, LANDING, 0, 0},
     {"air_qcb_3_a109", AIR, 0, true, "D/D L/L 3", 109, 100, LANDING, 0, 0},
@@ -331,6 +335,7 @@ constexpr RosterMove MOVES_11[] = {
     {"simple_d3_a102", SIMPLE, 1, false, "D 3*2", 102, 83, COMMON, 0, 0},
     {"simple_air_d3_a109", SIMPLE, 1, true, "D 3*2", 109, 99, LANDING, 0, 0},
     {"simple_123_a197", SIMPLE, 1, false, "1 2 3*2", 197, 129, COMMON, 0, 0},
+    {"simple_d123_a208", SIMPLE, 1, false, "D 1 2 3*2", 208, 135, COMMON, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 180, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 189, COMMON, 0, 0},
