@@ -45,6 +45,8 @@ constexpr RosterMove MOVES_1[] = {
     {"dp_ex_a119", SPECIAL, 0, false, "R/D/D R 2 3", 119, 102, COMMON, 0, 0},
     {"double_84_a208", SUPER, 0, false, "D/D R/R/D/R 3", 208, 195, COMMON, 0, 0},
     {"double_85_a197", SUPER, 0, false, "D/D L/L/D/L 3", 197, 220, COMMON, 0, 0},
+    // Walked in to the dummy, the strike connects and plays its finish.
+    {"near_double_85_a197", SUPER, 0, false, "R*110/*7/D/D L/L/D/L 3", 197, 268, COMMON, 0, 0},
     // The air dive flies a straight line until it lands.
     {"air_qcb_1_a149", AIR, 0, true, "D/D L/L 1", 149, 58, LANDING, 0, 0},
     {"air_qcb_2_a155", AIR, 0, true, "D/D L/L 2", 155, 58, LANDING, 0, 0},
