@@ -78,6 +78,8 @@ constexpr RosterMove MOVES_2[] = {
     {"qcb_1_a70", SPECIAL, 0, false, "D/D L/L 1", 70, 58, COMMON, 0, 0},
     {"qcb_2_a71", SPECIAL, 0, false, "D/D L/L 2", 71, 55, COMMON, 0, 0},
     {"qcb_3_a72", SPECIAL, 0, false, "D/D L/L 3", 72, 100, COMMON, 0, 0},
+    // Walked in to the dummy, the heavy slide's kick pulls it in and the hit follow-up runs.
+    {"near_qcb_3_a72", SPECIAL, 0, false, "R*110/*7/D/D L/L 3", 72, 135, COMMON, 0, 0},
     {"qcb_ex_a73", SPECIAL, 0, false, "D/D L/L 2 3", 73, 58, COMMON, 0, 0},
     {"dp_1_a78", SPECIAL, 0, false, "R/D/D R 1", 78, 45, COMMON, 0, 0},
     {"dp_2_a79", SPECIAL, 0, false, "R/D/D R 2", 79, 50, COMMON, 0, 0},
