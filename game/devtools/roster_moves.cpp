@@ -318,6 +318,9 @@ constexpr RosterMove MOVES_11[] = {
     {"cmd_r3_a41", NORMAL, 0, false, "R 3*2", 41, 83, COMMON, 0, 0},
     {"double_84_a197", SUPER, 0, false, "D/D R/R/D/R 3", 197, 129, COMMON, 0, 0},
     {"double_85_a208", SUPER, 0, false, "D/D L/L/D/L 3", 208, 135, COMMON, 0, 0},
+    // Reaching the dummy, the second super grants the defence-up status, whose mark stays 360
+    // steps.
+    {"near_double_85_a208", SUPER, 0, false, "R*110/*7/D/D L/L/D/L 3", 208, 162, COMMON, 360, 0},
     {"charge_bf_1_a70", SPECIAL, 0, false, "L*49/R 1/R", 70, 90, COMMON, 0, 0},
     {"charge_bf_2_a71", SPECIAL, 0, false, "L*49/R 2/R", 71, 100, COMMON, 0, 0},
     {"charge_bf_3_a72", SPECIAL, 0, false, "L*49/R 3/R", 72, 108, COMMON, 0, 0},
