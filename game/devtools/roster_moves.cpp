@@ -27,8 +27,10 @@ constexpr const char* CALL_AFTER_SUPER = "R*110/*7/D 1 2 3*2/"
 
 // Tovan (character 1).
 constexpr RosterMove MOVES_1[] = {
+    {"cmd_2_a32", NORMAL, 0, false, "2*2", 32, 50, COMMON, 0, 0},
     {"cmd_r2_a38", NORMAL, 0, false, "R 2*2", 38, 55, COMMON, 0, 0},
     {"cmd_r3_a41", NORMAL, 0, false, "R 3*2", 41, 58, COMMON, 0, 0},
+    {"cmd_dr3_a46", NORMAL, 0, false, "D R 3*2", 46, 55, COMMON, 0, 0},
     {"qcf_1_a70", SPECIAL, 0, false, "D/D R/R 1", 70, 58, COMMON, 0, 0},
     {"qcf_2_a78", SPECIAL, 0, false, "D/D R/R 2", 78, 58, COMMON, 0, 0},
     {"qcf_3_a87", SPECIAL, 0, false, "D/D R/R 3", 87, 58, COMMON, 0, 0},
@@ -43,6 +45,9 @@ constexpr RosterMove MOVES_1[] = {
     {"dp_ex_a119", SPECIAL, 0, false, "R/D/D R 2 3", 119, 102, COMMON, 0, 0},
     {"double_84_a208", SUPER, 0, false, "D/D R/R/D/R 3", 208, 195, COMMON, 0, 0},
     {"double_85_a197", SUPER, 0, false, "D/D L/L/D/L 3", 197, 220, COMMON, 0, 0},
+    // Walked in to the dummy, the strike connects and plays its finish.
+    {"near_double_85_a197", SUPER, 0, false, "R*110/*7/D/D L/L/D/L 3", 197, 268, COMMON, 0, 0},
+    // The air dive flies a straight line until it lands.
     {"air_qcb_1_a149", AIR, 0, true, "D/D L/L 1", 149, 58, LANDING, 0, 0},
     {"air_qcb_2_a155", AIR, 0, true, "D/D L/L 2", 155, 58, LANDING, 0, 0},
     {"air_qcb_3_a161", AIR, 0, true, "D/D L/L 3", 161, 58, LANDING, 0, 0},
@@ -52,6 +57,7 @@ constexpr RosterMove MOVES_1[] = {
     {"simple_air_l3_a161", SIMPLE, 1, true, "L 3*2", 161, 57, LANDING, 0, 0},
     {"simple_d3_a113", SIMPLE, 1, false, "D 3*2", 113, 97, COMMON, 0, 0},
     {"simple_123_a208", SIMPLE, 1, false, "1 2 3*2", 208, 195, COMMON, 0, 0},
+    {"simple_d123_a197", SIMPLE, 1, false, "D 1 2 3*2", 197, 220, COMMON, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 180, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 233, COMMON, 0, 0},
@@ -62,12 +68,18 @@ constexpr RosterMove MOVES_1[] = {
 constexpr RosterMove MOVES_2[] = {
     {"cmd_r3_a41", NORMAL, 0, false, "R 3*2", 41, 50, COMMON, 0, 0},
     {"dd_1_a95", SPECIAL, 0, false, "D//D 1", 95, 73, COMMON, 0, 0},
+    {"dd_2_a95", SPECIAL, 0, false, "D//D 2", 95, 73, COMMON, 0, 0},
+    {"dd_3_a95", SPECIAL, 0, false, "D//D 3", 95, 73, COMMON, 0, 0},
+    {"dd_ex_a95", SPECIAL, 0, false, "D//D 2 3", 95, 98, COMMON, 0, 0},
     {"qcf_1_a101", SPECIAL, 0, false, "D/D R/R 1", 101, 45, COMMON, 0, 0},
     {"qcf_2_a102", SPECIAL, 0, false, "D/D R/R 2", 102, 50, COMMON, 0, 0},
     {"qcf_3_a87", SPECIAL, 0, false, "D/D R/R 3", 87, 58, COMMON, 0, 0},
+    {"qcf_ex_a101", SPECIAL, 0, false, "D/D R/R 2 3", 101, 72, COMMON, 0, 0},
     {"qcb_1_a70", SPECIAL, 0, false, "D/D L/L 1", 70, 58, COMMON, 0, 0},
     {"qcb_2_a71", SPECIAL, 0, false, "D/D L/L 2", 71, 55, COMMON, 0, 0},
     {"qcb_3_a72", SPECIAL, 0, false, "D/D L/L 3", 72, 100, COMMON, 0, 0},
+    // Walked in to the dummy, the heavy slide's kick pulls it in and the hit follow-up runs.
+    {"near_qcb_3_a72", SPECIAL, 0, false, "R*110/*7/D/D L/L 3", 72, 135, COMMON, 0, 0},
     {"qcb_ex_a73", SPECIAL, 0, false, "D/D L/L 2 3", 73, 58, COMMON, 0, 0},
     {"dp_1_a78", SPECIAL, 0, false, "R/D/D R 1", 78, 45, COMMON, 0, 0},
     {"dp_2_a79", SPECIAL, 0, false, "R/D/D R 2", 79, 50, COMMON, 0, 0},
@@ -79,6 +91,7 @@ constexpr RosterMove MOVES_2[] = {
     {"simple_l3_a72", SIMPLE, 1, false, "L 3*2", 72, 100, COMMON, 0, 0},
     {"simple_d3_a79", SIMPLE, 1, false, "D 3*2", 79, 50, COMMON, 0, 0},
     {"simple_123_a197", SIMPLE, 1, false, "1 2 3*2", 197, 108, COMMON, 0, 0},
+    {"simple_d123_a208", SIMPLE, 1, false, "D 1 2 3*2", 208, 195, COMMON, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 180, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 180, COMMON, 0, 0},
@@ -94,12 +107,16 @@ constexpr RosterMove MOVES_3[] = {
     {"qcf_3_a87", SPECIAL, 0, false, "D/D R/R 3", 87, 77, COMMON, 0, 0},
     {"qcf_ex_a71", SPECIAL, 0, false, "D/D R/R 2 3", 71, 77, COMMON, 0, 0},
     {"qcb_1_a95", SPECIAL, 0, false, "D/D L/L 1", 95, 38, COMMON, 0, 0},
+    {"qcb_2_a95", SPECIAL, 0, false, "D/D L/L 2", 95, 38, COMMON, 0, 0},
+    {"qcb_3_a95", SPECIAL, 0, false, "D/D L/L 3", 95, 38, COMMON, 0, 0},
+    {"qcb_ex_a95", SPECIAL, 0, false, "D/D L/L 2 3", 95, 42, COMMON, 0, 0},
     {"double_84_a197", SUPER, 0, false, "D/D R/R/D/R 3", 197, 188, COMMON, 0, 0},
     {"double_85_a208", SUPER, 0, false, "D/D L/L/D/L 3", 208, 162, COMMON, 0, 0},
     {"simple_r3_a70", SIMPLE, 1, false, "R 3*2", 70, 50, COMMON, 0, 0},
     {"simple_l3_a87", SIMPLE, 1, false, "L 3*2", 87, 77, COMMON, 0, 0},
     {"simple_d3_a95", SIMPLE, 1, false, "D 3*2", 95, 38, COMMON, 0, 0},
     {"simple_123_a197", SIMPLE, 1, false, "1 2 3*2", 197, 188, COMMON, 0, 0},
+    {"simple_d123_a208", SIMPLE, 1, false, "D 1 2 3*2", 208, 162, COMMON, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 200, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 180, COMMON, 0, 0},
@@ -301,6 +318,9 @@ constexpr RosterMove MOVES_11[] = {
     {"cmd_r3_a41", NORMAL, 0, false, "R 3*2", 41, 83, COMMON, 0, 0},
     {"double_84_a197", SUPER, 0, false, "D/D R/R/D/R 3", 197, 129, COMMON, 0, 0},
     {"double_85_a208", SUPER, 0, false, "D/D L/L/D/L 3", 208, 135, COMMON, 0, 0},
+    // Reaching the dummy, the second super grants the defence-up status, whose mark stays 360
+    // steps.
+    {"near_double_85_a208", SUPER, 0, false, "R*110/*7/D/D L/L/D/L 3", 208, 162, COMMON, 360, 0},
     {"charge_bf_1_a70", SPECIAL, 0, false, "L*49/R 1/R", 70, 90, COMMON, 0, 0},
     {"charge_bf_2_a71", SPECIAL, 0, false, "L*49/R 2/R", 71, 100, COMMON, 0, 0},
     {"charge_bf_3_a72", SPECIAL, 0, false, "L*49/R 3/R", 72, 108, COMMON, 0, 0},
@@ -309,6 +329,10 @@ constexpr RosterMove MOVES_11[] = {
     {"charge_du_2_a102", SPECIAL, 0, false, "D*49/U 2/U", 102, 83, COMMON, 0, 0},
     {"charge_du_3_a103", SPECIAL, 0, false, "D*49/U 3/U", 103, 83, COMMON, 0, 0},
     {"charge_du_ex_a104", SPECIAL, 0, false, "D*49/U 2 3/U", 104, 65, COMMON, 0, 0},
+    // Button 3 held on from the heavy and EX up attacks carries them into their continuation.
+    {"charge_du_3hold_a103", SPECIAL, 0, false, "D*49/U 3/U 3/3*60", 103, 109, COMMON, 0, 0},
+    {"charge_du_exhold_a104", SPECIAL, 0, false, "D*49/U 2 3/U 3/3*60", 104, 92, COMMON, 0, 0},
+    // The air dive hovers, then dives until it lands and slides out.
     {"air_qcb_1_a107", AIR, 0, true, "D/D L/L 1", 107, 100, LANDING, 0, 0},
     {"air_qcb_2_a108", AIR, 0, true, "D/D L/L 2", 108, 100, LANDING, 0, 0},
     {"air_qcb_3_a109", AIR, 0, true, "D/D L/L 3", 109, 100, LANDING, 0, 0},
@@ -318,6 +342,7 @@ constexpr RosterMove MOVES_11[] = {
     {"simple_d3_a102", SIMPLE, 1, false, "D 3*2", 102, 83, COMMON, 0, 0},
     {"simple_air_d3_a109", SIMPLE, 1, true, "D 3*2", 109, 99, LANDING, 0, 0},
     {"simple_123_a197", SIMPLE, 1, false, "1 2 3*2", 197, 129, COMMON, 0, 0},
+    {"simple_d123_a208", SIMPLE, 1, false, "D 1 2 3*2", 208, 135, COMMON, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 180, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 189, COMMON, 0, 0},
