@@ -44,24 +44,9 @@ const BenchCommand COMMANDS[] = {
 };
 
 // Answers as the application would for a scene with a picture in every slot; counts the calls.
-class CountingHost final : public StoryHost {
+class CountingHost final : public StoryHostDefaults {
 public:
     std::uint64_t calls = 0;
-    std::u16string_view constantText(std::int32_t index) override {
-        return index >= 0 && index < SCRIPT_CONSTANTS
-                   ? std::u16string_view(scriptConstantTable()[std::size_t(index)].defaultText)
-                   : std::u16string_view();
-    }
-    void setConstantText(std::int32_t, std::u16string_view) override {}
-    void postNotice(std::u16string_view) override {}
-    void requestMode(std::int32_t) override {}
-    bool storySkip() override { return false; }
-    std::u16string resolveScriptPath(std::u16string_view) override { return {}; }
-    void setChoiceCount(std::int32_t) override {}
-    void clearChoices() override {}
-    void addChoice(std::int32_t, std::u16string_view) override {}
-    void runChoices() override {}
-    std::int32_t pickedChoice() override { return 0; }
     bool hasPicture(std::int32_t) override { return true; }
     void moveImage(std::int32_t, std::int32_t, bool, float, float, std::int32_t,
                    std::int32_t) override {

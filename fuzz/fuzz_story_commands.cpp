@@ -90,27 +90,13 @@ public:
 };
 
 // The story host over the window; everything else answers as the host's defaults do.
-class FuzzStoryHost final : public StoryHost {
+class FuzzStoryHost final : public StoryHostDefaults {
 public:
     AdvMessageWindow* w = nullptr;
     FuzzWindowHost* fades = nullptr;
     bool skip = false;
 
-    std::u16string_view constantText(std::int32_t index) override {
-        return index >= 0 && index < SCRIPT_CONSTANTS
-                   ? std::u16string_view(scriptConstantTable()[std::size_t(index)].defaultText)
-                   : std::u16string_view();
-    }
-    void setConstantText(std::int32_t, std::u16string_view) override {}
-    void postNotice(std::u16string_view) override {}
-    void requestMode(std::int32_t) override {}
     bool storySkip() override { return skip; }
-    std::u16string resolveScriptPath(std::u16string_view) override { return {}; }
-    void setChoiceCount(std::int32_t) override {}
-    void clearChoices() override {}
-    void addChoice(std::int32_t, std::u16string_view) override {}
-    void runChoices() override {}
-    std::int32_t pickedChoice() override { return 0; }
     void fadeOutBlack(std::int32_t frames) override { cover(frames); }
     void fadeOutWhite(std::int32_t frames) override { cover(frames); }
     void fadeIn(std::int32_t) override { fades->covered = false; }

@@ -138,6 +138,24 @@ public:
     virtual void startScreenTransition(std::int32_t /*type*/, std::int32_t /*milliseconds*/) {}
 };
 
+// A host whose flow entries do nothing and whose argument constants read as their defaults: the
+// stand-in without an installed host, and the base of hosts that count or record only some
+// entries.
+class StoryHostDefaults : public StoryHost {
+public:
+    std::u16string_view constantText(std::int32_t index) override;
+    void setConstantText(std::int32_t, std::u16string_view) override {}
+    void postNotice(std::u16string_view) override {}
+    void requestMode(std::int32_t) override {}
+    bool storySkip() override { return false; }
+    std::u16string resolveScriptPath(std::u16string_view) override { return {}; }
+    void setChoiceCount(std::int32_t) override {}
+    void clearChoices() override {}
+    void addChoice(std::int32_t, std::u16string_view) override {}
+    void runChoices() override {}
+    std::int32_t pickedChoice() override { return 0; }
+};
+
 // The installed host (not owned); none: storyHost answers a host that does nothing and holds
 // the constants' defaults.
 void setStoryHost(StoryHost* host);
