@@ -186,10 +186,7 @@ bool LGameMode_CS_onlineMode_result::update() {
         }
         break;
     case STEP_WINNER_PAGE: {
-        LSsLayer* gate = sheetLayers[QUOTE_GATE_LAYER].get();
-        if (gate && gate->playState() != LSsLayer::STATE_PLAYING && quoteLayer &&
-            !quoteLayer->isVisible())
-            quoteLayer->setVisible(true);
+        revealQuoteAfterGate();
         stepPage(WINNER_PAGE_SKIP_FROM, false, STEP_SECOND_PAGE_OPEN);
         break;
     }

@@ -123,6 +123,8 @@ protected:
     bool buildSheet();
     void buildLevelUpScenes();
     void releaseNames();
+    // On the winner page: the quote shows once the gate animation before it has stopped.
+    void revealQuoteAfterGate();
 
 private:
     void putPicture(int layer, std::uint16_t key, const std::u16string& path);

@@ -364,3 +364,10 @@ void LResultModeBase::finish() {
     releaseNames();
     GameApp::instance()->fadeOut(0, 0.0f, 0.0f, 0.0f, 1.0f, 0, 0);
 }
+
+void LResultModeBase::revealQuoteAfterGate() {
+    LSsLayer* gate = sheetLayers[QUOTE_GATE_LAYER].get();
+    if (gate && gate->playState() != LSsLayer::STATE_PLAYING && quoteLayer &&
+        !quoteLayer->isVisible())
+        quoteLayer->setVisible(true);
+}

@@ -56,10 +56,7 @@ bool LResultModeBase::update() {
         }
         break;
     case STEP_WINNER_PAGE: {
-        LSsLayer* gate = sheetLayers[QUOTE_GATE_LAYER].get();
-        if (gate && gate->playState() != LSsLayer::STATE_PLAYING && quoteLayer &&
-            !quoteLayer->isVisible())
-            quoteLayer->setVisible(true);
+        revealQuoteAfterGate();
         ++stepCounter;
         if (stepCounter >= WINNER_PAGE_SKIP_FROM && skipPressed()) {
             playSe(SE_SKIP, false);
