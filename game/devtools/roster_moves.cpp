@@ -205,7 +205,7 @@ constexpr RosterMove MOVES_7[] = {
     {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 278, COMMON, 0, 0},
 };
 
-// Harvo (character 8).
+// Vaskor (character 8).
 constexpr RosterMove MOVES_8[] = {
     {"cmd_r1_a35", NORMAL, 0, false, "R 1*2", 35, 55, COMMON, 0, 0},
     {"cmd_l3_a41", NORMAL, 0, false, "L 3*2", 41, 60, COMMON, 0, 0},
@@ -224,10 +224,13 @@ constexpr RosterMove MOVES_8[] = {
     {"qcb_ex_a81", SPECIAL, 0, false, "D/D L/L 2 3", 81, 70, COMMON, 0, 0},
     {"double_84_a208", SUPER, 0, false, "D/D R/R/D/R 3", 208, 270, COMMON, 0, 0},
     {"double_85_a197", SUPER, 0, false, "D/D L/L/D/L 3", 197, 277, COMMON, 0, 0},
+    // The rush ends falling (the fall with recovery), so only the landing ends it.
+    {"air_double_84_a208", AIR, 0, true, "D/D R/R/D/R 3", 208, 242, LANDING, 0, 0},
     {"simple_r3_a97", SIMPLE, 1, false, "R 3*2", 97, 92, COMMON, 0, 0},
     {"simple_l3_a80", SIMPLE, 1, false, "L 3*2", 80, 84, COMMON, 0, 0},
     {"simple_d3_a72", SIMPLE, 1, false, "D 3*2", 72, 70, COMMON, 0, 0},
     {"simple_123_a208", SIMPLE, 1, false, "1 2 3*2", 208, 270, COMMON, 0, 0},
+    {"simple_d123_a197", SIMPLE, 1, false, "D 1 2 3*2", 197, 277, COMMON, 0, 0},
     {"simple_air_123_a208", SIMPLE, 1, true, "1 2 3*2", 208, 282, LANDING, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 188, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 193, COMMON, 0, 0},
