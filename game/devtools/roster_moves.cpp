@@ -266,7 +266,7 @@ constexpr RosterMove MOVES_9[] = {
     {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 348, COMMON, 0, 0},
 };
 
-// Vaskor (character 10).
+// Harvo (character 10).
 constexpr RosterMove MOVES_10[] = {
     {"cmd_r3_a41", NORMAL, 0, false, "R 3*2", 41, 60, COMMON, 0, 0},
     {"dd_1_a70", SPECIAL, 0, false, "D//D 1", 70, 60, COMMON, 0, 0},
@@ -277,12 +277,17 @@ constexpr RosterMove MOVES_10[] = {
     {"qcf_2_a88", SPECIAL, 0, false, "D/D R/R 2", 88, 53, COMMON, 0, 0},
     {"qcf_3_a89", SPECIAL, 0, false, "D/D R/R 3", 89, 58, COMMON, 0, 0},
     {"qcf_ex_a90", SPECIAL, 0, false, "D/D R/R 2 3", 90, 53, COMMON, 0, 0},
+    // The dash's follow-ups, each chosen by the button pressed while the dash slides.
+    {"qcf_1_then_1_a95", SPECIAL, 0, false, "D/D R/R 1/*7/1", 95, 50, COMMON, 0, 0},
+    {"qcf_1_then_2_a107", SPECIAL, 0, false, "D/D R/R 1/*7/2", 107, 70, COMMON, 0, 0},
+    {"qcf_1_then_3_a101", SPECIAL, 0, false, "D/D R/R 1/*7/3", 101, 53, COMMON, 0, 0},
     {"hcb_1_a113", SPECIAL, 0, false, "R/D/L 1", 113, 65, COMMON, 0, 0},
     {"hcb_2_a114", SPECIAL, 0, false, "R/D/L 2", 114, 74, COMMON, 0, 0},
     {"hcb_3_a115", SPECIAL, 0, false, "R/D/L 3", 115, 110, COMMON, 0, 0},
     {"hcb_ex_a116", SPECIAL, 0, false, "R/D/L 2 3", 116, 103, COMMON, 0, 0},
     {"double_84_a197", SUPER, 0, false, "D/D R/R/D/R 3", 197, 207, COMMON, 0, 0},
     {"double_87_a208", SUPER, 0, false, "D/D R/R/D/D L/L 3", 208, 130, COMMON, 0, 0},
+    // The dive keeps falling until it lands.
     {"air_qcb_1_a78", AIR, 0, true, "D/D L/L 1", 78, 73, LANDING, 0, 0},
     {"air_qcb_2_a79", AIR, 0, true, "D/D L/L 2", 79, 73, LANDING, 0, 0},
     {"air_qcb_3_a80", AIR, 0, true, "D/D L/L 3", 80, 73, LANDING, 0, 0},
@@ -292,6 +297,7 @@ constexpr RosterMove MOVES_10[] = {
     {"simple_d3_a72", SIMPLE, 1, false, "D 3*2", 72, 60, COMMON, 0, 0},
     {"simple_air_d3_a80", SIMPLE, 1, true, "D 3*2", 80, 72, LANDING, 0, 0},
     {"simple_123_a208", SIMPLE, 1, false, "1 2 3*2", 208, 130, COMMON, 0, 0},
+    {"simple_d123_a197", SIMPLE, 1, false, "D 1 2 3*2", 197, 207, COMMON, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 168, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 188, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 283, COMMON, 0, 0},
