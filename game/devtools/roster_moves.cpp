@@ -231,6 +231,7 @@ constexpr RosterMove MOVES_8[] = {
     {"simple_d3_a72", SIMPLE, 1, false, "D 3*2", 72, 70, COMMON, 0, 0},
     {"simple_123_a208", SIMPLE, 1, false, "1 2 3*2", 208, 270, COMMON, 0, 0},
     {"simple_d123_a197", SIMPLE, 1, false, "D 1 2 3*2", 197, 277, COMMON, 0, 0},
+    // The rush from the air ends falling too.
     {"simple_air_123_a208", SIMPLE, 1, true, "1 2 3*2", 208, 282, LANDING, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 188, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 193, COMMON, 0, 0},
