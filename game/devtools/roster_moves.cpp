@@ -296,6 +296,7 @@ constexpr RosterMove MOVES_10[] = {
     {"simple_r3_a88", SIMPLE, 1, false, "R 3*2", 88, 53, COMMON, 0, 0},
     {"simple_l3_a114", SIMPLE, 1, false, "L 3*2", 114, 74, COMMON, 0, 0},
     {"simple_d3_a72", SIMPLE, 1, false, "D 3*2", 72, 60, COMMON, 0, 0},
+    // The dive from the simple input also falls until it lands.
     {"simple_air_d3_a80", SIMPLE, 1, true, "D 3*2", 80, 72, LANDING, 0, 0},
     {"simple_123_a208", SIMPLE, 1, false, "1 2 3*2", 208, 130, COMMON, 0, 0},
     {"simple_d123_a197", SIMPLE, 1, false, "D 1 2 3*2", 197, 207, COMMON, 0, 0},
