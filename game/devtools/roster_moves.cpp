@@ -362,6 +362,7 @@ constexpr RosterMove MOVES_12[] = {
     {"simple_d3_a81", SIMPLE, 1, false, "D 3*2", 81, 80, COMMON, 0, 0},
     {"simple_123_a197", SIMPLE, 1, false, "1 2 3*2", 197, 108, COMMON, 0, 0},
     {"simple_d123_a219", SIMPLE, 1, false, "D 1 2 3*2", 219, 142, COMMON, 0, 0},
+    // The simple air lasers end in the common fall as the commanded ones do.
     {"simple_air_123_a208", SIMPLE, 1, true, "1 2 3*2", 208, 107, LANDING, 0, 0},
     {"simple_air_d123_a209", SIMPLE, 1, true, "D 1 2 3*2", 209, 107, LANDING, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
