@@ -450,6 +450,7 @@ constexpr RosterMove MOVES_14[] = {
     {"simple_r3_a71", SIMPLE, 1, false, "R 3*2", 71, 58, COMMON, 0, 0},
     {"simple_l3_a70", SIMPLE, 1, false, "L 3*2", 70, 58, COMMON, 0, 0},
     {"simple_d3_a79", SIMPLE, 1, false, "D 3*2", 79, 65, COMMON, 0, 0},
+    // The simple air special falls until it lands too.
     {"simple_air_d3_a97", SIMPLE, 1, true, "D 3*2", 97, 62, LANDING, 0, 0},
     {"simple_123_a219", SIMPLE, 1, false, "1 2 3*2", 219, 125, COMMON, 0, 0},
     {"simple_d123_a197", SIMPLE, 1, false, "D 1 2 3*2", 197, 83, COMMON, 0, 0},
