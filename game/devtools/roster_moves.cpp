@@ -282,13 +282,26 @@ constexpr RosterMove MOVES_10[] = {
     {"qcf_1_then_1_a95", SPECIAL, 0, false, "D/D R/R 1/*7/1", 95, 50, COMMON, 0, 0},
     {"qcf_1_then_2_a107", SPECIAL, 0, false, "D/D R/R 1/*7/2", 107, 70, COMMON, 0, 0},
     {"qcf_1_then_3_a101", SPECIAL, 0, false, "D/D R/R 1/*7/3", 101, 53, COMMON, 0, 0},
+    // Walked in to the dummy: the punch that hits chains into the second dash while forward is
+    // held, the launcher that hits rises, the grab that catches throws.
+    {"near_qcf_1_then_1_a91", SPECIAL, 0, false, "R*60/D/D R/R 1/*7/1/R*25", 91, 58, COMMON, 0, 0},
+    {"near_qcf_1_then_3_a101", SPECIAL, 0, false, "R*60/D/D R/R 1/*7/3", 101, 148, COMMON, 0, 0},
+    {"near_qcf_1_then_2_a107", SPECIAL, 0, false, "R*70/D/D R/R 1/*7/2", 107, 92, COMMON, 0, 0},
     {"hcb_1_a113", SPECIAL, 0, false, "R/D/L 1", 113, 65, COMMON, 0, 0},
     {"hcb_2_a114", SPECIAL, 0, false, "R/D/L 2", 114, 74, COMMON, 0, 0},
     {"hcb_3_a115", SPECIAL, 0, false, "R/D/L 3", 115, 110, COMMON, 0, 0},
+    // The running grab that catches, and the follow-up chosen by the button pressed in its throw.
+    {"near_hcb_1_then_1_a120", SPECIAL, 0, false, "R*85/R/D/L 1/*10/1*28", 120, 70, COMMON, 0, 0},
+    {"near_hcb_1_then_2_a121", SPECIAL, 0, false, "R*85/R/D/L 1/*10/2*28", 121, 78, COMMON, 0, 0},
+    {"near_hcb_1_then_3_a122", SPECIAL, 0, false, "R*85/R/D/L 1/*10/3*28", 122, 83, COMMON, 0, 0},
     {"hcb_ex_a116", SPECIAL, 0, false, "R/D/L 2 3", 116, 103, COMMON, 0, 0},
     {"double_84_a197", SUPER, 0, false, "D/D R/R/D/R 3", 197, 207, COMMON, 0, 0},
     {"double_87_a208", SUPER, 0, false, "D/D R/R/D/D L/L 3", 208, 130, COMMON, 0, 0},
     // The dive keeps falling until it lands.
+    // The grab super that catches, taken on through its second and third stages by the
+    // continuation command in the flurries (the set-up's gauge pays all three).
+    {"near_double_87_stages_a208", SUPER, 0, false,
+     "R*85/D/D R/R/D/D L/L 3/*90/D/D R/R 3/*60/D/D R/R 3", 208, 505, COMMON, 0, 0},
     {"air_qcb_1_a78", AIR, 0, true, "D/D L/L 1", 78, 73, LANDING, 0, 0},
     {"air_qcb_2_a79", AIR, 0, true, "D/D L/L 2", 79, 73, LANDING, 0, 0},
     {"air_qcb_3_a80", AIR, 0, true, "D/D L/L 3", 80, 73, LANDING, 0, 0},
