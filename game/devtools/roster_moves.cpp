@@ -360,6 +360,9 @@ constexpr RosterMove MOVES_12[] = {
     {"qcf_2_a95", SPECIAL, 0, false, "D/D R/R 2", 95, 90, COMMON, 0, 0},
     {"qcf_3_a96", SPECIAL, 0, false, "D/D R/R 3", 96, 70, COMMON, 0, 0},
     {"qcf_ex_a97", SPECIAL, 0, false, "D/D R/R 2 3", 97, 70, COMMON, 0, 0},
+    // Walked in to the dummy, the grab of the strong and EX dashes catches and throws.
+    {"near_qcf_3_a96", SPECIAL, 0, false, "R*60/D/D R/R 3", 96, 140, COMMON, 0, 0},
+    {"near_qcf_ex_a97", SPECIAL, 0, false, "R*80/D/D R/R 2 3", 97, 164, COMMON, 0, 0},
     {"qcb_1_a70", SPECIAL, 0, false, "D/D L/L 1", 70, 50, COMMON, 0, 0},
     {"qcb_2_a70", SPECIAL, 0, false, "D/D L/L 2", 70, 50, COMMON, 0, 0},
     {"qcb_3_a70", SPECIAL, 0, false, "D/D L/L 3", 70, 50, COMMON, 0, 0},
