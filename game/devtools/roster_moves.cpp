@@ -454,6 +454,12 @@ constexpr RosterMove MOVES_14[] = {
     {"qcf_late_ex_a101", SPECIAL, 0, false, "D/D R/R*5/R 2 3", 101, 45, COMMON, 0, 0},
     {"double_84_a219", SUPER, 0, false, "D/D R/R/D/R 3", 219, 125, COMMON, 0, 0},
     {"double_85_a197", SUPER, 0, false, "D/D L/L/D/L 3", 197, 83, COMMON, 0, 0},
+    // Walked in to the dummy: the grab super that grabs, and the EX chain that hits, continued
+    // by button 2 and then button 1 in its windows.
+    {"near_double_84_a219", SUPER, 0, false, "R*85/D/D R/R/D/R 3", 219, 202, COMMON, 0, 0},
+    {"near_qcf_late_ex_then_2_1_a103", SPECIAL, 0, false,
+     "R*60/D/D R/R*5/R 2 3/*3/2/*1/2/*1/2/*1/2/*1/2/*1/1/*1/1/*1/1/*1/1/*1/1/*1/1/*1/1", 103, 64,
+     COMMON, 0, 0},
     // The air special falls until it lands.
     {"air_f_df_d_1_a95", AIR, 0, true, "R/D R/D 1", 95, 72, LANDING, 0, 0},
     {"air_f_df_d_late_1_a95", AIR, 0, true, "R/D R/D*5/D 1", 95, 50, LANDING, 0, 0},
