@@ -290,10 +290,13 @@ constexpr RosterMove MOVES_10[] = {
     {"hcb_1_a113", SPECIAL, 0, false, "R/D/L 1", 113, 65, COMMON, 0, 0},
     {"hcb_2_a114", SPECIAL, 0, false, "R/D/L 2", 114, 74, COMMON, 0, 0},
     {"hcb_3_a115", SPECIAL, 0, false, "R/D/L 3", 115, 110, COMMON, 0, 0},
-    // The running grab that catches, and the follow-up chosen by the button pressed in its throw.
+    // The running grab that catches, and the follow-up chosen by the button pressed in its throw;
+    // the first follow-up goes on into the dash while forward is held.
     {"near_hcb_1_then_1_a120", SPECIAL, 0, false, "R*85/R/D/L 1/*10/1*28", 120, 70, COMMON, 0, 0},
     {"near_hcb_1_then_2_a121", SPECIAL, 0, false, "R*85/R/D/L 1/*10/2*28", 121, 78, COMMON, 0, 0},
     {"near_hcb_1_then_3_a122", SPECIAL, 0, false, "R*85/R/D/L 1/*10/3*28", 122, 83, COMMON, 0, 0},
+    {"near_hcb_1_then_1_fwd_a87", SPECIAL, 0, false, "R*85/R/D/L 1/*10/1*28/R*20", 87, 50, COMMON,
+     0, 0},
     {"hcb_ex_a116", SPECIAL, 0, false, "R/D/L 2 3", 116, 103, COMMON, 0, 0},
     {"double_84_a197", SUPER, 0, false, "D/D R/R/D/R 3", 197, 207, COMMON, 0, 0},
     {"double_87_a208", SUPER, 0, false, "D/D R/R/D/D L/L 3", 208, 130, COMMON, 0, 0},
