@@ -222,7 +222,7 @@ constexpr RosterMove MOVES_7[] = {
     {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 278, COMMON, 0, 0},
 };
 
-// Harvo (character 8).
+// Vaskor (character 8).
 constexpr RosterMove MOVES_8[] = {
     {"cmd_r1_a35", NORMAL, 0, false, "R 1*2", 35, 55, COMMON, 0, 0},
     {"cmd_l3_a41", NORMAL, 0, false, "L 3*2", 41, 60, COMMON, 0, 0},
@@ -241,10 +241,14 @@ constexpr RosterMove MOVES_8[] = {
     {"qcb_ex_a81", SPECIAL, 0, false, "D/D L/L 2 3", 81, 70, COMMON, 0, 0},
     {"double_84_a208", SUPER, 0, false, "D/D R/R/D/R 3", 208, 270, COMMON, 0, 0},
     {"double_85_a197", SUPER, 0, false, "D/D L/L/D/L 3", 197, 277, COMMON, 0, 0},
+    // The rush ends falling (the fall with recovery), so only the landing ends it.
+    {"air_double_84_a208", AIR, 0, true, "D/D R/R/D/R 3", 208, 242, LANDING, 0, 0},
     {"simple_r3_a97", SIMPLE, 1, false, "R 3*2", 97, 92, COMMON, 0, 0},
     {"simple_l3_a80", SIMPLE, 1, false, "L 3*2", 80, 84, COMMON, 0, 0},
     {"simple_d3_a72", SIMPLE, 1, false, "D 3*2", 72, 70, COMMON, 0, 0},
     {"simple_123_a208", SIMPLE, 1, false, "1 2 3*2", 208, 270, COMMON, 0, 0},
+    {"simple_d123_a197", SIMPLE, 1, false, "D 1 2 3*2", 197, 277, COMMON, 0, 0},
+    // The rush from the air ends falling too.
     {"simple_air_123_a208", SIMPLE, 1, true, "1 2 3*2", 208, 282, LANDING, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 188, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 193, COMMON, 0, 0},
@@ -280,7 +284,7 @@ constexpr RosterMove MOVES_9[] = {
     {"partner_3", PARTNER, 0, false, CALL_AFTER_SUPER, 311, 348, COMMON, 0, 0},
 };
 
-// Vaskor (character 10).
+// Harvo (character 10).
 constexpr RosterMove MOVES_10[] = {
     {"cmd_r3_a41", NORMAL, 0, false, "R 3*2", 41, 60, COMMON, 0, 0},
     {"dd_1_a70", SPECIAL, 0, false, "D//D 1", 70, 60, COMMON, 0, 0},
@@ -291,12 +295,33 @@ constexpr RosterMove MOVES_10[] = {
     {"qcf_2_a88", SPECIAL, 0, false, "D/D R/R 2", 88, 53, COMMON, 0, 0},
     {"qcf_3_a89", SPECIAL, 0, false, "D/D R/R 3", 89, 58, COMMON, 0, 0},
     {"qcf_ex_a90", SPECIAL, 0, false, "D/D R/R 2 3", 90, 53, COMMON, 0, 0},
+    // The dash's follow-ups, each chosen by the button pressed while the dash slides.
+    {"qcf_1_then_1_a95", SPECIAL, 0, false, "D/D R/R 1/*7/1", 95, 50, COMMON, 0, 0},
+    {"qcf_1_then_2_a107", SPECIAL, 0, false, "D/D R/R 1/*7/2", 107, 70, COMMON, 0, 0},
+    {"qcf_1_then_3_a101", SPECIAL, 0, false, "D/D R/R 1/*7/3", 101, 53, COMMON, 0, 0},
+    // Walked in to the dummy: the punch that hits chains into the second dash while forward is
+    // held, the launcher that hits rises, the grab that catches throws.
+    {"near_qcf_1_then_1_a91", SPECIAL, 0, false, "R*60/D/D R/R 1/*7/1/R*25", 91, 58, COMMON, 0, 0},
+    {"near_qcf_1_then_3_a101", SPECIAL, 0, false, "R*60/D/D R/R 1/*7/3", 101, 148, COMMON, 0, 0},
+    {"near_qcf_1_then_2_a107", SPECIAL, 0, false, "R*70/D/D R/R 1/*7/2", 107, 92, COMMON, 0, 0},
     {"hcb_1_a113", SPECIAL, 0, false, "R/D/L 1", 113, 65, COMMON, 0, 0},
     {"hcb_2_a114", SPECIAL, 0, false, "R/D/L 2", 114, 74, COMMON, 0, 0},
     {"hcb_3_a115", SPECIAL, 0, false, "R/D/L 3", 115, 110, COMMON, 0, 0},
+    // The running grab that catches, and the follow-up chosen by the button pressed in its throw;
+    // the first follow-up goes on into the dash while forward is held.
+    {"near_hcb_1_then_1_a120", SPECIAL, 0, false, "R*85/R/D/L 1/*10/1*28", 120, 70, COMMON, 0, 0},
+    {"near_hcb_1_then_2_a121", SPECIAL, 0, false, "R*85/R/D/L 1/*10/2*28", 121, 78, COMMON, 0, 0},
+    {"near_hcb_1_then_3_a122", SPECIAL, 0, false, "R*85/R/D/L 1/*10/3*28", 122, 83, COMMON, 0, 0},
+    {"near_hcb_1_then_1_fwd_a87", SPECIAL, 0, false, "R*85/R/D/L 1/*10/1*28/R*20", 87, 50, COMMON,
+     0, 0},
     {"hcb_ex_a116", SPECIAL, 0, false, "R/D/L 2 3", 116, 103, COMMON, 0, 0},
     {"double_84_a197", SUPER, 0, false, "D/D R/R/D/R 3", 197, 207, COMMON, 0, 0},
     {"double_87_a208", SUPER, 0, false, "D/D R/R/D/D L/L 3", 208, 130, COMMON, 0, 0},
+    // The dive keeps falling until it lands.
+    // The grab super that catches, taken on through its second and third stages by the
+    // continuation command in the flurries (the set-up's gauge pays all three).
+    {"near_double_87_stages_a208", SUPER, 0, false,
+     "R*85/D/D R/R/D/D L/L 3/*90/D/D R/R 3/*60/D/D R/R 3", 208, 505, COMMON, 0, 0},
     {"air_qcb_1_a78", AIR, 0, true, "D/D L/L 1", 78, 73, LANDING, 0, 0},
     {"air_qcb_2_a79", AIR, 0, true, "D/D L/L 2", 79, 73, LANDING, 0, 0},
     {"air_qcb_3_a80", AIR, 0, true, "D/D L/L 3", 80, 73, LANDING, 0, 0},
@@ -304,8 +329,10 @@ constexpr RosterMove MOVES_10[] = {
     {"simple_r3_a88", SIMPLE, 1, false, "R 3*2", 88, 53, COMMON, 0, 0},
     {"simple_l3_a114", SIMPLE, 1, false, "L 3*2", 114, 74, COMMON, 0, 0},
     {"simple_d3_a72", SIMPLE, 1, false, "D 3*2", 72, 60, COMMON, 0, 0},
+    // The dive from the simple input also falls until it lands.
     {"simple_air_d3_a80", SIMPLE, 1, true, "D 3*2", 80, 72, LANDING, 0, 0},
     {"simple_123_a208", SIMPLE, 1, false, "1 2 3*2", 208, 130, COMMON, 0, 0},
+    {"simple_d123_a197", SIMPLE, 1, false, "D 1 2 3*2", 197, 207, COMMON, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 168, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 188, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 283, COMMON, 0, 0},
@@ -361,16 +388,27 @@ constexpr RosterMove MOVES_12[] = {
     {"qcf_2_a95", SPECIAL, 0, false, "D/D R/R 2", 95, 90, COMMON, 0, 0},
     {"qcf_3_a96", SPECIAL, 0, false, "D/D R/R 3", 96, 70, COMMON, 0, 0},
     {"qcf_ex_a97", SPECIAL, 0, false, "D/D R/R 2 3", 97, 70, COMMON, 0, 0},
+    // Walked in to the dummy, the grab of the strong and EX dashes catches and throws.
+    {"near_qcf_3_a96", SPECIAL, 0, false, "R*60/D/D R/R 3", 96, 140, COMMON, 0, 0},
+    {"near_qcf_ex_a97", SPECIAL, 0, false, "R*80/D/D R/R 2 3", 97, 164, COMMON, 0, 0},
     {"qcb_1_a70", SPECIAL, 0, false, "D/D L/L 1", 70, 50, COMMON, 0, 0},
+    {"qcb_2_a70", SPECIAL, 0, false, "D/D L/L 2", 70, 50, COMMON, 0, 0},
+    {"qcb_3_a70", SPECIAL, 0, false, "D/D L/L 3", 70, 50, COMMON, 0, 0},
+    {"qcb_ex_a70", SPECIAL, 0, false, "D/D L/L 2 3", 70, 50, COMMON, 0, 0},
     {"double_84_a197", SUPER, 0, false, "D/D R/R/D/R 3", 197, 108, COMMON, 0, 0},
     {"double_85_a219", SUPER, 0, false, "D/D L/L/D/L 3", 219, 142, COMMON, 0, 0},
+    {"double_84_123_a198", SUPER, 0, false, "D/D R/R/D/R 1 2 3", 198, 238, COMMON, 0, 0},
+    // The air lasers end in the common fall, so only the landing ends them.
     {"air_double_84_a208", AIR, 0, true, "D/D R/R/D/R 3", 208, 109, LANDING, 0, 0},
     {"air_double_85_a209", AIR, 0, true, "D/D L/L/D/L 3", 209, 109, LANDING, 0, 0},
     {"simple_r3_a96", SIMPLE, 1, false, "R 3*2", 96, 70, COMMON, 0, 0},
     {"simple_l3_a70", SIMPLE, 1, false, "L 3*2", 70, 50, COMMON, 0, 0},
     {"simple_d3_a81", SIMPLE, 1, false, "D 3*2", 81, 80, COMMON, 0, 0},
     {"simple_123_a197", SIMPLE, 1, false, "1 2 3*2", 197, 108, COMMON, 0, 0},
+    {"simple_d123_a219", SIMPLE, 1, false, "D 1 2 3*2", 219, 142, COMMON, 0, 0},
+    // The simple air lasers end in the common fall as the commanded ones do.
     {"simple_air_123_a208", SIMPLE, 1, true, "1 2 3*2", 208, 107, LANDING, 0, 0},
+    {"simple_air_d123_a209", SIMPLE, 1, true, "D 1 2 3*2", 209, 107, LANDING, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 194, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 194, COMMON, 0, 0},
@@ -424,25 +462,48 @@ constexpr RosterMove MOVES_14[] = {
     {"cmd_r2_a38", NORMAL, 0, false, "R 2*2", 38, 48, COMMON, 0, 0},
     {"cmd_r3_a41", NORMAL, 0, false, "R 3*2", 41, 58, COMMON, 0, 0},
     {"cmd_l2_a39", NORMAL, 0, false, "L 2*2", 39, 48, COMMON, 0, 0},
+    // The rows with the button on the motion's last direction start the fast variants; the
+    // "late" rows press it a few steps after, within the plain command's window.
     {"dd_1_a78", SPECIAL, 0, false, "D//D 1", 78, 65, COMMON, 0, 0},
+    {"dd_late_1_a78", SPECIAL, 0, false, "D//D*5/D 1", 78, 65, COMMON, 0, 0},
     {"dd_2_a79", SPECIAL, 0, false, "D//D 2", 79, 65, COMMON, 0, 0},
+    {"dd_late_2_a79", SPECIAL, 0, false, "D//D*5/D 2", 79, 65, COMMON, 0, 0},
     {"dd_3_a80", SPECIAL, 0, false, "D//D 3", 80, 65, COMMON, 0, 0},
+    {"dd_late_3_a80", SPECIAL, 0, false, "D//D*5/D 3", 80, 65, COMMON, 0, 0},
     {"dd_ex_a81", SPECIAL, 0, false, "D//D 2 3", 81, 83, COMMON, 0, 0},
+    {"dd_late_ex_a81", SPECIAL, 0, false, "D//D*5/D 2 3", 81, 83, COMMON, 0, 0},
     {"qcf_1_a70", SPECIAL, 0, false, "D/D R/R 1", 70, 58, COMMON, 0, 0},
+    {"qcf_late_1_a70", SPECIAL, 0, false, "D/D R/R*5/R 1", 70, 58, COMMON, 0, 0},
     {"qcf_2_a71", SPECIAL, 0, false, "D/D R/R 2", 71, 58, COMMON, 0, 0},
+    {"qcf_late_2_a71", SPECIAL, 0, false, "D/D R/R*5/R 2", 71, 58, COMMON, 0, 0},
     {"qcf_3_a72", SPECIAL, 0, false, "D/D R/R 3", 72, 58, COMMON, 0, 0},
+    {"qcf_late_3_a72", SPECIAL, 0, false, "D/D R/R*5/R 3", 72, 58, COMMON, 0, 0},
     {"qcf_ex_a101", SPECIAL, 0, false, "D/D R/R 2 3", 101, 45, COMMON, 0, 0},
+    {"qcf_late_ex_a101", SPECIAL, 0, false, "D/D R/R*5/R 2 3", 101, 45, COMMON, 0, 0},
     {"double_84_a219", SUPER, 0, false, "D/D R/R/D/R 3", 219, 125, COMMON, 0, 0},
     {"double_85_a197", SUPER, 0, false, "D/D L/L/D/L 3", 197, 83, COMMON, 0, 0},
+    // Walked in to the dummy: the grab super that grabs, and the EX chain that hits, continued
+    // by button 2 and then button 1 in its windows.
+    {"near_double_84_a219", SUPER, 0, false, "R*85/D/D R/R/D/R 3", 219, 202, COMMON, 0, 0},
+    {"near_qcf_late_ex_then_2_1_a103", SPECIAL, 0, false,
+     "R*60/D/D R/R*5/R 2 3/*3/2/*1/2/*1/2/*1/2/*1/2/*1/1/*1/1/*1/1/*1/1/*1/1/*1/1/*1/1", 103, 64,
+     COMMON, 0, 0},
+    // The air special falls until it lands.
     {"air_f_df_d_1_a95", AIR, 0, true, "R/D R/D 1", 95, 72, LANDING, 0, 0},
+    {"air_f_df_d_late_1_a95", AIR, 0, true, "R/D R/D*5/D 1", 95, 50, LANDING, 0, 0},
     {"air_f_df_d_2_a96", AIR, 0, true, "R/D R/D 2", 96, 72, LANDING, 0, 0},
+    {"air_f_df_d_late_2_a96", AIR, 0, true, "R/D R/D*5/D 2", 96, 50, LANDING, 0, 0},
     {"air_f_df_d_3_a97", AIR, 0, true, "R/D R/D 3", 97, 62, LANDING, 0, 0},
+    {"air_f_df_d_late_3_a97", AIR, 0, true, "R/D R/D*5/D 3", 97, 49, LANDING, 0, 0},
     {"air_f_df_d_ex_a98", AIR, 0, true, "R/D R/D 2 3", 98, 65, LANDING, 0, 0},
+    {"air_f_df_d_late_ex_a98", AIR, 0, true, "R/D R/D*5/D 2 3", 98, 49, LANDING, 0, 0},
     {"simple_r3_a71", SIMPLE, 1, false, "R 3*2", 71, 58, COMMON, 0, 0},
     {"simple_l3_a70", SIMPLE, 1, false, "L 3*2", 70, 58, COMMON, 0, 0},
     {"simple_d3_a79", SIMPLE, 1, false, "D 3*2", 79, 65, COMMON, 0, 0},
+    // The simple air special falls until it lands too.
     {"simple_air_d3_a97", SIMPLE, 1, true, "D 3*2", 97, 62, LANDING, 0, 0},
     {"simple_123_a219", SIMPLE, 1, false, "1 2 3*2", 219, 125, COMMON, 0, 0},
+    {"simple_d123_a197", SIMPLE, 1, false, "D 1 2 3*2", 197, 83, COMMON, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
     {"partner_1", PARTNER, 0, false, "2 4", 308, 180, COMMON, 0, 0},
     {"partner_2", PARTNER, 0, false, "3 4", 309, 228, COMMON, 0, 0},
