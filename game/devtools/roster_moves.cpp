@@ -474,6 +474,7 @@ constexpr RosterMove MOVES_15[] = {
     {"qcb_2_a87", SPECIAL, 0, false, "D/D L/L 2", 87, 53, COMMON, 0, 0},
     {"qcb_3_a95", SPECIAL, 0, false, "D/D L/L 3", 95, 75, COMMON, 0, 0},
     {"qcb_ex_a96", SPECIAL, 0, false, "D/D L/L 2 3", 96, 70, COMMON, 0, 0},
+    {"qcb_ex_follow_a97", SPECIAL, 0, false, "D/D L/L 2 3/*5/1", 97, 50, COMMON, 0, 0},
     {"double_84_a208", SUPER, 0, false, "D/D R/R/D/R 3", 208, 137, COMMON, 0, 0},
     {"double_85_a197", SUPER, 0, false, "D/D L/L/D/L 3", 197, 158, COMMON, 0, 0},
     {"air_qcf_1_a101", AIR, 0, true, "D/D R/R 1", 101, 80, LANDING, 620, 0},
