@@ -124,6 +124,8 @@ constexpr RosterMove MOVES_4[] = {
     {"dp_ex_a143", SPECIAL, 0, false, "R/D/D R 2 3", 143, 87, COMMON, 0, 0},
     {"double_84_a219", SUPER, 0, false, "D/D R/R/D/R 3", 219, 283, COMMON, 0, 0},
     {"double_85_a197", SUPER, 0, false, "D/D L/L/D/L 3", 197, 398, COMMON, 0, 0},
+    // Walked in to the dummy: the rush strikes it and goes on into the finishing attack.
+    {"near_double_84_a219", SUPER, 0, false, "R*110/*7/D/D R/R/D/R 3", 219, 434, COMMON, 0, 0},
     {"simple_r3_a87", SIMPLE, 1, false, "R 3*2", 87, 48, COMMON, 0, 0},
     {"simple_l3_a113", SIMPLE, 1, false, "L 3*2", 113, 53, COMMON, 0, 0},
     {"simple_d3_a137", SIMPLE, 1, false, "D 3*2", 137, 88, COMMON, 0, 0},
