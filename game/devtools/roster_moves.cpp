@@ -196,6 +196,11 @@ constexpr RosterMove MOVES_6[] = {
      "D/D R/R 2 3/*8/D/D R/R 2 3/*12/D/D R/R 2 3/*14/D/D R/R 2 3", 119, 69, COMMON, 0, 0},
     {"double_84_a197", SUPER, 0, false, "D/D R/R/D/R 3", 197, 148, COMMON, 0, 0},
     {"double_85_a208", SUPER, 0, false, "D/D L/L/D/L 3", 208, 158, COMMON, 0, 0},
+    // Walked in to the dummy: the strikes connect and branch into their follow-ups; the EX
+    // kick-off's speed-up status shows for its 480 frames.
+    {"near_double_84_a197", SUPER, 0, false, "R*110/*7/D/D R/R/D/R 3", 197, 339, COMMON, 0, 0},
+    {"near_double_85_a208", SUPER, 0, false, "R*110/*7/D/D L/L/D/L 3", 208, 307, COMMON, 0, 0},
+    {"near_qcb_ex_a95", SPECIAL, 0, false, "R*110/*7/D/D L/L 2 3", 95, 115, COMMON, 500, 0},
     {"simple_r3_a102", SIMPLE, 1, false, "R 3*2", 102, 63, COMMON, 0, 0},
     {"simple_l3_a87", SIMPLE, 1, false, "L 3*2", 87, 70, COMMON, 0, 0},
     {"simple_d3_a125", SIMPLE, 1, false, "D 3*2", 125, 62, COMMON, 0, 0},
