@@ -484,6 +484,10 @@ constexpr RosterMove MOVES_15[] = {
     {"qcb_ex_follow_a97", SPECIAL, 0, false, "D/D L/L 2 3/*5/1", 97, 50, COMMON, 0, 0},
     {"double_84_a208", SUPER, 0, false, "D/D R/R/D/R 3", 208, 137, COMMON, 0, 0},
     {"double_85_a197", SUPER, 0, false, "D/D L/L/D/L 3", 197, 158, COMMON, 0, 0},
+    // Walked in to the dummy: the hold places three set shots, a connected strike throws one.
+    {"near_double_85_a197", SUPER, 0, false, "R*110/*7/D/D L/L/D/L 3", 197, 234, COMMON, 620, 0},
+    {"near_qcb_1_a78", SPECIAL, 0, false, "R*110/*7/D/D L/L 1", 78, 62, COMMON, 620, 0},
+    {"near_qcb_ex_a96", SPECIAL, 0, false, "R*110/*7/D/D L/L 2 3", 96, 84, COMMON, 620, 0},
     {"air_qcf_1_a101", AIR, 0, true, "D/D R/R 1", 101, 80, LANDING, 620, 0},
     {"air_qcf_2_a102", AIR, 0, true, "D/D R/R 2", 102, 80, LANDING, 620, 0},
     {"air_qcf_3_a103", AIR, 0, true, "D/D R/R 3", 103, 80, LANDING, 620, 0},
