@@ -224,6 +224,7 @@ constexpr RosterMove MOVES_7[] = {
     {"cmd_l23_a81", SPECIAL, 0, false, "L 2 3*2", 81, 63, COMMON, 0, 0},
     {"double_84_a208", SUPER, 0, false, "D/D R/R/D/R 3", 208, 269, COMMON, 0, 0},
     {"double_85_a197", SUPER, 0, false, "D/D L/L/D/L 3", 197, 135, COMMON, 0, 0},
+    // The air special hovers, dives and ends only when he lands; so does the air super's slam.
     {"air_d3_a87", AIR, 0, true, "D 3*2", 87, 84, LANDING, 0, 0},
     {"air_dr3_a87", AIR, 0, true, "D R 3*2", 87, 84, LANDING, 0, 0},
     {"air_d23_a91", AIR, 0, true, "D 2 3*2", 91, 74, LANDING, 0, 0},
