@@ -490,6 +490,8 @@ constexpr RosterMove MOVES_15[] = {
     {"near_double_85_a197", SUPER, 0, false, "R*110/*7/D/D L/L/D/L 3", 197, 234, COMMON, 620, 0},
     {"near_qcb_1_a78", SPECIAL, 0, false, "R*110/*7/D/D L/L 1", 78, 62, COMMON, 620, 0},
     {"near_qcb_ex_a96", SPECIAL, 0, false, "R*110/*7/D/D L/L 2 3", 96, 84, COMMON, 620, 0},
+    // The air placement stands on landing and otherwise falls at its motion's end: it ends when
+    // he lands.
     {"air_qcf_1_a101", AIR, 0, true, "D/D R/R 1", 101, 80, LANDING, 620, 0},
     {"air_qcf_2_a102", AIR, 0, true, "D/D R/R 2", 102, 80, LANDING, 620, 0},
     {"air_qcf_3_a103", AIR, 0, true, "D/D R/R 3", 103, 80, LANDING, 620, 0},
