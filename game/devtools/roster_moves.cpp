@@ -127,6 +127,7 @@ constexpr RosterMove MOVES_4[] = {
     // Walked in to the dummy: the rush strikes it and goes on into the finishing attack.
     {"near_double_84_a219", SUPER, 0, false, "R*110/*7/D/D R/R/D/R 3", 219, 434, COMMON, 0, 0},
     {"simple_r3_a87", SIMPLE, 1, false, "R 3*2", 87, 48, COMMON, 0, 0},
+    {"simple_dr3_a137", SIMPLE, 1, false, "D R 3*2", 137, 88, COMMON, 0, 0},
     {"simple_l3_a113", SIMPLE, 1, false, "L 3*2", 113, 53, COMMON, 0, 0},
     {"simple_d3_a137", SIMPLE, 1, false, "D 3*2", 137, 88, COMMON, 0, 0},
     {"simple_123_a219", SIMPLE, 1, false, "1 2 3*2", 219, 283, COMMON, 0, 0},
