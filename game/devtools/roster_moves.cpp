@@ -235,6 +235,8 @@ constexpr RosterMove MOVES_7[] = {
      0, 0},
     {"air_d23_rise_a94", AIR, 0, true, "D 2 3*2/*4/3/*2/3/*2/3/*2/3/*2/3/*2/3/*2/3", 94, 82,
      LANDING, 0, 0},
+    {"air_d3_rise_123_a211", AIR, 0, true, "D 3*2/*10/3/*2/3/*2/3/*2/3/*2/3/*2/3/*2/3/*2/1 2 3",
+     211, 109, LANDING, 0, 0},
     {"air_123_a211", AIR, 0, true, "1 2 3*2", 211, 99, LANDING, 0, 0},
     {"air_double_84_a211", AIR, 0, true, "D/D R/R/D/R 3", 211, 99, LANDING, 0, 0},
     {"partner_0", PARTNER, 0, false, "4", 307, 180, COMMON, 0, 0},
