@@ -482,6 +482,11 @@ constexpr RosterMove MOVES_15[] = {
     {"qcf_2_a71", SPECIAL, 0, false, "D/D R/R 2", 71, 45, COMMON, 620, 0},
     {"qcf_3_a72", SPECIAL, 0, false, "D/D R/R 3", 72, 45, COMMON, 620, 0},
     {"qcf_ex_a73", SPECIAL, 0, false, "D/D R/R 2 3", 73, 45, COMMON, 620, 0},
+    // A set shot placed first and launched by the attack that touches it; the strike sends it
+    // up out of the stage, where its end effect stays 80 frames.
+    {"qcf_1_launch_a87", SPECIAL, 0, false, "D/D R/R 1/*24/D/D L/L 2", 87, 53, COMMON, 100, 0},
+    {"qcf_1_launch_a41", NORMAL, 0, false, "D/D R/R 1/*24/L 3*2", 41, 50, COMMON, 0, 0},
+    {"qcf_1_launch_a38", NORMAL, 0, false, "D/D R/R 1/*24/R 2*2", 38, 70, COMMON, 0, 0},
     {"qcb_1_a78", SPECIAL, 0, false, "D/D L/L 1", 78, 50, COMMON, 0, 0},
     {"qcb_2_a87", SPECIAL, 0, false, "D/D L/L 2", 87, 53, COMMON, 0, 0},
     {"qcb_3_a95", SPECIAL, 0, false, "D/D L/L 3", 95, 75, COMMON, 0, 0},
