@@ -251,9 +251,15 @@ constexpr RosterMove MOVES_9[] = {
     {"hcb_2_a119", SPECIAL, 0, false, "R/D/L 2", 119, 88, COMMON, 0, 0},
     {"hcb_3_a125", SPECIAL, 0, false, "R/D/L 3", 125, 88, COMMON, 0, 0},
     {"hcb_ex_a131", SPECIAL, 0, false, "R/D/L 2 3", 131, 88, COMMON, 0, 0},
+    // Walked in to the dummy, the captures catch it and run their sealing and burst.
+    {"near_hcb_1_a113", SPECIAL, 0, false, "R*110/D/L 1", 113, 238, COMMON, 0, 0},
+    {"near_hcb_ex_a131", SPECIAL, 0, false, "R*110/D/L 2 3", 131, 213, COMMON, 0, 0},
     {"double_84_a197", SUPER, 0, false, "D/D R/R/D/R 3", 197, 252, COMMON, 0, 0},
     {"double_85_a208", SUPER, 0, false, "D/D L/L/D/L 3", 208, 243, COMMON, 0, 0},
     {"double_80_a208", SUPER, 0, false, "R/D/L/R/D/L 3", 208, 195, COMMON, 0, 0},
+    // Walked in to the dummy: the series of the first form, the heavy burst of the second.
+    {"near_double_80_a208", SUPER, 0, false, "R*110/D/L/R/D/L 3", 208, 675, COMMON, 0, 0},
+    {"near_double_85_a208", SUPER, 0, false, "R*110/D/D L/L/D/L 3", 208, 339, COMMON, 0, 0},
     {"simple_r3_a79", SIMPLE, 1, false, "R 3*2", 79, 80, COMMON, 0, 0},
     {"simple_l3_a125", SIMPLE, 1, false, "L 3*2", 125, 88, COMMON, 0, 0},
     {"simple_d3_a71", SIMPLE, 1, false, "D 3*2", 71, 50, COMMON, 0, 0},
