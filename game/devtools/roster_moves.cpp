@@ -134,6 +134,9 @@ constexpr RosterMove MOVES_4[] = {
 
 // Oswen (character 5).
 constexpr RosterMove MOVES_5[] = {
+    // Her own button-3 normals (the air one among the air moves), each loosing an arrow.
+    {"btn_3_a33", NORMAL, 0, false, "3*2", 33, 58, COMMON, 0, 0},
+    {"btn_d3_a46", NORMAL, 0, false, "D 3*2", 46, 75, COMMON, 0, 0},
     {"cmd_r2_a38", NORMAL, 0, false, "R 2*2", 38, 55, COMMON, 0, 0},
     {"cmd_dr3_a53", NORMAL, 0, false, "D R 3*2", 53, 63, COMMON, 0, 0},
     {"qcb_1_a87", SPECIAL, 0, false, "D/D L/L 1", 87, 58, COMMON, 0, 0},
@@ -150,6 +153,7 @@ constexpr RosterMove MOVES_5[] = {
     {"charge_du_2_a79", SPECIAL, 0, false, "D*49/U 2/U", 79, 55, COMMON, 0, 0},
     {"charge_du_3_a80", SPECIAL, 0, false, "D*49/U 3/U", 80, 55, COMMON, 0, 0},
     {"charge_du_ex_a81", SPECIAL, 0, false, "D*49/U 2 3/U", 81, 55, COMMON, 0, 0},
+    {"air_3_a58", AIR, 0, true, "3*2", 58, 62, LANDING, 0, 0},
     {"air_d3_a66", AIR, 0, true, "D 3*2", 66, 70, LANDING, 0, 0},
     {"simple_r3_a72", SIMPLE, 1, false, "R 3*2", 72, 55, COMMON, 0, 0},
     {"simple_l3_a88", SIMPLE, 1, false, "L 3*2", 88, 58, COMMON, 0, 0},
