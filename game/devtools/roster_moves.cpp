@@ -375,6 +375,8 @@ constexpr RosterMove MOVES_13[] = {
     {"qcf_2_a70", SPECIAL, 0, false, "D/D R/R 2", 70, 80, COMMON, 0, 0},
     {"qcf_3_a70", SPECIAL, 0, false, "D/D R/R 3", 70, 89, COMMON, 0, 0},
     {"qcf_ex_a70", SPECIAL, 0, false, "D/D R/R 2 3", 70, 83, COMMON, 0, 0},
+    {"qcf_1_then_2_a71", SPECIAL, 0, false, "D/D R/R 1/*8/2", 71, 63, COMMON, 0, 0},
+    {"qcf_1_then_3_a72", SPECIAL, 0, false, "D/D R/R 1/*8/3", 72, 68, COMMON, 0, 0},
     {"dp_1_a95", SPECIAL, 0, false, "R/D/D R 1", 95, 45, COMMON, 0, 0},
     {"dp_2_a95", SPECIAL, 0, false, "R/D/D R 2", 95, 45, COMMON, 0, 0},
     {"dp_3_a95", SPECIAL, 0, false, "R/D/D R 3", 95, 45, COMMON, 0, 0},
