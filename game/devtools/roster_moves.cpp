@@ -493,6 +493,8 @@ constexpr RosterMove MOVES_16[] = {
     {"qcf_2_a72", SPECIAL, 0, false, "D/D R/R 2", 72, 68, COMMON, 0, 0},
     {"qcf_3_a73", SPECIAL, 0, false, "D/D R/R 3", 73, 78, COMMON, 0, 0},
     {"qcf_ex_a74", SPECIAL, 0, false, "D/D R/R 2 3", 74, 85, COMMON, 0, 0},
+    // Walked in, the rush hits the dummy; button 3 in its window adds the follow-up blow.
+    {"near_qcf_1_then_3_a70", SPECIAL, 0, false, "R*110/D/D R/R 1/*21/3", 70, 93, COMMON, 0, 0},
     {"qcb_1_a78", SPECIAL, 0, false, "D/D L/L 1", 78, 50, COMMON, 0, 0},
     {"qcb_2_a80", SPECIAL, 0, false, "D/D L/L 2", 80, 58, COMMON, 0, 0},
     {"qcb_3_a81", SPECIAL, 0, false, "D/D L/L 3", 81, 65, COMMON, 0, 0},
