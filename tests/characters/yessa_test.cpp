@@ -262,6 +262,25 @@ TEST(YessaAir, TheAirDashAndDoubleJumpOpenFromPointSix) {
     }
 }
 
+// From her own jump (nothing held in place), air down + button 1 above 0.6 is her attack-4
+// normal 60, not the common air attack 1 that button 1 alone gives: the jump's motions open her
+// attack-4 slot. The normal lasts until she lands.
+TEST(YessaAir, AirDownAndButtonOneFromHerJumpIsHerOwnNormal) {
+    const YessaRun run = playYessa(head(120) + "40 0 U\n50-51 0 D 1\n", {});
+    ASSERT_EQ(run.code, 0) << run.error;
+    EXPECT_TRUE(run.unlisted.empty());
+    const int start = run.firstIn(60, 50);
+    ASSERT_GT(start, 0);
+    EXPECT_LE(start, 52);
+    EXPECT_EQ(run.firstIn(56, 40), -1);
+    int landed = -1;
+    for (int i = start; i < run.size() && landed < 0; ++i)
+        if (run.at(i).actionId != 60)
+            landed = i;
+    ASSERT_GT(landed, 0);
+    EXPECT_LT(run.at(landed).actionId, 30);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The rush super's catch from an injected strike.
 

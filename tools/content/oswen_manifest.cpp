@@ -5,8 +5,6 @@
 // the slide and the first partner attack) carry attack boxes; her other hits come from her shots.
 #include "tools/content/oswen_manifest.h"
 
-#include <algorithm>
-#include <iterator>
 #include <vector>
 
 #include "tools/content/unit_manifest_kit.h"
@@ -28,17 +26,6 @@ constexpr ManifestBox OSWEN_REACH_SLIDE{0.9f, 0.12f, 0.7f, 0.12f};
 // The common jump, its top and the fall (also the partner's entry): down + button 3 in the air
 // is her attack-4 slot, so her versions of them open that slot beside the air attacks.
 constexpr std::uint16_t OSWEN_AIR_MOTIONS[] = {720, 730, 740};
-constexpr std::uint16_t OSWEN_AIR_ATTACK_BITS = 0x07;
-constexpr std::uint16_t OSWEN_ATTACK_4_BIT = 0x08;
-
-ManifestMotion oswenAirMotion(const ManifestMotion& common) {
-    ManifestMotion motion = common;
-    for (ManifestEvent& event : motion.events)
-        if (event.kind == ManifestEventKind::CANCEL_MASK &&
-            (event.cancelMask & OSWEN_AIR_ATTACK_BITS) != 0)
-            event.cancelMask |= OSWEN_ATTACK_4_BIT;
-    return motion;
-}
 
 std::vector<UnitMotionRow> oswenMotionRows() {
     using P = FigurePose;
@@ -91,12 +78,7 @@ FighterManifest buildOswenManifest() {
     FighterManifest manifest =
         unitManifestOf(oswenMotionRows(), {17, 18, 20, 23, 25, 26},
                        {31, 47, 48, 58, 61, 91, 125, 129, 132, 137}, {}, OSWEN_BODIES);
-    for (const ManifestMotion& motion : commonFighterManifest().motions)
-        if (std::find(std::begin(OSWEN_AIR_MOTIONS), std::end(OSWEN_AIR_MOTIONS), motion.id) !=
-            std::end(OSWEN_AIR_MOTIONS))
-            manifest.motions.push_back(oswenAirMotion(motion));
-    std::sort(manifest.motions.begin(), manifest.motions.end(),
-              [](const ManifestMotion& a, const ManifestMotion& b) { return a.id < b.id; });
+    unitOpenAirAttack4(manifest, OSWEN_AIR_MOTIONS);
     return manifest;
 }
 

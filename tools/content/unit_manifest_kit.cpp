@@ -145,3 +145,21 @@ void unitMakeReflecting(FighterManifest& manifest, std::span<const std::uint16_t
                 if (attack.record.hitKind != 0)
                     attack.record.hitAttribute = UNIT_REFLECTING_ATTRIBUTE;
 }
+
+void unitOpenAirAttack4(FighterManifest& manifest, std::span<const std::uint16_t> commonMotionIds) {
+    constexpr std::uint16_t airAttackBits = 0x07;
+    constexpr std::uint16_t attack4Bit = 0x08;
+    for (const ManifestMotion& common : commonFighterManifest().motions) {
+        if (std::find(commonMotionIds.begin(), commonMotionIds.end(), common.id) ==
+            commonMotionIds.end())
+            continue;
+        ManifestMotion motion = common;
+        for (ManifestEvent& event : motion.events)
+            if (event.kind == ManifestEventKind::CANCEL_MASK &&
+                (event.cancelMask & airAttackBits) != 0)
+                event.cancelMask |= attack4Bit;
+        manifest.motions.push_back(std::move(motion));
+    }
+    std::sort(manifest.motions.begin(), manifest.motions.end(),
+              [](const ManifestMotion& a, const ManifestMotion& b) { return a.id < b.id; });
+}

@@ -110,6 +110,10 @@ ManifestMotion unitMotion(const UnitMotionRow& row, const UnitBodies& bodies = U
 constexpr std::uint8_t UNIT_REFLECTING_ATTRIBUTE = 5;
 // Every attack record of the listed motions (those with a hit kind) made a reflecting one.
 void unitMakeReflecting(FighterManifest& manifest, std::span<const std::uint16_t> motionIds);
+// The listed common air motions (the jump, its top, the fall) added as the unit's own, with the
+// attack-4 slot open wherever they open the air attacks: for a unit whose attack-4 hook has an
+// air move. The motions stay sorted by id.
+void unitOpenAirAttack4(FighterManifest& manifest, std::span<const std::uint16_t> commonMotionIds);
 // The motions of the rows sorted by id, with the unit's shots, effects and preloads.
 FighterManifest unitManifestOf(std::span<const UnitMotionRow> rows,
                                std::vector<std::int32_t> shotIds,

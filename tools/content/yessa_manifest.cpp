@@ -16,6 +16,9 @@
 
 namespace {
 
+// The common jump, its top and the fall: air down + button 1 is her attack-4 slot.
+constexpr std::uint16_t YESSA_AIR_MOTIONS[] = {720, 730, 740};
+
 std::vector<UnitMotionRow> yessaMotionRows() {
     using P = FigurePose;
     using S = UnitBodyStance;
@@ -34,8 +37,9 @@ std::vector<UnitMotionRow> yessaMotionRows() {
         {991, 8, false, true, P::FALL, S::AIR, {}},
         // Her own normals: forward + 3 (its slide on 13 to 26) and air down + 1 (held until
         // landing). The jump's 720, 730 and 740 (the wall jump's motions, the partner entry's
-        // glide), standing 2's 1020, standing 3's 1030 and air 2's 1220 are the common ones,
-        // long enough for her routines and open to the air moves.
+        // glide) are the common ones with her attack-4 slot opened (air down + 1 is in it);
+        // standing 2's 1020, standing 3's 1030 and air 2's 1220 are the common ones, long
+        // enough for her routines.
         {1330, 30, true, false, P::STAND_ATTACK, S::STAND, {{13, 6, near, mid, heavy}}},
         {1340, 20, false, true, P::AIR_ATTACK, S::AIR, {{3, 14, low, mid, medium}}},
         // The dash: start-up, the dash strike, the stop, the follow-ups (slides to 30 and 33).
@@ -115,11 +119,17 @@ std::vector<UnitMotionRow> yessaMotionRows() {
     // clang-format on
 }
 
+FighterManifest buildYessaManifest() {
+    FighterManifest manifest =
+        unitManifestOf(yessaMotionRows(), {63, 64},
+                       {27, 28, 35, 47, 48, 58, 192, 193, 194, 195, 196, 197, 198}, {});
+    unitOpenAirAttack4(manifest, YESSA_AIR_MOTIONS);
+    return manifest;
+}
+
 } // namespace
 
 const FighterManifest& yessaFighterManifest() {
-    static const FighterManifest manifest =
-        unitManifestOf(yessaMotionRows(), {63, 64},
-                       {27, 28, 35, 47, 48, 58, 192, 193, 194, 195, 196, 197, 198}, {});
+    static const FighterManifest manifest = buildYessaManifest();
     return manifest;
 }
