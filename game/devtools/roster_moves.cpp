@@ -1,10 +1,14 @@
 // The roster's move table, one constexpr list a character: each row a move as the character's
 // hooks start it from a player's inputs (written for the side facing right), the action it
-// reaches first, the steps it may take to end and how it ends. The rows were taken from what
-// each unit's hooks start for every motion command of the catalogue, every command normal,
-// input style 1's shortcuts on the ground and in the air, and the air commands; a common move
-// every character makes from the same inputs (the crouching and air normals, the throw, the
-// gauge attacks, the taunt) is left to the common action's own tests.
+// reaches first, the steps it may take to end and how it ends. Each list holds what the
+// character's move set starts from neutral: every special at every strength and EX, the supers,
+// the command normals and the character's own button normals, the air moves, input style 1's
+// shortcuts, follow-ups pressed during a move, and moves walked in to the dummy so that they
+// branch on contact (grabs, rushes, set shots placed and then exploded or launched); a row's
+// step limit is its observed length × 1.25 + 20. A common move every character makes from the
+// same inputs (the crouching and air normals, the throw, the gauge attacks, the taunt) is left
+// to the common action's own tests, and moves that need the dummy to guard or attack have no
+// row: the battles set every dummy up alike.
 #include "game/devtools/roster_moves.h"
 
 #include <iterator>
