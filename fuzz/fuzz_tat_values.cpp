@@ -143,7 +143,7 @@ void names(const std::uint8_t* data, std::size_t size) {
         default: {
             const TatNameEntry* e = table.find(name);
             check((e != nullptr) == !values.empty());
-            check(!e || (e->value == values.back() && e->name == name));
+            check(!e || (e->value == values.back() && e->name() == name));
         }
         }
         check(table.count() == count);

@@ -151,9 +151,13 @@ constexpr std::size_t HUD_ICON_PICTURE_COUNT = 268;
 template <std::size_t N> RRef<RMemBlock> makeHudIconPictureAt() {
     return makeHudPicture(pictureList().pictures[N]);
 }
+// The makers in an array rather than a fold over the calls: a fold of this many terms is deeper
+// than clang lets an expression nest.
 template <std::size_t... N>
 void appendHudIconPictures(std::vector<ContentFile>& files, std::index_sequence<N...>) {
-    (files.push_back({pictureList().pictures[N].path, &makeHudIconPictureAt<N>}), ...);
+    static constexpr RRef<RMemBlock> (*MAKERS[])() = {&makeHudIconPictureAt<N>...};
+    for (std::size_t i = 0; i < sizeof...(N); ++i)
+        files.push_back({pictureList().pictures[i].path, MAKERS[i]});
 }
 
 } // namespace hud_icon_content
