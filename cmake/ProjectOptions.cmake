@@ -81,10 +81,12 @@ function(morvane_test_suite name)
   morvane_unity_build(${name})
   morvane_test_code_options(${name})
   # A folder may set MORVANE_TEST_ENVIRONMENT before calling, e.g. for sanitizer options, and
-  # MORVANE_TEST_TIMEOUT (seconds a suite may run; 300 unless set).
+  # MORVANE_TEST_TIMEOUT (seconds a suite may run; 300 unless set), and MORVANE_SPLIT_SUITES
+  # (suites long enough to be run one test a process, so that CTest spreads them over the cores).
   if(NOT DEFINED MORVANE_TEST_TIMEOUT)
     set(MORVANE_TEST_TIMEOUT 300)
   endif()
   morvane_add_suites(${name} TIMEOUT ${MORVANE_TEST_TIMEOUT}
-    ENVIRONMENT ${MORVANE_SANITIZER_ENVIRONMENT} ${MORVANE_TEST_ENVIRONMENT})
+    ENVIRONMENT ${MORVANE_SANITIZER_ENVIRONMENT} ${MORVANE_TEST_ENVIRONMENT}
+    SPLIT ${MORVANE_SPLIT_SUITES})
 endfunction()

@@ -6,14 +6,16 @@
 set(MORVANE_TEST_RESULTS_DIR ${CMAKE_BINARY_DIR}/test-results)
 set(MORVANE_DISCOVER_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/discover_suites.cmake)
 
-# morvane_add_suites(TARGET [TIMEOUT seconds] [ENVIRONMENT list]): after each build the program
-# lists its suites and one CTest entry per suite, named TARGET.Suite, is written.
+# morvane_add_suites(TARGET [TIMEOUT seconds] [ENVIRONMENT list] [SPLIT suites]): after each
+# build the program lists its suites and one CTest entry per suite, named TARGET.Suite, is
+# written; a suite named in SPLIT gets one entry per test instead, TARGET.Suite.Test.
 function(morvane_add_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "ENVIRONMENT;SPLIT")
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 300)
   endif()
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  string(REPLACE ";" "," split "${arg_SPLIT}")
   set(tests_file ${base}_suites.cmake)
   set(include_file ${base}_suites_include.cmake)
   set(environment_file ${base}_suites_environment.txt)
@@ -26,6 +28,7 @@ function(morvane_add_suites target)
     COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D NAME=${target}
             -D TESTS_FILE=${tests_file} -D ENVIRONMENT_FILE=${environment_file}
             -D TIMEOUT=${arg_TIMEOUT} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
+            -D SPLIT_SUITES=${split}
             -D RESULTS_DIR=${MORVANE_TEST_RESULTS_DIR}
             -P ${MORVANE_DISCOVER_SUITES_SCRIPT}
     VERBATIM)

@@ -2,10 +2,16 @@
 # the same output; with --trace the same lines with the trace's between them; ids 0 and 23
 # refused with 2 and a message; --print-scripts writing the character's scripts into WORK, and
 # PROGRAM --battle on one of them printing that battle's step lines as --battle-moves printed
-# them. WORK is a scratch folder.
+# them. WORK is a scratch folder. IDS (comma-separated, default 1 to 16) names the characters
+# run twice, so that CTest can spread the roster over several entries; ONLY_TWICE set leaves out
+# the checks after the twice-run loop (they read the output of characters 3 and 7).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-foreach(id RANGE 1 16)
+if(NOT DEFINED IDS)
+  set(IDS "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16")
+endif()
+string(REPLACE "," ";" ids "${IDS}")
+foreach(id IN LISTS ids)
   foreach(run 1 2)
     execute_process(COMMAND ${PROGRAM} --battle-moves ${id}
       RESULT_VARIABLE code OUTPUT_FILE ${WORK}/moves_${id}_${run}.txt ERROR_VARIABLE errors)
@@ -19,6 +25,11 @@ foreach(id RANGE 1 16)
     message(FATAL_ERROR "the two runs of --battle-moves ${id} printed different lines (${WORK})")
   endif()
 endforeach()
+
+if(ONLY_TWICE)
+  file(REMOVE_RECURSE ${WORK})
+  return()
+endif()
 
 # With --trace each step line is followed by its trace lines, indented; without them the output
 # is the plain run's.
