@@ -5,6 +5,7 @@
 // menu without its animations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "game/screens/sub_mode_dialog.h"
 #include "game/screens/sub_mode_save_data.h"
 #include "game/ui/button_guide.h"
+#include "platform/event_pump.h"
 #include "platform/recording_audio_backend.h"
 #include "tests/support/sound_channel_fixtures.h"
 #include "tests/support/ui/ss_layer_fixture.h"
@@ -138,6 +140,28 @@ protected:
         ASSERT_TRUE(isBgmPlaying());
     }
     RSoundChannel& music() { return sound->channels[BGM_CHANNEL]; }
+    // The application's own loop, each round of the window system running one menu step, for
+    // at most limit steps: a quit request counts only while that loop runs. Answers, step by
+    // step, whether the program had been asked to end.
+    std::vector<bool> runInTheLoop(int limit) {
+        looping = this;
+        loopLimit = limit;
+        quitAfterStep.clear();
+        const kq::platform::EventPumpBackend previous =
+            kq::platform::setEventPumpBackend(&oneMenuStepPerRound);
+        app().run();
+        kq::platform::setEventPumpBackend(previous);
+        looping = nullptr;
+        return quitAfterStep;
+    }
+    static kq::platform::PlatformEvents oneMenuStepPerRound() {
+        MainMenuTest& test = *looping;
+        if (static_cast<int>(test.quitAfterStep.size()) >= test.loopLimit)
+            return {false, true}; // the window closes: the loop ends either way
+        test.tick();
+        test.quitAfterStep.push_back(test.app().isQuitRequested());
+        return {true, false};
+    }
     int musicStops() const { return log.count("stopBgm", MUSIC_STOP_MS); }
     std::size_t sounds(std::int64_t id) const { return log.count("playSe", id); }
     LSsLayer& layer(int n) { return *mode->layers[n - 1]; }
@@ -147,6 +171,9 @@ protected:
     std::unique_ptr<TickDriver> driver;
     std::unique_ptr<Menu> mode;
     SoundCallLog log;
+    static inline MainMenuTest* looping = nullptr;
+    int loopLimit = 0;
+    std::vector<bool> quitAfterStep;
 };
 
 TEST_F(MainMenuTest, StartBuildsTheFiveLayersWithTheirPlaysAndClearsTheOnlineValues) {
@@ -554,14 +581,27 @@ TEST_F(MainMenuTest, ExitFadesOutAndEndsTheProgramWithoutAQuestion) {
         tick();
     EXPECT_EQ(mode->step, Menu::STEP_EXIT_QUIT);
     EXPECT_TRUE(app().isFading(0, 0));
-    for (int i = 0; i < 40; ++i)
-        EXPECT_FALSE(tick());
-    EXPECT_EQ(mode->step, Menu::STEP_ENDING);
+    ASSERT_FALSE(app().isRunning());
+
+    // In the program's loop the quit is asked for once the fade has ended, and the loop ends.
+    const std::vector<bool> quit = runInTheLoop(60);
+    ASSERT_FALSE(quit.empty());
+    EXPECT_TRUE(quit.back()) << "the quit ends the loop";
+    EXPECT_GE(quit.size(), 27u) << "the fade's 30 steps come first";
+    EXPECT_LT(quit.size(), 60u);
+    EXPECT_EQ(std::count(quit.begin(), quit.end(), true), 1);
+    EXPECT_FALSE(app().isFading(0, 0));
+    EXPECT_TRUE(app().isFadedOut(0, 0));
+    EXPECT_FALSE(app().isRunning());
+    EXPECT_EQ(mode->step, Menu::STEP_EXIT_QUIT);
+    EXPECT_EQ(mode->requestedStep, Menu::STEP_ENDING);
     EXPECT_TRUE(app().subModes().empty()) << "no question is asked";
     EXPECT_EQ(app().pendingModeId(), GAMEMODE_NONE);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_FALSE(tick());
+    // Step 2002 for good: in the loop again it asks for nothing more and never ends.
+    const std::vector<bool> after = runInTheLoop(10);
+    EXPECT_EQ(after, std::vector<bool>(10, false));
     EXPECT_EQ(mode->step, Menu::STEP_ENDING);
+    EXPECT_EQ(app().pendingModeId(), GAMEMODE_NONE);
 }
 
 TEST_F(MainMenuTest, TheMenuReopensOnTheRowLeftAndAnswersAModeRequest) {
