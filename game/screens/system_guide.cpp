@@ -66,6 +66,9 @@ LGameMode_CS_systemGuide::~LGameMode_CS_systemGuide() {
     pagePicture.reset();
     background.reset();
     pageIcon.reset();
+    topicPictures.clear();
+    for (RRef<RTexture>& picture : headingPictures)
+        picture.reset();
 }
 
 void LGameMode_CS_systemGuide::start() {
@@ -149,8 +152,8 @@ void LGameMode_CS_systemGuide::setOpenRowsVisible(bool visible) {
 }
 
 void LGameMode_CS_systemGuide::openTopic() {
-    heading = RRef<LImageLayer>(new LImageLayer(GUIDE_GROUP, HEADING_PRIORITY,
-                                                loadPicture(guideTopicHeadline(topic).path)));
+    heading =
+        RRef<LImageLayer>(new LImageLayer(GUIDE_GROUP, HEADING_PRIORITY, headingPicture(topic)));
     if (LImageLayer* layer = heading.get()) {
         layer->setPosition(HEADING_X, HEADING_Y);
         layer->setVisible(true);
@@ -168,7 +171,7 @@ void LGameMode_CS_systemGuide::openTopic() {
 }
 
 // A name from the document that would leave the picture folder shows no picture.
-void LGameMode_CS_systemGuide::showPagePicture(const std::u16string& name) {
+void LGameMode_CS_systemGuide::showPagePicture(std::u16string_view name) {
     if (name.empty())
         return;
     if (!isGuidePictureNameSafe(name)) {
@@ -180,9 +183,7 @@ void LGameMode_CS_systemGuide::showPagePicture(const std::u16string& name) {
         pagePicture.reset();
         return;
     }
-    const std::u16string path =
-        resolveVariantPath(formatString(GUIDE_PICTURE_FORMAT.data(), name.c_str()), u".rtex");
-    const RRef<RTexture> texture = path.empty() ? nullptr : loadPicture(path);
+    const RRef<RTexture> texture = pagePictureTexture(name);
     if (!texture) {
         pagePicture.reset();
         return;
@@ -194,16 +195,44 @@ void LGameMode_CS_systemGuide::showPagePicture(const std::u16string& name) {
     }
 }
 
+RRef<RTexture> LGameMode_CS_systemGuide::headingPicture(std::int32_t topic) {
+    if (topic < 0 || topic >= GUIDE_TOPIC_COUNT)
+        return loadPicture(guideTopicHeadline(topic).path);
+    if (!headingLookedUp[topic]) {
+        headingPictures[topic] = loadPicture(guideTopicHeadline(topic).path);
+        headingLookedUp[topic] = true;
+    }
+    return headingPictures[topic];
+}
+
+// The picture of a safe name under the picture folder, its ".rtex" variant when the name's own
+// file is missing; null when neither exists.
+RRef<RTexture> LGameMode_CS_systemGuide::pagePictureTexture(std::u16string_view name) {
+    const std::u16string key(name);
+    if (const auto found = topicPictures.find(key); found != topicPictures.end())
+        return found->second;
+    if (missingPictures.contains(key))
+        return nullptr;
+    const std::u16string path =
+        resolveVariantPath(formatString(GUIDE_PICTURE_FORMAT.data(), key.c_str()), u".rtex");
+    RRef<RTexture> texture = path.empty() ? nullptr : loadPicture(path);
+    if (texture)
+        topicPictures.emplace(key, texture);
+    else
+        missingPictures.insert(key);
+    return texture;
+}
+
 // A topic without pages shows an empty text and no picture.
 void LGameMode_CS_systemGuide::showPage() {
     const bool hasPage = page >= 0 && static_cast<std::size_t>(page) < pageTexts.size();
     if (hasPage)
-        showPagePicture(pagePictures[page]);
+        showPagePicture(pagePictures[page].stringView());
     else
         pagePicture.reset();
     if (LTextLayer* text = pageText.get()) {
         if (hasPage)
-            text->setText(pageTexts[page]);
+            text->setText(pageTexts[page].stringView());
         else
             text->clearText();
         text->setVisible(true);
@@ -217,6 +246,7 @@ void LGameMode_CS_systemGuide::showPage() {
 void LGameMode_CS_systemGuide::closeTopic() {
     heading.reset();
     pagePicture.reset();
+    topicPictures.clear();
     setOpenRowsVisible(false);
     if (pageText)
         pageText->setVisible(false);

@@ -6,12 +6,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "game/app/mode.h"
 #include "game/app/step_controller.h"
 #include "game/app/system_guide_tables.h"
+#include "engine/render/texture.h"
 #include "game/screens/system_guide_pages.h"
 #include "game/ui/image_layer.h"
 #include "game/ui/ss_layer.h"
@@ -54,8 +58,9 @@ public:
     std::int32_t topic = 0;
     std::int32_t topicCount = GUIDE_TOPIC_COUNT;
     std::int32_t page = 0;
-    std::vector<std::u16string> pagePictures;
-    std::vector<std::u16string> pageTexts;
+    // The open topic's page lists (GuidePages): shared values of its document.
+    std::vector<RVariant> pagePictures;
+    std::vector<RVariant> pageTexts;
     std::int32_t pageIconCounter = 0;
     RRef<LTextLayer> pageText;
     RRef<LImageLayer> decorations[GUIDE_FRAME_PIECE_COUNT];
@@ -71,5 +76,15 @@ private:
     void setOpenRowsVisible(bool visible);
     void listInput();
     void pageInput();
-    void showPagePicture(const std::u16string& name);
+    void showPagePicture(std::u16string_view name);
+    RRef<RTexture> headingPicture(std::int32_t topic);
+    RRef<RTexture> pagePictureTexture(std::u16string_view name);
+
+    // File look-ups that repeat as topics are opened again, kept while the screen lives: each
+    // topic's heading (found or not), and the page picture names with no file; the open topic's
+    // found page pictures are kept until it closes, so their textures do not pile up.
+    RRef<RTexture> headingPictures[GUIDE_TOPIC_COUNT];
+    bool headingLookedUp[GUIDE_TOPIC_COUNT] = {};
+    std::unordered_set<std::u16string> missingPictures;
+    std::unordered_map<std::u16string, RRef<RTexture>> topicPictures;
 };

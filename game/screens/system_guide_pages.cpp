@@ -7,11 +7,14 @@
 
 namespace {
 
-// A text for every scalar; a container's text form would be its storage address.
-std::u16string pageText(const RVariant& value) {
+// A text for every scalar (a string is shared as it stands); a container's text form would be
+// its storage address.
+RVariant pageText(RVariant&& value) {
+    if (value.isString())
+        return std::move(value);
     if (value.isArray() || value.isTable() || value.isBinary())
-        return {};
-    return value.toString();
+        return RVariant();
+    return RVariant(value.toString());
 }
 
 } // namespace
@@ -30,9 +33,8 @@ GuidePages guidePagesOfDocument(const RVariant& document) {
         const RVariant page = list.elementAt(i);
         if (!page.isTable())
             continue;
-        const RVariant picture = page.get(u"guideimage");
-        pages.pictures.emplace_back(picture.isString() ? std::u16string(picture.stringView())
-                                                       : std::u16string());
+        RVariant picture = page.get(u"guideimage");
+        pages.pictures.push_back(picture.isString() ? std::move(picture) : RVariant());
         pages.texts.push_back(pageText(page.get(u"guidetext")));
     }
     return pages;

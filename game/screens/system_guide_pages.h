@@ -12,9 +12,12 @@
 #include "engine/core/mem_block.h"
 #include "engine/core/variant.h"
 
+// One entry per page in each list. The entries share the document's own string values (a copy
+// is a share, not a text copy), so building the lists copies no text; a "guidetext" that is no
+// string holds its text form. Read an entry through stringView(): "" for a null entry.
 struct GuidePages {
-    std::vector<std::u16string> pictures; // one per page; empty for none
-    std::vector<std::u16string> texts;    // one per page
+    std::vector<RVariant> pictures; // the picture name; null for none
+    std::vector<RVariant> texts;
     std::size_t count() const { return texts.size(); }
 };
 

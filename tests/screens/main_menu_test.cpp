@@ -5,11 +5,13 @@
 // menu without its animations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "engine/media/game_sound.h"
 #include "engine/media/sound_call_log.h"
 #include "engine/online/steam_user.h"
 #include "game/app/game_app.h"
@@ -21,6 +23,9 @@
 #include "game/screens/sub_mode_dialog.h"
 #include "game/screens/sub_mode_save_data.h"
 #include "game/ui/button_guide.h"
+#include "platform/event_pump.h"
+#include "platform/recording_audio_backend.h"
+#include "tests/support/sound_channel_fixtures.h"
 #include "tests/support/ui/ss_layer_fixture.h"
 #include "tests/support/ui/tick_driver.h"
 #include "tools/content/main_menu_manifest.h"
@@ -35,6 +40,8 @@ constexpr std::uint32_t CONFIRM = 0x2;
 constexpr std::uint32_t CANCEL = 0x4;
 constexpr std::uint32_t UP = 0x2000;
 constexpr std::uint32_t DOWN = 0x4000;
+// The fade of the music the menu stops.
+constexpr std::int64_t MUSIC_STOP_MS = 1000;
 
 bool serveFile = true;
 bool serveSheet = true;
@@ -67,6 +74,7 @@ protected:
         serveFile = true;
         serveSheet = true;
         SsLayerUiTest::SetUp();
+        sound.emplace(audio);
         driver = std::make_unique<TickDriver>(app());
         app().installButtonGuide(new ButtonGuide(ButtonGuide::LANGUAGE_ENGLISH));
         app().setNoNetSession(false);
@@ -84,6 +92,7 @@ protected:
         setStandInSteamUserLoggedOn(std::nullopt);
         setNextControllerChoice(std::nullopt);
         registerScreenMode(GAMEMODE_CS_ONLINE_TOP, nullptr);
+        sound.reset();
         SsLayerUiTest::TearDown();
     }
     GameStatManager& state() { return *app().gameStatManagerInPlace(); }
@@ -121,13 +130,50 @@ protected:
         mainMenuCursor = row;
         startMenu();
         runToStep(Menu::STEP_CHOOSE);
+        playMusic();
     }
+    // Music on the music channel, as the menu's step 0 leaves it with the track's file present:
+    // the menu's stops are taken only while something plays there.
+    void playMusic() {
+        music().stopNow();
+        ASSERT_TRUE(sound->manager->play(BGM_CHANNEL, sound_fixtures::pcmSound(), true, 1.0f));
+        ASSERT_TRUE(isBgmPlaying());
+    }
+    RSoundChannel& music() { return sound->channels[BGM_CHANNEL]; }
+    // The application's own loop, each round of the window system running one menu step, for
+    // at most limit steps: a quit request counts only while that loop runs. Answers, step by
+    // step, whether the program had been asked to end.
+    std::vector<bool> runInTheLoop(int limit) {
+        looping = this;
+        loopLimit = limit;
+        quitAfterStep.clear();
+        const kq::platform::EventPumpBackend previous =
+            kq::platform::setEventPumpBackend(&oneMenuStepPerRound);
+        app().run();
+        kq::platform::setEventPumpBackend(previous);
+        looping = nullptr;
+        return quitAfterStep;
+    }
+    static kq::platform::PlatformEvents oneMenuStepPerRound() {
+        MainMenuTest& test = *looping;
+        if (static_cast<int>(test.quitAfterStep.size()) >= test.loopLimit)
+            return {false, true}; // the window closes: the loop ends either way
+        test.tick();
+        test.quitAfterStep.push_back(test.app().isQuitRequested());
+        return {true, false};
+    }
+    int musicStops() const { return log.count("stopBgm", MUSIC_STOP_MS); }
     std::size_t sounds(std::int64_t id) const { return log.count("playSe", id); }
     LSsLayer& layer(int n) { return *mode->layers[n - 1]; }
 
+    kq::platform::RecordingAudioBackend audio;
+    std::optional<sound_fixtures::SoundOutput> sound;
     std::unique_ptr<TickDriver> driver;
     std::unique_ptr<Menu> mode;
     SoundCallLog log;
+    static inline MainMenuTest* looping = nullptr;
+    int loopLimit = 0;
+    std::vector<bool> quitAfterStep;
 };
 
 TEST_F(MainMenuTest, StartBuildsTheFiveLayersWithTheirPlaysAndClearsTheOnlineValues) {
@@ -352,15 +398,22 @@ TEST_F(MainMenuTest, AChosenSideLeavesForTheSelectWithTheGameStateSetUp) {
         state().setSideFlag(1);
         openAtRow(c.row);
         setNextControllerChoice(ControllerChoice{false, c.localSide, 0, 1});
+        const int stops = musicStops();
         tick(CONFIRM);
         bool ended = false;
         int steps = 0;
         while (!ended && steps < 100) {
             ended = tick();
             ++steps;
+            if (mode->step == Menu::STEP_LEAVE && !ended) {
+                EXPECT_EQ(musicStops(), stops + 1) << "the music stops as the fade starts";
+                EXPECT_TRUE(music().isStopping());
+            }
         }
         ASSERT_TRUE(ended);
         EXPECT_GE(steps, 30) << "the fade over 30 steps comes first";
+        EXPECT_EQ(musicStops(), stops + 1) << "over 1000 ms, once";
+        EXPECT_TRUE(music().isStopping());
         EXPECT_EQ(app().pendingModeId(), GAMEMODE_CS_SELECT_CHARA);
         ASSERT_EQ(app().subModes().size(), 1u);
         EXPECT_NE(dynamic_cast<LSubMode_saveData_playData*>(app().subModes()[0]), nullptr);
@@ -400,7 +453,9 @@ TEST_F(MainMenuTest, ACancelledChoiceComesBackToTheListWithTheMusicOn) {
     EXPECT_TRUE(mode->description->isVisible());
     EXPECT_EQ(guide().caption(),
               buttonGuideStandardCaption(ButtonGuide::LANGUAGE_ENGLISH, Menu::CAPTION_FLAGS));
-    EXPECT_EQ(log.count("stopBgm", 1000), 0u);
+    EXPECT_EQ(log.count("stopBgm", MUSIC_STOP_MS), 0);
+    EXPECT_TRUE(isBgmPlaying());
+    EXPECT_FALSE(music().isStopping()) << "the music plays on";
     EXPECT_FALSE(app().isFading(0, 0));
 }
 
@@ -440,7 +495,8 @@ TEST_F(MainMenuTest, TheGuideTheOptionsAndTheOnlineAreaSeatSideZeroOnTheConfirmi
         driver->input(0).active = true;
         driver->input(1).active = true;
         EXPECT_EQ(app().pendingModeId(), c.target);
-        EXPECT_EQ(log.count("stopBgm", 1000), 0u);
+        EXPECT_EQ(log.count("stopBgm", MUSIC_STOP_MS), 0);
+        EXPECT_FALSE(music().isStopping()) << "the music runs on into the next screen";
         EXPECT_EQ(state().playType(), PLAY_TYPE_NONE);
         EXPECT_EQ(state().localSide(), 0);
         EXPECT_EQ(state().entry(0).inputDevice, 2);
@@ -498,8 +554,11 @@ TEST_F(MainMenuTest, CancelFadesEverythingOutAndGoesBackToTheTitle) {
     openAtRow(2);
     tick(CANCEL);
     EXPECT_EQ(sounds(4), 1u);
+    EXPECT_EQ(musicStops(), 0);
     tick();
     EXPECT_EQ(mode->step, Menu::STEP_BACK);
+    EXPECT_EQ(musicStops(), 1) << "the music stops over 1000 ms";
+    EXPECT_TRUE(music().isStopping());
     EXPECT_EQ(guide().captionState(), ButtonGuide::CAPTION_NONE);
     EXPECT_TRUE(app().isFading(0, 0));
     ASSERT_TRUE(runToEnd());
@@ -512,6 +571,7 @@ TEST_F(MainMenuTest, CancelFadesEverythingOutAndGoesBackToTheTitle) {
     EXPECT_EQ(sounds(4), 2u);
     tick();
     EXPECT_EQ(mode->step, Menu::STEP_BACK);
+    EXPECT_EQ(musicStops(), 2);
 }
 
 TEST_F(MainMenuTest, ExitFadesOutAndEndsTheProgramWithoutAQuestion) {
@@ -521,14 +581,27 @@ TEST_F(MainMenuTest, ExitFadesOutAndEndsTheProgramWithoutAQuestion) {
         tick();
     EXPECT_EQ(mode->step, Menu::STEP_EXIT_QUIT);
     EXPECT_TRUE(app().isFading(0, 0));
-    for (int i = 0; i < 40; ++i)
-        EXPECT_FALSE(tick());
-    EXPECT_EQ(mode->step, Menu::STEP_ENDING);
+    ASSERT_FALSE(app().isRunning());
+
+    // In the program's loop the quit is asked for once the fade has ended, and the loop ends.
+    const std::vector<bool> quit = runInTheLoop(60);
+    ASSERT_FALSE(quit.empty());
+    EXPECT_TRUE(quit.back()) << "the quit ends the loop";
+    EXPECT_GE(quit.size(), 27u) << "the fade's 30 steps come first";
+    EXPECT_LT(quit.size(), 60u);
+    EXPECT_EQ(std::count(quit.begin(), quit.end(), true), 1);
+    EXPECT_FALSE(app().isFading(0, 0));
+    EXPECT_TRUE(app().isFadedOut(0, 0));
+    EXPECT_FALSE(app().isRunning());
+    EXPECT_EQ(mode->step, Menu::STEP_EXIT_QUIT);
+    EXPECT_EQ(mode->requestedStep, Menu::STEP_ENDING);
     EXPECT_TRUE(app().subModes().empty()) << "no question is asked";
     EXPECT_EQ(app().pendingModeId(), GAMEMODE_NONE);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_FALSE(tick());
+    // Step 2002 for good: in the loop again it asks for nothing more and never ends.
+    const std::vector<bool> after = runInTheLoop(10);
+    EXPECT_EQ(after, std::vector<bool>(10, false));
     EXPECT_EQ(mode->step, Menu::STEP_ENDING);
+    EXPECT_EQ(app().pendingModeId(), GAMEMODE_NONE);
 }
 
 TEST_F(MainMenuTest, TheMenuReopensOnTheRowLeftAndAnswersAModeRequest) {

@@ -294,6 +294,45 @@ TEST_F(SystemGuideTest, ATopicShowsItsHeadingAndItsPagesInOrder) {
     EXPECT_FLOAT_EQ(mode->decorations[3]->y(), guideImage(3).y + 32.0f * 11);
 }
 
+// The page lists share the document's values and the screen keeps its file look-ups: a topic
+// opened again, in either document form, shows the same texts, heading and pictures, and a
+// picture found missing stays missing.
+TEST_F(SystemGuideTest, ATopicOpenedAgainShowsTheSamePages) {
+    RVariant number;
+    number.setInt(12);
+    const RVariant document = documentOf({{text(u"a.rtex"), text(u"first")},
+                                          {text(u"missing.rtex"), text(u"second")},
+                                          {text(u"x.png"), number}});
+    struct Shown {
+        std::u16string text;
+        std::int32_t pictureWidth;
+    };
+    const std::vector<Shown> expected = {{u"first", 100}, {u"second", -1}, {u"12", 140}};
+    for (const DocumentForm form : {DocumentForm::rson, DocumentForm::jsonText}) {
+        SCOPED_TRACE(form == DocumentForm::rson ? "rson" : "json");
+        mountTree(11, document, form);
+        startGuide();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            openAt(11);
+            ASSERT_TRUE(mode->heading);
+            EXPECT_EQ(mode->heading->width(), 20 + GUIDE_FRAME_PIECE_COUNT + 11);
+            std::vector<Shown> shown;
+            for (std::size_t p = 0; p < expected.size(); ++p) {
+                shown.push_back({mode->pageText->text(), pictureWidth()});
+                press(CONFIRM);
+            }
+            tick();
+            ASSERT_EQ(mode->step, Guide::STEP_LIST);
+            for (std::size_t p = 0; p < expected.size(); ++p) {
+                EXPECT_EQ(shown[p].text, expected[p].text) << p;
+                EXPECT_EQ(shown[p].pictureWidth, expected[p].pictureWidth) << p;
+            }
+        }
+        mode.reset();
+    }
+}
+
 TEST_F(SystemGuideTest, CancelClosesFromAnyPageAlsoTogetherWithConfirm) {
     mountTree(4,
               documentOf({{text(u"a"), text(u"one")},

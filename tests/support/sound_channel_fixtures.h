@@ -69,15 +69,12 @@ inline RRef<RSoundData> pcmSound(std::uint32_t frames = 1024) {
     return soundFrom(pcmRecord(frames));
 }
 
-// The program entry's sound side: small heaps (sounds and blocks come from heap 0; the other
-// heaps hold otherHeapBytes each), the manager, the engine over backend, sixteen channels at 0
-// to 15. Torn down in reverse, the backend uninstalled last. Sounds made while it exists must be
-// gone before it.
-class ProgramSound {
+// The program entry's sound side on the heaps that exist: the manager, the engine over
+// backend, sixteen channels at 0 to 15. Torn down in reverse, the backend uninstalled last.
+// Sounds made while it exists must be gone before it.
+class SoundOutput {
 public:
-    explicit ProgramSound(kq::platform::AudioBackend& backend,
-                          std::size_t otherHeapBytes = std::size_t{1} << 20)
-        : heaps(std::size_t{4} << 20, otherHeapBytes) {
+    explicit SoundOutput(kq::platform::AudioBackend& backend) {
         setAudioBackend(&backend);
         manager = std::make_unique<RSoundManager>();
         {
@@ -90,20 +87,34 @@ public:
             manager->assignChannel(i, &channels[i]);
         }
     }
-    ~ProgramSound() {
+    ~SoundOutput() {
         manager->stopAll();
         manager->shutdown();
         manager.reset();
         setAudioBackend(nullptr);
     }
-    ProgramSound(const ProgramSound&) = delete;
-    ProgramSound& operator=(const ProgramSound&) = delete;
+    SoundOutput(const SoundOutput&) = delete;
+    SoundOutput& operator=(const SoundOutput&) = delete;
 
     static constexpr int CHANNELS = 16;
-    SmallHeaps heaps;
     bool engineCreated = false;
     std::unique_ptr<RSoundManager> manager;
     RSoundChannel channels[CHANNELS];
+};
+
+// Small heaps made before the sound side and released after it.
+struct ProgramSoundHeaps {
+    ProgramSoundHeaps(std::size_t mainBytes, std::size_t otherBytes) : heaps(mainBytes, otherBytes) {}
+    SmallHeaps heaps;
+};
+
+// The program entry's sound side with its own small heaps (sounds and blocks come from heap 0;
+// the other heaps hold otherHeapBytes each).
+class ProgramSound : public ProgramSoundHeaps, public SoundOutput {
+public:
+    explicit ProgramSound(kq::platform::AudioBackend& backend,
+                          std::size_t otherHeapBytes = std::size_t{1} << 20)
+        : ProgramSoundHeaps(std::size_t{4} << 20, otherHeapBytes), SoundOutput(backend) {}
 };
 
 } // namespace sound_fixtures
