@@ -8,8 +8,10 @@
 namespace {
 
 // A text for every scalar (a string is shared as it stands); a container's text form would be
-// its storage address.
+// its storage address, and a page without a text would read "null".
 RVariant pageText(RVariant&& value) {
+    if (!value)
+        return RVariant();
     if (value.isString())
         return std::move(value);
     if (value.isArray() || value.isTable() || value.isBinary())

@@ -235,7 +235,8 @@ TEST_F(SystemGuideTest, ATopicShowsItsHeadingAndItsPagesInOrder) {
                           {std::nullopt, text(u"second")},
                           {RVariant(std::int32_t{5}), text(u"third")},
                           {text(u"x.png"), number},
-                          {text(u"missing.rtex"), text(u"fifth")}}),
+                          {text(u"missing.rtex"), text(u"fifth")},
+                          {std::nullopt, RVariant()}}),
               DocumentForm::jsonText);
     startGuide();
     openAt(11);
@@ -255,10 +256,11 @@ TEST_F(SystemGuideTest, ATopicShowsItsHeadingAndItsPagesInOrder) {
         std::int32_t pictureWidth;
     };
     // No picture name keeps the one before; a name of another type counts as none; "x.png"
-    // shows "x.rtex"; a number is shown as its text; a missing file removes the picture.
-    const Page pages[] = {
-        {u"first", 100}, {u"second", 100}, {u"third", 100}, {u"12", 140}, {u"fifth", -1}};
-    for (int p = 0; p < 5; ++p) {
+    // shows "x.rtex"; a number is shown as its text; a missing file removes the picture; a
+    // page without a text shows none.
+    const Page pages[] = {{u"first", 100}, {u"second", 100}, {u"third", 100},
+                          {u"12", 140},    {u"fifth", -1},   {u"", -1}};
+    for (int p = 0; p < 6; ++p) {
         SCOPED_TRACE(p);
         EXPECT_EQ(mode->page, p);
         EXPECT_EQ(mode->pageText->text(), pages[p].text);
@@ -272,7 +274,7 @@ TEST_F(SystemGuideTest, ATopicShowsItsHeadingAndItsPagesInOrder) {
         EXPECT_TRUE(mode->pageIcon->isVisible());
         EXPECT_FLOAT_EQ(mode->pageIcon->x(), 1100.0f);
         EXPECT_FLOAT_EQ(mode->pageIcon->y(), 580.0f);
-        if (p < 4) {
+        if (p < 5) {
             const std::size_t moves = sounds(5);
             press(CONFIRM);
             EXPECT_EQ(sounds(5), moves + 1);
