@@ -55,20 +55,20 @@ RRef<RMemBlock> picture(std::int32_t width, std::int32_t height) {
     return makeHudPicture(p);
 }
 
-struct PageSpec {
+struct GuidePageFields {
     std::optional<RVariant> image; // "guideimage" when set
     RVariant text;
 };
 
-RVariant documentOf(const std::vector<PageSpec>& pages) {
+RVariant documentOf(const std::vector<GuidePageFields>& pages) {
     RVariant list;
     list.setEmptyArray();
-    for (const PageSpec& spec : pages) {
+    for (const GuidePageFields& fields : pages) {
         RVariant page;
         page.setEmptyTable();
-        if (spec.image)
-            page.set(u"guideimage", *spec.image);
-        page.set(u"guidetext", spec.text);
+        if (fields.image)
+            page.set(u"guideimage", *fields.image);
+        page.set(u"guidetext", fields.text);
         list.append(page);
     }
     RVariant root;

@@ -89,6 +89,18 @@ void fallHeavy(LCharacter& f) {
 void fallPlain(LCharacter& f) {
     applyGravityStep(f.gravity, f.velocity);
 }
+// The heavy fall out of an air move: on the ground into its landing, or at the motion's end into
+// the fall, with the move's recovery either way.
+void fallToLanding(LCharacter& f, std::int16_t recovery) {
+    fallHeavy(f);
+    f.position.x += f.velocity.x;
+    f.position.y += f.velocity.y;
+    LCharacter::applyStageCollision(&f);
+    if (isGrounded(f))
+        f.enterLandingWithRecovery(recovery);
+    else if (motionEnded(f))
+        f.enterFallWithRecovery(recovery);
+}
 
 // The rise-then-land ending of the drop, the wall jump and action 60: while rising she is kept
 // off the ground; once falling the stage collision decides.
@@ -659,14 +671,7 @@ void yessaMove56(LCharacter& f) {
         }
         return;
     }
-    fallHeavy(f);
-    f.position.x += f.velocity.x;
-    f.position.y += f.velocity.y;
-    LCharacter::applyStageCollision(&f);
-    if (isGrounded(f))
-        f.enterLandingWithRecovery(YESSA_AIR_NORMAL_RECOVERY);
-    else if (motionEnded(f))
-        f.enterFallWithRecovery(YESSA_AIR_NORMAL_RECOVERY);
+    fallToLanding(f, YESSA_AIR_NORMAL_RECOVERY);
 }
 
 void yessaMove70(LCharacter& f) {
@@ -910,14 +915,7 @@ void yessaMove107(LCharacter& f) {
     }
     if (m <= YESSA_AIR_THROW_HANG_LAST)
         return;
-    fallHeavy(f);
-    f.position.x += f.velocity.x;
-    f.position.y += f.velocity.y;
-    LCharacter::applyStageCollision(&f);
-    if (isGrounded(f))
-        f.enterLandingWithRecovery(YESSA_AIR_THROW_RECOVERY);
-    else if (motionEnded(f))
-        f.enterFallWithRecovery(YESSA_AIR_THROW_RECOVERY);
+    fallToLanding(f, YESSA_AIR_THROW_RECOVERY);
 }
 
 void yessaMove113(LCharacter& f) {
