@@ -1,11 +1,12 @@
 // Opening a system-guide topic whose document has 60 pages, from a script archive in memory: the
-// archive entry read, the document parsed, the page lists built and the first page shown
-// (BM_GuideTopicOpen; BM_GuideTopicPages is its share without the layers), beside the bare parse of
-// the same JSON text by parseValueDocument (BM_GuideDocumentParse) and by RapidJSON's DOM
-// (BM_GuideDocumentRapidJson), as bench_json.cpp compares them. Goal: the open within 1.5 x the
-// bare parse and under 2 ms. BM_MainMenuStep times one main-menu update in its input step with its
-// five part-animation layers advanced, in nanoseconds. One thread; no GL context (the graphics
-// state only).
+// archive entry read, the document parsed, the page lists built and the first page shown on the
+// started screen (BM_GuideTopicOpen; BM_GuideTopicPages is its share without the layers),
+// beside the bare parse of the same JSON text by parseValueDocument (BM_GuideDocumentParse) and
+// by RapidJSON's DOM (BM_GuideDocumentRapidJson), as bench_json.cpp compares them. Goal: the
+// open within 1.5 x the bare parse and under 2 ms. BM_MainMenuStep times one main-menu update in
+// its input step with its five part-animation layers advanced, in nanoseconds. One thread; no
+// GL context (the graphics state only). The machine's noise is best compared away with
+// repetitions interleaved: --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -91,6 +92,7 @@ void BM_GuideTopicOpen(benchmark::State& state) {
     app->setScriptArchive(image.archive);
     {
         LGameMode_CS_systemGuide guide;
+        guide.start();
         guide.topic = GUIDE_BENCH_TOPIC;
         for (auto _ : state) {
             guide.openTopic();
@@ -98,7 +100,10 @@ void BM_GuideTopicOpen(benchmark::State& state) {
                 state.SkipWithError("the document gave another page count");
                 break;
             }
-            benchmark::DoNotOptimize(guide.pageText.get());
+            if (!guide.pageText || guide.pageText->text() != guide.pageTexts[0]) {
+                state.SkipWithError("the first page's text was not shown");
+                break;
+            }
             guide.closeTopic();
         }
         state.counters["documentBytes"] = static_cast<double>(entries[0].bytes->size());

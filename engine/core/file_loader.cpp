@@ -16,7 +16,7 @@ RVariant memfsDocument(const RRef<RMemBlock>& archive) {
     RVariant root = parseValueDocument(archive);
     if (!root.isTable())
         return RVariant();
-    if (root.get(u"@fileType").toString() != u"kqlib/memfs")
+    if (!root.memberIsText(u"@fileType", u"kqlib/memfs"))
         return RVariant();
     if (root.get(u"@version").toInt() >= MEMFS_MAX_VERSION)
         return RVariant();

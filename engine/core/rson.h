@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/core/mem_block.h"
 #include "engine/core/object.h"
@@ -80,6 +81,10 @@ RVariant rsonArrayElement(const RsonImageView& image, std::uint32_t array, std::
 // The index of key among the table's entries, or -1.
 std::int64_t rsonFindKey(const RsonImageView& image, std::uint32_t table, const char16_t* key,
                          std::uint32_t keyLength);
+// Whether the member under key is a string of exactly text, compared in the image's own
+// encoding without making a value (so without the opening's string cache).
+bool rsonMemberIsText(const RsonImageView& image, std::uint32_t table, const char16_t* key,
+                      std::uint32_t keyLength, std::u16string_view text);
 // The member under key and whether it exists: one search and one value read.
 RVariant rsonFindMember(const RsonImageView& image, std::uint32_t table, const char16_t* key,
                         std::uint32_t keyLength, RsonOpenImage* holder, bool* found);

@@ -706,6 +706,31 @@ RVariant rsonFindMember(const RsonImageView& image, std::uint32_t table, const c
     return valueAt(image, table, layout, static_cast<std::uint32_t>(index), holder);
 }
 
+bool rsonMemberIsText(const RsonImageView& image, std::uint32_t table, const char16_t* key,
+                      std::uint32_t keyLength, std::u16string_view text) {
+    TableLayout layout;
+    KeyBytes keyBytes;
+    KeyBytes textBytes;
+    if (table < RSON_HEADER_SIZE || table >= image.size || !tableLayout(image, table, layout) ||
+        text.size() > UINT32_MAX || !keyBytes.set(image.encoding, key, keyLength) ||
+        !textBytes.set(image.encoding, text.data(), static_cast<std::uint32_t>(text.size())))
+        return false;
+    const std::int64_t index = findKeyIndex(image, table, layout, keyBytes);
+    if (index < 0)
+        return false;
+    const std::uint32_t offset = loadOffset(
+        image.data + layout.values + static_cast<std::uint32_t>(index) * layout.valueWidth,
+        layout.valueWidth);
+    const std::uint32_t child = childPosition(table, offset);
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t length = 0;
+    if (child < RSON_HEADER_SIZE || child >= image.size ||
+        !stringBytes(image, child, bytes, length))
+        return false;
+    return length == textBytes.size &&
+           (length == 0 || std::memcmp(bytes, textBytes.data, length) == 0);
+}
+
 RVariant rsonTableValue(const RsonImageView& image, std::uint32_t table, std::uint32_t index,
                         RsonOpenImage* holder) {
     TableLayout layout;

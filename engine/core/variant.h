@@ -220,6 +220,10 @@ public:
     RVariant get(std::int64_t index) const;
     // The same for a value known to be an array.
     RVariant elementAt(std::int64_t index) const;
+    // The stored element of an ordinary array, read in place: no share is taken, and it stays
+    // valid while the array lives unchanged. Null for an index outside the array and for packed
+    // views, whose elements exist only as values made on reading (use elementAt there).
+    const RVariant* storedElement(std::int64_t index) const;
     // Adds a copy at the end of an ordinary array; no effect on anything else.
     void append(const RVariant& value);
     // The same, taking value over (it is left null).
@@ -236,6 +240,11 @@ public:
     RVariant get(std::u16string_view key) const;
     // The member or null; *found (when given) tells whether the key exists at all.
     RVariant findMember(std::u16string_view key, bool* found = nullptr) const;
+    // The same for a member of an ordinary table: null for a missing key and for packed views.
+    const RVariant* storedMember(std::u16string_view key) const;
+    // Whether the member under key is a string of exactly text. A packed table compares the
+    // image's bytes and makes no value, so a single check of a large image stays cheap.
+    bool memberIsText(std::u16string_view key, std::u16string_view text) const;
     // Stores a copy under key in an ordinary table, replacing an existing entry; no effect on
     // anything else.
     void set(std::u16string_view key, const RVariant& value);

@@ -20,10 +20,26 @@ bool keyBefore(const RVariantTableEntry& entry, std::u16string_view key) {
     return entry.key.view() < key;
 }
 
-// The entry holding key, or null.
+// Tables up to this size are searched front to back: comparing lengths first skips most keys
+// without reading them, which beats halving on the few entries most documents' tables have.
+constexpr std::size_t LINEAR_SEARCH_ENTRIES = 8;
+
+bool sameKey(const RVariantTableKey& entryKey, std::u16string_view key) {
+    const std::u16string_view text = entryKey.view();
+    return text.size() == key.size() &&
+           (key.empty() || std::memcmp(text.data(), key.data(), 2 * key.size()) == 0);
+}
+
+// The entry holding key, or null. Keys are unique, so the first match is the match.
 template <class Entries> RVariantTableEntry* findEntry(Entries& entries, std::u16string_view key) {
+    if (entries.size() <= LINEAR_SEARCH_ENTRIES) {
+        for (auto& entry : entries)
+            if (sameKey(entry.key, key))
+                return &entry;
+        return nullptr;
+    }
     const auto at = std::lower_bound(entries.begin(), entries.end(), key, keyBefore);
-    return at != entries.end() && at->key == key ? &*at : nullptr;
+    return at != entries.end() && sameKey(at->key, key) ? &*at : nullptr;
 }
 
 // A position in a table being built, with the first four units of its key as one number
@@ -105,6 +121,12 @@ RVariant RVariant::elementAt(std::int64_t index) const {
     const RsonImageView& image = m_holder->view;
     return rsonArrayElement(image, image.positionOf(packedElement()),
                             static_cast<std::uint32_t>(index), m_holder);
+}
+
+const RVariant* RVariant::storedElement(std::int64_t index) const {
+    if (type() != TYPE_ARRAY || isPacked() || index < 0 || index >= arraySize())
+        return nullptr;
+    return &arrayRecord()->items[static_cast<std::size_t>(index)];
 }
 
 void RVariant::append(const RVariant& value) {
@@ -318,6 +340,29 @@ RVariant RVariant::findMember(std::u16string_view key, bool* found) const {
     const RsonImageView& image = m_holder->view;
     return rsonFindMember(image, image.positionOf(packedElement()), key.data(),
                           static_cast<std::uint32_t>(key.size()), m_holder, found);
+}
+
+const RVariant* RVariant::storedMember(std::u16string_view key) const {
+    if (type() != TYPE_TABLE || isPacked() || m_payload == 0)
+        return nullptr;
+    tableRecord()->settle();
+    const RVariantTableEntry* entry = findEntry(tableRecord()->items, key);
+    return entry ? &entry->value : nullptr;
+}
+
+bool RVariant::memberIsText(std::u16string_view key, std::u16string_view text) const {
+    if (type() != TYPE_TABLE || m_payload == 0)
+        return false;
+    if (!isPacked()) {
+        tableRecord()->settle();
+        const RVariantTableEntry* entry = findEntry(tableRecord()->items, key);
+        return entry && entry->value.isString() && entry->value.stringView() == text;
+    }
+    if (!m_holder || !m_holder->view.contains(packedElement()) || key.size() > UINT32_MAX)
+        return false;
+    const RsonImageView& image = m_holder->view;
+    return rsonMemberIsText(image, image.positionOf(packedElement()), key.data(),
+                            static_cast<std::uint32_t>(key.size()), text);
 }
 
 void RVariant::set(std::u16string_view key, const RVariant& value) {

@@ -163,6 +163,7 @@ void LGameMode_CS_systemGuide::openTopic() {
     if (const GameApp* app = GameApp::instance())
         app->scriptArchive(archive);
     GuidePages pages = readGuideTopicPages(topic, archive);
+    pageStore = std::move(pages.store);
     pagePictures = std::move(pages.pictures);
     pageTexts = std::move(pages.texts);
     page = 0;
@@ -227,12 +228,12 @@ RRef<RTexture> LGameMode_CS_systemGuide::pagePictureTexture(std::u16string_view 
 void LGameMode_CS_systemGuide::showPage() {
     const bool hasPage = page >= 0 && static_cast<std::size_t>(page) < pageTexts.size();
     if (hasPage)
-        showPagePicture(pagePictures[page].stringView());
+        showPagePicture(pagePictures[page]);
     else
         pagePicture.reset();
     if (LTextLayer* text = pageText.get()) {
         if (hasPage)
-            text->setText(pageTexts[page].stringView());
+            text->setText(pageTexts[page]);
         else
             text->clearText();
         text->setVisible(true);

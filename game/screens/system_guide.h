@@ -58,9 +58,9 @@ public:
     std::int32_t topic = 0;
     std::int32_t topicCount = GUIDE_TOPIC_COUNT;
     std::int32_t page = 0;
-    // The open topic's page lists (GuidePages): shared values of its document.
-    std::vector<RVariant> pagePictures;
-    std::vector<RVariant> pageTexts;
+    // The open topic's page lists (GuidePages): views of text that pageStore keeps.
+    std::vector<std::u16string_view> pagePictures;
+    std::vector<std::u16string_view> pageTexts;
     std::int32_t pageIconCounter = 0;
     RRef<LTextLayer> pageText;
     RRef<LImageLayer> decorations[GUIDE_FRAME_PIECE_COUNT];
@@ -87,4 +87,6 @@ private:
     bool headingLookedUp[GUIDE_TOPIC_COUNT] = {};
     std::unordered_set<std::u16string> missingPictures;
     std::unordered_map<std::u16string, RRef<RTexture>> topicPictures;
+    // The open topic's document and held texts, which the page lists view.
+    GuidePageStore pageStore;
 };

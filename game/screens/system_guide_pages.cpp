@@ -7,37 +7,59 @@
 
 namespace {
 
-// A text for every scalar (a string is shared as it stands); a container's text form would be
-// its storage address, and a page without a text would read "null".
-RVariant pageText(RVariant&& value) {
-    if (!value)
-        return RVariant();
-    if (value.isString())
-        return std::move(value);
-    if (value.isArray() || value.isTable() || value.isBinary())
-        return RVariant();
-    return RVariant(value.toString());
+constexpr std::u16string_view PAGE_LIST_KEY = u"systemGuide";
+constexpr std::u16string_view PICTURE_KEY = u"guideimage";
+constexpr std::u16string_view TEXT_KEY = u"guidetext";
+
+// The member under key, read in place from an ordinary table; a packed table's member is made
+// into spare. Null for a missing key.
+const RVariant* pageMember(const RVariant& page, std::u16string_view key, RVariant& spare) {
+    if (!page.isPacked())
+        return page.storedMember(key);
+    spare = page.get(key);
+    return &spare;
+}
+
+// The text a list entry views for value: a string as it stands, the text form of any other
+// scalar, nothing for a container (its text form would be its storage address) or for no value
+// (which would read "null"). A string the document stores is viewed there; others are held.
+std::u16string_view pageText(const RVariant* value, bool stored, GuidePageStore& store) {
+    if (!value || !*value || value->isArray() || value->isTable() || value->isBinary())
+        return {};
+    if (value->isString() && stored)
+        return value->stringView();
+    store.held.push_back(value->isString() ? *value : RVariant(value->toString()));
+    return store.held.back().stringView();
 }
 
 } // namespace
 
-GuidePages guidePagesOfDocument(const RVariant& document) {
+GuidePages guidePagesOfDocument(RVariant document) {
     GuidePages pages;
     if (!document || !document.isTable())
         return pages;
-    const RVariant list = document.get(u"systemGuide");
+    const RVariant list = document.get(PAGE_LIST_KEY);
     if (!list.isArray())
         return pages;
+    pages.store.document = std::move(document);
     const std::uint32_t count = list.arraySize();
     pages.pictures.reserve(count);
     pages.texts.reserve(count);
+    RVariant packedPage, spare;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const RVariant page = list.elementAt(i);
-        if (!page.isTable())
+        const RVariant* page = list.storedElement(i);
+        if (!page) {
+            packedPage = list.elementAt(i);
+            page = &packedPage;
+        }
+        if (!page->isTable())
             continue;
-        RVariant picture = page.get(u"guideimage");
-        pages.pictures.push_back(picture.isString() ? std::move(picture) : RVariant());
-        pages.texts.push_back(pageText(page.get(u"guidetext")));
+        const bool stored = !page->isPacked();
+        const RVariant* picture = pageMember(*page, PICTURE_KEY, spare);
+        pages.pictures.push_back(picture && picture->isString()
+                                     ? pageText(picture, stored, pages.store)
+                                     : std::u16string_view());
+        pages.texts.push_back(pageText(pageMember(*page, TEXT_KEY, spare), stored, pages.store));
     }
     return pages;
 }

@@ -12,12 +12,21 @@
 #include "engine/core/mem_block.h"
 #include "engine/core/variant.h"
 
-// One entry per page in each list. The entries share the document's own string values (a copy
-// is a share, not a text copy), so building the lists copies no text; a "guidetext" that is no
-// string holds its text form. Read an entry through stringView(): "" for a null entry.
+// What the page lists read: the parsed document, and the values that had to be held on their
+// own (the text form of a "guidetext" that is no string, and strings read from a packed
+// document, which each read decodes afresh). Moving it keeps every text where it is.
+struct GuidePageStore {
+    RVariant document;
+    std::vector<RVariant> held;
+};
+
+// One entry per page in each list, viewing text that store keeps: building the lists copies no
+// text and takes no share of the document's strings, so dropping the topic is one release of
+// its document. A page without a picture has an empty name.
 struct GuidePages {
-    std::vector<RVariant> pictures; // the picture name; null for none
-    std::vector<RVariant> texts;
+    GuidePageStore store;
+    std::vector<std::u16string_view> pictures;
+    std::vector<std::u16string_view> texts;
     std::size_t count() const { return texts.size(); }
 };
 
@@ -27,9 +36,10 @@ constexpr std::u16string_view GUIDE_PLAIN_FOLDER = u"/script_tat/en";
 // The folder of the page pictures; a picture name becomes part of a path under it.
 constexpr std::u16string_view GUIDE_PICTURE_FORMAT = u"/spec_win/ui/systemGuide/screen/%ls";
 
-// The pages of a parsed document, in array order. A root that is no table, a "systemGuide" that
-// is missing or no array, and elements that are no tables add nothing.
-GuidePages guidePagesOfDocument(const RVariant& document);
+// The pages of a parsed document, in array order; the document is kept in the store. A root
+// that is no table, a "systemGuide" that is missing or no array, and elements that are no tables
+// add nothing.
+GuidePages guidePagesOfDocument(RVariant document);
 // The topic's document (guideTopicDocument) from the archive when one is given, else from the
 // file system under GUIDE_PLAIN_FOLDER; no pages when it cannot be read or parsed, or for a
 // topic outside 0..14.

@@ -89,6 +89,25 @@ TEST_F(FileLoaderTest, VersionRuleAndDocumentForms) {
         << "an archive document in JSON text";
 }
 
+// Only the exact file type opens, in either document form.
+TEST_F(FileLoaderTest, FileTypeMustMatchExactly) {
+    const std::vector<ArchiveEntry> one = {{u"/a", "alpha", false}};
+    RVariant root = parseValueDocument(makeArchive(one, false, nullptr, 102, true));
+    ASSERT_TRUE(root.isTable());
+    const RVariant types[] = {RVariant(u"kqlib/memfs"), RVariant(u"kqlib/memfs2"),
+                              RVariant(u"kqlib/mem"), RVariant(u""), RVariant(std::int32_t(1)),
+                              RVariant()};
+    for (std::size_t i = 0; i < std::size(types); ++i) {
+        root.set(u"@fileType", types[i]);
+        for (const bool asText : {false, true}) {
+            const RRef<RMemBlock> archive = encodeValueDocument(root, asText);
+            EXPECT_EQ(memfsFileExists(archive, u"/a"), i == 0) << i << " " << asText;
+            EXPECT_EQ(bytesOf(memfsOpenFile(archive, nullptr, u"/a")), i == 0 ? "alpha" : "<null>")
+                << i << " " << asText;
+        }
+    }
+}
+
 TEST_F(FileLoaderTest, BrokenArchiveEntriesAnswerNull) {
     RVariant root;
     root.setEmptyTable();

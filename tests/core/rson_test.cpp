@@ -577,6 +577,35 @@ TEST_F(RsonTest, EachStringIsDecodedOncePerOpening) {
     EXPECT_TRUE(damaged.get(0).isNull());
 }
 
+// A member's text is compared in the image's own bytes, in every encoding, without a value.
+TEST_F(RsonTest, MemberTextsCompareInEveryEncoding) {
+    RVariant table;
+    table.setEmptyTable();
+    table.set(u"@fileType", RVariant(u"kind/\u3042"));
+    table.set(u"empty", RVariant(u""));
+    table.set(u"number", RVariant(std::int32_t(3)));
+    for (const TextEncoding encoding :
+         {TEXT_ENCODING_UTF16LE, TEXT_ENCODING_UTF8, TEXT_ENCODING_UTF16BE}) {
+        const RVariant root = readRsonDocument(blockOf(imageOf(table, encoding)));
+        ASSERT_TRUE(root.isPacked()) << encoding;
+        EXPECT_TRUE(root.memberIsText(u"@fileType", u"kind/\u3042")) << encoding;
+        EXPECT_FALSE(root.memberIsText(u"@fileType", u"kind/")) << encoding;
+        EXPECT_FALSE(root.memberIsText(u"@fileType", u"kind/\u3042!")) << encoding;
+        EXPECT_TRUE(root.memberIsText(u"empty", u"")) << encoding;
+        EXPECT_FALSE(root.memberIsText(u"number", u"3")) << encoding;
+        EXPECT_FALSE(root.memberIsText(u"absent", u"")) << encoding;
+        EXPECT_EQ(root.storedMember(u"empty"), nullptr); // packed members are made on reading
+    }
+    // A string whose count runs past the image compares as no text.
+    Bytes image = imageOf(table);
+    const std::uint8_t text[] = {'k', 0, 'i'};
+    const auto at = std::search(image.begin() + 16, image.end(), std::begin(text), std::end(text));
+    ASSERT_NE(at, image.end());
+    ASSERT_EQ(*(at - 2), 0x88); // the tag, then the count of 14 bytes
+    *(at - 2) = 0x8F;
+    EXPECT_FALSE(load(image).memberIsText(u"@fileType", u"kind/\u3042"));
+}
+
 TEST_F(RsonTest, StoredEmptyContainersComeBackOrdinary) {
     RVariant emptyTable;
     emptyTable.setEmptyTable();

@@ -205,6 +205,61 @@ TEST_F(VariantTest, FindMemberTellsAStoredNullFromAMissingKey) {
     EXPECT_TRUE(RVariant(u"x").get(u"x").isNull());
 }
 
+// Small tables are searched front to back and larger ones by halving: every size on both sides
+// of the change finds each key, refuses near misses (a prefix, a longer key, one unit changed,
+// the empty key) and reads members in place.
+TEST_F(VariantTest, LookupsFindEveryKeyAtEveryTableSize) {
+    for (int size = 0; size <= 12; ++size) {
+        RVariant table;
+        table.setEmptyTable();
+        std::vector<std::u16string> keys;
+        for (int i = 0; i < size; ++i) {
+            // Equal lengths and shared prefixes, so lengths alone do not tell the keys apart.
+            keys.push_back(u"key" + std::u16string(1, char16_t(u'a' + (i * 5) % 13)));
+            table.set(keys.back(), RVariant(static_cast<std::int32_t>(i)));
+        }
+        for (int i = 0; i < size; ++i) {
+            EXPECT_EQ(table.get(keys[i]).toInt(), i) << size;
+            const RVariant* stored = table.storedMember(keys[i]);
+            ASSERT_NE(stored, nullptr) << size;
+            EXPECT_EQ(stored->toInt(), i);
+        }
+        for (const std::u16string_view miss : {u"key", u"keyaa", u"kez", u"", u"keyz"}) {
+            bool found = true;
+            EXPECT_TRUE(table.findMember(miss, &found).isNull()) << size;
+            EXPECT_FALSE(found);
+            EXPECT_EQ(table.storedMember(miss), nullptr);
+        }
+        table.set(u"", RVariant(u"empty"));
+        EXPECT_TRUE(table.memberIsText(u"", u"empty")) << size;
+    }
+}
+
+TEST_F(VariantTest, StoredElementsAndMemberTextsOfOrdinaryContainers) {
+    RVariant array;
+    array.setEmptyArray();
+    array.append(RVariant(u"first"));
+    array.append(RVariant(std::int32_t(2)));
+    ASSERT_NE(array.storedElement(0), nullptr);
+    EXPECT_EQ(array.storedElement(0)->stringView(), u"first");
+    EXPECT_EQ(array.storedElement(1)->toInt(), 2);
+    EXPECT_EQ(array.storedElement(2), nullptr);
+    EXPECT_EQ(array.storedElement(-1), nullptr);
+    EXPECT_EQ(RVariant(u"x").storedElement(0), nullptr);
+    EXPECT_EQ(array.storedMember(u"x"), nullptr);
+
+    RVariant table;
+    table.setEmptyTable();
+    table.set(u"type", RVariant(u"kind/one"));
+    table.set(u"number", RVariant(std::int32_t(7)));
+    EXPECT_TRUE(table.memberIsText(u"type", u"kind/one"));
+    EXPECT_FALSE(table.memberIsText(u"type", u"kind/on"));
+    EXPECT_FALSE(table.memberIsText(u"type", u"kind/one "));
+    EXPECT_FALSE(table.memberIsText(u"number", u"7")); // a number is no text
+    EXPECT_FALSE(table.memberIsText(u"absent", u""));
+    EXPECT_FALSE(array.memberIsText(u"type", u"kind/one"));
+}
+
 TEST_F(VariantTest, OrdinaryTablesIterateInCodeUnitOrder) {
     RVariant table;
     table.setEmptyTable();

@@ -296,7 +296,7 @@ TEST_F(SystemGuideTest, ATopicShowsItsHeadingAndItsPagesInOrder) {
     EXPECT_FLOAT_EQ(mode->decorations[3]->y(), guideImage(3).y + 32.0f * 11);
 }
 
-// The page lists share the document's values and the screen keeps its file look-ups: a topic
+// The page lists view the document's texts and the screen keeps its file look-ups: a topic
 // opened again, in either document form, shows the same texts, heading and pictures, and a
 // picture found missing stays missing.
 TEST_F(SystemGuideTest, ATopicOpenedAgainShowsTheSamePages) {
