@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/bench_heaps.h"
+#include "bench/bench_lua_calls.h"
 #include "engine/core/mem_block.h"
 #include "game/script/script_constants.h"
 #include "game/script/story_commands.h"
@@ -22,11 +23,6 @@
 #include "game/script/tat_diagnostics.h"
 #include "game/script/tat_encode_stream.h"
 #include "game/script/tat_vm.h"
-
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
 
 namespace {
 
@@ -140,29 +136,9 @@ void BM_StoryCommand(benchmark::State& state) {
 
 void BM_LuaCommand(benchmark::State& state) {
     const BenchCommand& command = COMMANDS[state.range(0)];
-    std::string chunk;
-    for (int c = 0; c < COMMAND_CALLS; ++c) {
-        chunk += std::string(command.name) + "(";
-        for (int i = 0; i < command.count; ++i)
-            chunk += std::string(i ? ", \"" : "\"") + command.arguments[i] + "\"";
-        chunk += ")\n";
-    }
-    lua_State* lua = luaL_newstate();
-    lua_register(lua, command.name, &luaCommand);
-    if (luaL_loadbuffer(lua, chunk.data(), chunk.size(), "commands") != LUA_OK) {
-        state.SkipWithError("the chunk does not load");
-        lua_close(lua);
-        return;
-    }
-    const int function = luaL_ref(lua, LUA_REGISTRYINDEX);
-    for (auto _ : state) {
-        lua_rawgeti(lua, LUA_REGISTRYINDEX, function);
-        lua_pcall(lua, 0, 0, 0);
-        benchmark::DoNotOptimize(luaWork);
-    }
-    state.SetItemsProcessed(state.iterations() * COMMAND_CALLS);
+    bench_lua::runCalls(state, command.name, &luaCommand, command.arguments, command.count,
+                        COMMAND_CALLS);
     state.SetLabel(command.name);
-    lua_close(lua);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/bench_heaps.h"
+#include "bench/bench_lua_calls.h"
 #include "engine/core/mem_block.h"
 #include "game/script/script_constants.h"
 #include "game/script/story_args.h"
@@ -22,11 +23,6 @@
 #include "game/script/tat_diagnostics.h"
 #include "game/script/tat_encode_stream.h"
 #include "game/script/tat_vm.h"
-
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
 
 namespace {
 
@@ -109,29 +105,8 @@ void storyRun(benchmark::State& state, TatNative command) {
 }
 
 void luaRun(benchmark::State& state, lua_CFunction command) {
-    const auto argc = static_cast<int>(state.range(0));
-    std::string chunk;
-    for (int c = 0; c < DISPATCH_CALLS; ++c) {
-        chunk += "ImageVisible(";
-        for (int i = 0; i < argc; ++i)
-            chunk += std::string(i ? ", \"" : "\"") + DISPATCH_ARGUMENTS[i] + "\"";
-        chunk += ")\n";
-    }
-    lua_State* lua = luaL_newstate();
-    lua_register(lua, "ImageVisible", command);
-    if (luaL_loadbuffer(lua, chunk.data(), chunk.size(), "dispatch") != LUA_OK) {
-        state.SkipWithError("the chunk does not load");
-        lua_close(lua);
-        return;
-    }
-    const int function = luaL_ref(lua, LUA_REGISTRYINDEX);
-    for (auto _ : state) {
-        lua_rawgeti(lua, LUA_REGISTRYINDEX, function);
-        lua_pcall(lua, 0, 0, 0);
-        benchmark::DoNotOptimize(dispatchReadUnits);
-    }
-    state.SetItemsProcessed(state.iterations() * DISPATCH_CALLS);
-    lua_close(lua);
+    bench_lua::runCalls(state, "ImageVisible", command, DISPATCH_ARGUMENTS,
+                        static_cast<int>(state.range(0)), DISPATCH_CALLS);
 }
 
 void BM_StoryDispatch(benchmark::State& state) {

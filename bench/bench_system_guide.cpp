@@ -105,6 +105,7 @@ void BM_GuideTopicOpen(benchmark::State& state) {
                 break;
             }
             guide.closeTopic();
+            guide.pageText->clearText(); // so that the next open shows its text anew
         }
         state.counters["documentBytes"] = static_cast<double>(entries[0].bytes->size());
     }

@@ -15,15 +15,6 @@ namespace {
 constexpr int FUZZ_MAX_UPDATES = 64;
 constexpr std::size_t FUZZ_RECORD_BYTES = 3;
 
-// A byte reader that answers 0 past the end.
-struct Bytes {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    std::uint8_t next() { return at < size ? data[at++] : 0; }
-    bool left() const { return at < size; }
-};
-
 FUZZ_HARNESS_CODE void check(const std::int32_t (&values)[2]) {
     for (const std::int32_t v : values)
         if (v < 0 || v > 2)
@@ -35,7 +26,7 @@ FUZZ_HARNESS_CODE void check(const std::int32_t (&values)[2]) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > FUZZ_MAX_UPDATES * (2 * FUZZ_RECORD_BYTES + 4))
         return 0;
-    Bytes in{data, size};
+    FuzzByteReader in{data, size};
     RRef<NetPlayStatus2> room(new NetPlayStatus2);
     if (!room)
         return 0;

@@ -17,16 +17,7 @@ namespace {
 constexpr int FUZZ_MAX_UPDATES = 64;
 constexpr std::size_t FUZZ_RECORD_BYTES = 9;
 
-// A byte reader that answers 0 past the end.
-struct Bytes {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    std::uint8_t next() { return at < size ? data[at++] : 0; }
-    bool left() const { return at < size; }
-};
-
-FUZZ_HARNESS_CODE void fillRecord(Bytes& in, NetMemberRecord& record) {
+FUZZ_HARNESS_CODE void fillRecord(FuzzByteReader& in, NetMemberRecord& record) {
     record.memberId = static_cast<std::int64_t>(in.next() % 4);
     record.slot = in.next();
     record.mainId = in.next();
@@ -57,7 +48,7 @@ FUZZ_HARNESS_CODE void check(const SelectChoice* choices, const SelectChoice* de
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > FUZZ_MAX_UPDATES * (2 * FUZZ_RECORD_BYTES + 3))
         return 0;
-    Bytes in{data, size};
+    FuzzByteReader in{data, size};
     RRef<NetPlayStatus2> room(new NetPlayStatus2);
     if (!room)
         return 0;

@@ -669,11 +669,17 @@ std::int64_t findKeyIndex(const RsonImageView& image, std::uint32_t table,
     return -1;
 }
 
-RVariant valueAt(const RsonImageView& image, std::uint32_t table, const TableLayout& layout,
-                 std::uint32_t index, RsonOpenImage* holder) {
+// The position of the entry's value element; 0 for a damaged offset.
+std::uint32_t valuePosition(const RsonImageView& image, std::uint32_t table,
+                            const TableLayout& layout, std::uint32_t index) {
     const std::uint32_t offset =
         loadOffset(image.data + layout.values + index * layout.valueWidth, layout.valueWidth);
-    const std::uint32_t child = childPosition(table, offset);
+    return childPosition(table, offset);
+}
+
+RVariant valueAt(const RsonImageView& image, std::uint32_t table, const TableLayout& layout,
+                 std::uint32_t index, RsonOpenImage* holder) {
+    const std::uint32_t child = valuePosition(image, table, layout, index);
     return child ? elementValue(image, child, holder) : RVariant();
 }
 
@@ -718,14 +724,11 @@ bool rsonMemberIsText(const RsonImageView& image, std::uint32_t table, const cha
     const std::int64_t index = findKeyIndex(image, table, layout, keyBytes);
     if (index < 0)
         return false;
-    const std::uint32_t offset = loadOffset(
-        image.data + layout.values + static_cast<std::uint32_t>(index) * layout.valueWidth,
-        layout.valueWidth);
-    const std::uint32_t child = childPosition(table, offset);
+    const std::uint32_t child =
+        valuePosition(image, table, layout, static_cast<std::uint32_t>(index));
     const std::uint8_t* bytes = nullptr;
     std::uint32_t length = 0;
-    if (child < RSON_HEADER_SIZE || child >= image.size ||
-        !stringBytes(image, child, bytes, length))
+    if (!child || !stringBytes(image, child, bytes, length))
         return false;
     return length == textBytes.size &&
            (length == 0 || std::memcmp(bytes, textBytes.data, length) == 0);

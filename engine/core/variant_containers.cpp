@@ -354,9 +354,8 @@ bool RVariant::memberIsText(std::u16string_view key, std::u16string_view text) c
     if (type() != TYPE_TABLE || m_payload == 0)
         return false;
     if (!isPacked()) {
-        tableRecord()->settle();
-        const RVariantTableEntry* entry = findEntry(tableRecord()->items, key);
-        return entry && entry->value.isString() && entry->value.stringView() == text;
+        const RVariant* value = storedMember(key);
+        return value && value->isString() && value->stringView() == text;
     }
     if (!m_holder || !m_holder->view.contains(packedElement()) || key.size() > UINT32_MAX)
         return false;

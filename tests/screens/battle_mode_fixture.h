@@ -26,6 +26,7 @@
 #include "game/netplay/net_play_status.h"
 #include "game/screens/battle_mode.h"
 #include "tests/support/battle/player_fighter.h"
+#include "tests/support/net_session_fixture.h"
 #include "tests/support/option_save_blocks.h"
 #include "tests/support/ui/tick_driver.h"
 #include "tests/support/ui/ui_app_fixture.h"
@@ -106,29 +107,11 @@ protected:
     // A running net-play session whose status is in phase and whose connection data is in
     // connectionState, with an open connection and both members; dropped in TearDown.
     void installSession(std::int32_t phase, std::int32_t connectionState) {
-        session = new NetPlaySession;
-        NetPlaySession::install(session);
-        netStatus = RRef<NetPlayStatus2>(new NetPlayStatus2);
-        netData = RRef<NetComData2>(new NetComData2);
+        test_net::installSession(net, connectionState);
         netStatus->setPhase(phase);
-        netStatus->setMemberCount(2);
-        netData->setState(connectionState);
-        netData->setOpenConnection(1);
-        session->setNetPlayStatus(netStatus);
-        session->setNetComData(netData);
-        session->setActive(true);
         app().setNoNetSession(false);
     }
-    void dropSession() {
-        if (!session)
-            return;
-        session->setNetPlayStatus(nullptr);
-        session->setNetComData(nullptr);
-        NetPlaySession::destroyInstance();
-        session = nullptr;
-        netStatus = nullptr;
-        netData = nullptr;
-    }
+    void dropSession() { test_net::dropSession(net); }
     // How often the net error sound was played.
     static int errorSoundsIn(const SoundCallLog& sounds) {
         return sounds.count("playSe", NET_ERROR_SE);
@@ -146,9 +129,10 @@ protected:
     OptionBlocks blocks;
     std::vector<Dialog> dialogs;
     LGameMode_stage* mode = nullptr;
-    NetPlaySession* session = nullptr;
-    RRef<NetPlayStatus2> netStatus;
-    RRef<NetComData2> netData;
+    test_net::SessionParts net;
+    NetPlaySession*& session = net.session;
+    RRef<NetPlayStatus2>& netStatus = net.status;
+    RRef<NetComData2>& netData = net.comData;
 };
 
 } // namespace battle_mode_tests

@@ -23,6 +23,7 @@
 #include "game/netplay/net_play_session.h"
 #include "game/screens/online_intro_mode.h"
 #include "game/screens/online_intro_records.h"
+#include "tests/support/net_session_fixture.h"
 #include "tests/support/ui/sheet_files.h"
 #include "tests/support/ui/ss_layer_fixture.h"
 #include "tests/support/ui/tick_driver.h"
@@ -31,8 +32,8 @@
 namespace online_intro_tests {
 
 using Mode = LGameMode_CS_onlineMode_hariai;
-constexpr std::int64_t OWN_ID = 1001;
-constexpr std::int64_t PEER_ID = 2002;
+using test_net::OWN_ID;
+using test_net::PEER_ID;
 
 RRef<RMemBlock> generated(std::u16string_view path) {
     for (const ContentFile& file : contentFiles())
@@ -128,35 +129,12 @@ protected:
         }
     }
     void installSession(int ownSide, std::int32_t connectionState = 24) {
-        session = new NetPlaySession;
-        NetPlaySession::install(session);
-        status = RRef<NetPlayStatus2>(new NetPlayStatus2);
-        comData = RRef<NetComData2>(new NetComData2);
-        status->setMemberCount(2);
-        status->setOwnSlot(ownSide);
-        status->setOwnMemberId(OWN_ID);
-        own().memberId = OWN_ID;
-        own().slot = static_cast<std::uint8_t>(ownSide);
-        peer().memberId = PEER_ID;
-        peer().slot = static_cast<std::uint8_t>(1 - ownSide);
+        test_net::installSession(net, connectionState);
+        test_net::placeMembers(*status, ownSide);
         peer().plateNo = 1;
-        comData->setState(connectionState);
-        comData->setOpenConnection(1);
-        session->setNetPlayStatus(status);
-        session->setNetComData(comData);
-        session->setActive(true);
         app().setNoNetSession(false);
     }
-    void dropSession() {
-        if (!session)
-            return;
-        session->setNetPlayStatus(nullptr);
-        session->setNetComData(nullptr);
-        NetPlaySession::destroyInstance();
-        session = nullptr;
-        status = nullptr;
-        comData = nullptr;
-    }
+    void dropSession() { test_net::dropSession(net); }
     NetMemberRecord& own() { return *status->memberRecord(0); }
     NetMemberRecord& peer() { return *status->memberRecord(1); }
     // A screen left without its finish (which would queue the gallery unlocks' notices).
@@ -191,9 +169,10 @@ protected:
     std::optional<SheetDataRoot> files;
     std::unique_ptr<TickDriver> driver;
     std::unique_ptr<Mode> mode;
-    NetPlaySession* session = nullptr;
-    RRef<NetPlayStatus2> status;
-    RRef<NetComData2> comData;
+    test_net::SessionParts net;
+    NetPlaySession*& session = net.session;
+    RRef<NetPlayStatus2>& status = net.status;
+    RRef<NetComData2>& comData = net.comData;
     SoundCallLog log;
 };
 

@@ -15,6 +15,7 @@
 #include "game/netplay/net_play_session.h"
 #include "game/screens/online_intro_mode.h"
 #include "game/screens/online_result_mode.h"
+#include "tests/support/net_session_fixture.h"
 #include "tests/support/ui/app_render.h"
 #include "tests/support/ui/generated_files.h"
 #include "tests/support/ui/screenshot_check.h"
@@ -26,8 +27,6 @@ namespace online_screens_render_tests {
 
 constexpr int VIEW_WIDTH = 1280;
 constexpr int VIEW_HEIGHT = 720;
-constexpr std::int64_t OWN_ID = 1001;
-constexpr std::int64_t PEER_ID = 2002;
 // The first user plate's fill (the HUD content's plate000) and the prompt icons' colours.
 constexpr Rgba8 PLATE_FILL = {90, 110, 150, 255};
 constexpr Rgba8 ICON_A = {60, 200, 90, 255};
@@ -71,22 +70,8 @@ protected:
         app->createBattleSingletons();
         app->createFadeLayers();
         NetPlayManager::install(new NetPlayManager);
-        session = new NetPlaySession;
-        NetPlaySession::install(session);
-        status = RRef<NetPlayStatus2>(new NetPlayStatus2);
-        comData = RRef<NetComData2>(new NetComData2);
-        status->setMemberCount(2);
-        status->setOwnSlot(0);
-        status->setOwnMemberId(OWN_ID);
-        status->memberRecord(0)->memberId = OWN_ID;
-        status->memberRecord(0)->slot = 0;
-        status->memberRecord(1)->memberId = PEER_ID;
-        status->memberRecord(1)->slot = 1;
-        comData->setState(25);
-        comData->setOpenConnection(1);
-        session->setNetPlayStatus(status);
-        session->setNetComData(comData);
-        session->setActive(true);
+        test_net::installSession(net, 25);
+        test_net::placeMembers(*status, 0);
         app->setNoNetSession(false);
     }
     void beforeRelease() override {
@@ -95,9 +80,7 @@ protected:
             result->finish();
         result.reset();
         app->clearSubModes();
-        session->setNetPlayStatus(nullptr);
-        session->setNetComData(nullptr);
-        NetPlaySession::destroyInstance();
+        test_net::dropSession(net);
         NetPlayManager::destroyInstance();
         app->releaseFonts();
     }
@@ -111,9 +94,9 @@ protected:
         app->lateUpdate(1.0f);
     }
 
-    NetPlaySession* session = nullptr;
-    RRef<NetPlayStatus2> status;
-    RRef<NetComData2> comData;
+    test_net::SessionParts net;
+    RRef<NetPlayStatus2>& status = net.status;
+    RRef<NetComData2>& comData = net.comData;
     std::unique_ptr<LGameMode_CS_onlineMode_hariai> mode;
     std::unique_ptr<LGameMode_CS_onlineMode_result> result;
 };

@@ -24,6 +24,7 @@
 #include "game/screens/online_select_records.h"
 #include "game/screens/sub_mode_dialog.h"
 #include "game/screens/sub_mode_pause_menu_select_chara.h"
+#include "tests/support/net_session_fixture.h"
 #include "tests/support/ui/ss_layer_fixture.h"
 #include "tests/support/ui/tick_driver.h"
 #include "tools/content/part_anime_content.h"
@@ -38,8 +39,8 @@ constexpr std::uint32_t BACK = 0x4;
 constexpr std::uint32_t START = 0x800;
 constexpr std::uint32_t LEFT = 0x8000;
 constexpr std::uint32_t RIGHT = 0x10000;
-constexpr std::int64_t OWN_ID = 1001;
-constexpr std::int64_t PEER_ID = 2002;
+using test_net::OWN_ID;
+using test_net::PEER_ID;
 
 RRef<RMemBlock> selectFiles(std::u16string_view path) {
     const PartAnimeManifest manifest = characterSelectManifest();
@@ -84,37 +85,12 @@ protected:
 
     // A running session with this machine on ownSide, the peer's record on the other side.
     void installSession(int ownSide, std::int32_t connectionState = 19) {
-        session = new NetPlaySession;
-        NetPlaySession::install(session);
-        status = RRef<NetPlayStatus2>(new NetPlayStatus2);
-        comData = RRef<NetComData2>(new NetComData2);
-        status->setMemberCount(2);
-        status->setOwnSlot(ownSide);
-        status->setOwnMemberId(OWN_ID);
-        NetMemberRecord& own = *status->memberRecord(0);
-        own.memberId = OWN_ID;
-        own.slot = static_cast<std::uint8_t>(ownSide);
-        NetMemberRecord& peer = *status->memberRecord(1);
-        peer.memberId = PEER_ID;
-        peer.slot = static_cast<std::uint8_t>(1 - ownSide);
-        peer.name = u"PEER";
-        comData->setState(connectionState);
-        comData->setOpenConnection(1);
-        session->setNetPlayStatus(status);
-        session->setNetComData(comData);
-        session->setActive(true);
+        test_net::installSession(net, connectionState);
+        test_net::placeMembers(*status, ownSide);
+        status->memberRecord(1)->name = u"PEER";
         app().setNoNetSession(false);
     }
-    void dropSession() {
-        if (!session)
-            return;
-        session->setNetPlayStatus(nullptr);
-        session->setNetComData(nullptr);
-        NetPlaySession::destroyInstance();
-        session = nullptr;
-        status = nullptr;
-        comData = nullptr;
-    }
+    void dropSession() { test_net::dropSession(net); }
     void setUpPlay(std::int32_t playType) {
         state().setPlayType(playType);
         state().setLocalSide(0);
@@ -166,9 +142,10 @@ protected:
 
     std::unique_ptr<TickDriver> driver;
     std::unique_ptr<Mode> mode;
-    NetPlaySession* session = nullptr;
-    RRef<NetPlayStatus2> status;
-    RRef<NetComData2> comData;
+    test_net::SessionParts net;
+    NetPlaySession*& session = net.session;
+    RRef<NetPlayStatus2>& status = net.status;
+    RRef<NetComData2>& comData = net.comData;
     SoundCallLog log;
 };
 
