@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1030,10 +1028,8 @@ TEST(BelricSupers, TheSuperDragonKickHoldsItsPoseRisesAndFallsWithRecovery) {
 // on every step, every motion he binds listed, and in it every special, the slide's pull, the
 // stance untouched and countered, both supers and each partner attack.
 TEST(BelricBattle, TheCommittedBattlePlaysAlikeTwiceWithEveryMove) {
-    std::ifstream file(script_run::projectRoot() / "game/devtools/scripts/belric.battle");
-    ASSERT_TRUE(file.good());
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+    const std::string text = script_run::committedScript("belric.battle");
+    ASSERT_FALSE(text.empty());
     Play play;
     play.text = text;
     const BelricRun run = playTwice(play);

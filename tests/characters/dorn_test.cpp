@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,9 +112,7 @@ DornRun playDorn(const std::string& text) {
 }
 
 std::string committedBattle() {
-    std::ifstream file(script_run::projectRoot() / "game/devtools/scripts/dorn.battle");
-    EXPECT_TRUE(file.good()) << "the battle script is missing";
-    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return script_run::committedScript("dorn.battle");
 }
 
 // The committed battle, played once for the tests that read it.

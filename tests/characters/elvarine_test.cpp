@@ -7,9 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1051,9 +1049,8 @@ TEST(ElvarinePartner, AttackFourGrantsTheCallerTheDefenceUpStatusOnContact) {
 // go, the dive after a straight and a forward jump, both supers with and without a contact, each
 // partner attack of a second Elvarine): twice alike, every move reached, the defence-up mark shown.
 TEST(ElvarineDeterminism, TheCommittedBattlePlaysAlikeTwice) {
-    std::ifstream file(script_run::projectRoot() / "game/devtools/scripts/elvarine.battle");
-    ASSERT_TRUE(file) << "the battle script is missing";
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string text = script_run::committedScript("elvarine.battle");
+    ASSERT_FALSE(text.empty());
     const ElvarineRun run = script_run::playTwiceAlike([&] { return play(text); });
     expectClean(run);
     for (const std::uint16_t action :

@@ -8,9 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -966,9 +964,7 @@ TEST(GarnPartnerAttacks, AttackFourPlaysBothMotionsInOneActionWithItsFramesOnce)
 // The committed battle.
 
 std::string committedBattle() {
-    std::ifstream file(script_run::projectRoot() / "game/devtools/scripts/garn.battle");
-    EXPECT_TRUE(file.good()) << "the battle script is missing";
-    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return script_run::committedScript("garn.battle");
 }
 
 TEST(GarnBattle, TheCommittedBattlePlaysAlikeTwiceWithEveryMove) {

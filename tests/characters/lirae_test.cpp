@@ -8,9 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1441,10 +1439,7 @@ TEST(LiraePartner, AttackFourAlwaysRunsTheTopLevelsEighteenStepDash) {
 // Determinism over the committed battle.
 
 std::string committedBattle() {
-    std::ifstream in(script_run::projectRoot() / "game/devtools/scripts/lirae_versus_yessa.battle");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return script_run::committedScript("lirae_versus_yessa.battle");
 }
 
 TEST(LiraeDeterminism, TheCommittedBattlePlaysAlikeTwiceWhateverChannelTheLoopGets) {

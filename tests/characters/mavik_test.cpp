@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
@@ -392,10 +391,7 @@ TEST(MavikSetShots, ALaunchOnTheStepHisMotionEndedLeavesHimStanding) {
 // The committed battle.
 
 std::string committedBattle() {
-    std::ifstream file(script_run::projectRoot() /
-                       "game/devtools/scripts/mavik_versus_dorn.battle");
-    EXPECT_TRUE(file.good()) << "the battle script is missing";
-    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return script_run::committedScript("mavik_versus_dorn.battle");
 }
 
 class MavikBattle : public ::testing::Test {

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <set>
@@ -412,9 +411,7 @@ TEST(MirethHop, TheExHopLetsShotsPassUntilFrameEighteen) {
 // The committed battle, played once for the tests that read it.
 
 std::string committedBattle() {
-    std::ifstream file(script_run::projectRoot() / "game/devtools/scripts/mireth.battle");
-    EXPECT_TRUE(file.good()) << "the battle script is missing";
-    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return script_run::committedScript("mireth.battle");
 }
 
 class MirethBattle : public ::testing::Test {

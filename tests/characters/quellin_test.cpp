@@ -8,8 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <functional>
 #include <string>
@@ -1109,9 +1107,8 @@ TEST(QuellinPartner, AttackFourShowsTheSmokeAndReachesTheFinalBlowOnlyWithATouch
 // reached.
 
 TEST(QuellinDeterminism, TheCommittedBattlePlaysAlikeTwice) {
-    std::ifstream file(script_run::projectRoot() / "game/devtools/scripts/quellin.battle");
-    ASSERT_TRUE(file) << "the battle script is missing";
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string text = script_run::committedScript("quellin.battle");
+    ASSERT_FALSE(text.empty());
     const QuellinRun run = script_run::playTwiceAlike([&] { return playQuellin(text); });
     ASSERT_EQ(run.code, 0) << run.error;
     EXPECT_FALSE(run.lines.empty());

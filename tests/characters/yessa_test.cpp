@@ -9,9 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <span>
 #include <string>
@@ -740,10 +738,7 @@ YessaBattleRun playYessaBattle(const std::string& text) {
 }
 
 std::string committedBattle() {
-    std::ifstream file(script_run::projectRoot() /
-                       "game/devtools/scripts/yessa_versus_mavik.battle");
-    EXPECT_TRUE(file.good()) << "the battle script is missing";
-    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return script_run::committedScript("yessa_versus_mavik.battle");
 }
 
 class YessaBattle : public ::testing::Test {

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -41,6 +44,17 @@ private:
 // The project root, where the build writes the content.
 inline std::filesystem::path projectRoot() {
     return MORVANE_SOURCE_DIR;
+}
+
+// The text of a committed battle script, game/devtools/scripts/name; a missing script fails
+// the test that asked for it and reads as "".
+inline std::string committedScript(std::string_view name) {
+    std::ifstream file(projectRoot() / "game/devtools/scripts" / name);
+    if (!file) {
+        ADD_FAILURE() << "the battle script " << name << " is missing";
+        return {};
+    }
+    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // A data folder of a test's own: the build's generated tree linked file by file but for the files
